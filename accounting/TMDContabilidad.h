@@ -292,6 +292,7 @@ public:
         int DiasPago[3] = {0, 0, 0}; // D1..D3, 0 unused
         QList<TSustitucionVencimiento> Sustituciones; // the first that holds the date
         int MesVacaciones = 0; // a month the party pays nothing in (0 none)
+        bool DiaPagoTrasVacaciones = false; // a date moved out of it goes to the first pay day (D1)
         int LimiteDias = 0; // the late-payment limit after the invoice's date (0 none)
     };
     struct TVencimientoCalculado {

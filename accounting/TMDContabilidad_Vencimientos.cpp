@@ -157,8 +157,11 @@ TMDContabilidad::CalcularPlazosVencimientos(const TPlazosVencimientos& Plazos)
                 vencimiento = s.Nueva;
                 break;
             }
-        if (Plazos.MesVacaciones >= 1 && Plazos.MesVacaciones <= 12 && vencimiento.month() == Plazos.MesVacaciones)
+        if (Plazos.MesVacaciones >= 1 && Plazos.MesVacaciones <= 12 && vencimiento.month() == Plazos.MesVacaciones) {
             vencimiento = vencimiento.addMonths(1);
+            if (Plazos.DiaPagoTrasVacaciones && d1 > 0)
+                vencimiento = DiaDePago(vencimiento, d1);
+        }
         vencimiento = LimitarVencimiento(vencimiento, Plazos.Fecha, Plazos.LimiteDias, d1, d2, d3);
         r.append({vencimiento, importe});
     }

@@ -5,6 +5,7 @@
 // written as payments of the invoice's accounting company (collections for
 // a negative invoice unless negative bills are kept as payments).
 #include "accounting/TMDContabilidad.h"
+#include "accounting/Vencimientos.h"
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
@@ -197,48 +198,6 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
             .trimmed()
         == QLatin1String("SI");
 
-    // The rows go to the accounting company's own tables, reached on this
-    // same connection: inside the caller's transaction when one is open
-    // (its own level is then a savepoint).
-    QString prefijo;
-    if (!TMDContabilidad::PrepararEmpresaContable(*c, EmpresaContable, {QStringLiteral("PAGO"), QStringLiteral("COBRO")},
-                                                  prefijo)) {
-        MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ") + c->LastError().Text);
-        return false;
-    }
-    fw::db::TDbConnection* destino = c;
-    // The invoices' due dates are replaced whole or not at all.
-    if (!destino->BeginTransaction()) {
-        MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !"));
-        return false;
-    }
-    const auto abandonar = [&](const QString& Motivo) {
-        fw::dataset::MejorEsfuerzo("Deshacer los vencimientos a medias", [&] { destino->Rollback(); });
-        MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ") + Motivo);
-        return false;
-    };
-    // A second run replaces the invoices' due dates rather than adding to
-    // them (their collections are those numbered from 101).
-    QString fallo;
-    const bool borrados = compras::PorListas(NumerosDocumento, [&](const QString& lista, const QVariantList& numeros) {
-        for (const QString& sql :
-             {QStringLiteral("DELETE FROM ") + prefijo + QStringLiteral("PAGO WHERE Ejercicio = ? AND NumeroEfecto IN (")
-                  + lista + u')',
-              QStringLiteral("DELETE FROM ") + prefijo
-                  + QStringLiteral("COBRO WHERE Ejercicio = ? AND NumeroOrden > 100 AND NumeroEfecto IN (") + lista
-                  + u')'}) {
-            // A kept statement: a run's lists have a few sizes only.
-            fw::db::TDbError error;
-            if (!destino->ReadRows(sql, QVariantList{Ejercicio} + numeros, 0, [](const QVariant*) {}, &error)) {
-                fallo = error.Text;
-                return false;
-            }
-        }
-        return true;
-    });
-    if (!borrados)
-        return abandonar(fallo);
-
     // The company's closed period: a due date within it takes its new date.
     QList<TMDContabilidad::TSustitucionVencimiento> periodoCerrado;
     if (Parametros && !TModuloDatos::EsTablaVacia(Parametros))
@@ -314,16 +273,16 @@ bool TMDCompras::CalcularVencimientosFacturas(int Ejercicio, const QList<int>& N
                                QStringLiteral("NumeroCuenta"),  QStringLiteral("CodigoSWIFT"),
                                QStringLiteral("CodigoIBAN"),    QStringLiteral("CodigoMoneda"),
                                QStringLiteral("Cambio")};
-    for (const auto& [tabla, filas] :
-         {std::pair{QStringLiteral("PAGO"), &pagos}, std::pair{QStringLiteral("COBRO"), &cobros}}) {
-        if (filas->isEmpty())
-            continue;
-        qsizetype fallida = -1;
-        const fw::db::TDbResult r = fw::db::InsertarFilas(*destino, prefijo + tabla, columnas, *filas, fallida);
-        if (fallida >= 0)
-            return abandonar(TextoSistemaErrorMotor(r.Error).isEmpty() ? r.Error.Text : TextoSistemaErrorMotor(r.Error));
+    // The rows go to the accounting company's own tables, reached on this
+    // same connection: inside the caller's transaction when one is open
+    // (its own level is then a savepoint); the invoices' earlier due dates
+    // are replaced whole or not at all.
+    QString motivoFallo;
+    if (!fw::contabilidad::GrabarVencimientosFacturas(
+            *c, EmpresaContable, Ejercicio, NumerosDocumento, QStringLiteral("PAGO"),
+            {{QStringLiteral("PAGO"), columnas, pagos}, {QStringLiteral("COBRO"), columnas, cobros}}, motivoFallo)) {
+        MensajeAviso(QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ") + motivoFallo);
+        return false;
     }
-    if (!destino->Commit())
-        return abandonar(QStringLiteral("no se ha podido confirmar la transacción"));
     return true;
 }

@@ -14,6 +14,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
+#include "sales/CausasFactura.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TiposIVA.h"
 
@@ -306,23 +307,16 @@ public:
         const QString& o = d.Origen;
         const QString causaNoSujeta = d.CausaBaseNoSujeta.trimmed();
         // 24: a national base at 0 % VAT without an exemption cause.
-        if (o != QLatin1String("Intracomunitario SP") && o != QLatin1String("Extracomunitario SP")
-            && o != QLatin1String("Inversion SP") && o != QLatin1String("REGE")
-            && d.ClaveTipoFactura.trimmed() != QLatin1String("R2") && d.CausaExencion.trimmed().isEmpty()
-            && o == QLatin1String("Nacional")) {
-            bool baseSinIVA = false;
-            for (int n = 1; n <= 3; ++n)
-                if (d.Base[n - 1] != 0 && d.IVA[n - 1] == 0 && d.NBaseNoSujeta != n)
-                    baseSinIVA = true;
-            if (baseSinIVA) {
-                if (UltimaOperacion.date() >= QDate(2024, 10, 1))
-                    Aviso(QStringLiteral("Está emitiendo ")
-                          + CampoComprobacion(QStringLiteral("Factura Nacional con 0% IVA"))
-                          + QStringLiteral(" (SUJETA/NO EXENTA)."));
-                else
-                    Error(QStringLiteral("Debe introducir la ") + CampoComprobacion(QStringLiteral("Causa de Exención"))
-                          + u'.');
-            }
+        bool esError = false;
+        if (!fw::funciones::ComprobarCausaExencion(o, d.ClaveTipoFactura.trimmed(), d.CausaExencion.trimmed(), d.Base,
+                                                   d.IVA, d.NBaseNoSujeta, UltimaOperacion.date(), &esError)
+                 .isEmpty()) {
+            if (esError)
+                Error(QStringLiteral("Debe introducir la ") + CampoComprobacion(QStringLiteral("Causa de Exención"))
+                      + u'.');
+            else
+                Aviso(QStringLiteral("Está emitiendo ") + CampoComprobacion(QStringLiteral("Factura Nacional con 0% IVA"))
+                      + QStringLiteral(" (SUJETA/NO EXENTA)."));
         }
         const QString causa = CampoComprobacion(QStringLiteral("Causa de la Base No Sujeta"));
         const QString base = CampoComprobacion(QStringLiteral("Base No Sujeta"));
@@ -471,13 +465,7 @@ TEntornoFiscalFactura LeerEntornoFiscalFactura()
     TEntornoFiscalFactura e;
     if (!ModuloDatos)
         return e;
-    auto campo = [](const char* Nombre) {
-        TZRBTable* p = ModuloDatos->ParamGenerales;
-        if (!p || !p->Active() || TModuloDatos::EsTablaVacia(p))
-            return QString();
-        const fw::dataset::TField* f = p->FindField(QLatin1String(Nombre));
-        return f ? f->AsString().trimmed() : QString();
-    };
+    auto campo = [](const char* Nombre) { return TMDFacturacion::ParametroGeneral(Nombre); };
     e.TicketBAI = campo("TieneTicketBAI") == QLatin1String("SI");
     e.VRQ = campo("TieneVRQ") == QLatin1String("SI");
     e.OrganismoTributario = campo("OrganismoTributario");

@@ -5,26 +5,15 @@
 // the options.
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
 namespace fw::db {
 class TDbConnection;
 }
 
-// The services of the tax authorities that invoicing asks (installed by
-// app/; empty when the installation has none). A certificate check answers
-// true for a usable certificate and gives its expiry date, or false and the
-// reason; the invoice validation gives its result text ("Error:" in it when
-// refused).
-struct TServiciosFiscalesFactura {
-    std::function<bool(const QString& Huella, QDateTime& Caducidad, QString& Motivo)> EsCertificadoValidoTicketBAI;
-    std::function<bool(const QString& Huella, QDateTime& Caducidad, QString& Motivo)> EsCertificadoVigenteVRQ;
-    std::function<void(qlonglong NumeroFactura, const QString& Accion, QString& Resultado, const QString& Opciones)>
-        EnviarFacturaVerifactu;
-};
-TServiciosFiscalesFactura& ServiciosFiscalesFactura();
-inline const QString kServicioFiscalNoDisponible =
-    QStringLiteral("Error: No está disponible el servicio de TicketBAI/VRQ.");
+// What the reports say when the installation lacks a tax authority's
+// service (TMDFacturacion::ServiciosFiscales(), installed by app/).
+inline const QString kTicketBAINoDisponible = QStringLiteral("Error: No está disponible el servicio de TicketBAI.");
+inline const QString kVRQNoDisponible = QStringLiteral("Error: No está disponible el servicio de VRQ.");
 
 // The company's fiscal setting, read when asked: the general parameters
 // (TieneTicketBAI, TieneVRQ and OrganismoTributario are worked out from

@@ -62,10 +62,10 @@ QString Informe(const QString& Titulo, const QString& Hallazgos, const QString& 
 // is not valid is an error with its reason and expiry; a check the
 // installation lacks is an error of its own.
 QString Certificado(const std::function<bool(const QString&, QDateTime&, QString&)>& Comprobar,
-                    const QString& Huella)
+                    const QString& Huella, const QString& SinServicio)
 {
     if (!Comprobar)
-        return QStringLiteral("$Error$ - ") + kServicioFiscalNoDisponible + QStringLiteral("\r\n");
+        return QStringLiteral("$Error$ - ") + SinServicio + QStringLiteral("\r\n");
     QDateTime caducidad;
     QString motivo;
     if (Comprobar(Huella, caducidad, motivo)) {
@@ -82,14 +82,16 @@ QString CertificadoTicketBAI(const TEntornoFiscalFactura& e)
 {
     if (!e.TicketBAI || e.HuellaFirmaElectronica.isEmpty())
         return QString();
-    return Certificado(ServiciosFiscalesFactura().EsCertificadoValidoTicketBAI, e.HuellaFirmaElectronica);
+    return Certificado(TMDFacturacion::ServiciosFiscales().EsCertificadoValidoTicketBAI, e.HuellaFirmaElectronica,
+                       kTicketBAINoDisponible);
 }
 
 QString CertificadoVRQ(const TEntornoFiscalFactura& e)
 {
     if (!e.VRQ || e.HuellaOrganismoTributario.isEmpty())
         return QString();
-    return Certificado(ServiciosFiscalesFactura().EsCertificadoVigenteVRQ, e.HuellaOrganismoTributario);
+    return Certificado(TMDFacturacion::ServiciosFiscales().EsCertificadoVigenteVRQ, e.HuellaOrganismoTributario,
+                       kVRQNoDisponible);
 }
 
 QString EtiquetaFactura(qlonglong Factura)
@@ -101,12 +103,6 @@ QString EtiquetaFactura(qlonglong Factura)
 } // namespace informesValidacionFactura
 
 using namespace informesValidacionFactura;
-
-TServiciosFiscalesFactura& ServiciosFiscalesFactura()
-{
-    static TServiciosFiscalesFactura servicios;
-    return servicios;
-}
 
 void QuitarLineasRepetidas(const QString& Texto, const QString& Separador, QString& Resultado)
 {
@@ -261,16 +257,12 @@ void TMDFacturacion::ValidarFacturacionProvisional(const QString& Opciones, QStr
     const TEntornoFiscalFactura e = LeerEntornoFiscalFactura();
     QString h = CertificadoTicketBAI(e);
     if (e.VRQ) {
-        const auto& validar = ServiciosFiscalesFactura().EnviarFacturaVerifactu;
+        const auto& validar = ServiciosFiscales().EnviarFacturaVerifactu;
         const QString modo = Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"))
                                  ? QStringLiteral("FacturacionProvisional")
                                  : QString();
         for (qlonglong f : facturas) {
-            QString resultado;
-            if (!validar)
-                resultado = kServicioFiscalNoDisponible;
-            else
-                validar(f, QStringLiteral("Validar"), resultado, modo);
+            const QString resultado = validar ? validar(f, QStringLiteral("Validar"), modo) : kVRQNoDisponible;
             if (resultado.contains(QLatin1String("Error:")))
                 h += QStringLiteral("$Error$ - ") + resultado.toHtmlEscaped() + QStringLiteral("\r\n");
         }

@@ -21,7 +21,7 @@ const char* const kTablasFacturacionFac[] = {"PARAFACT", "SERIE",  "ALBARAN",  "
                                             "VURA",     "LDECA",  "FACTURA",  "FACTURA2", "EFECTIVO", "COBRO",
                                             "ENVASE",   "ECOARTIC", "MOVIMTO",
                                             "FACTROB",  "TIPOSIVA", "VENCIMTO", "INTRSTAT", "PAGO", "FPAGO", "CUENTA",
-                                            "CLIENTE",  "MERCNCIA", "DIRCCION"};
+                                            "CLIENTE",  "MERCNCIA", "PARAEFEC", "DIRCCION"};
 
 double NumeroFac(const QVariant& v)
 {

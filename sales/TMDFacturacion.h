@@ -16,6 +16,7 @@
 // list is empty unless an installation fills it.
 #include "data/TModuloDatosModulo.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -57,6 +58,22 @@ struct TMDFacturacionExt {
         CalculaTotalesAlbaran;
     std::function<void(int NumeroAlbaran, const QString& Opciones, QString& Resultado)> AsignarEmbalajeYTransporte;
     std::function<void(int NumeroAlbaran)> CalcularPesosPackingList;
+    std::function<bool(int NumeroFactura, QString& Motivo)> CalcularVencimientosFactura;
+    std::function<void(int NumeroFactura)> ActualizaDatosIntrastat;
+};
+
+// The fiscal services invoicing hands an invoice to, installed by the
+// program (app/); an empty one is a service this installation lacks.
+struct TServiciosFiscalesFacturacion {
+    // The certificate checks of TicketBAI (the signing certificate) and of
+    // VRQ (in force): true for a usable certificate with its expiry date,
+    // or false with the reason.
+    std::function<bool(const QString& Huella, QDateTime& Caducidad, QString& Motivo)> EsCertificadoValidoTicketBAI;
+    std::function<bool(const QString& Huella, QDateTime& Caducidad, QString& Motivo)> EsCertificadoVigenteVRQ;
+    // The VRQ service: Accion "Validar" for a new invoice; its answer holds
+    // "Error:" when it refuses the invoice.
+    std::function<QString(qlonglong NumeroFactura, const QString& Accion, const QString& Opciones)>
+        EnviarFacturaVerifactu;
 };
 
 class TMDFacturacion : public TModuloDatosModulo {
@@ -224,6 +241,63 @@ public:
     // The transport document (VURA) that refers to a document; -1 when none.
     static int GetNumeroDocumentoVuRA(const QString& TipoDocumentoAux, qlonglong NumeroDocumentoAux);
 
+    // ---- Invoices: due dates (TMDFacturacion_Vencimientos.cpp) ----
+    // The collections of invoice NumeroFactura by its payment terms (COBRO
+    // of its accounting company; a negative invoice's payments in PAGO from
+    // 101, "Iniciativa Propia", unless PARAEFEC.GestionEfectosNegativos is
+    // "SI"), replacing the invoice's earlier ones, all or none. Runs inside
+    // the caller's transaction when one is open (a savepoint). False, with
+    // the reason in *Motivo and nothing written, when the invoice, its
+    // terms or its customer are missing or a row cannot be written.
+    static bool CalcularVencimientosFactura(int NumeroFactura, QString* Motivo = nullptr);
+
+    // ---- Invoices: numbering and chain (TMDFacturacion_Numeracion.cpp) ----
+    static TServiciosFiscalesFacturacion& ServiciosFiscales();
+    // A general parameter as the central module holds it (calculated ones
+    // such as TieneTicketBAI included), trimmed; empty without one.
+    static QString ParametroGeneral(const char* Campo);
+    // Registro: "Campo=Valor" lines (CR LF) of the new invoice; the lines
+    // naming a FACTURA column are written, NumeroFactura and
+    // EsFacturaTerceros are read. A chained series draws its next number
+    // (NuevoNumeroFactura), redrawn up to 10 times when another program took
+    // it; an unchained one ("Facturas de Terceros", "Facturas Proforma",
+    // "Facturas sin Encadenamiento") takes Registro's NumeroFactura, which
+    // must be above 0 and free. Resultado: the number as text, or a text
+    // that begins "Error:" (nothing written). Each insert is its own
+    // transaction level (a savepoint inside the caller's). A company with
+    // TieneTicketBAI "SI" then links the invoice to its predecessor.
+    static void AsignarNumeroFactura(int CodigoSerie, const QString& Registro, QString& Resultado);
+    // The same for a VRQ company: after the insert the VRQ service validates
+    // the invoice (Opciones, or "FacturacionProvisional" in provisional
+    // mode); a refusal removes it and Resultado is the service's answer.
+    // With TieneVRQ "SI" the invoice is linked to its predecessor.
+    static void AsignarNumeroFacturaProvisional(int CodigoSerie, const QString& Registro, QString& Resultado,
+                                                const QString& Opciones);
+    // Sets FACTURA.NumeroFacturaAnterior of NumeroFactura (series
+    // CodigoSerie): the latest earlier invoice of its chain (date, time,
+    // then the higher number) that is nobody's predecessor yet; NULL when
+    // none or for an unchained series. ConFirma: only signed invoices
+    // (TicketBAI, not in "TicketBAIDemo" mode). Desde: the first date of a
+    // chain shared by the companies of one EMPRESA.Comportamiento. False
+    // when the statement fails.
+    static bool EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde);
+    // The series a note is invoiced in: "Facturas de Terceros" for an
+    // other-party note, "Facturas Rectificativas" for a corrective one, else
+    // the note's own series (ForzarNFacturaANAlbaran "SI") or
+    // PARAFACT.SerieFacturacionAuto; -1 when the note does not exist.
+    static int GetSerieFacturaAlbaran(int NumeroAlbaran);
+
+    // ---- Invoices: deletion and Intrastat (TMDFacturacion_Intrastat.cpp) ----
+    // Removes an invoice: its lines freed (NumeroFactura 0), its works
+    // invoices back to "Pendiente", its bills, its Intrastat entries (by its
+    // notes' lines), its attached documents and its row, in one transaction
+    // level. Resultado is empty on success, else the failure ("Error: …")
+    // and nothing is removed.
+    static void EliminarFactura(int NumeroFactura, const QString& Opciones, QString& Resultado);
+    // The Intrastat dispatch entries of the invoice's lines (one per note
+    // line with an article of commodity code and an amount, not entered
+    // yet). False when an entry cannot be written.
+    static bool ActualizaDatosIntrastat(int NumeroFactura);
     // ---- Fiscal checks before invoicing (ComprobacionesFactura.cpp) ----
     // The findings of one delivery note to be invoiced in the series of
     // "CodigoSerie=" (Opciones), and of one provisional invoice (FACTURA2,

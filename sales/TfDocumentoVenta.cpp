@@ -77,11 +77,7 @@ void TfDocumentoVenta::EnlazarEventosVenta()
 
 QString TfDocumentoVenta::ParamGeneral(const char* Campo) const
 {
-    if (!ModuloDatos || !ModuloDatos->ParamGenerales || !ModuloDatos->ParamGenerales->Active()
-        || TModuloDatos::EsTablaVacia(ModuloDatos->ParamGenerales))
-        return QString();
-    const TField* campo = ModuloDatos->ParamGenerales->FindField(QLatin1String(Campo));
-    return campo ? campo->AsString().trimmed() : QString();
+    return TMDFacturacion::ParametroGeneral(Campo);
 }
 
 bool TfDocumentoVenta::AplicarColumnaVenta(fw::ui::TColumn& Columna) const

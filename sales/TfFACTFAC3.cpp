@@ -17,6 +17,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ValoresLeidos.h"
 #include "printing/TfListadoImpreso.h"
+#include "sales/CausasFactura.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TotalesVentas.h"
 
@@ -211,6 +212,16 @@ void TfFACTFAC3::TemporalFilterRecord(fw::dataset::TDataSet& DataSet, bool& Acce
 {
     const fw::dataset::TField* f = DataSet.FindField(QStringLiteral("Linea"));
     Accept = f && fw::db::NumeroDeValor(f->Value()) == 0;
+}
+
+int TfFACTFAC3::SerieAFacturar(int NumeroAlbaran)
+{
+    int serie = SerieFacturacion;
+    if (serie == -1)
+        serie = TMDFacturacion::GetSerieFacturaAlbaran(NumeroAlbaran);
+    if (serie == -1)
+        MensajeAviso(kSinSerie);
+    return serie;
 }
 
 bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
@@ -514,12 +525,16 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
     d.IVAIncluido = IVAIncluido;
     const bool provisional =
         TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"));
-    general->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo FROM ")
+    QList<int> albaranes;
+    general->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo, NumeroAlbaran FROM ")
                           + NombreTMPLAlbaran()
                           + (provisional ? QStringLiteral(" WHERE NumeroFacturaProvisional = ?")
                                          : QStringLiteral(" WHERE NumeroFactura = ?"))
                           + QStringLiteral(" ORDER BY NumeroAlbaran, Linea"),
-                      {factura}, 5, [&](const QVariant* v) {
+                      {factura}, 6, [&](const QVariant* v) {
+                          const int albaran = static_cast<int>(fw::db::NumeroDeValor(v[5]));
+                          if (!albaranes.contains(albaran))
+                              albaranes << albaran;
                           fw::funciones::TLineaTotalesVenta l;
                           l.Linea = static_cast<int>(fw::db::NumeroDeValor(v[0]));
                           l.Cantidad = fw::db::NumeroDeValor(v[1]);
@@ -571,6 +586,20 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
                                                                  / 100.0);
         Poner(*TMPFactura, QStringLiteral("ImporteRetencionIRPF"), irpf);
         Poner(*TMPFactura, QStringLiteral("TotalFactura"), t.TotalOferta);
+        // The causes of the parts that bear no VAT, by the latest note.
+        fw::funciones::TCausasFactura causas;
+        causas.Origen = Txt(*TMPFactura, QStringLiteral("Origen")).trimmed();
+        for (int k = 0; k < 3; ++k) {
+            causas.BaseImponible[k] = bases[k];
+            causas.ImporteIVA[k] = importesIva[k];
+        }
+        causas.CausaExencion = Txt(*TMPFactura, QStringLiteral("CausaExencion"));
+        causas.NBaseNoSujeta = static_cast<int>(Num(*TMPFactura, QStringLiteral("NBaseNoSujeta")));
+        causas.FechaUltimoAlbaran = fw::funciones::FechaUltimoAlbaranCausas(*c, albaranes);
+        fw::funciones::AsignarCausasExencion(causas);
+        Poner(*TMPFactura, QStringLiteral("CausaBaseNoSujeta"), causas.CausaBaseNoSujeta);
+        Poner(*TMPFactura, QStringLiteral("CausaExencion"), causas.CausaExencion);
+        Poner(*TMPFactura, QStringLiteral("NBaseNoSujeta"), causas.NBaseNoSujeta);
         TMPFactura->Post();
         return true;
     } catch (const std::exception& e) {

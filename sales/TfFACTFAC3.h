@@ -54,6 +54,10 @@ public:
     // refused ("¡El albarán no tiene líneas que facturar!"); false also for
     // a note that does not exist.
     bool SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura);
+    // The series to invoice the note in: the chosen one, else the note's;
+    // -1 (warned "¡La serie para facturar el albarán no está definida!")
+    // when there is none.
+    int SerieAFacturar(int NumeroAlbaran);
     // A negative invoice is about to be made in a series that is not
     // corrective and the parameters ask for the warning.
     bool AvisarFacturasImporteNegativo();

@@ -154,7 +154,7 @@ bool Falla(QString* Motivo, const QString& Texto, TTotalesVenta& Totales)
 // their article's net mass) and totals it.
 bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, const QString& Lineas, const QString& Clave,
                       const QString& Parametros, int NumeroDocumento, const QString& Opciones, TTotalesVenta& Totales,
-                      QString* Motivo)
+                      QString* Motivo, bool ConRetencion = false)
 {
     Totales = TTotalesVenta();
     if (NumeroDocumento == 0)
@@ -162,11 +162,14 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
     TDocumentoVenta d;
     d.IVAIncluido = LeerSeriesIVAVenta(Lector, Parametros).IVAIncluido(NumeroDocumento);
     bool hallado = false;
-    if (!Lector(QStringLiteral("SELECT ") + ColumnasCabeceraVenta() + QStringLiteral(" FROM ") + Cabecera
-                    + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
-                {NumeroDocumento}, 13, [&](const QVariant* v) {
+    if (!Lector(QStringLiteral("SELECT ") + ColumnasCabeceraVenta()
+                    + (ConRetencion ? QStringLiteral(", PorcentajeRetencionIRPF") : QString()) + QStringLiteral(" FROM ")
+                    + Cabecera + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
+                {NumeroDocumento}, ConRetencion ? 14 : 13, [&](const QVariant* v) {
                     hallado = true;
                     CabeceraDocumentoVenta(v, d);
+                    if (ConRetencion)
+                        d.PorcentajeRetencionIRPF = Numero(v[13]);
                 }))
         return Falla(Motivo, QStringLiteral("No es posible leer el documento"), Totales);
     if (!hallado)
@@ -347,6 +350,7 @@ bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoV
 bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimales, const TDocumentoVenta& D,
                                   const QString& Opciones, TTotalesVenta& Totales, QString* Motivo, QString* Aviso)
 {
+    Q_UNUSED(Aviso);
     Totales = TTotalesVenta();
     const bool enBase = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
     const int decimales = Decimales;
@@ -470,6 +474,10 @@ bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimal
     t.Subtotal = static_cast<double>(subtotal);
     t.Impuestos = static_cast<double>(R(impuestos));
     long double total = bases + impuestos;
+    // The withholding is taken on the bases before a surcharge without VAT
+    // is placed in one of them.
+    if (!incluido)
+        t.ImporteRetencionIRPF = static_cast<double>(R(bases * D.PorcentajeRetencionIRPF / 100.0L));
     if (!rgoConIva && t.ImporteRgoFinanciacion != 0) {
         // A surcharge that bears no VAT is a base of its own: an empty slot,
         // or one whose VAT is 0.
@@ -483,11 +491,12 @@ bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimal
                 colocado = true;
             }
         }
-        if (!colocado && Aviso)
-            *Aviso = kSinBasesSuficientes;
+        if (!colocado)
+            return Falla(Motivo, kSinBasesSuficientes, Totales);
     }
     t.BaseImponible = static_cast<double>(R(bases));
     t.TotalOferta = static_cast<double>(R(total));
+    t.TotalFactura = t.TotalOferta;
     t.TotalPesoNeto = static_cast<double>(peso);
     Totales = t;
     return true;
@@ -513,7 +522,7 @@ bool fnTalven_CalculaTotalesAlbaran(const TLectorVentas& Lector, int NumeroAlbar
 {
     return TotalesDocumento(Lector, QStringLiteral("ALBARAN"), QStringLiteral("LALBARAN"),
                             QStringLiteral("NumeroAlbaran"), QStringLiteral("PARAFACT"), NumeroAlbaran, Opciones,
-                            Totales, Motivo);
+                            Totales, Motivo, true);
 }
 
 QString TextoTotalesVenta(const TTotalesVenta& Totales, const QString& NombreTotal)

@@ -82,6 +82,11 @@ struct TTotalesVenta {
     double ImporteRGO2 = 0;
     double ImporteRGO3 = 0;
     double TotalPesoNeto = 0;
+    // Beyond the 24: the withholding on the three bases (prices without VAT
+    // only) and the invoice's total, which is the document's total (the
+    // withholding is kept apart: it lowers what the due dates collect).
+    double ImporteRetencionIRPF = 0;
+    double TotalFactura = 0;
 };
 
 // One line of a sales document as the totals see it.
@@ -110,6 +115,7 @@ struct TDocumentoVenta {
     double PorcentajeIVAPortes = 0;
     double PorcentajeRgoPortes = 0;
     bool IVAIncluido = false; // the amounts include VAT
+    double PorcentajeRetencionIRPF = 0;
     QList<TLineaTotalesVenta> Lineas;
 };
 
@@ -167,9 +173,10 @@ void CabeceraDocumentoVenta(const FNumero& Numero, const FTexto& Texto, TDocumen
 
 // The core: the totals of Documento under the company's parameters (read
 // through Lector). False, with every total 0 and the reason in *Motivo,
-// when a fourth pair of rates appears; a financing surcharge that finds no
-// VAT-free slot is told in *Aviso (kSinBasesSuficientes) and still counts
-// in the total.
+// when a fourth pair of rates appears (kTresTiposIVA) or when a financing
+// surcharge that bears no VAT finds no empty or VAT-free slot
+// (kSinBasesSuficientes): such a document cannot be recorded. Aviso is
+// kept for callers and is no longer set.
 bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& Documento,
                                   const QString& Opciones, TTotalesVenta& Totales, QString* Motivo = nullptr,
                                   QString* Aviso = nullptr);

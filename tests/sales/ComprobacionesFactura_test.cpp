@@ -48,7 +48,7 @@ protected:
             modulo->OrganismoTributarioDemo.clear();
             ConfiguracionPrograma().SetDirectorioTrabajo(directorioAnterior);
         }
-        ServiciosFiscalesFactura() = {};
+        TMDFacturacion::ServiciosFiscales() = {};
         TfFACTFAC3::InicializarVariablesSerieFacturacion();
         delete MDFacturacion;
         VentasTest::TearDown();
@@ -498,10 +498,10 @@ TEST_F(PreparacionFacturaTest, TheCertificatesAreCheckedThroughTheInstalledServi
     QString informe;
     // None installed: told, not taken as valid.
     TMDFacturacion::ValidarFacturasTemporales(opciones, informe);
-    EXPECT_TRUE(informe.contains(QStringLiteral("$Error$ - Error: No está disponible el servicio de TicketBAI/VRQ.")));
+    EXPECT_TRUE(informe.contains(QStringLiteral("$Error$ - Error: No está disponible el servicio de TicketBAI.")));
     QDateTime caducidad;
     bool valido = true;
-    ServiciosFiscalesFactura().EsCertificadoValidoTicketBAI = [&](const QString& Huella, QDateTime& Caducidad,
+    TMDFacturacion::ServiciosFiscales().EsCertificadoValidoTicketBAI = [&](const QString& Huella, QDateTime& Caducidad,
                                                                   QString& Motivo) {
         EXPECT_EQ(Huella, QStringLiteral("Demo"));
         Caducidad = caducidad;

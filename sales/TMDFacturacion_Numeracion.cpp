@@ -1,0 +1,374 @@
+// The final number of a sales invoice and its place in the company's chain
+// of invoices: the number drawn in its series (or given, for the series
+// that do not chain), the row written under it in its own transaction
+// level, the predecessor linked, and the series a delivery note is
+// invoiced in.
+#include "sales/TMDFacturacion.h"
+
+#include "data/FuncionesBaseDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "helpers/FuncionesGenerales.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ValoresLeidos.h"
+
+#include <QHash>
+#include <exception>
+
+namespace tmdFacturacionNumeracion {
+
+const QString kTerceros = QStringLiteral("Facturas de Terceros");
+const QString kProforma = QStringLiteral("Facturas Proforma");
+const QString kSinEncadenamiento = QStringLiteral("Facturas sin Encadenamiento");
+const QString kAutoencadenadas = QStringLiteral("Facturas Autoencadenadas");
+const QString kArt17 = QStringLiteral("Facturas Art.17 TBAI");
+const QString kRectificativas = QStringLiteral("Facturas Rectificativas");
+
+// A key taken by another program is redrawn at most this many times.
+constexpr int kIntentosNumero = 10;
+
+bool SinEncadenar(const QString& Funcion)
+{
+    return Funcion == kTerceros || Funcion == kProforma || Funcion == kSinEncadenamiento;
+}
+
+QString FuncionSerieNum(fw::db::TDbConnection& C, int Serie)
+{
+    return C.Scalar(QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
+}
+
+
+// The "Campo=Valor" lines of an invoice record, by field (any case).
+QHash<QString, QString> CamposRegistro(const QString& Registro)
+{
+    QHash<QString, QString> r;
+    for (const QString& linea : Registro.split(QStringLiteral("\r\n"))) {
+        QString l = linea;
+        if (l.endsWith(u'\n') || l.endsWith(u'\r'))
+            l.chop(1);
+        const qsizetype igual = l.indexOf(u'=');
+        if (igual <= 0)
+            continue;
+        r.insert(l.left(igual).trimmed().toUpper(), l.mid(igual + 1));
+    }
+    return r;
+}
+
+struct TSerieNum {
+    int Codigo = 0;
+    QString Funcion;
+    qlonglong Desde = 0, Hasta = 0;
+};
+
+// The series with their ranges, when documents are numbered in series.
+QList<TSerieNum> SeriesConRango(fw::db::TDbConnection& C)
+{
+    QList<TSerieNum> series;
+    if (TMDFacturacion::Parametro(QStringLiteral("Series")) != QLatin1String("SI"))
+        return series;
+    C.ReadRows(QStringLiteral("SELECT Codigo, Funcion FROM SERIE ORDER BY Codigo"), {}, 2, [&](const QVariant* v) {
+        series.append({v[0].toInt(), v[1].toString().trimmed(), 0, 0});
+    });
+    for (TSerieNum& s : series)
+        TMDFacturacion::RangoSerie(s.Codigo, s.Desde, s.Hasta);
+    return series;
+}
+
+// The function of the series an invoice number belongs to (the narrowest
+// range that holds it); empty without series.
+QString FuncionDeNumero(const QList<TSerieNum>& Series, qlonglong Numero)
+{
+    const TSerieNum* elegida = nullptr;
+    for (const TSerieNum& s : Series)
+        if (Numero >= s.Desde && Numero <= s.Hasta
+            && (!elegida || s.Hasta - s.Desde < elegida->Hasta - elegida->Desde))
+            elegida = &s;
+    return elegida ? elegida->Funcion : QString();
+}
+
+// Inserts the invoice, its number drawn or given; the number, or 0 with
+// Resultado the error. The insert is one transaction level, open on return
+// when the number is given back (the caller commits or rolls it back).
+qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString& Registro, bool FechaArt17Propia,
+                             QString& Resultado)
+{
+    const QString funcion = FuncionSerieNum(C, Serie);
+    const bool encadenada = !SinEncadenar(funcion);
+    const QHash<QString, QString> campos = CamposRegistro(Registro);
+    const bool terceros = campos.value(QStringLiteral("ESFACTURATERCEROS")).trimmed() == QLatin1String("SI");
+    const QString sinNumero = QStringLiteral("Error: No se ha podido determinar un número de factura para la serie ")
+                              + QString::number(Serie) + u'.';
+    TZRBTable tabla;
+    tabla.SetConexionDirecta(&C);
+    tabla.SetTableName(QStringLiteral("FACTURA"));
+    try {
+        tabla.Open();
+    } catch (const std::exception& e) {
+        Resultado = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+        return 0;
+    }
+    qlonglong numero = 0;
+    for (int intento = 1;; ++intento) {
+        if (encadenada) {
+            numero = TMDFacturacion::NuevoNumeroFactura(Serie);
+        } else {
+            bool ok = false;
+            numero = campos.value(QStringLiteral("NUMEROFACTURA")).trimmed().toLongLong(&ok);
+            if (!ok)
+                numero = -1;
+        }
+        if (numero <= 0) {
+            Resultado = sinNumero;
+            return 0;
+        }
+        if (!C.BeginTransaction()) {
+            Resultado = QStringLiteral("Error: ") + C.LastError().Text;
+            return 0;
+        }
+        fw::db::TDbError fallo;
+        try {
+            tabla.Append();
+            for (fw::dataset::TField* f : tabla.Fields()) {
+                const auto valor = campos.constFind(f->FieldName().toUpper());
+                if (valor != campos.cend())
+                    f->SetAsString(*valor);
+            }
+            tabla.FieldByName(QStringLiteral("NumeroFactura"))->SetValue(numero);
+            if (encadenada && !terceros && !(FechaArt17Propia && funcion == kArt17)) {
+                const QDateTime ahora = C.ServerNow();
+                tabla.FieldByName(QStringLiteral("Fecha"))->SetValue(QDateTime(ahora.date(), QTime(0, 0)));
+                tabla.FieldByName(QStringLiteral("Hora"))->SetValue(QTime(ahora.time().hour(), ahora.time().minute(),
+                                                                          ahora.time().second()));
+            }
+            tabla.Post();
+            return numero;
+        } catch (const fw::db::TDbException& e) {
+            fallo = e.Error;
+        } catch (const std::exception& e) {
+            fallo.Class = fw::db::TDbErrorClass::Other;
+            fallo.Text = QString::fromUtf8(e.what());
+        }
+        fw::dataset::CancelarTrasFallo(&tabla);
+        fw::dataset::MejorEsfuerzo("Deshacer la factura no grabada", [&] { C.Rollback(); });
+        if (fallo.Class != fw::db::TDbErrorClass::KeyViolation) {
+            const QString sistema = fw::db::TextoSistemaErrorMotor(fallo);
+            Resultado = QStringLiteral("Error: ") + (sistema.isEmpty() ? fallo.Text : sistema);
+            return 0;
+        }
+        // The number is taken: a chained series draws again, a given number
+        // stays taken.
+        if (!encadenada || intento >= kIntentosNumero) {
+            Resultado = QStringLiteral("Error: El número de factura ") + QString::number(numero)
+                        + QStringLiteral(" ya existe.");
+            return 0;
+        }
+    }
+}
+
+} // namespace tmdFacturacionNumeracion
+
+using namespace tmdFacturacionNumeracion;
+
+QString TMDFacturacion::ParametroGeneral(const char* Campo)
+{
+    if (!ModuloDatos || !ModuloDatos->ParamGenerales || !ModuloDatos->ParamGenerales->Active()
+        || TModuloDatos::EsTablaVacia(ModuloDatos->ParamGenerales))
+        return QString();
+    const fw::dataset::TField* campo = ModuloDatos->ParamGenerales->FindField(QLatin1String(Campo));
+    return campo ? campo->AsString().trimmed() : QString();
+}
+
+TServiciosFiscalesFacturacion& TMDFacturacion::ServiciosFiscales()
+{
+    static TServiciosFiscalesFacturacion servicios;
+    return servicios;
+}
+
+void TMDFacturacion::AsignarNumeroFactura(int CodigoSerie, const QString& Registro, QString& Resultado)
+{
+    Resultado.clear();
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return;
+    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, true, Resultado);
+    if (numero <= 0)
+        return;
+    if (TMDFacturacion::ParametroGeneral("TieneTicketBAI") == QLatin1String("SI")) {
+        const bool demo = TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
+                                                            QStringLiteral("ModoDemo"), QString())
+                              .contains(QLatin1String("TicketBAIDemo"));
+        const QDate desde = QDate::currentDate().year() == 2020 ? QDate(2020, 1, 1) : QDate(2021, 1, 1);
+        if (!EnlazarFacturaAnterior(numero, CodigoSerie, !demo, desde)) {
+            Resultado = QStringLiteral("Error: ") + c->LastError().Text;
+            fw::dataset::MejorEsfuerzo("Deshacer la factura sin enlazar", [&] { c->Rollback(); });
+            return;
+        }
+    }
+    if (!c->Commit()) {
+        Resultado = QStringLiteral("Error: ") + c->LastError().Text;
+        return;
+    }
+    Resultado = QString::number(numero);
+}
+
+void TMDFacturacion::AsignarNumeroFacturaProvisional(int CodigoSerie, const QString& Registro, QString& Resultado,
+                                                     const QString& Opciones)
+{
+    Resultado.clear();
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return;
+    const auto& validar = ServiciosFiscales().EnviarFacturaVerifactu;
+    if (!validar) {
+        Resultado = QStringLiteral("Error: No está disponible el servicio de VRQ.");
+        return;
+    }
+    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, false, Resultado);
+    if (numero <= 0)
+        return;
+    QString opciones = Opciones;
+    if (opciones.isEmpty() && Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional")))
+        opciones = QStringLiteral("FacturacionProvisional");
+    const QString respuesta = validar(numero, QStringLiteral("Validar"), opciones);
+    bool ok = !respuesta.contains(QLatin1String("Error:"));
+    QString error = respuesta;
+    if (ok && TMDFacturacion::ParametroGeneral("TieneVRQ") == QLatin1String("SI") && !EnlazarFacturaAnterior(numero, CodigoSerie, false,
+                                                                                            QDate(2025, 7, 29))) {
+        ok = false;
+        error = QStringLiteral("Error: ") + c->LastError().Text;
+    }
+    if (!ok) {
+        // The refused invoice was never committed: its level is undone.
+        fw::dataset::MejorEsfuerzo("Deshacer la factura rechazada", [&] { c->Rollback(); });
+        Resultado = error;
+        return;
+    }
+    if (!c->Commit()) {
+        Resultado = QStringLiteral("Error: ") + c->LastError().Text;
+        return;
+    }
+    Resultado = QString::number(numero);
+}
+
+bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde)
+{
+    Q_UNUSED(Desde);
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return false;
+    const QString funcion = FuncionSerieNum(*c, CodigoSerie);
+    if (SinEncadenar(funcion))
+        return true;
+    QVariant fecha, hora;
+    bool hay = false;
+    if (!c->ReadRows(QStringLiteral("SELECT Fecha, Hora FROM FACTURA WHERE NumeroFactura = ?"), {NumeroFactura}, 2,
+                     [&](const QVariant* v) {
+                         hay = true;
+                         fecha = v[0];
+                         hora = v[1];
+                     }))
+        return false;
+    if (!hay)
+        return true;
+    const QList<TSerieNum> series = SeriesConRango(*c);
+    const QString funcionNueva = series.isEmpty() ? funcion : FuncionDeNumero(series, NumeroFactura);
+    const bool propia = funcionNueva == kAutoencadenadas;
+
+    // Candidates: not later than the new invoice, nobody's predecessor
+    // yet; the series whose invoices do not join the chain are left out by
+    // their ranges, and each candidate's own series is checked below.
+    QString sql = QStringLiteral("SELECT F.NumeroFactura FROM FACTURA F WHERE F.NumeroFactura <> ? "
+                                 "AND NOT EXISTS (SELECT 1 FROM FACTURA X WHERE X.NumeroFacturaAnterior = "
+                                 "F.NumeroFactura AND X.NumeroFactura <> ?)");
+    QVariantList valores{NumeroFactura, NumeroFactura};
+    if (fecha.isNull()) {
+        sql += QStringLiteral(" AND F.Fecha IS NULL");
+    } else {
+        sql += QStringLiteral(" AND (F.Fecha IS NULL OR F.Fecha < ? OR (F.Fecha = ? AND ");
+        valores << fecha << fecha;
+        if (hora.isNull()) {
+            sql += QStringLiteral("F.Hora IS NULL))");
+        } else {
+            sql += QStringLiteral("(F.Hora IS NULL OR F.Hora <= ?)))");
+            valores << hora;
+        }
+    }
+    if (ConFirma)
+        sql += QStringLiteral(" AND COALESCE(F.FirmaFactura, '') <> ''");
+    const auto fuera = [](const QString& f) { return SinEncadenar(f) || f == kAutoencadenadas; };
+    if (propia) {
+        // A series that chains within itself: its own range only.
+        const TSerieNum* propiaSerie = nullptr;
+        for (const TSerieNum& s : series)
+            if (NumeroFactura >= s.Desde && NumeroFactura <= s.Hasta && s.Funcion == kAutoencadenadas
+                && (!propiaSerie || s.Hasta - s.Desde < propiaSerie->Hasta - propiaSerie->Desde))
+                propiaSerie = &s;
+        if (propiaSerie) {
+            sql += QStringLiteral(" AND F.NumeroFactura BETWEEN ? AND ?");
+            valores << propiaSerie->Desde << propiaSerie->Hasta;
+        }
+    } else {
+        for (const TSerieNum& s : series)
+            if (fuera(s.Funcion)) {
+                sql += QStringLiteral(" AND F.NumeroFactura NOT BETWEEN ? AND ?");
+                valores << s.Desde << s.Hasta;
+            }
+    }
+    sql += QStringLiteral(" ORDER BY F.Fecha DESC, F.Hora DESC, F.NumeroFactura DESC");
+    // Ranges nested in an excluded one may still chain: a few candidates
+    // are read and each is judged by the series it belongs to.
+    sql += QStringLiteral(" LIMIT 20");
+    qlonglong anterior = 0;
+    if (!c->ReadRows(sql, valores, 1, [&](const QVariant* v) {
+            if (anterior > 0)
+                return;
+            const qlonglong n = static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]));
+            const QString f = series.isEmpty() ? QString() : FuncionDeNumero(series, n);
+            if (propia ? f == kAutoencadenadas : !fuera(f))
+                anterior = n;
+        }))
+        return false;
+    return c
+        ->Exec(QStringLiteral("UPDATE FACTURA SET NumeroFacturaAnterior = ? WHERE NumeroFactura = ?"),
+               {anterior > 0 ? QVariant(anterior) : QVariant(QMetaType::fromType<qlonglong>()), NumeroFactura})
+        .Ok();
+}
+
+int TMDFacturacion::GetSerieFacturaAlbaran(int NumeroAlbaran)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return -1;
+    bool hay = false;
+    QString terceros, rectificada;
+    if (!c->ReadRows(QStringLiteral("SELECT EsFacturaTerceros, NumeroFacturaRectificada FROM ALBARAN "
+                                    "WHERE NumeroAlbaran = ?"),
+                     {NumeroAlbaran}, 2, [&](const QVariant* v) {
+                         hay = true;
+                         terceros = v[0].toString().trimmed();
+                         rectificada = v[1].toString().trimmed();
+                     })
+        || !hay)
+        return -1;
+    const auto primeraDeFuncion = [&](const QString& Funcion) {
+        int serie = -1;
+        c->ReadRows(QStringLiteral("SELECT Codigo FROM SERIE WHERE Funcion = ? ORDER BY Codigo"), {Funcion}, 1,
+                    [&](const QVariant* v) {
+                        if (serie < 0)
+                            serie = v[0].toInt();
+                    });
+        return serie;
+    };
+    if (terceros == QLatin1String("SI"))
+        return primeraDeFuncion(kTerceros);
+    if (!rectificada.isEmpty())
+        return primeraDeFuncion(kRectificativas);
+    const int propia = fw::funciones::GetSerie(*c, NumeroAlbaran, QString());
+    if (Parametro(QStringLiteral("ForzarNFacturaANAlbaran")) == QLatin1String("SI"))
+        return propia;
+    const int automatica = Parametro(QStringLiteral("SerieFacturacionAuto")).toInt();
+    return automatica > 0 ? automatica : propia;
+}
