@@ -570,8 +570,16 @@ TEST_F(PreparacionFacturaTest, ChargesAndAdvancesGoOnlyWithANotesFirstInvoice)
     EXPECT_DOUBLE_EQ(total, 60.5);
 }
 
-TEST_F(PreparacionFacturaTest, ANoteWithoutLinesIsRefusedAndANegativeInvoiceAsked)
+TEST_F(PreparacionFacturaTest, ASeriesIsNeededANoteWithoutLinesIsRefusedAndANegativeInvoiceAsked)
 {
+    // No series for a note that does not exist; the chosen one otherwise.
+    EXPECT_EQ(fac->SerieAFacturar(999), -1);
+    ASSERT_EQ(fw::ui::TMessageService::Instance().Shown.size(), 1);
+    EXPECT_EQ(fw::ui::TMessageService::Instance().Shown.at(0).Texto,
+              QStringLiteral("¡La serie para facturar el albarán no está definida!"));
+    TfFACTFAC3::SerieFacturacion = 5;
+    EXPECT_EQ(fac->SerieAFacturar(999), 5);
+    fw::ui::TMessageService::Instance().ClearShown();
     Nota(101, 31, QStringLiteral("12345678Z"));
     EXPECT_FALSE(fac->SeleccionarAlbaran(101, 500001));
     ASSERT_EQ(fw::ui::TMessageService::Instance().Shown.size(), 1);
