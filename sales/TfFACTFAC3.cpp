@@ -18,6 +18,7 @@
 #include "platform/db/ValoresLeidos.h"
 #include "printing/TfListadoImpreso.h"
 #include "sales/CausasFactura.h"
+#include "sales/ComprobacionesFactura.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TotalesVentas.h"
 
@@ -307,9 +308,7 @@ bool TfFACTFAC3::AvisarFacturasImporteNegativo()
         return false;
     if (!TMDFacturacion::Parametro(QStringLiteral("AvisoPorFacturaNeg")).contains(QLatin1String("SI")))
         return false;
-    TContextoDatos* contexto = ContextoDatos();
-    fw::db::TDbConnection* general =
-        contexto && contexto->DatabaseGeneral() ? contexto->DatabaseGeneral()->Conexion() : nullptr;
+    fw::db::TDbConnection* general = ConexionGeneralFactura();
     if (!general || NombreTemporal().isEmpty())
         return false;
     const QVariant n = general->Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NumeroFactura FROM ")
@@ -501,9 +500,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
 {
     Q_UNUSED(Opciones);
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    TContextoDatos* contexto = ContextoDatos();
-    fw::db::TDbConnection* general =
-        contexto && contexto->DatabaseGeneral() ? contexto->DatabaseGeneral()->Conexion() : nullptr;
+    fw::db::TDbConnection* general = ConexionGeneralFactura();
     if (!c || !general)
         return false;
     const qlonglong factura = static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura")));
@@ -523,6 +520,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
     d.PorcentajeIVAPortes = Num(*TMPFactura, QStringLiteral("PorcentajeIVAPortes"));
     d.PorcentajeRgoPortes = Num(*TMPFactura, QStringLiteral("PorcentajeRgoPortes"));
     d.IVAIncluido = IVAIncluido;
+    d.PorcentajeRetencionIRPF = Num(*TMPFactura, QStringLiteral("PorcentajeRetencionIRPF"));
     const bool provisional =
         TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"));
     QList<int> albaranes;
@@ -578,14 +576,8 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
             Poner(*TMPFactura, QStringLiteral("PorcentajeRgo") + n, rgos[k]);
             Poner(*TMPFactura, QStringLiteral("ImporteRgo") + n, importesRgo[k]);
         }
-        // The withholding on the bases, prices without VAT only.
-        const double irpf = IVAIncluido ? 0.0
-                                        : RedondearDecimales(decimales,
-                                                             (t.BaseImponible1 + t.BaseImponible2 + t.BaseImponible3)
-                                                                 * Num(*TMPFactura, QStringLiteral("PorcentajeRetencionIRPF"))
-                                                                 / 100.0);
-        Poner(*TMPFactura, QStringLiteral("ImporteRetencionIRPF"), irpf);
-        Poner(*TMPFactura, QStringLiteral("TotalFactura"), t.TotalOferta);
+        Poner(*TMPFactura, QStringLiteral("ImporteRetencionIRPF"), t.ImporteRetencionIRPF);
+        Poner(*TMPFactura, QStringLiteral("TotalFactura"), t.TotalFactura);
         // The causes of the parts that bear no VAT, by the latest note.
         fw::funciones::TCausasFactura causas;
         causas.Origen = Txt(*TMPFactura, QStringLiteral("Origen")).trimmed();
