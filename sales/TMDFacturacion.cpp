@@ -21,7 +21,8 @@ const char* const kTablasFacturacionFac[] = {"PARAFACT", "SERIE",  "ALBARAN",  "
                                             "VURA",     "LDECA",  "FACTURA",  "FACTURA2", "EFECTIVO", "COBRO",
                                             "ENVASE",   "ECOARTIC", "MOVIMTO",
                                             "RECIBO",   "AGRPCION", "FACTROB",  "TIPOSIVA", "VENCIMTO", "INTRSTAT",
-                                            "PAGO",     "FPAGO",    "CUENTA",   "CLIENTE",  "MERCNCIA", "PARAEFEC"};
+                                            "PAGO",     "FPAGO",    "CUENTA",   "CLIENTE",  "MERCNCIA", "PARAEFEC",
+                                            "DIRCCION"};
 
 double NumeroFac(const QVariant& v)
 {

@@ -65,6 +65,11 @@ struct TMDFacturacionExt {
 // The fiscal services invoicing hands an invoice to, installed by the
 // program (app/); an empty one is a service this installation lacks.
 struct TServiciosFiscalesFacturacion {
+    // The certificate checks of TicketBAI (the signing certificate) and of
+    // VRQ (in force): true for a usable certificate with its expiry date,
+    // or false with the reason.
+    std::function<bool(const QString& Huella, QDateTime& Caducidad, QString& Motivo)> EsCertificadoValidoTicketBAI;
+    std::function<bool(const QString& Huella, QDateTime& Caducidad, QString& Motivo)> EsCertificadoVigenteVRQ;
     // The VRQ service: Accion "Validar" for a new invoice; its answer holds
     // "Error:" when it refuses the invoice.
     std::function<QString(qlonglong NumeroFactura, const QString& Accion, const QString& Opciones)>
@@ -293,6 +298,28 @@ public:
     // line with an article of commodity code and an amount, not entered
     // yet). False when an entry cannot be written.
     static bool ActualizaDatosIntrastat(int NumeroFactura);
+    // ---- Fiscal checks before invoicing (ComprobacionesFactura.cpp) ----
+    // The findings of one delivery note to be invoiced in the series of
+    // "CodigoSerie=" (Opciones), and of one provisional invoice (FACTURA2,
+    // or with "TablaTemporal=<table>" up to the next "," that prepared
+    // table of the general database; "TablaLTemporal=<table>" names its
+    // prepared lines): lines "$Error$ - " or "$Warning$ - " each ending in
+    // CR LF, HTML marked, the data in them escaped; empty when it passes.
+    // They only read.
+    static void ValidarAlbaranAFacturar(int NumeroAlbaran, const QString& Opciones, QString& Resultado);
+    static void ValidarFacturaProvisional(qlonglong NumeroFactura, const QString& Opciones, QString& Resultado);
+    // The lines of Lista as one quoted SQL list: empty lines away, each
+    // trimmed, "'" + joined by "','" + "'" (quotes in a value doubled).
+    static void ListaSQLEntrecomillada(const QString& Lista, QString& Resultado);
+
+    // ---- Validation reports before invoicing (InformesValidacionFactura.cpp) ----
+    // Each clears Informe and leaves it empty when nothing is found, else
+    // an HTML page: a blue title, the errors to correct and the warnings.
+    // Opciones: "TablaTemporal=", "TablaLTemporal=" (CR LF ended),
+    // "FacturasProvisionales=" (numbers by ","), "DesactivarValidacionCertificados".
+    static void ComprobarParametrosFiscales(const QString& Opciones, QString& Informe);
+    static void ValidarFacturasTemporales(const QString& Opciones, QString& Informe);
+    static void ValidarFacturacionProvisional(const QString& Opciones, QString& Informe);
 
 private:
     TZRBTable* fParametros = nullptr;

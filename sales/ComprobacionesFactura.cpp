@@ -1,0 +1,612 @@
+// The fiscal checks of a delivery note about to be invoiced and of a
+// provisional invoice about to become final: tax identification, country
+// and residence keys, series functions, VAT rates, exemption and
+// non-subject causes. They only read and report.
+#include "sales/ComprobacionesFactura.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/ContextoDatos.h"
+#include "data/FuncionesBaseDatos.h"
+#include "data/TIdentificadoresFiscales.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
+#include "sales/CausasFactura.h"
+#include "sales/TMDFacturacion.h"
+#include "sales/TiposIVA.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <memory>
+
+namespace comprobacionesFactura {
+
+const QString kError = QStringLiteral("$Error$");
+const QString kWarning = QStringLiteral("$Warning$");
+const QString kTerceros = QStringLiteral("Facturas de Terceros");
+const QString kRectificativas = QStringLiteral("Facturas Rectificativas");
+const QString kSimplificadas = QStringLiteral("Facturas Simplificadas");
+
+// One document as the checks see it, whichever table it comes from.
+struct TDocumentoFiscal {
+    bool EsAlbaran = true;
+    qlonglong Numero = 0;
+    QDateTime Fecha;
+    QString EsFacturaTerceros, NumeroFacturaRectificada, Clave, Origen, CodigoPais, CodigoPaisISO, CodigoPostal;
+    QString NumeroFacturaAuxiliar, CIF, Direccion, ClaveTipoFactura, Nombre, RazonSocial;
+    qlonglong CodigoCliente = 0;
+    int CodigoMoneda = 0;
+    double Base[3] = {0, 0, 0}, IVA[3] = {0, 0, 0}, Rgo[3] = {0, 0, 0};
+    double TotalFactura = 0;
+    QString CausaExencion, VentanillaUnicaIVA, CausaBaseNoSujeta;
+    int NBaseNoSujeta = 0;
+    QString FuncionSerie, FuncionSerieRectificada;
+};
+
+QString Texto(const QSqlRecord& r, const char* Campo)
+{
+    const int i = r.indexOf(QLatin1String(Campo));
+    return i < 0 ? QString() : r.value(i).toString();
+}
+
+double Numero(const QSqlRecord& r, const char* Campo)
+{
+    const int i = r.indexOf(QLatin1String(Campo));
+    return i < 0 ? 0.0 : fw::db::NumeroDeValor(r.value(i));
+}
+
+// The first row of a statement by column name; false when none.
+bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila)
+{
+    std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);
+    if (!q || !q->next())
+        return false;
+    Fila = q->record();
+    return true;
+}
+
+QString FuncionSerie(fw::db::TDbConnection& c, int Serie)
+{
+    return c.Scalar(QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
+}
+
+// The function of the series an invoice number belongs to.
+QString FuncionSerieFactura(fw::db::TDbConnection& c, qlonglong Numero)
+{
+    if (Numero == 0)
+        return QString();
+    const int serie = fw::funciones::GetSerie(c, static_cast<int>(Numero), QStringLiteral("Facturas"));
+    return serie ? FuncionSerie(c, serie) : QString();
+}
+
+// The first invoice the note or invoice rectifies (the field may list several).
+qlonglong PrimeraRectificada(const QString& Lista)
+{
+    return Lista.section(u',', 0, 0).trimmed().toLongLong();
+}
+
+bool ExisteSerieConFuncion(fw::db::TDbConnection& c, const QString& Funcion)
+{
+    return fw::db::NumeroDeValor(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM SERIE WHERE Funcion = ?"), {Funcion}))
+           > 0;
+}
+
+// A country's ISO code ("GR" read as "EL", the VAT prefix of Greece).
+QString CodigoISO(fw::db::TDbConnection& c, const QString& CodigoPais)
+{
+    if (CodigoPais.trimmed().isEmpty())
+        return QString();
+    const QString iso =
+        c.Scalar(QStringLiteral("SELECT CodigoPaisISO FROM PAIS WHERE Codigo = ?"), {CodigoPais.trimmed()})
+            .toString()
+            .trimmed();
+    return iso == QLatin1String("GR") ? QStringLiteral("EL") : iso;
+}
+
+// The VAT rates and pairs the company admits (fnTalven_TiposIVA), compared
+// as numbers.
+struct TTiposAdmitidos {
+    QList<fw::funciones::TTipoIVA> Tipos;
+    static bool Igual(double a, double b) { return std::fabs(a - b) < 0.00005; }
+    bool AdmiteIVA(double Iva) const
+    {
+        for (const auto& t : Tipos)
+            if (Igual(t.IVA, Iva))
+                return true;
+        return false;
+    }
+    bool AdmitePar(double Iva, double Rgo) const
+    {
+        for (const auto& t : Tipos)
+            if (Igual(t.IVA, Iva) && Igual(t.Recargo, Rgo))
+                return true;
+        return false;
+    }
+};
+
+// The checks both documents share, and those of each, in the order of the
+// table of checks; each failed one adds its line.
+class TComprobacion {
+public:
+    TComprobacion(fw::db::TDbConnection& c, const TDocumentoFiscal& d) : c(c), d(d)
+    {
+        entorno = LeerEntornoFiscalFactura();
+        etiqueta = d.EsAlbaran ? QStringLiteral("N.Albarán: ") : QStringLiteral("N.Factura Provisional: ");
+        simplificada = d.FuncionSerie == kSimplificadas || d.FuncionSerieRectificada == kSimplificadas;
+        cif = d.CIF.trimmed();
+        QString modo = TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion"));
+        provisional = modo.contains(QLatin1String("Provisional"));
+    }
+
+    void Error(const QString& Mensaje) { r += LineaComprobacion(kError, etiqueta, QString::number(d.Numero), Mensaje); }
+    void Aviso(const QString& Mensaje)
+    {
+        r += LineaComprobacion(kWarning, etiqueta, QString::number(d.Numero), Mensaje);
+    }
+    void ErrorCliente(const QString& Mensaje, const QString& Marcador = kError)
+    {
+        r += LineaComprobacion(Marcador, QStringLiteral("C.Cliente: "), QString::number(d.CodigoCliente), Mensaje);
+    }
+
+    QString Comunes()
+    {
+        const QString& o = d.Origen;
+        const bool intra = o.contains(QLatin1String("Intracomunitario"));
+        const bool extra = o.contains(QLatin1String("Extracomunitario"));
+        // 1, 2: the series the document will need.
+        if (d.EsFacturaTerceros == QLatin1String("SI") && !ExisteSerieConFuncion(c, kTerceros))
+            r += QStringLiteral("$Error$ - Debe existir al menos una serie con la Función de Facturas de Terceros.\r\n");
+        if (!d.NumeroFacturaRectificada.trimmed().isEmpty() && !ExisteSerieConFuncion(c, kRectificativas))
+            r += QStringLiteral(
+                "$Error$ - Debe existir al menos una serie con la Función de Facturas Rectificativas.\r\n");
+        // 3
+        if (d.FuncionSerie == kRectificativas && d.NumeroFacturaRectificada.trimmed().isEmpty())
+            Error(QStringLiteral("Debe introducir el ") + CampoComprobacion(QStringLiteral("Número de Factura Rectificada"))
+                  + u'.');
+        // 4
+        if (d.Clave.isEmpty() && (intra || extra))
+            ErrorCliente(QStringLiteral("Debe introducir el campo de ")
+                         + CampoComprobacion(QStringLiteral("Clave de Id en País de Residencia")) + u'.');
+        // 5
+        if (!d.EsAlbaran
+            && (d.CodigoPais.trimmed().isEmpty() || d.CodigoPais.trimmed() == QLatin1String("ES")
+                || d.CodigoPaisISO == QLatin1String("ES"))
+            && !d.Clave.isEmpty() && d.Clave != QLatin1String("1") && d.Clave != QLatin1String("3")
+            && !(d.Clave == QLatin1String("6") && extra))
+            ErrorCliente(QStringLiteral("El campo de ")
+                         + CampoComprobacion(QStringLiteral("Clave de Id en País de Residencia"))
+                         + QStringLiteral(" es incorrecto."));
+        // 6
+        if (!simplificada && cif.isEmpty()
+            && (o == QLatin1String("Nacional") || (o == QLatin1String("Intracomunitario") && d.Clave == QLatin1String("2"))
+                || (o == QLatin1String("Extracomunitario") && d.Clave == QLatin1String("1"))))
+            Error(QStringLiteral("Debe introducir el campo ") + CampoComprobacion(QStringLiteral("CIF")) + u'.');
+        // 7 to 9: a CIF to check is one given for a Spanish residence.
+        const bool comprobarCIF = !simplificada && !cif.isEmpty() && (d.Clave.isEmpty() || d.Clave == QLatin1String("1"));
+        const QString campoCIF = CampoComprobacion(QStringLiteral("CIF (") + d.CIF.toHtmlEscaped() + u')');
+        if (comprobarCIF && intra && !TIdentificadoresFiscales::ValidaNIFComunitarioPorLongitud(cif))
+            Error(QStringLiteral("El valor del campo ") + campoCIF + QStringLiteral(" es incorrecto (longitud)."));
+        if (comprobarCIF) {
+            if (!TIdentificadoresFiscales::EsDocumentoNacionalValido(cif))
+                Error(QStringLiteral("El valor del campo ") + campoCIF + QStringLiteral(" es incorrecto."));
+            else if (!TIdentificadoresFiscales::EsCIFValido(cif) && !TIdentificadoresFiscales::EsNIFValido(cif)
+                     && !TIdentificadoresFiscales::EsDNIValido(cif)) {
+                const bool desbloqueada = TMDFacturacion::Parametro(QStringLiteral("ModoValidacionFacturas"))
+                                              .contains(QLatin1String("DesbloquearValidacion(CIF)"));
+                r += LineaComprobacion(desbloqueada ? kWarning : kError, etiqueta, QString::number(d.Numero),
+                                       QStringLiteral("El valor del campo ") + campoCIF
+                                           + QStringLiteral(" es incorrecto."));
+            }
+        }
+        // 10, 11, 12
+        if ((intra || extra) && d.CodigoPais.trimmed().isEmpty())
+            Error(QStringLiteral("Debe introducir el ") + CampoComprobacion(QStringLiteral("Código de País")) + u'.');
+        if ((intra || extra) && !d.CodigoPais.trimmed().isEmpty() && d.CodigoPaisISO.isEmpty())
+            r += LineaComprobacion(kError, QStringLiteral("C.País: "), d.CodigoPais.trimmed(),
+                                   QStringLiteral("Debe introducir el ")
+                                       + CampoComprobacion(QStringLiteral("Código de País ISO")) + u'.');
+        if (intra && !cif.isEmpty() && !cif.startsWith(d.CodigoPaisISO))
+            ErrorCliente(QStringLiteral("El valor del campo ") + CampoComprobacion(QStringLiteral("CIF Intracomunitario"))
+                             + QStringLiteral(" es incorrecto."),
+                         kWarning);
+        // 13, 14
+        const bool foral = entorno.TicketBAI
+                           && (entorno.OrganismoTributario.contains(QLatin1String("Gipuzkoa"))
+                               || entorno.OrganismoTributario.contains(QLatin1String("Araba")));
+        if (foral && !simplificada && d.CodigoPostal.trimmed().isEmpty())
+            Error(QStringLiteral("Debe introducir el ") + CampoComprobacion(QStringLiteral("Código Postal")) + u'.');
+        if (foral && !simplificada && d.Direccion.trimmed().isEmpty())
+            Error(QStringLiteral("Debe introducir la ") + CampoComprobacion(QStringLiteral("Dirección")) + u'.');
+        // 15
+        if (d.EsFacturaTerceros == QLatin1String("SI") && d.NumeroFacturaAuxiliar.trimmed().isEmpty()) {
+            if (d.EsAlbaran) {
+                const QString m = QStringLiteral("En un albarán de factura de terceros debe introducir el ")
+                                  + CampoComprobacion(QStringLiteral("Número de Factura Auxiliar")) + u'.';
+                provisional ? Aviso(m) : Error(m);
+            } else
+                Error(QStringLiteral("Debe introducir el ")
+                      + CampoComprobacion(QStringLiteral("Número de Factura Auxiliar")) + u'.');
+        }
+        // 16, 17
+        if ((d.Nombre + d.RazonSocial).trimmed().isEmpty())
+            Error(QStringLiteral("Debe introducir ")
+                  + CampoComprobacion(d.EsAlbaran ? QStringLiteral("Razón Social o Nombre o ambas")
+                                                  : QStringLiteral("Razón Social, Nombre o ambos"))
+                  + u'.');
+        if (d.RazonSocial.startsWith(u' '))
+            Error(QStringLiteral("La ") + CampoComprobacion(QStringLiteral("Razón Social"))
+                  + QStringLiteral(" tiene uno o varios espacios en blanco."));
+        return r;
+    }
+
+    // 18 to 23, 33: the note's own checks.
+    void DeAlbaran()
+    {
+        const QString& o = d.Origen;
+        if (o == QLatin1String("Inversion SP") || o.contains(QLatin1String("Extracomunitario"))) {
+            const double suma = fw::db::NumeroDeValor(c.Scalar(
+                QStringLiteral("SELECT SUM(COALESCE(PorcentajeIVA, 0) + COALESCE(PorcentajeRgo, 0)) FROM LALBARAN "
+                               "WHERE NumeroAlbaran = ?"),
+                {d.Numero}));
+            if (std::fabs(suma) > 0.0000001)
+                Error(QStringLiteral("Un cliente de origen Inversión SP o Extracomunitario no puede llevar IVA (ni "
+                                     "Recargo de Equivalencia)."));
+        }
+        if (entorno.TicketBAI || entorno.VRQ) {
+            bool sinDescripcion = false, sinCantidadPrecio = false, importeCero = false, ivaNoAdmitido = false,
+                 rgoNoAdmitido = false;
+            const TTiposAdmitidos tipos{fw::funciones::fnTalven_TiposIVA(c)};
+            c.ReadRows(QStringLiteral("SELECT Descripcion, Cantidad, Precio, Importe, PorcentajeIVA, PorcentajeRgo "
+                                      "FROM LALBARAN WHERE NumeroAlbaran = ?"),
+                       {d.Numero}, 6, [&](const QVariant* v) {
+                           const double cantidad = fw::db::NumeroDeValor(v[1]), precio = fw::db::NumeroDeValor(v[2]);
+                           const double importe = fw::db::NumeroDeValor(v[3]), iva = fw::db::NumeroDeValor(v[4]);
+                           const double rgo = fw::db::NumeroDeValor(v[5]);
+                           if (v[0].toString().trimmed().isEmpty() && (cantidad != 0 || importe != 0))
+                               sinDescripcion = true;
+                           if (importe != 0 && (cantidad == 0 || precio == 0))
+                               sinCantidadPrecio = true;
+                           if (importe == 0 && iva == 0 && cantidad != 0 && precio != 0)
+                               importeCero = true;
+                           if (iva != 0 && !tipos.AdmiteIVA(iva))
+                               ivaNoAdmitido = true;
+                           if (rgo != 0 && !tipos.AdmitePar(iva, rgo))
+                               rgoNoAdmitido = true;
+                       });
+            if (sinDescripcion)
+                Error(QStringLiteral("Tiene líneas con el campo ") + CampoComprobacion(QStringLiteral("Descripción"))
+                      + QStringLiteral(" en blanco."));
+            if (sinCantidadPrecio)
+                Error(QStringLiteral("Tiene líneas con ") + CampoComprobacion(QStringLiteral("Cantidad/Precio"))
+                      + QStringLiteral(" en blanco."));
+            if (importeCero && !provisional)
+                Error(QStringLiteral("Tiene líneas con ")
+                      + CampoComprobacion(QStringLiteral("Importe cero y Cantidad y Precio distintos de cero"))
+                      + QStringLiteral(". Para estos casos debe activar la ")
+                      + CampoComprobacion(QStringLiteral("Facturación Provisional")) + u'.');
+            if (ivaNoAdmitido)
+                Error(QStringLiteral("Tiene líneas con ") + CampoComprobacion(QStringLiteral("Porcentaje de IVA"))
+                      + QStringLiteral(" no admitido."));
+            if (rgoNoAdmitido)
+                Error(QStringLiteral("Tiene líneas con ") + CampoComprobacion(QStringLiteral("Porcentaje de Recargo"))
+                      + QStringLiteral(" no admitido."));
+        }
+        Series();
+        if (d.CodigoMoneda == 0)
+            Error(QStringLiteral("Debe asignar moneda al albarán."));
+    }
+
+    // 24 to 30, 34: the provisional invoice's own checks.
+    void DeFactura(const QDateTime& UltimaOperacion)
+    {
+        const QString& o = d.Origen;
+        const QString causaNoSujeta = d.CausaBaseNoSujeta.trimmed();
+        // 24: a national base at 0 % VAT without an exemption cause.
+        bool esError = false;
+        if (!fw::funciones::ComprobarCausaExencion(o, d.ClaveTipoFactura.trimmed(), d.CausaExencion.trimmed(), d.Base,
+                                                   d.IVA, d.NBaseNoSujeta, UltimaOperacion.date(), &esError)
+                 .isEmpty()) {
+            if (esError)
+                Error(QStringLiteral("Debe introducir la ") + CampoComprobacion(QStringLiteral("Causa de Exención"))
+                      + u'.');
+            else
+                Aviso(QStringLiteral("Está emitiendo ") + CampoComprobacion(QStringLiteral("Factura Nacional con 0% IVA"))
+                      + QStringLiteral(" (SUJETA/NO EXENTA)."));
+        }
+        const QString causa = CampoComprobacion(QStringLiteral("Causa de la Base No Sujeta"));
+        const QString base = CampoComprobacion(QStringLiteral("Base No Sujeta"));
+        if (d.NBaseNoSujeta > 0 && causaNoSujeta.isEmpty())
+            Error(QStringLiteral("Debe introducir la ") + causa + u'.');
+        if (causaNoSujeta.isEmpty() && d.TotalFactura == 0)
+            Error(QStringLiteral("Debe introducir la ") + causa
+                  + QStringLiteral(" (o evitar que el Total de Factura sea cero)."));
+        if (!causaNoSujeta.isEmpty() && d.NBaseNoSujeta == 0)
+            Error(QStringLiteral("Debe seleccionar la ") + base + u'.');
+        if (o == QLatin1String("Intracomunitario SP") && (causaNoSujeta.isEmpty() || d.NBaseNoSujeta == 0))
+            Error(QStringLiteral("Debe seleccionar la ") + base + QStringLiteral(" e introducir la ") + causa
+                  + QStringLiteral(" en facturas con ") + CampoComprobacion(QStringLiteral("Origen Intracomunitario SP"))
+                  + u'.');
+        if (o == QLatin1String("Nacional") && d.NBaseNoSujeta > 0 && causaNoSujeta == QLatin1String("RL")
+            && d.VentanillaUnicaIVA.trimmed() != QLatin1String("SI"))
+            Error(QStringLiteral("La ") + causa + QStringLiteral(" en facturas con ")
+                  + CampoComprobacion(QStringLiteral("Origen Nacional")) + QStringLiteral(" no debe ser ")
+                  + CampoComprobacion(QStringLiteral("RL")) + u'.');
+        if (o == QLatin1String("Inversion SP") || o == QLatin1String("Intracomunitario SP")
+            || o.contains(QLatin1String("Extracomunitario"))) {
+            bool conImpuesto = false;
+            for (int n = 0; n < 3; ++n)
+                conImpuesto = conImpuesto || d.IVA[n] != 0 || d.Rgo[n] != 0;
+            if (conImpuesto)
+                Error(QStringLiteral("Una factura de origen Inversión SP o Extracomunitario no puede llevar IVA (ni "
+                                     "Recargo de Equivalencia)."));
+        }
+        Series();
+        // 34: an invoice of a chained series in TicketBAI is dated when it
+        // is numbered, that is today.
+        if (d.FuncionSerie != QLatin1String("Facturas Clave R.Especial 15")) {
+            QDate fecha = d.Fecha.date();
+            const bool encadenada = d.FuncionSerie != kTerceros && d.FuncionSerie != QLatin1String("Facturas Proforma")
+                                    && d.FuncionSerie != QLatin1String("Facturas sin Encadenamiento");
+            if (entorno.TicketBAI && encadenada && d.EsFacturaTerceros != QLatin1String("SI")
+                && d.FuncionSerie != QLatin1String("Facturas Art.17 TBAI"))
+                fecha = TModuloDatosModulo::Hoy().date();
+            if (UltimaOperacion.isValid() && fecha.isValid() && fecha < UltimaOperacion.date())
+                Error(QStringLiteral("La ") + CampoComprobacion(QStringLiteral("Fecha de Operación"))
+                      + QStringLiteral(" no puede ser posterior a la Fecha de Factura."));
+        }
+    }
+
+    QString Resultado() const { return r; }
+
+private:
+    // 31, 32
+    void Series()
+    {
+        if (d.FuncionSerie == kSimplificadas
+            && (d.Origen.startsWith(QLatin1String("Intracomunitario"))
+                || d.Origen.startsWith(QLatin1String("Extracomunitario"))))
+            Error(QStringLiteral("Las facturas simplificadas solo pueden ser nacionales."));
+        if (d.FuncionSerie == kRectificativas && d.FuncionSerieRectificada == kSimplificadas
+            && d.ClaveTipoFactura.trimmed() != QLatin1String("R5"))
+            Error(QStringLiteral("La ") + CampoComprobacion(QStringLiteral("Clave de Tipo Factura"))
+                  + QStringLiteral(" es incorrecto, tiene que ser R5."));
+    }
+
+    fw::db::TDbConnection& c;
+    const TDocumentoFiscal& d;
+    TEntornoFiscalFactura entorno;
+    QString etiqueta, cif, r;
+    bool simplificada = false, provisional = false;
+};
+
+// The date of the last operation of a prepared invoice: a whole calendar
+// month of period gives its last day, else the latest date of the notes
+// whose lines the prepared lines table gives it.
+QDateTime UltimaOperacionPreparada(fw::db::TDbConnection& Empresa, const QString& TablaLineas, qlonglong Factura,
+                                   const QSqlRecord& Fila)
+{
+    const QDateTime inicio = fw::db::FechaDeValor(Fila.value(Fila.indexOf(QStringLiteral("FechaInicioPeriodo"))));
+    const QDateTime fin = fw::db::FechaDeValor(Fila.value(Fila.indexOf(QStringLiteral("FechaFinalPeriodo"))));
+    if (inicio.isValid() && fin.isValid() && inicio.date().day() == 1
+        && inicio.date().addMonths(1).addDays(-1) == fin.date())
+        return fin;
+    fw::db::TDbConnection* general = ConexionGeneralFactura();
+    if (!general)
+        return {};
+    QDateTime ultima;
+    general->ReadRows(QStringLiteral("SELECT DISTINCT NumeroAlbaran FROM ") + TablaLineas
+                          + QStringLiteral(" WHERE NumeroFactura = ? OR NumeroFacturaProvisional = ?"),
+                      {Factura, Factura}, 1, [&](const QVariant* v) {
+                          const QDateTime f = fw::db::FechaDeValor(
+                              Empresa.Scalar(QStringLiteral("SELECT Fecha FROM ALBARAN WHERE NumeroAlbaran = ?"),
+                                             {static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]))}));
+                          if (f.isValid() && (!ultima.isValid() || f > ultima))
+                              ultima = f;
+                      });
+    return ultima;
+}
+
+} // namespace comprobacionesFactura
+
+using namespace comprobacionesFactura;
+
+QString OpcionFactura(const QString& Opciones, const QString& Clave, const QString& Fin)
+{
+    const qsizetype p = Opciones.indexOf(Clave);
+    if (p < 0)
+        return QString();
+    QString valor = Opciones.mid(p + Clave.size());
+    qsizetype corte = valor.size();
+    for (const QChar f : Fin) {
+        const qsizetype i = valor.indexOf(f);
+        if (i >= 0 && i < corte)
+            corte = i;
+    }
+    return valor.left(corte).trimmed();
+}
+
+bool EsNombreTablaFactura(const QString& Nombre)
+{
+    static const QRegularExpression nombre(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    return nombre.match(Nombre).hasMatch();
+}
+
+fw::db::TDbConnection* ConexionGeneralFactura()
+{
+    TContextoDatos* contexto = ContextoDatos();
+    TZRBDatabase* general = contexto ? contexto->DatabaseGeneral() : nullptr;
+    return general ? general->Conexion() : nullptr;
+}
+
+QString CampoComprobacion(const QString& Nombre)
+{
+    return TfGENEINIC::FmtTextoHTML(QStringLiteral("Color=Azul"), Nombre);
+}
+
+QString LineaComprobacion(const QString& Marcador, const QString& Etiqueta, const QString& Referencia,
+                          const QString& Mensaje)
+{
+    QString linea = Marcador + QStringLiteral(" - ");
+    if (!Etiqueta.isEmpty())
+        linea += TfGENEINIC::FmtTextoHTML(QStringLiteral("Negrita"), Etiqueta)
+                 + TfGENEINIC::FmtTextoHTML(QStringLiteral("Negrita,Color=Rojo"), Referencia.toHtmlEscaped())
+                 + QStringLiteral(". ");
+    return linea + Mensaje + QStringLiteral("\r\n");
+}
+
+TEntornoFiscalFactura LeerEntornoFiscalFactura()
+{
+    TEntornoFiscalFactura e;
+    if (!ModuloDatos)
+        return e;
+    auto campo = [](const char* Nombre) { return TMDFacturacion::ParametroGeneral(Nombre); };
+    e.TicketBAI = campo("TieneTicketBAI") == QLatin1String("SI");
+    e.VRQ = campo("TieneVRQ") == QLatin1String("SI");
+    e.OrganismoTributario = campo("OrganismoTributario");
+    e.RazonSocial = campo("RazonSocial");
+    e.CIF = campo("CIF");
+    e.CodigoEpigrafe = campo("CodigoEpigrafe");
+    e.HuellaFirmaElectronica = ModuloDatos->GetHuellaDigitalCertificadoFirmaElectronica().trimmed();
+    e.HuellaOrganismoTributario = ModuloDatos->GetHuellaDigitalCertificadoOrganismoTributario().trimmed();
+    e.TipoUbicacionCertificado = ModuloDatos->GetTipoUbicacionCertificadoFirmaElectronica().trimmed();
+    return e;
+}
+
+void TMDFacturacion::ListaSQLEntrecomillada(const QString& Lista, QString& Resultado)
+{
+    QStringList valores;
+    for (const QString& linea : Lista.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts))
+        if (!linea.trimmed().isEmpty())
+            valores << linea.trimmed().replace(u'\'', QStringLiteral("''"));
+    Resultado = u'\'' + valores.join(QStringLiteral("','")) + u'\'';
+}
+
+void TMDFacturacion::ValidarAlbaranAFacturar(int NumeroAlbaran, const QString& Opciones, QString& Resultado)
+{
+    Resultado.clear();
+    fw::db::TDbConnection* c = Conexion();
+    QSqlRecord a;
+    if (!c || !LeerFila(*c, QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a))
+        return;
+    TDocumentoFiscal d;
+    d.EsAlbaran = true;
+    d.Numero = NumeroAlbaran;
+    d.EsFacturaTerceros = Texto(a, "EsFacturaTerceros").trimmed();
+    d.NumeroFacturaRectificada = Texto(a, "NumeroFacturaRectificada");
+    d.CodigoCliente = static_cast<qlonglong>(Numero(a, "CodigoCliente"));
+    d.NumeroFacturaAuxiliar = Texto(a, "NumeroFacturaAuxiliar");
+    d.ClaveTipoFactura = Texto(a, "ClaveTipoFactura");
+    d.CodigoMoneda = static_cast<int>(Numero(a, "CodigoMoneda"));
+    d.Nombre = Texto(a, "Nombre");
+    d.Direccion = Texto(a, "Direccion");
+    d.RazonSocial = Texto(a, "RazonSocial");
+    d.CIF = Texto(a, "CIF");
+    d.CodigoPostal = Texto(a, "CodigoPostal");
+    d.CodigoPais = Texto(a, "CodigoPais");
+    QSqlRecord cliente;
+    if (LeerFila(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {d.CodigoCliente}, cliente)) {
+        d.Clave = Texto(cliente, "ClaveIdPaisResidencia").trimmed();
+        d.Origen = Texto(cliente, "Origen").trimmed();
+    }
+    // The invoice address, as the invoice will take it.
+    QSqlRecord dir;
+    if (LeerFila(*c,
+                 QStringLiteral("SELECT * FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = 'Factura' AND "
+                                "CodigoDireccion = '1'"),
+                 {d.CodigoCliente}, dir)) {
+        d.Nombre = Texto(dir, "Nombre");
+        d.Direccion = Texto(dir, "Direccion");
+        d.RazonSocial = Texto(dir, "RazonSocial");
+        d.CodigoPostal = Texto(dir, "CodigoPostal");
+        d.CodigoPais = Texto(dir, "CodigoPais");
+        if (!Texto(dir, "CIF").trimmed().isEmpty())
+            d.CIF = Texto(dir, "CIF");
+    }
+    d.CodigoPaisISO = CodigoISO(*c, d.CodigoPais);
+    const int serie = OpcionFactura(Opciones, QStringLiteral("CodigoSerie="), QStringLiteral(",\r\n")).toInt();
+    d.FuncionSerie = serie ? FuncionSerie(*c, serie) : QString();
+    d.FuncionSerieRectificada = FuncionSerieFactura(*c, PrimeraRectificada(d.NumeroFacturaRectificada));
+    TComprobacion comprobacion(*c, d);
+    comprobacion.Comunes();
+    comprobacion.DeAlbaran();
+    Resultado = comprobacion.Resultado();
+}
+
+void TMDFacturacion::ValidarFacturaProvisional(qlonglong NumeroFactura, const QString& Opciones, QString& Resultado)
+{
+    Resultado.clear();
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return;
+    const QString tabla = OpcionFactura(Opciones, QStringLiteral("TablaTemporal="), QStringLiteral(",\r\n"));
+    const QString lineas = OpcionFactura(Opciones, QStringLiteral("TablaLTemporal="), QStringLiteral(",\r\n"));
+    fw::db::TDbConnection* origen = c;
+    QString from = QStringLiteral("FACTURA2");
+    if (!tabla.isEmpty()) {
+        origen = ConexionGeneralFactura();
+        if (!origen || !EsNombreTablaFactura(tabla))
+            return;
+        from = tabla;
+    }
+    QSqlRecord f;
+    if (!LeerFila(*origen, QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE NumeroFactura = ?"),
+                  {NumeroFactura}, f))
+        return;
+    TDocumentoFiscal d;
+    d.EsAlbaran = false;
+    d.Numero = NumeroFactura;
+    d.Fecha = fw::db::FechaDeValor(f.value(f.indexOf(QStringLiteral("Fecha"))));
+    d.EsFacturaTerceros = Texto(f, "EsFacturaTerceros").trimmed();
+    d.NumeroFacturaRectificada = Texto(f, "NumeroFacturaRectificada");
+    d.CodigoCliente = static_cast<qlonglong>(Numero(f, "CodigoCliente"));
+    d.Origen = Texto(f, "Origen").trimmed();
+    d.CodigoPais = Texto(f, "CodigoPais");
+    d.CodigoPostal = Texto(f, "CodigoPostal");
+    d.NumeroFacturaAuxiliar = Texto(f, "NumeroFacturaAuxiliar");
+    d.CIF = Texto(f, "CIF");
+    d.Direccion = Texto(f, "Direccion");
+    d.ClaveTipoFactura = Texto(f, "ClaveTipoFactura");
+    d.Nombre = Texto(f, "Nombre");
+    d.RazonSocial = Texto(f, "RazonSocial");
+    static const char* const bases[] = {"BaseImponible1", "BaseImponible2", "BaseImponible3"};
+    static const char* const ivas[] = {"ImporteIVA1", "ImporteIVA2", "ImporteIVA3"};
+    static const char* const rgos[] = {"ImporteRgo1", "ImporteRgo2", "ImporteRgo3"};
+    for (int n = 0; n < 3; ++n) {
+        d.Base[n] = Numero(f, bases[n]);
+        d.IVA[n] = Numero(f, ivas[n]);
+        d.Rgo[n] = Numero(f, rgos[n]);
+    }
+    d.TotalFactura = Numero(f, "TotalFactura");
+    d.CausaExencion = Texto(f, "CausaExencion");
+    d.NBaseNoSujeta = static_cast<int>(Numero(f, "NBaseNoSujeta"));
+    d.VentanillaUnicaIVA = Texto(f, "VentanillaUnicaIVA");
+    d.CausaBaseNoSujeta = Texto(f, "CausaBaseNoSujeta");
+    // The residence key and the ISO code of the customer's country.
+    QSqlRecord cliente;
+    if (LeerFila(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {d.CodigoCliente}, cliente)) {
+        d.Clave = Texto(cliente, "ClaveIdPaisResidencia").trimmed();
+        d.CodigoPaisISO = CodigoISO(*c, Texto(cliente, "CodigoPais"));
+    }
+    d.FuncionSerie = FuncionSerieFactura(*c, NumeroFactura);
+    d.FuncionSerieRectificada = FuncionSerieFactura(*c, PrimeraRectificada(d.NumeroFacturaRectificada));
+    // The last operation's date: of the prepared lines when the invoice is
+    // only prepared, else of the provisional invoice's notes.
+    QDateTime ultima;
+    if (!lineas.isEmpty() && EsNombreTablaFactura(lineas))
+        ultima = UltimaOperacionPreparada(*c, lineas, NumeroFactura, f);
+    else
+        ultima = FechaUltimaOperacion(NumeroFactura, QStringLiteral("TablaLAlbaran=Memo"));
+    // Without any note the invoice's own date stands for it.
+    if (!ultima.isValid())
+        ultima = d.Fecha;
+    TComprobacion comprobacion(*c, d);
+    comprobacion.Comunes();
+    comprobacion.DeFactura(ultima);
+    Resultado = comprobacion.Resultado();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What the fiscal checks and the validation reports before invoicing share:
+// the company's fiscal setting, the tax authorities' services that app/
+// installs, the markup of a finding line and the temporary tables named in
+// the options.
+#include <QDateTime>
+#include <QString>
+
+namespace fw::db {
+class TDbConnection;
+}
+
+// What the reports say when the installation lacks a tax authority's
+// service (TMDFacturacion::ServiciosFiscales(), installed by app/).
+inline const QString kTicketBAINoDisponible = QStringLiteral("Error: No está disponible el servicio de TicketBAI.");
+inline const QString kVRQNoDisponible = QStringLiteral("Error: No está disponible el servicio de VRQ.");
+
+// The company's fiscal setting, read when asked: the general parameters
+// (TieneTicketBAI, TieneVRQ and OrganismoTributario are worked out from
+// the company's configuration) and the certificates' settings.
+struct TEntornoFiscalFactura {
+    bool TicketBAI = false;
+    bool VRQ = false;
+    QString OrganismoTributario;
+    QString RazonSocial;
+    QString CIF;
+    QString CodigoEpigrafe;
+    QString HuellaFirmaElectronica;
+    QString HuellaOrganismoTributario;
+    QString TipoUbicacionCertificado;
+};
+TEntornoFiscalFactura LeerEntornoFiscalFactura();
+
+// The value of "Clave" in Opciones up to the first of Fin (or the end),
+// trimmed; empty when the key is not there.
+QString OpcionFactura(const QString& Opciones, const QString& Clave, const QString& Fin);
+// A table named in the options, when it is a plain table name (letters,
+// digits and "_"), perhaps qualified by its database as working tables
+// are: it is written into statements, so nothing else passes.
+bool EsNombreTablaFactura(const QString& Nombre);
+// The connection of the general database, where the temporary tables live.
+fw::db::TDbConnection* ConexionGeneralFactura();
+
+// The text of one finding: its marker ("$Error$" or "$Warning$"), " - ",
+// the label in bold and the reference in bold red (both left out when the
+// label is empty; the reference escaped), ". " and the message (already
+// marked up), CR LF.
+QString LineaComprobacion(const QString& Marcador, const QString& Etiqueta, const QString& Referencia,
+                          const QString& Mensaje);
+// A field's name as the messages show it (blue).
+QString CampoComprobacion(const QString& Nombre);
+
+// The parts of Texto between separators without repetitions, in their
+// first order, each followed by the separator but the last, which keeps it
+// only when Texto ended with it.
+void QuitarLineasRepetidas(const QString& Texto, const QString& Separador, QString& Resultado);

@@ -1,0 +1,276 @@
+// The three validation reports before invoicing: the company's fiscal
+// parameters and certificates, the invoices of a selection table, and the
+// prepared invoices about to become final. Each gathers its findings and
+// gives one HTML page, or nothing when all is well; they only read.
+#include "common/services/Aspecto.h"
+#include "common/services/TfGENEINIC.h"
+#include "data/FuncionesBaseDatos.h"
+#include "data/TIdentificadoresFiscales.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
+#include "sales/ComprobacionesFactura.h"
+#include "sales/TMDFacturacion.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace informesValidacionFactura {
+
+const QString kTituloGeneral = QStringLiteral("INFORME DE VALIDACIÓN PREVIA DE FACTURACIÓN");
+const QString kTituloProvisional = QStringLiteral("INFORME DE VALIDACIÓN PREVIA DE FACTURACIÓN PROVISIONAL");
+const QString kSinCertificados = QStringLiteral("DesactivarValidacionCertificados");
+
+// The page of the findings: repeated lines once, errors then warnings,
+// each block under its heading; empty when no line is a finding. The
+// findings carry their own markup (their data already escaped).
+QString Informe(const QString& Titulo, const QString& Hallazgos, const QString& ColorError)
+{
+    QString unicas;
+    QuitarLineasRepetidas(Hallazgos, QStringLiteral("\r\n"), unicas);
+    QString errores, avisos;
+    for (const QString& linea : unicas.split(QStringLiteral("\r\n"))) {
+        if (linea.startsWith(QLatin1String("$Error$")))
+            errores += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;<font color=\"") + ColorError + QStringLiteral("\">")
+                       + linea + QStringLiteral("</font>\r\n");
+        else if (linea.startsWith(QLatin1String("$Warning$")))
+            avisos += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;<font color=\"orange\">") + linea
+                      + QStringLiteral("</font>\r\n");
+    }
+    QString informe;
+    if (!errores.isEmpty())
+        informe += QStringLiteral("\r\n")
+                   + TfGENEINIC::FmtTextoHTML(
+                       QStringLiteral("Color=Rojo"),
+                       QStringLiteral("Los siguientes errores deben subsanarse antes de continuar con el proceso:"))
+                   + QStringLiteral("\r\n\r\n") + errores;
+    if (!avisos.isEmpty())
+        informe += QStringLiteral("\r\nLos siguientes avisos puede que deban tenerse en cuenta antes de continuar con "
+                                  "el proceso:\r\n\r\n")
+                   + avisos;
+    if (informe.trimmed().isEmpty())
+        return QString();
+    const int tamano = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? ScaleValue(2) : 2;
+    informe = QStringLiteral("<font face=\"Segoe UI\" size=\" %1\">  <center><b><font color=\"blue\">").arg(tamano)
+              + Titulo + QStringLiteral("</font></b></center><hr>") + informe + QStringLiteral("</font>");
+    return informe.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+}
+
+// A certificate check: a valid one expiring within a month warns, one that
+// is not valid is an error with its reason and expiry; a check the
+// installation lacks is an error of its own.
+QString Certificado(const std::function<bool(const QString&, QDateTime&, QString&)>& Comprobar,
+                    const QString& Huella, const QString& SinServicio)
+{
+    if (!Comprobar)
+        return QStringLiteral("$Error$ - ") + SinServicio + QStringLiteral("\r\n");
+    QDateTime caducidad;
+    QString motivo;
+    if (Comprobar(Huella, caducidad, motivo)) {
+        if (caducidad.isValid() && TModuloDatosModulo::Hoy().addMonths(1) > caducidad)
+            return QStringLiteral(
+                "$Warning$ - Revise su certificado. La fecha de caducidad está próxima a su expiración.\r\n");
+        return QString();
+    }
+    return QStringLiteral("$Error$ - ") + motivo.toHtmlEscaped() + QStringLiteral(" (Fecha de expiración: ")
+           + QLocale().toString(caducidad, QLocale::ShortFormat) + QStringLiteral(")\r\n");
+}
+
+QString CertificadoTicketBAI(const TEntornoFiscalFactura& e)
+{
+    if (!e.TicketBAI || e.HuellaFirmaElectronica.isEmpty())
+        return QString();
+    return Certificado(TMDFacturacion::ServiciosFiscales().EsCertificadoValidoTicketBAI, e.HuellaFirmaElectronica,
+                       kTicketBAINoDisponible);
+}
+
+QString CertificadoVRQ(const TEntornoFiscalFactura& e)
+{
+    if (!e.VRQ || e.HuellaOrganismoTributario.isEmpty())
+        return QString();
+    return Certificado(TMDFacturacion::ServiciosFiscales().EsCertificadoVigenteVRQ, e.HuellaOrganismoTributario,
+                       kVRQNoDisponible);
+}
+
+QString EtiquetaFactura(qlonglong Factura)
+{
+    return TfGENEINIC::FmtTextoHTML(QStringLiteral("Negrita"), QStringLiteral("N.Factura: "))
+           + TfGENEINIC::FmtTextoHTML(QStringLiteral("Negrita,Color=Rojo"), QString::number(Factura));
+}
+
+} // namespace informesValidacionFactura
+
+using namespace informesValidacionFactura;
+
+void QuitarLineasRepetidas(const QString& Texto, const QString& Separador, QString& Resultado)
+{
+    Resultado.clear();
+    if (Texto.isEmpty())
+        return;
+    QStringList partes = Texto.split(Separador);
+    const bool final = Texto.endsWith(Separador);
+    if (final)
+        partes.removeLast();
+    QStringList unicas;
+    QSet<QString> vistas;
+    for (const QString& p : partes)
+        if (!vistas.contains(p)) {
+            vistas.insert(p);
+            unicas << p;
+        }
+    Resultado = unicas.join(Separador);
+    if (final)
+        Resultado += Separador;
+}
+
+void TMDFacturacion::ComprobarParametrosFiscales(const QString& Opciones, QString& Informe)
+{
+    Informe.clear();
+    const TEntornoFiscalFactura e = LeerEntornoFiscalFactura();
+    if (!e.TicketBAI && !e.VRQ)
+        return;
+    QString h;
+    if (e.RazonSocial.isEmpty())
+        h += QStringLiteral("$Error$ - Debe rellenar los parámetros globales de empresa con su Razón Social.\r\n");
+    if (e.CIF.isEmpty())
+        h += QStringLiteral("$Error$ - Debe rellenar los parámetros globales de empresa con su CIF.\r\n");
+    else if (!TIdentificadoresFiscales::EsDocumentoNacionalValido(e.CIF))
+        h += QStringLiteral("$Error$ - El CIF de los parámetros globales de empresa no es válido.\r\n");
+    if (!Opciones.contains(kSinCertificados)) {
+        if (e.HuellaFirmaElectronica.isEmpty() && !e.VRQ)
+            h += QStringLiteral("$Error$ - Debe rellenar los parámetros globales de certificados con la Huella para la "
+                                "Firma Electrónica.\r\n");
+        if (!e.OrganismoTributario.contains(QLatin1String("Bizkaia")) && e.HuellaOrganismoTributario.isEmpty())
+            h += QStringLiteral("$Error$ - Debe rellenar los parámetros globales de certificados con la Huella para el "
+                                "Organismo Tributario.\r\n");
+        if (e.TipoUbicacionCertificado.isEmpty())
+            h += QStringLiteral("$Error$ - Debe rellenar los parámetros globales de certificados con el Tipo de "
+                                "Ubicación del Certificado.\r\n");
+    }
+    if (e.OrganismoTributario.contains(QLatin1String("Bizkaia-140")) && e.CodigoEpigrafe.isEmpty())
+        h += QStringLiteral("$Error$ - Debe rellenar los parámetros globales de empresa con el Código de Epígrafe.\r\n");
+    Informe = informesValidacionFactura::Informe(kTituloGeneral, h, QStringLiteral("red"));
+}
+
+void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString& Informe)
+{
+    Informe.clear();
+    const QString tabla = OpcionFactura(Opciones, QStringLiteral("TablaTemporal="), QStringLiteral("\r\n"));
+    fw::db::TDbConnection* c = Conexion();
+    fw::db::TDbConnection* general = ConexionGeneralFactura();
+    if (tabla.isEmpty() || !EsNombreTablaFactura(tabla) || !c || !general)
+        return;
+    const TEntornoFiscalFactura e = LeerEntornoFiscalFactura();
+    QString h;
+    if (!Opciones.contains(kSinCertificados))
+        h += CertificadoTicketBAI(e) + CertificadoVRQ(e);
+    // Per invoice: its number of lines, and goods and services apart for a
+    // foreign customer.
+    struct TFacturaSeleccion {
+        qlonglong Numero, Cliente, Lineas;
+    };
+    QList<TFacturaSeleccion> facturas;
+    general->ReadRows(QStringLiteral("SELECT NumeroFactura, CodigoCliente, COUNT(*) FROM ") + tabla
+                          + QStringLiteral(" WHERE Linea <> 0 AND NumeroFactura <> 0 GROUP BY NumeroFactura, "
+                                           "CodigoCliente ORDER BY NumeroFactura, CodigoCliente"),
+                      {}, 3, [&](const QVariant* v) {
+                          facturas.append({static_cast<qlonglong>(fw::db::NumeroDeValor(v[0])),
+                                           static_cast<qlonglong>(fw::db::NumeroDeValor(v[1])),
+                                           static_cast<qlonglong>(fw::db::NumeroDeValor(v[2]))});
+                      });
+    for (const TFacturaSeleccion& f : facturas) {
+        if ((e.TicketBAI || e.VRQ) && f.Lineas > 975)
+            h += QStringLiteral("$Error$ - ") + EtiquetaFactura(f.Numero) + QStringLiteral(", Líneas: ")
+                 + QString::number(f.Lineas)
+                 + QStringLiteral(". La factura tiene un número excesivo de líneas (Máx: 975).\r\n");
+        QString origen, clave, cif;
+        c->ReadRows(QStringLiteral("SELECT Origen, ClaveIdPaisResidencia, CIF FROM CLIENTE WHERE Codigo = ?"),
+                    {f.Cliente}, 3, [&](const QVariant* v) {
+                        origen = v[0].toString().trimmed();
+                        clave = v[1].toString().trimmed();
+                        cif = v[2].toString().trimmed();
+                    });
+        if (clave.isEmpty())
+            clave = QStringLiteral("1");
+        const bool extranjero = origen.contains(QLatin1String("Intracomunitario"))
+                                || (origen.contains(QLatin1String("Extracomunitario")) && clave != QLatin1String("1"))
+                                || cif.startsWith(u'N');
+        if (!extranjero)
+            continue;
+        // The accounting functions of the articles of the invoice's lines.
+        QHash<qlonglong, QList<qlonglong>> lineasPorAlbaran;
+        general->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + tabla
+                              + QStringLiteral(" WHERE NumeroFactura = ? AND NumeroAlbaran <> 0 AND Linea <> 0"),
+                          {f.Numero}, 2, [&](const QVariant* v) {
+                              lineasPorAlbaran[static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]))]
+                                  << static_cast<qlonglong>(fw::db::NumeroDeValor(v[1]));
+                          });
+        QSet<QString> funciones;
+        for (auto it = lineasPorAlbaran.cbegin(); it != lineasPorAlbaran.cend(); ++it)
+            c->ReadRows(QStringLiteral("SELECT L.Linea, A.TipoFuncionContable FROM LALBARAN L JOIN ARTICULO A ON "
+                                       "A.Codigo = L.CodigoArticulo WHERE L.NumeroAlbaran = ?"),
+                        {it.key()}, 2, [&](const QVariant* v) {
+                            if (it.value().contains(static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]))))
+                                funciones.insert(v[1].toString().trimmed());
+                        });
+        if (funciones.size() > 1)
+            h += QStringLiteral("$Error$ - ") + EtiquetaFactura(f.Numero)
+                 + QStringLiteral(". No es posible entregar bienes y servicios en la misma factura.\r\n");
+        else if (funciones.size() == 1 && *funciones.cbegin() == QLatin1String("Servicios")
+                 && !origen.contains(QLatin1String(" SP")) && !origen.contains(QLatin1String("Nacional")))
+            h += QStringLiteral("$Error$ - ") + EtiquetaFactura(f.Numero)
+                 + QStringLiteral(". El Origen es incorrecto para la entrega de servicios.\r\n");
+    }
+    // Per delivery note, in the series of the invoice it goes to.
+    general->ReadRows(QStringLiteral("SELECT NumeroAlbaran, MIN(NumeroFactura) FROM ") + tabla
+                          + QStringLiteral(" WHERE NumeroAlbaran <> 0 AND NumeroFactura <> 0 GROUP BY NumeroAlbaran "
+                                           "ORDER BY NumeroAlbaran"),
+                      {}, 2, [&](const QVariant* v) {
+                          const int albaran = static_cast<int>(fw::db::NumeroDeValor(v[0]));
+                          const int serie =
+                              fw::funciones::GetSerie(*c, static_cast<int>(fw::db::NumeroDeValor(v[1])),
+                                                      QStringLiteral("Facturas"));
+                          QString r;
+                          ValidarAlbaranAFacturar(albaran, QStringLiteral("CodigoSerie=") + QString::number(serie), r);
+                          h += r;
+                      });
+    Informe = informesValidacionFactura::Informe(kTituloProvisional, h, QStringLiteral("black"));
+}
+
+void TMDFacturacion::ValidarFacturacionProvisional(const QString& Opciones, QString& Informe)
+{
+    ComprobarParametrosFiscales(QString(), Informe);
+    if (!Informe.isEmpty())
+        return;
+    QString opciones;
+    for (const char* clave : {"TablaTemporal=", "TablaLTemporal="}) {
+        const QString valor = OpcionFactura(Opciones, QLatin1String(clave), QStringLiteral("\r\n"));
+        if (Opciones.contains(QLatin1String(clave)))
+            opciones += QStringLiteral(",") + QLatin1String(clave) + valor;
+    }
+    QList<qlonglong> facturas;
+    for (const QString& n :
+         OpcionFactura(Opciones, QStringLiteral("FacturasProvisionales="), QStringLiteral("|\r\n")).split(u','))
+        facturas << n.trimmed().toLongLong();
+    const TEntornoFiscalFactura e = LeerEntornoFiscalFactura();
+    QString h = CertificadoTicketBAI(e);
+    if (e.VRQ) {
+        const auto& validar = ServiciosFiscales().EnviarFacturaVerifactu;
+        const QString modo = Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"))
+                                 ? QStringLiteral("FacturacionProvisional")
+                                 : QString();
+        for (qlonglong f : facturas) {
+            const QString resultado = validar ? validar(f, QStringLiteral("Validar"), modo) : kVRQNoDisponible;
+            if (resultado.contains(QLatin1String("Error:")))
+                h += QStringLiteral("$Error$ - ") + resultado.toHtmlEscaped() + QStringLiteral("\r\n");
+        }
+    }
+    for (qlonglong f : facturas) {
+        QString r;
+        ValidarFacturaProvisional(f, opciones, r);
+        h += r;
+    }
+    Informe = informesValidacionFactura::Informe(kTituloProvisional, h, QStringLiteral("black"));
+}

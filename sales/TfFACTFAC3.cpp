@@ -1,0 +1,631 @@
+// The invoicing run's working tables and the preparation of its invoices:
+// the selection filled from a delivery note, the prepared invoices with the
+// notes' and the customer's data, the prepared lines, and their totals.
+#include "sales/TfFACTFAC3.h"
+
+#include "data/ContextoDatos.h"
+#include "data/TEstructurasTablas.h"
+#include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "helpers/Redondeo.h"
+#include "helpers/Textos.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/ValoresLeidos.h"
+#include "printing/TfListadoImpreso.h"
+#include "sales/CausasFactura.h"
+#include "sales/ComprobacionesFactura.h"
+#include "sales/TMDFacturacion.h"
+#include "sales/TotalesVentas.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <memory>
+
+namespace tfFACTFAC3 {
+
+const QString kEnFactura = QStringLiteral("En Factura");
+const QString kSinLineas = QStringLiteral("¡El albarán no tiene líneas que facturar!");
+const QString kSinSerie = QStringLiteral("¡La serie para facturar el albarán no está definida!");
+
+// The selection table: the invoice row (NumeroAlbaran 0) before its note
+// rows (Linea 0), each note row before its line rows, in key order.
+const QList<TColumnaTemporal>& ColumnasTemporal()
+{
+    static const QList<TColumnaTemporal> c = {
+        {1, "ControlDeshacer", "ftString", 1, true},   {2, "NumeroFactura", "ftInteger", 0, true},
+        {3, "CodigoCliente", "ftInteger", 0, true},    {4, "SuPedido", "ftString", 30, true},
+        {5, "NumeroAlbaran", "ftInteger", 0, true},    {6, "Linea", "ftInteger", 0, true},
+        {7, "Descripcion", "ftString", 100, false},    {8, "Cantidad", "ftFloat", 0, false},
+        {9, "Precio", "ftFloat", 0, false},            {10, "Dto1", "ftFloat", 0, false},
+        {11, "Dto2", "ftFloat", 0, false},             {12, "Dto3", "ftFloat", 0, false},
+        {13, "Importe", "ftFloat", 0, false},          {14, "Seleccionado", "ftString", 1, false},
+        {15, "CodigoClienteFactura", "ftInteger", 0, false},
+    };
+    return c;
+}
+
+// A table's definition from the structure files as a working table's:
+// its field and index lines without the table's name, NumeroFacturaReal
+// added before the indexes when asked.
+QString DefinicionDeEstructura(const QString& Titulo, const QString& Tabla, bool ConNumeroReal)
+{
+    TContextoDatos* contexto = ContextoDatos();
+    if (!contexto)
+        return QString();
+    TEstructurasTablas& e = contexto->EstructurasTablas();
+    QString script = e.GetScriptCfgTabla(Tabla, e.GetArchivoCfgEstandar(), QStringLiteral("Campos,Indices"));
+    if (ConNumeroReal)
+        script.replace(Tabla + QStringLiteral("/I/1/"),
+                       Tabla + QStringLiteral("/C/999/NumeroFacturaReal/ftInteger/0/\r\n") + Tabla
+                           + QStringLiteral("/I/1/"));
+    QStringList lineas;
+    for (const QString& l : script.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts))
+        if (l.startsWith(Tabla + QStringLiteral("/C/")) || l.startsWith(Tabla + QStringLiteral("/I/")))
+            lineas << l.mid(Tabla.size());
+    return Titulo + QStringLiteral("\r\n") + lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// A value into a field when the table has it.
+void Poner(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor)
+{
+    if (fw::dataset::TField* f = Tabla.FindField(Campo))
+        TfListadoImpreso::AsignarValor(*f, Valor);
+}
+
+double Num(TZRBTable& Tabla, const QString& Campo)
+{
+    const fw::dataset::TField* f = Tabla.FindField(Campo);
+    return f ? fw::db::NumeroDeValor(f->Value()) : 0.0;
+}
+
+QString Txt(TZRBTable& Tabla, const QString& Campo)
+{
+    const fw::dataset::TField* f = Tabla.FindField(Campo);
+    return f ? f->AsString() : QString();
+}
+
+QVariant De(const QSqlRecord& r, const QString& Campo)
+{
+    const int i = r.indexOf(Campo);
+    return i < 0 ? QVariant() : r.value(i);
+}
+
+bool Fila(const QString& Sql, const QVariantList& Valores, QSqlRecord& Registro)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c)
+        return false;
+    std::unique_ptr<QSqlQuery> q = c->Select(Sql, Valores);
+    if (!q || !q->next())
+        return false;
+    Registro = q->record();
+    return true;
+}
+
+// The decimals of a currency (MONEDA), the base currency's when unknown.
+int Decimales(int Moneda)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    const QVariant d =
+        c ? c->Scalar(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {Moneda}) : QVariant();
+    return d.isValid() && !d.isNull() ? static_cast<int>(fw::db::NumeroDeValor(d)) : TModuloDatos::DecimalesMonedaBase;
+}
+
+} // namespace tfFACTFAC3
+
+using namespace tfFACTFAC3;
+
+int TfFACTFAC3::SerieFacturacion = -1;
+QString TfFACTFAC3::FuncionSerieFacturacion;
+QString TfFACTFAC3::ModalidadIVAAlbaran;
+
+void TfFACTFAC3::InicializarVariablesSerieFacturacion()
+{
+    SerieFacturacion = -1;
+    FuncionSerieFacturacion.clear();
+    ModalidadIVAAlbaran.clear();
+}
+
+TfFACTFAC3::TfFACTFAC3(QObject* Owner) : QObject(Owner)
+{
+    setObjectName(QStringLiteral("fFACTFAC3"));
+    CreacionTablaTemporal();
+}
+
+TfFACTFAC3::~TfFACTFAC3()
+{
+    // Each working table is closed and dropped on its own; one already
+    // gone does not keep the others.
+    for (TZRBTable* t : {Temporal, TMPFactura, TMPLAlbaran}) {
+        if (!t)
+            continue;
+        fw::dataset::MejorEsfuerzo("a working table already gone is not dropped again", [&] { t->Close(); });
+        fw::dataset::MejorEsfuerzo("a working table already gone is not dropped again", [&] {
+            if (!t->TableName().isEmpty() && t->property("TablaTemporal").toBool())
+                t->DeleteTable();
+        });
+    }
+}
+
+bool TfFACTFAC3::CreacionTablaTemporal()
+{
+    TContextoDatos* contexto = ContextoDatos();
+    if (!contexto)
+        return false;
+    struct TTabla {
+        TZRBTable** Tabla;
+        const char* Nombre;
+        QString Definicion;
+        QString Clave;
+    };
+    const TTabla tablas[] = {
+        {&Temporal, "Temporal", TfListadoImpreso::Definicion(QStringLiteral("Tabla Temporal"), ColumnasTemporal()),
+         QStringLiteral("ControlDeshacer;NumeroFactura;CodigoCliente;SuPedido;NumeroAlbaran;Linea")},
+        {&TMPFactura, "TMPFactura",
+         DefinicionDeEstructura(QStringLiteral("Tabla Temporal 2"), QStringLiteral("FACTURA"), true),
+         QStringLiteral("NumeroFactura")},
+        {&TMPLAlbaran, "TMPLAlbaran",
+         DefinicionDeEstructura(QStringLiteral("Tabla Temporal 3"), QStringLiteral("LALBARAN"), false),
+         QStringLiteral("NumeroAlbaran;Linea")},
+    };
+    fTablasCreadas = true;
+    for (const TTabla& t : tablas) {
+        auto* tabla = new TZRBTable(this);
+        tabla->setObjectName(QLatin1String(t.Nombre));
+        *t.Tabla = tabla;
+        if (!contexto->CreacionTablaOK(tabla, t.Definicion)) {
+            fTablasCreadas = false;
+            continue;
+        }
+        tabla->SetIndexFieldNames(t.Clave);
+    }
+    // The grid shows invoice and note rows; the run works unfiltered.
+    Temporal->SetOnFilterRecord(&TfFACTFAC3::TemporalFilterRecord);
+    for (TZRBTable* t : {Temporal, TMPFactura, TMPLAlbaran})
+        for (fw::dataset::TField* f : t->Fields())
+            if (f->DataType() == fw::db::TColumnKind::Float)
+                f->DisplayFormat = QStringLiteral("#,###.##");
+    return fTablasCreadas;
+}
+
+QString TfFACTFAC3::NombreTemporal() const
+{
+    return Temporal ? Temporal->TableName() : QString();
+}
+
+QString TfFACTFAC3::NombreTMPFactura() const
+{
+    return TMPFactura ? TMPFactura->TableName() : QString();
+}
+
+QString TfFACTFAC3::NombreTMPLAlbaran() const
+{
+    return TMPLAlbaran ? TMPLAlbaran->TableName() : QString();
+}
+
+void TfFACTFAC3::TemporalFilterRecord(fw::dataset::TDataSet& DataSet, bool& Accept)
+{
+    const fw::dataset::TField* f = DataSet.FindField(QStringLiteral("Linea"));
+    Accept = f && fw::db::NumeroDeValor(f->Value()) == 0;
+}
+
+int TfFACTFAC3::SerieAFacturar(int NumeroAlbaran)
+{
+    int serie = SerieFacturacion;
+    if (serie == -1)
+        serie = TMDFacturacion::GetSerieFacturaAlbaran(NumeroAlbaran);
+    if (serie == -1)
+        MensajeAviso(kSinSerie);
+    return serie;
+}
+
+bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
+{
+    QSqlRecord albaran;
+    if (!fTablasCreadas
+        || !Fila(QStringLiteral("SELECT NumeroAlbaran, Fecha, CodigoCliente, Cambio FROM ALBARAN WHERE "
+                                "NumeroAlbaran = ?"),
+                 {NumeroAlbaran}, albaran))
+        return false;
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    struct TLinea {
+        int Linea;
+        QString Descripcion;
+        double Cantidad, Dto1, Dto2, Dto3, Precio, Importe;
+        bool Facturada;
+    };
+    QList<TLinea> lineas;
+    c->ReadRows(QStringLiteral("SELECT Linea, CodigoArticulo, Descripcion, Cantidad, Dto1, Dto2, Dto3, Precio, "
+                               "Importe, NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = ? ORDER BY Linea"),
+                {NumeroAlbaran}, 10, [&](const QVariant* v) {
+                    lineas.append({static_cast<int>(fw::db::NumeroDeValor(v[0])),
+                                   v[1].toString() + QStringLiteral(" - ") + v[2].toString(),
+                                   fw::db::NumeroDeValor(v[3]), fw::db::NumeroDeValor(v[4]),
+                                   fw::db::NumeroDeValor(v[5]), fw::db::NumeroDeValor(v[6]),
+                                   fw::db::NumeroDeValor(v[7]), fw::db::NumeroDeValor(v[8]),
+                                   fw::db::NumeroDeValor(v[9]) != 0});
+                });
+    if (lineas.isEmpty()) {
+        MensajeAviso(kSinLineas);
+        return false;
+    }
+    const qlonglong cliente = static_cast<qlonglong>(fw::db::NumeroDeValor(De(albaran, QStringLiteral("CodigoCliente"))));
+    const double cambio = fw::db::NumeroDeValor(De(albaran, QStringLiteral("Cambio")));
+    const QString nombre =
+        c->Scalar(QStringLiteral("SELECT Nombre FROM CLIENTE WHERE Codigo = ?"), {cliente}).toString();
+    Temporal->CancelRange();
+    Temporal->SetFiltered(false);
+    Temporal->EmptyTable();
+    auto fila = [&](int Albaran, int Linea, const QString& Descripcion) {
+        Temporal->Append();
+        Poner(*Temporal, QStringLiteral("ControlDeshacer"), QStringLiteral("*"));
+        Poner(*Temporal, QStringLiteral("NumeroFactura"), NumeroFactura);
+        Poner(*Temporal, QStringLiteral("CodigoCliente"), cliente);
+        Poner(*Temporal, QStringLiteral("SuPedido"), QString());
+        Poner(*Temporal, QStringLiteral("NumeroAlbaran"), Albaran);
+        Poner(*Temporal, QStringLiteral("Linea"), Linea);
+        Poner(*Temporal, QStringLiteral("Descripcion"), Descripcion.left(100));
+        Poner(*Temporal, QStringLiteral("Seleccionado"), QStringLiteral("*"));
+        Poner(*Temporal, QStringLiteral("CodigoClienteFactura"), cliente);
+    };
+    fila(0, 0, QStringLiteral("Cliente: ") + QString::number(cliente) + QStringLiteral(" - ") + nombre);
+    Temporal->Post();
+    fila(NumeroAlbaran, 0,
+         QStringLiteral("Albarán Nº ") + QString::number(NumeroAlbaran) + QStringLiteral(" de Fecha ")
+             + fw::db::FechaDeValor(De(albaran, QStringLiteral("Fecha"))).date().toString(QStringLiteral("dd/MM/yyyy")));
+    Temporal->Post();
+    for (const TLinea& l : lineas) {
+        if (l.Facturada)
+            continue;
+        fila(NumeroAlbaran, l.Linea, l.Descripcion);
+        Poner(*Temporal, QStringLiteral("Cantidad"), l.Cantidad);
+        Poner(*Temporal, QStringLiteral("Dto1"), l.Dto1);
+        Poner(*Temporal, QStringLiteral("Dto2"), l.Dto2);
+        Poner(*Temporal, QStringLiteral("Dto3"), l.Dto3);
+        Poner(*Temporal, QStringLiteral("Precio"), l.Precio);
+        // The selection shows the amounts in the company's own currency.
+        const double importe =
+            cambio == 0 || !ModuloDatos
+                ? l.Importe
+                : RedondearDecimales(TModuloDatos::DecimalesMonedaBase,
+                                     ModuloDatos->ValorAlCambio(l.Importe, cambio, QString()));
+        Poner(*Temporal, QStringLiteral("Importe"), importe);
+        Temporal->Post();
+    }
+    Temporal->SetRange({QStringLiteral("*")}, {QStringLiteral("*")});
+    return true;
+}
+
+bool TfFACTFAC3::AvisarFacturasImporteNegativo()
+{
+    if (FuncionSerieFacturacion == QLatin1String("Facturas Rectificativas"))
+        return false;
+    if (!TMDFacturacion::Parametro(QStringLiteral("AvisoPorFacturaNeg")).contains(QLatin1String("SI")))
+        return false;
+    fw::db::TDbConnection* general = ConexionGeneralFactura();
+    if (!general || NombreTemporal().isEmpty())
+        return false;
+    const QVariant n = general->Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NumeroFactura FROM ")
+                                       + NombreTemporal()
+                                       + QStringLiteral(" WHERE NumeroFactura > 0 AND Linea <> 0 GROUP BY "
+                                                        "NumeroFactura HAVING SUM(Importe) < 0) N"));
+    return fw::db::NumeroDeValor(n) != 0;
+}
+
+bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
+{
+    if (!fTablasCreadas)
+        return false;
+    bool correcto = true;
+    QString tipoPortes;
+    QDateTime fecha;
+    Temporal->First();
+    while (!Temporal->Eof()) {
+        const qlonglong factura = static_cast<qlonglong>(Num(*Temporal, QStringLiteral("NumeroFactura")));
+        const int albaran = static_cast<int>(Num(*Temporal, QStringLiteral("NumeroAlbaran")));
+        const int linea = static_cast<int>(Num(*Temporal, QStringLiteral("Linea")));
+        if (albaran == 0) {
+            tipoPortes.clear();
+            try {
+                TMPFactura->Append();
+                Poner(*TMPFactura, QStringLiteral("NumeroFactura"), factura);
+                Poner(*TMPFactura, QStringLiteral("CodigoCliente"), Num(*Temporal, QStringLiteral("CodigoClienteFactura")));
+                Poner(*TMPFactura, QStringLiteral("ImporteBruto"), 0);
+                for (const char* campo : {"Contabilizada", "ContabilizadaComisiones", "EnviadaEMail", "Anticipo"})
+                    Poner(*TMPFactura, QLatin1String(campo), QStringLiteral("NO"));
+                Poner(*TMPFactura, QStringLiteral("EmpresaContable"), EmpresaContable);
+                Poner(*TMPFactura, QStringLiteral("NumeroFacturaReal"), 0);
+                TMPFactura->Post();
+            } catch (const std::exception& e) {
+                MensajeAviso(QStringLiteral("¡La factura ") + QString::number(factura)
+                             + QStringLiteral(" no ha podido ser grabada!. Asegúrese de que no hay otro proceso de "
+                                              "facturación activo. Motivo: ")
+                             + QString::fromUtf8(e.what()));
+                fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+                correcto = false;
+                break;
+            }
+        } else if (linea == 0)
+            PrepararNota(albaran, factura, tipoPortes);
+        else
+            PrepararLinea(albaran, linea, factura);
+        Temporal->Next();
+    }
+    // Every prepared invoice totalled.
+    TMPFactura->First();
+    while (!TMPFactura->Eof()) {
+        if (!(ModalidadIVAAlbaran == QLatin1String("IVA Incluido") ? CalculaTotalesFacturaIVAIncluido(Opciones)
+                                                                   : CalculaTotalesFactura(Opciones)))
+            correcto = false;
+        TMPFactura->Next();
+    }
+    TMPFactura->First();
+    return correcto;
+}
+
+bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes)
+{
+    QSqlRecord a;
+    if (!Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a)
+        || !TMPFactura->FindKey({NumeroFactura}))
+        return false;
+    // Charges and advances go only with a note's first invoice: once one of
+    // its lines was invoiced they were invoiced with it.
+    const bool primeraFactura = !TMDFacturacion::TieneLineaFacturada(NumeroAlbaran);
+    try {
+        TMPFactura->Edit();
+        auto copiar = [&](const char* Campo) { Poner(*TMPFactura, QLatin1String(Campo), De(a, QLatin1String(Campo))); };
+        if (FechaFacturacion == QLatin1String("Fecha Albaran")) {
+            copiar("Fecha");
+            copiar("Hora");
+        }
+        for (const char* campo :
+             {"Nombre", "RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais", "CodigoPais", "CIF",
+              "CodigoAgente", "CodigoResponsableCuenta", "CodigoFPago", "CodigoAgrupacion", "CodigoMoneda", "Cambio",
+              "DtoPPago", "RgoFinanciacion", "DtoComercial", "DtoEspecial"})
+            copiar(campo);
+        const QString portesNota = De(a, QStringLiteral("TipoPortes")).toString().trimmed();
+        if (TipoPortes != kEnFactura)
+            TipoPortes = portesNota;
+        Poner(*TMPFactura, QStringLiteral("TipoPortes"), TipoPortes);
+        for (const char* campo : {"PorcentajeIVAPortes", "PorcentajeRgoPortes", "CodigoEntidad", "CodigoSucursal",
+                                  "DigitosControl", "NumeroCuenta", "CodigoIBAN", "CodigoSWIFT"})
+            copiar(campo);
+        if (primeraFactura) {
+            const int decimales = Decimales(static_cast<int>(Num(*TMPFactura, QStringLiteral("CodigoMoneda"))));
+            auto sumar = [&](const QString& Campo, double Valor) {
+                Poner(*TMPFactura, Campo, RedondearDecimales(decimales, Num(*TMPFactura, Campo) + Valor));
+            };
+            auto deNota = [&](const char* Campo) { return fw::db::NumeroDeValor(De(a, QLatin1String(Campo))); };
+            sumar(QStringLiteral("ImporteEmbalaje"), deNota("ImporteEmbalaje"));
+            if (portesNota == kEnFactura)
+                sumar(QStringLiteral("ImportePortes"), deNota("ImportePortes"));
+            sumar(QStringLiteral("Seguros"), deNota("Seguros"));
+            sumar(QStringLiteral("Fletes"), deNota("Fletes"));
+            sumar(QStringLiteral("ImporteAnticipo"),
+                  deNota("ImporteAnticipo") + TMDFacturacion::GetImporteAnticiposAlbaran(NumeroAlbaran));
+        }
+        copiar("PorcentajeRetencionIRPF");
+        // The rectified invoices of all the notes, each once.
+        const QString rectificadaNota = De(a, QStringLiteral("NumeroFacturaRectificada")).toString().trimmed();
+        QString rectificadas = Txt(*TMPFactura, QStringLiteral("NumeroFacturaRectificada")).trimmed();
+        if (rectificadas.isEmpty())
+            rectificadas = rectificadaNota;
+        else if (!(u',' + rectificadas + u',').contains(u',' + rectificadaNota + u','))
+            rectificadas += u',' + rectificadaNota;
+        QString limpia;
+        ReemplazarRepetido(QStringLiteral(",,"), QStringLiteral(","), rectificadas, limpia);
+        Poner(*TMPFactura, QStringLiteral("NumeroFacturaRectificada"), limpia);
+        for (const char* campo : {"TipoFacturaRectificativa", "ClaveTipoFactura", "EsFacturaTerceros",
+                                  "NumeroFacturaAuxiliar"})
+            copiar(campo);
+        // The invoiced customer's data and its invoice address.
+        const qlonglong clienteFactura = static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("CodigoCliente")));
+        QSqlRecord cli;
+        if (Fila(QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {clienteFactura}, cli)) {
+            static const char* const direccion[] = {"Nombre",    "RazonSocial", "Direccion", "CodigoPostal",
+                                                     "Poblacion", "Provincia",   "Pais",      "CodigoPais"};
+            const bool propia = De(a, QStringLiteral("CodigoDireccionEnvio")).toString().trimmed().isEmpty()
+                                && static_cast<qlonglong>(fw::db::NumeroDeValor(De(a, QStringLiteral("CodigoCliente"))))
+                                       == clienteFactura;
+            if (!propia) {
+                for (const char* campo : direccion)
+                    Poner(*TMPFactura, QLatin1String(campo), De(cli, QLatin1String(campo)));
+                Poner(*TMPFactura, QStringLiteral("CIF"), De(cli, QStringLiteral("CIF")));
+            }
+            if (Txt(*TMPFactura, QStringLiteral("CIF")).trimmed().isEmpty())
+                Poner(*TMPFactura, QStringLiteral("CIF"), De(cli, QStringLiteral("CIF")));
+            Poner(*TMPFactura, QStringLiteral("Origen"), De(cli, QStringLiteral("Origen")));
+            QSqlRecord dir;
+            if (Fila(QStringLiteral("SELECT * FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = 'Factura' AND "
+                                    "CodigoDireccion = '1'"),
+                     {clienteFactura}, dir)) {
+                for (const char* campo : direccion)
+                    Poner(*TMPFactura, QLatin1String(campo), De(dir, QLatin1String(campo)));
+                if (!De(dir, QStringLiteral("CIF")).toString().trimmed().isEmpty())
+                    Poner(*TMPFactura, QStringLiteral("CIF"), De(dir, QStringLiteral("CIF")));
+            }
+        }
+        Poner(*TMPFactura, QStringLiteral("FechaInicioPeriodo"), De(a, QStringLiteral("Fecha")));
+        Poner(*TMPFactura, QStringLiteral("FechaFinalPeriodo"), De(a, QStringLiteral("Fecha")));
+        TMPFactura->Post();
+        return true;
+    } catch (const std::exception&) {
+        fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
+        return false;
+    }
+}
+
+void TfFACTFAC3::PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)
+{
+    QSqlRecord l;
+    if (!Fila(QStringLiteral("SELECT * FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = ?"), {NumeroAlbaran, Linea},
+              l))
+        return;
+    try {
+        TMPLAlbaran->Append();
+        for (int i = 0; i < l.count(); ++i)
+            if (fw::dataset::TField* f = TMPLAlbaran->FindField(l.fieldName(i)))
+                TfListadoImpreso::AsignarValor(*f, l.value(i));
+        const bool provisional =
+            TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"));
+        Poner(*TMPLAlbaran, provisional ? QStringLiteral("NumeroFacturaProvisional") : QStringLiteral("NumeroFactura"),
+              NumeroFactura);
+        TMPLAlbaran->Post();
+    } catch (const std::exception& e) {
+        MensajeAviso(QStringLiteral("¡El albarán ") + QString::number(NumeroAlbaran)
+                     + QStringLiteral(" no ha podido ser marcado con la factura ") + QString::number(NumeroFactura)
+                     + QStringLiteral("! Motivo: ") + QString::fromUtf8(e.what()));
+        fw::dataset::MejorEsfuerzo("the failed line is given up", [&] { TMPLAlbaran->Cancel(); });
+    }
+}
+
+bool TfFACTFAC3::CalculaTotalesFactura(const QString& Opciones)
+{
+    return Totalizar(Opciones, false);
+}
+
+bool TfFACTFAC3::CalculaTotalesFacturaIVAIncluido(const QString& Opciones)
+{
+    return Totalizar(Opciones, true);
+}
+
+bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
+{
+    Q_UNUSED(Opciones);
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    fw::db::TDbConnection* general = ConexionGeneralFactura();
+    if (!c || !general)
+        return false;
+    const qlonglong factura = static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura")));
+    fw::funciones::TDocumentoVenta d;
+    d.CodigoMoneda = static_cast<int>(Num(*TMPFactura, QStringLiteral("CodigoMoneda")));
+    d.Cambio = Num(*TMPFactura, QStringLiteral("Cambio"));
+    d.DtoComercial = Num(*TMPFactura, QStringLiteral("DtoComercial"));
+    d.DtoEspecial = Num(*TMPFactura, QStringLiteral("DtoEspecial"));
+    d.DtoPPago = Num(*TMPFactura, QStringLiteral("DtoPPago"));
+    d.RgoFinanciacion = Num(*TMPFactura, QStringLiteral("RgoFinanciacion"));
+    // The invoice's charges are already those that it carries.
+    d.TipoPortes = kEnFactura;
+    d.ImportePortes = Num(*TMPFactura, QStringLiteral("ImportePortes"));
+    d.ImporteEmbalaje = Num(*TMPFactura, QStringLiteral("ImporteEmbalaje"));
+    d.Seguros = Num(*TMPFactura, QStringLiteral("Seguros"));
+    d.Fletes = Num(*TMPFactura, QStringLiteral("Fletes"));
+    d.PorcentajeIVAPortes = Num(*TMPFactura, QStringLiteral("PorcentajeIVAPortes"));
+    d.PorcentajeRgoPortes = Num(*TMPFactura, QStringLiteral("PorcentajeRgoPortes"));
+    d.IVAIncluido = IVAIncluido;
+    d.PorcentajeRetencionIRPF = Num(*TMPFactura, QStringLiteral("PorcentajeRetencionIRPF"));
+    const bool provisional =
+        TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"));
+    QList<int> albaranes;
+    general->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo, NumeroAlbaran FROM ")
+                          + NombreTMPLAlbaran()
+                          + (provisional ? QStringLiteral(" WHERE NumeroFacturaProvisional = ?")
+                                         : QStringLiteral(" WHERE NumeroFactura = ?"))
+                          + QStringLiteral(" ORDER BY NumeroAlbaran, Linea"),
+                      {factura}, 6, [&](const QVariant* v) {
+                          const int albaran = static_cast<int>(fw::db::NumeroDeValor(v[5]));
+                          if (!albaranes.contains(albaran))
+                              albaranes << albaran;
+                          fw::funciones::TLineaTotalesVenta l;
+                          l.Linea = static_cast<int>(fw::db::NumeroDeValor(v[0]));
+                          l.Cantidad = fw::db::NumeroDeValor(v[1]);
+                          l.Importe = fw::db::NumeroDeValor(v[2]);
+                          l.PorcentajeIVA = fw::db::NumeroDeValor(v[3]);
+                          l.PorcentajeRgo = fw::db::NumeroDeValor(v[4]);
+                          d.Lineas.append(l);
+                      });
+    const fw::funciones::TLectorVentas lector = fw::funciones::LectorConexion(*c);
+    const fw::funciones::TReglasTotalesVenta reglas = fw::funciones::LeerReglasTotalesVenta(lector, QString());
+    const int decimales = Decimales(d.CodigoMoneda);
+    fw::funciones::TTotalesVenta t;
+    QString motivo, aviso;
+    const bool ok = fw::funciones::CalculaTotalesDocumentoVenta(reglas, decimales, d, QString(), t, &motivo, &aviso);
+    try {
+        TMPFactura->Edit();
+        if (!ok) {
+            // Refused (a fourth VAT group): the invoice is not made.
+            Poner(*TMPFactura, QStringLiteral("NumeroFacturaReal"), -1);
+            TMPFactura->Post();
+            MensajeAviso(motivo);
+            return false;
+        }
+        if (!aviso.isEmpty())
+            MensajeAviso(aviso);
+        Poner(*TMPFactura, QStringLiteral("ImporteBruto"), t.Subtotal);
+        Poner(*TMPFactura, QStringLiteral("ImporteDtoComercial"), t.ImporteDtoComercial);
+        Poner(*TMPFactura, QStringLiteral("ImporteDtoEspecial"), t.ImporteDtoEspecial);
+        Poner(*TMPFactura, QStringLiteral("ImporteDtoPPago"), t.ImporteDtoPPago);
+        Poner(*TMPFactura, QStringLiteral("ImporteRgoFinanciacion"), t.ImporteRgoFinanciacion);
+        const double bases[] = {t.BaseImponible1, t.BaseImponible2, t.BaseImponible3};
+        const double ivas[] = {t.PorcentajeIVA1, t.PorcentajeIVA2, t.PorcentajeIVA3};
+        const double importesIva[] = {t.ImporteIVA1, t.ImporteIVA2, t.ImporteIVA3};
+        const double rgos[] = {t.PorcentajeRGO1, t.PorcentajeRGO2, t.PorcentajeRGO3};
+        const double importesRgo[] = {t.ImporteRGO1, t.ImporteRGO2, t.ImporteRGO3};
+        for (int k = 0; k < 3; ++k) {
+            const QString n = QString::number(k + 1);
+            Poner(*TMPFactura, QStringLiteral("BaseImponible") + n, bases[k]);
+            Poner(*TMPFactura, QStringLiteral("PorcentajeIVA") + n, ivas[k]);
+            Poner(*TMPFactura, QStringLiteral("ImporteIVA") + n, importesIva[k]);
+            Poner(*TMPFactura, QStringLiteral("PorcentajeRgo") + n, rgos[k]);
+            Poner(*TMPFactura, QStringLiteral("ImporteRgo") + n, importesRgo[k]);
+        }
+        Poner(*TMPFactura, QStringLiteral("ImporteRetencionIRPF"), t.ImporteRetencionIRPF);
+        Poner(*TMPFactura, QStringLiteral("TotalFactura"), t.TotalFactura);
+        // The causes of the parts that bear no VAT, by the latest note.
+        fw::funciones::TCausasFactura causas;
+        causas.Origen = Txt(*TMPFactura, QStringLiteral("Origen")).trimmed();
+        for (int k = 0; k < 3; ++k) {
+            causas.BaseImponible[k] = bases[k];
+            causas.ImporteIVA[k] = importesIva[k];
+        }
+        causas.CausaExencion = Txt(*TMPFactura, QStringLiteral("CausaExencion"));
+        causas.NBaseNoSujeta = static_cast<int>(Num(*TMPFactura, QStringLiteral("NBaseNoSujeta")));
+        causas.FechaUltimoAlbaran = fw::funciones::FechaUltimoAlbaranCausas(*c, albaranes);
+        fw::funciones::AsignarCausasExencion(causas);
+        Poner(*TMPFactura, QStringLiteral("CausaBaseNoSujeta"), causas.CausaBaseNoSujeta);
+        Poner(*TMPFactura, QStringLiteral("CausaExencion"), causas.CausaExencion);
+        Poner(*TMPFactura, QStringLiteral("NBaseNoSujeta"), causas.NBaseNoSujeta);
+        TMPFactura->Post();
+        return true;
+    } catch (const std::exception& e) {
+        fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
+        MensajeAviso(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TfFACTFAC3::RefrescaDescripcionTemporal()
+{
+    if (!fTablasCreadas)
+        return;
+    Temporal->DisableControls();
+    Temporal->First();
+    while (!Temporal->Eof()) {
+        const QString descripcion = Txt(*Temporal, QStringLiteral("Descripcion"));
+        const qlonglong factura = static_cast<qlonglong>(Num(*Temporal, QStringLiteral("NumeroFactura")));
+        if (descripcion.startsWith(QLatin1String("Factura:")) && TMPFactura->FindKey({factura})) {
+            QString real = QString::number(static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFacturaReal"))));
+            if (real == QLatin1String("0"))
+                real = QString::number(factura);
+            else if (real == QLatin1String("-1"))
+                real = QStringLiteral("NO PROCESADA");
+            QString palabra;
+            ExtraerToken(1, descripcion, QStringLiteral(" "), palabra);
+            QString nueva = descripcion;
+            nueva.replace(QStringLiteral("Factura: ") + palabra + u' ', QStringLiteral("Factura: ") + real + u' ');
+            Temporal->Edit();
+            Poner(*Temporal, QStringLiteral("Descripcion"), nueva.left(100));
+            Temporal->Post();
+        }
+        Temporal->Next();
+    }
+    Temporal->EnableControls();
+    Temporal->First();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The invoicing of delivery notes, a plain class that lives for one run:
+// its three working tables in the general database (the selection
+// `Temporal`, the prepared invoices `TMPFactura` with the columns of
+// FACTURA and NumeroFacturaReal, the prepared lines `TMPLAlbaran` with the
+// columns and indexes of LALBARAN) are made when it is created and dropped
+// when it is freed. The selection is filled from one delivery note, the
+// invoices are prepared from it and totalled; nothing is written to the
+// company's tables here.
+#include <QObject>
+#include <QString>
+
+class TZRBTable;
+namespace fw::dataset {
+class TDataSet;
+}
+
+class TfFACTFAC3 : public QObject {
+    Q_OBJECT
+public:
+    explicit TfFACTFAC3(QObject* Owner = nullptr);
+    ~TfFACTFAC3() override;
+
+    // The series state the delivery-note window fills before a run: the
+    // series to invoice in (-1 none chosen), its function, and the VAT mode
+    // of the note's own series ("IVA Incluido" totals VAT-inclusive).
+    static int SerieFacturacion;
+    static QString FuncionSerieFacturacion;
+    static QString ModalidadIVAAlbaran;
+    static void InicializarVariablesSerieFacturacion();
+
+    // Accounting company of the invoices, the rule of the invoice date
+    // ("Fecha Albaran"), and the period the caller clears.
+    int EmpresaContable = 0;
+    QString FechaFacturacion = QStringLiteral("Fecha Albaran");
+    QString FechaInicioPeriodo, FechaFinalPeriodo;
+
+    TZRBTable* Temporal = nullptr;
+    TZRBTable* TMPFactura = nullptr;
+    TZRBTable* TMPLAlbaran = nullptr;
+
+    // Makes the three working tables; false when one cannot be made.
+    bool CreacionTablaTemporal();
+    bool TablasCreadas() const { return fTablasCreadas; }
+    // The physical names of the working tables (general database).
+    QString NombreTemporal() const;
+    QString NombreTMPFactura() const;
+    QString NombreTMPLAlbaran() const;
+
+    // Empties the selection and fills it with provisional invoice
+    // NumeroFactura of the note: the invoice row, the note row and one row
+    // per line not yet invoiced, in line order (amounts in the company's
+    // currency), then limits it to this run's rows. A note without lines is
+    // refused ("¡El albarán no tiene líneas que facturar!"); false also for
+    // a note that does not exist.
+    bool SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura);
+    // The series to invoice the note in: the chosen one, else the note's;
+    // -1 (warned "¡La serie para facturar el albarán no está definida!")
+    // when there is none.
+    int SerieAFacturar(int NumeroAlbaran);
+    // A negative invoice is about to be made in a series that is not
+    // corrective and the parameters ask for the warning.
+    bool AvisarFacturasImporteNegativo();
+
+    // Prepares every invoice of the selection (in key order): the invoice
+    // rows, the notes' header data, the customer's data and invoice
+    // address, the charges and advances (only on a note's first invoice:
+    // none of its lines invoiced before), the lines copied; then each
+    // invoice totalled. Opciones goes to the totals. False when an invoice
+    // could not be prepared or totalled (told to the user).
+    bool PrepararFacturas(const QString& Opciones);
+    // The totals of the current prepared invoice, without VAT in the prices
+    // or VAT-inclusive; false (told, NumeroFacturaReal -1) when the totals
+    // refuse it.
+    bool CalculaTotalesFactura(const QString& Opciones);
+    bool CalculaTotalesFacturaIVAIncluido(const QString& Opciones);
+    // The descriptions "Factura: <n> …" of the selection with the numbers
+    // the invoices really received ("NO PROCESADA" for one not made).
+    void RefrescaDescripcionTemporal();
+    // The filter of the selection's grid: invoice and note rows only.
+    static void TemporalFilterRecord(fw::dataset::TDataSet& DataSet, bool& Accept);
+
+private:
+    bool Totalizar(const QString& Opciones, bool IVAIncluido);
+    bool PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes);
+    void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
+    bool fTablasCreadas = false;
+};
