@@ -6,6 +6,7 @@
 #include "sales/TMDOfertas.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTALBA.h"
+#include "sales/TfFACTDALB.h"
 #include "sales/TfFACTECLA.h"
 #include "sales/TfOCLICOFE.h"
 #include "sales/TfOCLIDOFE.h"
@@ -64,4 +65,6 @@ void RegistrarModuloVentas()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLICOFE"), [] { return new TfOCLICOFE(); });
     // "Consulta de Detalle de Ofertas a Cliente", from the menu.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfOCLIDOFE"), [] { return new TfOCLIDOFE(); });
+    // "Consulta de Detalle de Albaranes", from the menu and from the item window.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTDALB"), [] { return new TfFACTDALB(); });
 }

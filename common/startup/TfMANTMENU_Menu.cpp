@@ -145,6 +145,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Consulta de Ofertas a Cliente", "ConsultadeOfertasaCliente1", "TfOCLICOFE", "fOCLICOFE", nullptr, kNada},
     {1, u"Consulta de Detalle de Ofertas a Cliente", "ConsultadeDetalledeOfertasaCliente1", "TfOCLIDOFE", "fOCLIDOFE",
      nullptr, kNada},
+    {1, u"Consulta de Detalle de Albaranes", "ConsultadeDetalledeAlbaranes1", "TfFACTDALB", "fFACTDALB", nullptr,
+     kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

@@ -54,7 +54,8 @@ const char* const kClasesRegistradas[] = {
     "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR",
     "TfPRODLDRA",
     "TfPRQRLDR2",
-    "TfOCLICOFE", "TfOCLIDOFE"};
+    "TfOCLICOFE", "TfOCLIDOFE",
+    "TfFACTDALB"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
