@@ -219,7 +219,7 @@ TEST_F(EspecificacionesTest, CuentaDeVentasYBorradoConRangos)
     form->EspecificacionRango->Post();
     EXPECT_EQ(Consulta("SELECT Linea, DesdeFecha, HastaFecha, DesdeCantidad, HastaCantidad FROM CLIEARTR "
                        "WHERE Linea = 4"),
-              Consulta("SELECT 4, ?, ?, 0, 999999999", {F(1900, 1, 1), F(9940, 12, 31)}));
+              "4|01/01/1900|31/12/9940|0|999999999");
 
     Limpiar();
     Responder({"SI"});
