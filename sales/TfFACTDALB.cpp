@@ -204,18 +204,7 @@ TfFACTDALB::TfFACTDALB(QWidget* Parent)
                                        QStringLiteral("Importe"), 3);
     auto* linea = new QHBoxLayout();
     const auto pie = [this, linea](const char* Nombre, const QString& Etiqueta, int Ancho) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(Nombre));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setMaximumWidth(Ancho);
-        if (!Etiqueta.isEmpty()) {
-            auto* l = new QLabel(Etiqueta, this);
-            l->setBuddy(e);
-            linea->addWidget(l);
-        }
-        linea->addWidget(e);
-        return e;
+        return CrearCampoFila(linea, Nombre, Etiqueta, Ancho);
     };
     EditNombre = pie("EditNombre", QString(), 260);
     EditSuPedido = pie("EditSuPedido", QStringLiteral("Su Pedido"), 140);
@@ -233,11 +222,6 @@ TfFACTDALB::TfFACTDALB(QWidget* Parent)
 }
 
 TfFACTDALB::~TfFACTDALB() = default;
-
-void TfFACTDALB::AbrirTablasConsulta()
-{
-    fAbreviaturas.clear();
-}
 
 void TfFACTDALB::IniciarSeleccion()
 {
@@ -309,22 +293,8 @@ void TfFACTDALB::CalcularCamposFilas(QList<fw::dataset::TFila>& Filas)
     const int cMoneda = Columna(QStringLiteral("CodigoMoneda"));
     const int cAbreviatura = Columna(QStringLiteral("AbreviaturaMoneda"));
     const bool enBase = ValoracionEnMonedaBase->isChecked();
-    fw::db::TDbConnection* c = ConexionEmpresaActiva();
-    for (fw::dataset::TFila& fila : Filas) {
-        if (enBase) {
-            fila[cAbreviatura] = TModuloDatos::AbreviaturaMonedaBase;
-            continue;
-        }
-        const int moneda = fila.at(cMoneda).toInt();
-        if (!fAbreviaturas.contains(moneda)) {
-            QString abreviatura;
-            if (c)
-                c->ReadRows(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda}, 1,
-                            [&](const QVariant* v) { abreviatura = v[0].toString().trimmed(); });
-            fAbreviaturas.insert(moneda, abreviatura);
-        }
-        fila[cAbreviatura] = fAbreviaturas.value(moneda);
-    }
+    for (fw::dataset::TFila& fila : Filas)
+        fila[cAbreviatura] = enBase ? TModuloDatos::AbreviaturaMonedaBase : AbreviaturaMoneda(fila.at(cMoneda).toInt());
 }
 
 bool TfFACTDALB::AceptarFila(fw::dataset::TDataSet& Fila)

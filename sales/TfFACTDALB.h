@@ -14,8 +14,6 @@
 // a value of the statement.
 #include "tools/TfConsultaDocumentos.h"
 
-#include <QHash>
-
 class QComboBox;
 
 class TfFACTDALB : public TfConsultaDocumentos {
@@ -55,7 +53,6 @@ public:
     Q_INVOKABLE void pbAccederA_IntroduccionAlbaranesClick(QObject* Sender = nullptr);
 
 protected:
-    void AbrirTablasConsulta() override;
     void IniciarSeleccion() override;
     bool ValidarRangos() override;
     QString SentenciaConsulta(QVariantList& Valores) override;
@@ -65,5 +62,4 @@ protected:
 
 private:
     void MostrarLineaActual();
-    QHash<int, QString> fAbreviaturas;
 };
