@@ -223,7 +223,7 @@ public:
     static double CalcularAportacionEcologica(qlonglong NumeroFactura, const QString& Modo);
     // The transport document (VURA) that refers to a document; -1 when none.
     static int GetNumeroDocumentoVuRA(const QString& TipoDocumentoAux, qlonglong NumeroDocumentoAux);
-    // A delivery note, or lines added to one, from texts another part of
+    // A delivery note, or lines added to one, from texts another unit of
     // the program prepared (TMDFacturacion_Textos.cpp): Cabecera holds
     // Campo=Valor lines of ALBARAN (values as the workstation writes them,
     // "·" for a line break; empty: the lines go to the note their first

@@ -126,7 +126,7 @@ TParametrosAvisos LeerParametrosAvisos(fw::db::TDbConnection& C)
 }
 
 // The description of a notice composed by the template: a literal between
-// double quotes or a field of the notice, each piece after one blank.
+// double quotes or a field of the notice, each after one blank.
 QString DescripcionAviso(const QString& Plantilla, const QHash<QString, QVariant>& Aviso, const QString& Articulo)
 {
     QString d;

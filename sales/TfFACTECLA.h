@@ -5,10 +5,10 @@
 // variant; the sales windows open it on the agreement of a line. The
 // ellipsis of the extended description opens the text editor on it.
 //
-// TfFACTECLA_Especificaciones.cpp: the checks of a specification (customer,
+// TfFACTECLA_Especificaciones.cpp: the checks of a agreement (customer,
 // article by any of its codes, the sales account's digits), its price
 // ranges (CLIEARTR) removed with it in the delete's transaction, and the
-// five bulk operations on the specifications shown (price and discounts),
+// five bulk operations on the agreements shown (price and discounts),
 // each in one transaction, the records that cannot be written counted and
 // told.
 #include "common/masters/TfMaestroEstandar.h"
@@ -27,7 +27,7 @@ public:
 
     Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
 
-    // The price ranges of the specification shown (CLIEARTR), below.
+    // The price ranges of the agreement shown (CLIEARTR), below.
     TZRBTable* EspecificacionRango = nullptr;
     TZRBDataSource* DataSource2 = nullptr;
     TZRBDBGrid* DBGridRangos = nullptr;
@@ -57,7 +57,7 @@ private:
     // Posts a pending range; a failure cancels it, told.
     void GrabarRangoPendiente();
     // One bulk operation: Asignaciones the SET list, Valores its values
-    // for a record (its price given); walks the specifications the table
+    // for a record (its price given); walks the agreements the table
     // shows, in one transaction.
     void OperacionMasiva(const QString& Titulo, const QString& Asignaciones,
                          const std::function<QVariantList(double Precio)>& Valores);

@@ -1,6 +1,6 @@
-// The customer-article specifications master beyond the standard pattern:
-// the checks of a specification, its ranges deleted with it, and the bulk
-// operations on the specifications shown.
+// The customer-article agreements master beyond the standard pattern:
+// the checks of a agreement, its ranges deleted with it, and the bulk
+// operations on the agreements shown.
 #include "sales/TfFACTECLA.h"
 
 #include "data/ContextoDatos.h"
@@ -121,7 +121,7 @@ void TfFACTECLA::TrasCrear()
     EspecificacionRango->SetMasterSource(DataSource1);
     if (!EspecificacionRango->Active())
         EspecificacionRango->Open();
-    // A new range of the specification: the next number, every date and
+    // A new range of the agreement: the next number, every date and
     // every quantity.
     EspecificacionRango->OnNewRecord = [this](fw::dataset::TDataSet& Rango) {
         const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
@@ -140,7 +140,7 @@ void TfFACTECLA::TrasCrear()
         Rango.FieldByName(QStringLiteral("HastaCantidad"))->SetAsFloat(999999999);
     };
     // The ranges go in the delete's own transaction, before the
-    // specification: when one of them cannot go, the specification stays.
+    // agreement: when one of them cannot go, the agreement stays.
     Table1->BeforeDelete = [this](fw::dataset::TDataSet&) {
         fw::db::TDbConnection* c = ConexionEmpresaActiva();
         if (!c)
@@ -246,7 +246,7 @@ void TfFACTECLA::OperacionMasiva(const QString& Titulo, const QString& Asignacio
     fOmitidos = 0;
     if (Table1->State() != TDataSetState::dsBrowse || TModuloDatos::EsTablaVacia(Table1))
         return;
-    // The specifications the table shows, after the user's filter.
+    // The agreements the table shows, after the user's filter.
     std::vector<std::pair<int, QString>> claves;
     std::vector<double> precios;
     Table1->RecorrerFilas([&] {

@@ -136,7 +136,7 @@ protected:
 };
 
 // The percentage increase rounds half away from zero to the decimals
-// asked; every specification shown changes in one run.
+// asked; every agreement shown changes in one run.
 TEST_F(EspecificacionesTest, IncrementoPorcentualRedondeado)
 {
     const struct {
@@ -195,7 +195,7 @@ TEST_F(EspecificacionesTest, ValoresRechazadosYDescuentos)
 }
 
 // The sales account must have the accounts' digits (empty is accepted);
-// deleting a specification takes its ranges with it.
+// deleting a agreement takes its ranges with it.
 TEST_F(EspecificacionesTest, CuentaDeVentasYBorradoConRangos)
 {
     Especificacion(7, "A", 3);
@@ -228,7 +228,7 @@ TEST_F(EspecificacionesTest, CuentaDeVentasYBorradoConRangos)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CLIEARTR"), "0");
 }
 
-// A sales window that opens the master on a line's specification is told
+// A sales window that opens the master on a line's agreement is told
 // while the master is editing.
 TEST_F(EspecificacionesTest, OtraVentanaNoEntraMientrasSeEdita)
 {
