@@ -78,6 +78,8 @@ void RegistrarModulosPrograma()
     // The e-document platform: without the EDI module, its default (the
     // configuration read, no send).
     InstalarPlataformaDocumentos(std::make_unique<TPlataformaDocumentosSinEDI>());
+    // The delivery note's send to the platform: no EDI module, no send.
+    InstalarEnvioGaiaNet({});
     // Attendance reads production's work reports; its data module talks to
     // the clock terminals.
     RegistrarModuloPresencia();

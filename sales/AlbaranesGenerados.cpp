@@ -158,7 +158,11 @@ TResultadoAlbaranGenerado GrabarAlbaranGenerado(fw::db::TDbConnection& C, TAlbar
     };
     // The header first: a number taken meanwhile is told apart, so that the
     // caller may offer the next one.
-    if (const fw::db::TDbResult h = InsertarRegistro(C, QStringLiteral("ALBARAN"), Albaran.Cabecera); !h.Ok())
+    // "SoloLineas": lines added to a note already written (its header read).
+    if (const fw::db::TDbResult h = Opciones.contains(QLatin1String("SoloLineas"))
+                                        ? fw::db::TDbResult()
+                                        : InsertarRegistro(C, QStringLiteral("ALBARAN"), Albaran.Cabecera);
+        !h.Ok())
         return fallar(EsClaveRepetida(h) ? TFalloAlbaranGenerado::NumeroOcupado : TFalloAlbaranGenerado::Cabecera,
                       h.Error.Text, 0);
     // The lines, numbered as given or after the highest so far.

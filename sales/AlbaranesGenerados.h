@@ -61,7 +61,8 @@ struct TResultadoAlbaranGenerado {
 // the header, the lines, then for every ordinary line (below 9000) with an
 // article that is not a work-order reference its stock movement
 // (TMDFacturacion::InsertarMovimientoAlbaran, numbers written on the line).
-// Opciones: "SinMovimientos" (no movement is booked),
+// Opciones: "SoloLineas" (the note exists: only the lines and their
+// movements are written), "SinMovimientos" (no movement is booked),
 // "ExcluirMovimientosMontaje". Lines are numbered in Albaran as written.
 TResultadoAlbaranGenerado GrabarAlbaranGenerado(fw::db::TDbConnection& C, TAlbaranGenerado& Albaran,
                                                 const QString& Opciones = QString());

@@ -45,3 +45,25 @@ IPlataformaDocumentos* PlataformaDocumentos()
 {
     return plataformaDocumentos::Instalada().get();
 }
+
+namespace plataformaDocumentos {
+
+TEnvioGaiaNet& EnvioInstalado()
+{
+    static TEnvioGaiaNet envio;
+    return envio;
+}
+
+} // namespace plataformaDocumentos
+
+void InstalarEnvioGaiaNet(TEnvioGaiaNet Envio)
+{
+    plataformaDocumentos::EnvioInstalado() = std::move(Envio);
+}
+
+QString GenerarYEnviarDocumentoGaiaNet(const QString& TipoDocumento, int Numero, const QString& Formato,
+                                       int IdPlataforma)
+{
+    const TEnvioGaiaNet& envio = plataformaDocumentos::EnvioInstalado();
+    return envio ? envio(TipoDocumento, Numero, Formato, IdPlataforma) : kSinEnvioGaiaNet;
+}

@@ -6,6 +6,7 @@
 // else.
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace fw::db {
@@ -36,3 +37,15 @@ public:
 // The sender in force (nullptr: none installed, the platform unreachable).
 void InstalarPlataformaDocumentos(std::unique_ptr<IPlataformaDocumentos> Servicio);
 IPlataformaDocumentos* PlataformaDocumentos();
+
+// The generation and send of a document (kind "Albaran"…, number, format
+// of the customer when empty, platform 0 when none is named) by the EDI
+// module: it asks about a resend itself and records the send; empty on
+// success, else the text to show. Installed by the program; an empty
+// hand-over answers kSinEnvioGaiaNet.
+using TEnvioGaiaNet =
+    std::function<QString(const QString& TipoDocumento, int Numero, const QString& Formato, int IdPlataforma)>;
+inline const QString kSinEnvioGaiaNet = QStringLiteral("Error: El envío a la plataforma no está disponible.");
+void InstalarEnvioGaiaNet(TEnvioGaiaNet Envio);
+QString GenerarYEnviarDocumentoGaiaNet(const QString& TipoDocumento, int Numero, const QString& Formato,
+                                       int IdPlataforma);

@@ -6,6 +6,7 @@
 #include "sales/TMDOfertas.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTALBA.h"
+#include "sales/TfFACTDALB.h"
 #include "sales/TfFACTECLA.h"
 #include "sales/TfOCLICOFE.h"
 #include "sales/TfOCLIDOFE.h"
@@ -72,4 +73,6 @@ void RegistrarModuloVentas()
     // "Consulta de Detalle de Pedidos de Cliente", from the menu and from
     // the item master's queries.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIDPED"), [] { return new TfPEDIDPED(); });
+    // "Consulta de Detalle de Albaranes", from the menu and from the item window.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTDALB"), [] { return new TfFACTDALB(); });
 }

@@ -240,6 +240,17 @@ public:
     static double CalcularAportacionEcologica(qlonglong NumeroFactura, const QString& Modo);
     // The transport document (VURA) that refers to a document; -1 when none.
     static int GetNumeroDocumentoVuRA(const QString& TipoDocumentoAux, qlonglong NumeroDocumentoAux);
+    // A delivery note, or lines added to one, from texts another unit of
+    // the program prepared (TMDFacturacion_Textos.cpp): Cabecera holds
+    // Campo=Valor lines of ALBARAN (values as the workstation writes them,
+    // "·" for a line break; empty: the lines go to the note their first
+    // record names), Lineas one record a line of "Campo=Valor|" items of
+    // LALBARAN. Names that are not columns of the table are left out. The
+    // header, the lines and each line's stock movement are written in one
+    // transaction; the note's number, or 0 when nothing was written (told
+    // unless Opciones holds "Silenciosa").
+    static int CrearAlbaranDesdeTextos(const QString& Cabecera, const QString& Lineas,
+                                       const QString& Opciones = QString());
 
     // ---- Invoices: due dates (TMDFacturacion_Vencimientos.cpp) ----
     // The collections of invoice NumeroFactura by its payment terms (COBRO

@@ -94,6 +94,7 @@ void TfFACTALBA::CrearBarra()
     pbDocumentacionElectronica =
         AgregarBotonBarra(barra, "pbDocumentacionElectronica", QStringLiteral("Acceso a la Documentación Electrónica"),
                           QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
+    CrearBotonesCanales(barra);
     pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                     QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);
@@ -571,6 +572,7 @@ void TfFACTALBA::Table1AfterScroll(QObject*)
         s->TablaAfterScroll(*Table1);
     MarcarDocumentacionElectronica(pbDocumentacionElectronica,
                                    NumeroAlbaranActual() != 0 ? QString::number(NumeroAlbaranActual()) : QString());
+    MarcarBotonVuRA();
 }
 
 void TfFACTALBA::pbDocumentacionElectronicaClick(QObject* Sender)

@@ -101,6 +101,23 @@ public:
     // Pendientes" (toggle): a line saved with a batch that has inspections
     // pending asks first.
     QToolButton* pbActivar_ComprobarInspecciones = nullptr;
+    // The note and outside channels (TfFACTALBA_Ficheros.cpp): the
+    // e-document platform, the transport document, the EDI arrival data and
+    // the text-file exchange; the service notices (TfFACTALBA_Avisos.cpp).
+    QToolButton* pbEnviar_GNE = nullptr;
+    QToolButton* pb_VuRA = nullptr; // its caption red while the note has a VuRA document
+    QToolButton* pbExportar = nullptr;
+    QToolButton* pbImportar = nullptr;
+    QToolButton* pbImportar3_AvisosSAT = nullptr;
+    fw::ui::TDBMemo* EditDatosEDI = nullptr; // page "EDI"
+    Q_INVOKABLE void pbEnviar_GNEClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pb_VuRAClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditDatosEDIDblClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbExportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImportar3_AvisosSATClick(QObject* Sender = nullptr);
+    void CrearBotonesCanales(QBoxLayout* Barra);
+    void MarcarBotonVuRA();
 
     // ---- Footer ----
     QWidget* TabSheetAlmacen = nullptr;

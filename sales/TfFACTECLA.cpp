@@ -34,9 +34,20 @@ TfFACTECLA::TfFACTECLA(QWidget* Parent)
                          ColumnaEspecificacion("DtoLinea2", QStringLiteral("%Dto2"), 50),
                          ColumnaEspecificacion("DtoLinea3", QStringLiteral("%Dto3"), 50),
                          ColumnaEspecificacion("Comision", QStringLiteral("Comisión"), 60),
-                         ColumnaEspecificacion("Version", QStringLiteral("Versión"), 60)});
+                         ColumnaEspecificacion("Version", QStringLiteral("Versión Actual"), 60),
+                         ColumnaEspecificacion("VersionAlternativa", QStringLiteral("Versión Alternativa"), 60),
+                         ColumnaEspecificacion("CuentaVentas", QStringLiteral("Cuenta Ventas"), 80),
+                         ColumnaEspecificacion("NumeroPlano", QStringLiteral("Nº Plano"), 100),
+                         ColumnaEspecificacion("EmitirCertificadoCalidad", QStringLiteral("Certificado"), 50),
+                         ColumnaEspecificacion("RangosPorLoteOptimo", QStringLiteral("Rangos por lote óptimo"), 50),
+                         ColumnaEspecificacion("EsPrecioNeto", QStringLiteral("Es Precio Neto"), 50),
+                         ColumnaEspecificacion("CodigoEnvase", QStringLiteral("Envase"), 80),
+                         ColumnaEspecificacion("CantidadPorEnvase", QStringLiteral("Cant./Envase"), 70),
+                         ColumnaEspecificacion("CodigoEnvaseContenedor", QStringLiteral("Contenedor"), 80),
+                         ColumnaEspecificacion("CantidadEnvasesContenedor", QStringLiteral("Envases/Cont."), 70)});
     SetCampoClave(QStringLiteral("CodigoCliente"));
-    resize(980, 480);
+    CrearRangos();
+    resize(980, 620);
     FormCreate();
 }
 

@@ -196,7 +196,6 @@ bool TfOCLICOFE::ValidarRangos()
 
 QString TfOCLICOFE::SentenciaConsulta(QVariantList& Valores)
 {
-    fAbreviaturas.clear();
     QString join, where;
     CondicionesGrupos(QStringLiteral("CLIENTE=O.CodigoCliente"), join, where);
     QString sql =
@@ -252,15 +251,7 @@ void TfOCLICOFE::CalcularCamposFilas(QList<fw::dataset::TFila>& Filas)
             fila[cCofAbreviatura] = TModuloDatos::AbreviaturaMonedaBase;
             continue;
         }
-        const int moneda = fila.at(cCofMoneda).toInt();
-        if (!fAbreviaturas.contains(moneda)) {
-            QString abreviatura;
-            if (c)
-                c->ReadRows(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda}, 1,
-                            [&](const QVariant* v) { abreviatura = v[0].toString().trimmed(); });
-            fAbreviaturas.insert(moneda, abreviatura);
-        }
-        fila[cCofAbreviatura] = fAbreviaturas.value(moneda);
+        fila[cCofAbreviatura] = AbreviaturaMoneda(fila.at(cCofMoneda).toInt());
     }
 }
 

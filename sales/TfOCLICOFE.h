@@ -22,7 +22,6 @@
 #include "tools/TfConsultaDocumentos.h"
 
 #include <QDateTime>
-#include <QHash>
 
 class QAction;
 class QCheckBox;
@@ -82,5 +81,4 @@ protected:
     bool AceptarFila(fw::dataset::TDataSet& Fila) override;
 
 private:
-    QHash<int, QString> fAbreviaturas;
 };

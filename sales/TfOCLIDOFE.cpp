@@ -137,18 +137,7 @@ TfOCLIDOFE::TfOCLIDOFE(QWidget* Parent)
     // The current line's description and customer under the grid.
     auto* linea = new QHBoxLayout();
     const auto pie = [this, linea](const char* Nombre, const QString& Etiqueta, int Ancho) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(Nombre));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setMaximumWidth(Ancho);
-        if (!Etiqueta.isEmpty()) {
-            auto* l = new QLabel(Etiqueta, this);
-            l->setBuddy(e);
-            linea->addWidget(l);
-        }
-        linea->addWidget(e);
-        return e;
+        return CrearCampoFila(linea, Nombre, Etiqueta, Ancho);
     };
     EditDescripcion = pie("EditDescripcion", QStringLiteral("Descripción"), 320);
     EditCodigoCliente = pie("EditCodigoCliente", QStringLiteral("Cliente"), 80);

@@ -3,6 +3,7 @@
 // totals, the entry form opened on the current row.
 #include "tools/TfConsultaDocumentos.h"
 
+#include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
@@ -13,6 +14,7 @@
 #include "helpers/Numeros.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/MemDataSet.h"
+#include "platform/db/DbConnection.h"
 #include "tools/SalidasConsultas.h"
 #include "tools/TfGENEVDET.h"
 
@@ -279,6 +281,35 @@ QLineEdit* TfConsultaDocumentos::CrearPanelTotal(const QString& Nombre, const QS
     return e;
 }
 
+QLineEdit* TfConsultaDocumentos::CrearCampoFila(QHBoxLayout* Linea, const char* Nombre, const QString& Etiqueta,
+                                               int Ancho)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(Nombre));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMaximumWidth(Ancho);
+    if (!Etiqueta.isEmpty()) {
+        auto* l = new QLabel(Etiqueta, this);
+        l->setBuddy(e);
+        Linea->addWidget(l);
+    }
+    Linea->addWidget(e);
+    return e;
+}
+
+QString TfConsultaDocumentos::AbreviaturaMoneda(int Moneda)
+{
+    if (const auto i = fAbreviaturasMoneda.constFind(Moneda); i != fAbreviaturasMoneda.cend())
+        return *i;
+    QString abreviatura;
+    if (fw::db::TDbConnection* c = ConexionEmpresaActiva())
+        c->ReadRows(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {Moneda}, 1,
+                    [&](const QVariant* v) { abreviatura = v[0].toString().trimmed(); });
+    fAbreviaturasMoneda.insert(Moneda, abreviatura);
+    return abreviatura;
+}
+
 void TfConsultaDocumentos::DefinirColumnas(const QList<TColumnaConsulta>& Columnas)
 {
     fColumnas = Columnas;
@@ -451,6 +482,7 @@ void TfConsultaDocumentos::AplicarRangoSeleccionado()
 {
     if (!ValidarRangos())
         return;
+    fAbreviaturasMoneda.clear();
     TomarSituaciones();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ClientDataSet1->DisableControls();

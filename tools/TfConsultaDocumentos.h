@@ -36,6 +36,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/TDBGrid.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -202,6 +203,11 @@ protected:
     // window), before the grid's restore item; Manejador is its published
     // handler.
     QAction* AgregarItemDetalle(const QString& Nombre, const QString& Texto, const QString& Manejador);
+    // A read-only box of the current row in Linea (under the grid), with
+    // its caption when Etiqueta is not empty.
+    QLineEdit* CrearCampoFila(QHBoxLayout* Linea, const char* Nombre, const QString& Etiqueta, int Ancho);
+    // A currency's abbreviation, read once per run.
+    QString AbreviaturaMoneda(int Moneda);
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
     QList<QCheckBox*> Situaciones;
     // Off: a screen that copies however many rows come, without asking.
@@ -275,6 +281,7 @@ private:
     QList<TCopiaRango> fCopias;
     QList<const QCheckBox*> fFiltradas;
     QList<TPanelTotal> fTotales;
+    QHash<int, QString> fAbreviaturasMoneda;
     TAcceso fAcceso;
     QString fListado, fTituloListado, fPerfilGrupos, fCamposClave;
     QString fSentencia;

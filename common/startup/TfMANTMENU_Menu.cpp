@@ -149,6 +149,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      kNada},
     {1, u"Consulta de Detalle de Pedidos de Cliente", "ConsultadeDetalledePedidosdeCliente1", "TfPEDIDPED", "fPEDIDPED",
      nullptr, kNada},
+    {1, u"Consulta de Detalle de Albaranes", "ConsultadeDetalledeAlbaranes1", "TfFACTDALB", "fFACTDALB", nullptr,
+     kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

@@ -54,7 +54,8 @@ const char* const kClasesRegistradas[] = {
     "TfPRODORDA", "TfPRODLDOF", "TfPRODLDHR", "TfPRODBIRR",
     "TfPRODLDRA",
     "TfPRQRLDR2",
-    "TfOCLICOFE", "TfOCLIDOFE"};
+    "TfOCLICOFE", "TfOCLIDOFE",
+    "TfFACTDALB"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -540,6 +541,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         // The customer-offer queries.
         {"fOCLICOFE", ofertas},
         {"fOCLIDOFE", documentos},
+        // The delivery-note line query.
+        {"fFACTDALB", documentos},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
