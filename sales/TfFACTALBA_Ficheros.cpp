@@ -153,8 +153,8 @@ void TfFACTALBA::EditDatosEDIDblClick(QObject*)
         if (Table1->State() == TDataSetState::dsBrowse) {
             try {
                 Table1->Edit();
-            } catch (const std::exception&) {
-                return; // an invoiced note refuses the edit: nothing to do
+            } catch (const fw::dataset::EAbort&) {
+                return; // the note refused the edit and said why
             }
         }
         if (Table1->State() != TDataSetState::dsEdit && Table1->State() != TDataSetState::dsInsert)

@@ -55,7 +55,8 @@ const char* const kClasesRegistradas[] = {
     "TfPRODLDRA",
     "TfPRQRLDR2",
     "TfOCLICOFE", "TfOCLIDOFE",
-    "TfFACTDALB"};
+    "TfFACTDALB",
+    "TfPEDILCNF", "TfPEDIDPED"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -466,6 +467,12 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
     QStringList ofertas = documentos;
     ofertas.insert(ofertas.size() - 1, "VerDetalledeOferta|&Ver Detalle de Oferta|");
     ofertas.insert(ofertas.size() - 1, "VerRevisionesdeOferta|Ver Historial de Revisiones de la Oferta|");
+    // The order-line query adds the shipped detail and its multiple selection.
+    QStringList lineasPedido = documentos;
+    lineasPedido.insert(lineasPedido.size() - 1, "VerDetalledeCantidadEnviada1|&Ver Detalle de Cantidad Enviada|");
+    lineasPedido.insert(lineasPedido.size() - 1, "SeleccionMultiple1|&Selección Múltiple|");
+    lineasPedido.insert(lineasPedido.size() - 1,
+                        "DarPorTerminadas1|Dar por &Terminadas las líneas seleccionadaas|");
     const struct {
         const char* Form;
         const QStringList& Menu;
@@ -543,6 +550,9 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fOCLIDOFE", documentos},
         // The delivery-note line query.
         {"fFACTDALB", documentos},
+        // The order confirmation listing and the order-line query.
+        {"fPEDILCNF", ninguno},
+        {"fPEDIDPED", lineasPedido},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
