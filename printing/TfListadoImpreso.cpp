@@ -232,6 +232,35 @@ void TfListadoImpreso::CargarPlantillas()
     EditFormatoImpreso->setCurrentIndex(plantillas.isEmpty() ? -1 : 0);
 }
 
+void TfListadoImpreso::CargarPlantillasDeDosTipos(const QString& TipoPreseleccionado, const QString& Tipo,
+                                                  const QString& TipoEMail)
+{
+    EditFormatoImpreso->clear();
+    const QString tipo = TipoPreseleccionado.trimmed();
+    const QStringList campos{QStringLiteral("Codigo"), QStringLiteral("Descripcion")};
+    QList<TFilaListado> plantillas =
+        tipo.isEmpty()
+            ? Filas(campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? OR TipoDocumento = ? ORDER BY Codigo"),
+                    {Tipo, TipoEMail})
+            : Filas(campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? ORDER BY Codigo"), {tipo});
+    if (plantillas.isEmpty())
+        plantillas = Filas(
+            campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? OR TipoDocumento = ? ORDER BY Descripcion"),
+            {Tipo, TipoEMail});
+    for (const TFilaListado& p : plantillas)
+        EditFormatoImpreso->addItem(p.Texto(QStringLiteral("Descripcion")), p.Texto(QStringLiteral("Codigo")));
+    EditFormatoImpreso->setCurrentIndex(plantillas.isEmpty() ? -1 : 0);
+}
+
+void TfListadoImpreso::ElegirPlantilla(const QString& Codigo)
+{
+    if (Codigo.trimmed().isEmpty())
+        return;
+    const int i = EditFormatoImpreso->findData(Codigo.trimmed());
+    if (i >= 0)
+        EditFormatoImpreso->setCurrentIndex(i);
+}
+
 void TfListadoImpreso::ElegirTipoDocumento(const QString& TipoDocumento)
 {
     fTipoDocumento = TipoDocumento;

@@ -154,6 +154,14 @@ protected:
     // The templates offered; a window whose documents have more than one
     // type reads its own.
     virtual void CargarPlantillas();
+    // For a window whose documents come in a printed and a mailed type: the
+    // templates of the preset type by code, else of both types by code; when
+    // the preset type has none, those of both by description. Shown by
+    // description, the first chosen.
+    void CargarPlantillasDeDosTipos(const QString& TipoPreseleccionado, const QString& Tipo,
+                                    const QString& TipoEMail);
+    // The template of that code chosen when it is offered.
+    void ElegirPlantilla(const QString& Codigo);
     // A window that prints more than one type: the type in force, its
     // templates offered and the first one chosen.
     void ElegirTipoDocumento(const QString& TipoDocumento);

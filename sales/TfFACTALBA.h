@@ -242,11 +242,11 @@ public:
     // A copy of the note shown, or its negative (TfFACTALBA_Duplicar.cpp).
     QToolButton* pbDuplicar = nullptr;
     QToolButton* pbDuplicar2_AlbaranNegativo = nullptr;
-    // Notes of the recurring receipts (TfFACTALBA_Recibos.cpp, TfFACTGREC).
+    // Notes of the recurring receipts (the handler in TfFACTGREC.cpp).
     QToolButton* pbGenerar_Recibos = nullptr;
     // Pending customer-order lines into a note (TfFACTALBA_Pedidos.cpp, TfFACTIPED).
     QToolButton* pbImportar2_Pedido = nullptr;
-    // A work order and its valuation into the note (TfFACTALBA_OrdenTrabajo.cpp, TfFactpvot).
+    // A work order and its valuation into the note (the handler in TfFactpvot.cpp).
     QAction* ImportarunaOrdendeTrabajo1 = nullptr;
     QString ModalidadPorDefectoImportacionPedidos; // "Cliente" or "Articulo-Cantidad"
     QString SerieAnterior; // the series last typed for an import

@@ -74,21 +74,7 @@ TfOCLILDOF::TfOCLILDOF(QWidget* Parent)
 // when the preset type has none, those of both by description.
 void TfOCLILDOF::CargarPlantillas()
 {
-    EditFormatoImpreso->clear();
-    const QString tipo = SeleccionInicialOfertas().TipoDocumento.trimmed();
-    const QStringList campos{QStringLiteral("Codigo"), QStringLiteral("Descripcion")};
-    QList<TFilaListado> plantillas =
-        tipo.isEmpty()
-            ? Filas(campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? OR TipoDocumento = ? ORDER BY Codigo"),
-                    {kOfertaCliente, kOfertaEMail})
-            : Filas(campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? ORDER BY Codigo"), {tipo});
-    if (plantillas.isEmpty())
-        plantillas = Filas(
-            campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? OR TipoDocumento = ? ORDER BY Descripcion"),
-            {kOfertaCliente, kOfertaEMail});
-    for (const TFilaListado& p : plantillas)
-        EditFormatoImpreso->addItem(p.Texto(QStringLiteral("Descripcion")), p.Texto(QStringLiteral("Codigo")));
-    EditFormatoImpreso->setCurrentIndex(plantillas.isEmpty() ? -1 : 0);
+    CargarPlantillasDeDosTipos(SeleccionInicialOfertas().TipoDocumento, kOfertaCliente, kOfertaEMail);
 }
 
 // The preset is taken once: the ranges while the offer range is not 0 to
@@ -96,11 +82,7 @@ void TfOCLILDOF::CargarPlantillas()
 void TfOCLILDOF::TomarPreseleccion()
 {
     TSeleccionInicialOfertas& p = SeleccionInicialOfertas();
-    if (!p.CodigoImpreso.trimmed().isEmpty()) {
-        const int i = EditFormatoImpreso->findData(p.CodigoImpreso.trimmed());
-        if (i >= 0)
-            EditFormatoImpreso->setCurrentIndex(i);
-    }
+    ElegirPlantilla(p.CodigoImpreso);
     p.CodigoImpreso.clear();
     p.TipoDocumento.clear();
     if (p.DesdeOferta == 0 && p.HastaOferta == 0)

@@ -68,21 +68,7 @@ TfPEDILCNF::TfPEDILCNF(QWidget* Parent)
 // when the preset type has none, those of both by description.
 void TfPEDILCNF::CargarPlantillas()
 {
-    EditFormatoImpreso->clear();
-    const QString tipo = PreseleccionConfirmacion().TipoDocumento.trimmed();
-    const QStringList campos{QStringLiteral("Codigo"), QStringLiteral("Descripcion")};
-    QList<TFilaListado> plantillas =
-        tipo.isEmpty()
-            ? Filas(campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? OR TipoDocumento = ? ORDER BY Codigo"),
-                    {kTipoPedidoCliente, kTipoPedidoEMail})
-            : Filas(campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? ORDER BY Codigo"), {tipo});
-    if (plantillas.isEmpty())
-        plantillas = Filas(
-            campos, QStringLiteral("FROM IMPRESO WHERE TipoDocumento = ? OR TipoDocumento = ? ORDER BY Descripcion"),
-            {kTipoPedidoCliente, kTipoPedidoEMail});
-    for (const TFilaListado& p : plantillas)
-        EditFormatoImpreso->addItem(p.Texto(QStringLiteral("Descripcion")), p.Texto(QStringLiteral("Codigo")));
-    EditFormatoImpreso->setCurrentIndex(plantillas.isEmpty() ? -1 : 0);
+    CargarPlantillasDeDosTipos(PreseleccionConfirmacion().TipoDocumento, kTipoPedidoCliente, kTipoPedidoEMail);
 }
 
 // The template preset is chosen when given; the ranges are taken while
@@ -90,11 +76,7 @@ void TfPEDILCNF::CargarPlantillas()
 void TfPEDILCNF::TomarPreseleccion()
 {
     TPreseleccionConfirmacion& p = PreseleccionConfirmacion();
-    if (!p.CodigoImpreso.trimmed().isEmpty()) {
-        const int i = EditFormatoImpreso->findData(p.CodigoImpreso.trimmed());
-        if (i >= 0)
-            EditFormatoImpreso->setCurrentIndex(i);
-    }
+    ElegirPlantilla(p.CodigoImpreso);
     if (p.DesdeRegistro == 0 && p.HastaRegistro == 0)
         return;
     const auto poner = [](QLineEdit* Campo, int Valor) { Campo->setText(QString::number(Valor)); };
