@@ -15,14 +15,7 @@ namespace tmdFabricacionDetalles {
 
 using TColumnas = QList<fw::ui::TColumn>;
 
-fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    return c;
-}
+using fw::ui::Columna;
 
 // The window on a table of the company, on an index and within a range;
 // nothing when the table cannot be opened (the opening says why).

@@ -48,15 +48,7 @@ bool EnEdicion(const TDataSet* Tabla)
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
 }
 
-fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
-}
+using fw::ui::Columna;
 
 // The items of "Clave de Tipo de Factura" and the values stored.
 const QList<std::pair<QString, QString>> kClavesTipoFactura = {

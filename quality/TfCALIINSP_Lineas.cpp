@@ -30,15 +30,7 @@ using namespace textosInspecciones;
 
 namespace tfCaliInspLineas {
 
-fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
-}
+using fw::ui::Columna;
 
 // The characteristic of a control-range line shown under the grid.
 const char* const kCamposCaracteristica[] = {"Especificacion", "NCA",        "Frecuencia",

@@ -688,12 +688,7 @@ QLabel* TfDocumentoVenta::EtiquetaSobre(QGridLayout* Rejilla, const QString& Tex
 
 fw::ui::TColumn TfDocumentoVenta::ColumnaLinea(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura)
 {
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
+    return fw::ui::Columna(Campo, Titulo, Ancho, SoloLectura);
 }
 
 const QStringList& TfDocumentoVenta::CamposPrecioLinea()

@@ -68,7 +68,7 @@ bool EsReferencia(const QString& Descripcion)
 } // namespace tfOcliOferLineas
 
 using namespace tfOcliOferLineas;
-using pantallasAlmacen::Columna;
+using fw::ui::Columna;
 
 // ------------------------------------------------------------ components
 

@@ -16,16 +16,6 @@ void AlSalir(QWidget* Control, std::function<void()> Accion)
     fw::ui::AlEvento(Control, QEvent::FocusOut, std::move(Accion));
 }
 
-fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura)
-{
-    fw::ui::TColumn c;
-    c.FieldName = QLatin1String(Campo);
-    c.Title = Titulo;
-    c.Width = Ancho;
-    c.ReadOnly = SoloLectura;
-    return c;
-}
-
 void AlDobleClic(QWidget* Control, std::function<void()> Accion)
 {
     fw::ui::AlEvento(Control, QEvent::MouseButtonDblClick, std::move(Accion));

@@ -2,19 +2,18 @@
 // What the warehouse windows share: a grid column as the design gives it,
 // a double click that runs a look-up, and the texts of a column of a code
 // table for a drop-down list.
+#include "platform/widgets/TDBGrid.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QWidget;
-namespace fw::ui {
-struct TColumn;
-}
 
 namespace pantallasAlmacen {
 
 // A column of a grid: the field, its title and its width in pixels.
-fw::ui::TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false);
+using fw::ui::Columna;
 
 // A double click on the control (or the viewport of a scrolled control)
 // runs Accion.

@@ -539,4 +539,14 @@ QVariant TDBGrid::ValorEnFila(int Fila, const QString& NombreCampo) const
     return ds->LeerEnFila(modelo_->Ventana.Filas.at(Fila), [campo] { return campo->Value(); });
 }
 
+TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura)
+{
+    TColumn c;
+    c.FieldName = QLatin1String(Campo);
+    c.Title = Titulo;
+    c.Width = Ancho;
+    c.ReadOnly = SoloLectura;
+    return c;
+}
+
 } // namespace fw::ui

@@ -37,6 +37,10 @@ struct TColumn {
     Qt::Alignment Alignment = {}; // none: the field's alignment
 };
 
+// A column of one field with its title and width, read-only or not: how the
+// windows write their grids' column lists.
+TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false);
+
 class TDBGridModel;
 
 class TDBGrid : public QTableView {
