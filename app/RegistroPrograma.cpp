@@ -15,7 +15,7 @@
 #include "quality/DatosNoConformidad.h"
 #include "quality/RegistroCalidad.h"
 #include "quality/TfListadoCalidad.h"
-#include "sales/PlataformaDocumentos.h"
+#include "common/services/PlataformaDocumentos.h"
 #include "sales/RegistroVentas.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
@@ -75,11 +75,9 @@ void RegistrarModulosPrograma()
     RegistrarModuloMantenimiento();
     // Sales after the modules that stock, make and buy what it sells.
     RegistrarModuloVentas();
-    // The e-document platform: without the EDI module, its default (the
-    // configuration read, no send).
+    // The e-document platform of every module's documents: without the EDI
+    // module, its default (the configuration read, no send).
     InstalarPlataformaDocumentos(std::make_unique<TPlataformaDocumentosSinEDI>());
-    // The delivery note's send to the platform: no EDI module, no send.
-    InstalarEnvioGaiaNet({});
     // Attendance reads production's work reports; its data module talks to
     // the clock terminals.
     RegistrarModuloPresencia();

@@ -230,12 +230,6 @@ public:
     Q_INVOKABLE void RestaurarConfiguracionOriginalRejilla1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void PageControl1Change(QObject* Sender = nullptr);
 
-    // The sender of an order to the e-document platform, installed by the
-    // program when it has one: the kind of document ("Pedido") and its
-    // number; a non-empty answer is a warning for the user.
-    using TEnvioPlataforma = std::function<QString(const QString& TipoDocumento, int Numero)>;
-    static void InstalarEnvioPlataforma(TEnvioPlataforma Envio);
-
     // The five figures of the "Stocks" page for the current line's article
     // (none while the grid is zoomed or another page shows).
     void MostrarStocksLinea();

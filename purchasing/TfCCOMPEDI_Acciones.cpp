@@ -4,6 +4,7 @@
 // PedidosCompraImportacion); the window hands them the order shown.
 #include "purchasing/TfCCOMPEDI.h"
 
+#include "common/services/PlataformaDocumentos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
@@ -37,20 +38,9 @@ namespace tfCcomPediAcciones {
 
 const QString kTituloVuRA = QStringLiteral("Introducción de documentos VuRA");
 
-TfCCOMPEDI::TEnvioPlataforma& EnvioPlataforma()
-{
-    static TfCCOMPEDI::TEnvioPlataforma envio;
-    return envio;
-}
-
 } // namespace tfCcomPediAcciones
 
 using namespace tfCcomPediAcciones;
-
-void TfCCOMPEDI::InstalarEnvioPlataforma(TEnvioPlataforma Envio)
-{
-    EnvioPlataforma() = std::move(Envio);
-}
 
 // ------------------------------------------------------------ components
 
@@ -293,12 +283,6 @@ void TfCCOMPEDI::pbEnviar_GAIANETClick(QObject*)
                             QStringLiteral("NO"), respuesta);
         if (respuesta != QLatin1String("SI"))
             return;
-        if (!EnvioPlataforma()) {
-            // The sender belongs to the e-document module, which this
-            // program does not have yet: nothing is said to be sent.
-            MensajeInformacion(QStringLiteral("Esta opción no está disponible actualmente"));
-            return;
-        }
         const auto progreso = [](const QString& Funcion, const QString& Titulo, const QString& Mensaje) {
             if (ModuloDatos)
                 ModuloDatos->MensajeProgreso(Funcion, Titulo, Mensaje, QString());
@@ -307,7 +291,7 @@ void TfCCOMPEDI::pbEnviar_GAIANETClick(QObject*)
                  QStringLiteral("Enviando documento..."));
         QString aviso;
         try {
-            aviso = EnvioPlataforma()(QStringLiteral("Pedido"), NumeroPedidoActual());
+            aviso = EnviarDocumentoPlataforma(QStringLiteral("Pedido"), NumeroPedidoActual());
         } catch (...) {
             progreso(QStringLiteral("OFF"), QString(), QString());
             throw;

@@ -12,7 +12,7 @@
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TForm.h"
-#include "sales/PlataformaDocumentos.h"
+#include "common/services/PlataformaDocumentos.h"
 #include "sales/TMDFacturacion.h"
 
 #include <QGridLayout>
@@ -98,7 +98,7 @@ void TfFACTALBA::pbEnviar_GNEClick(QObject*)
                                QStringLiteral("Enviando documento..."), QString());
         QString resultado;
         try {
-            resultado = GenerarYEnviarDocumentoGaiaNet(QStringLiteral("Albaran"), numero, QString(), 0);
+            resultado = EnviarDocumentoPlataforma(QStringLiteral("Albaran"), numero);
         } catch (...) {
             MostrarMensajeProgreso(QStringLiteral("OFF"), QString(), QString(), QString());
             throw;

@@ -291,7 +291,7 @@ public:
     Q_INVOKABLE void pbBorrar_DocumentoWordClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDocumentacionElectronicaClick(QObject* Sender = nullptr);
     // The offer to the e-document platform through the EDI module's sender
-    // (sales/PlataformaDocumentos.h): its configuration, the question, the
+    // (common/services/PlataformaDocumentos.h): its configuration, the question, the
     // send; what it answers is a warning.
     Q_INVOKABLE void pbEnviar_GNEClick(QObject* Sender = nullptr);
     // The offer's requested and offered lines denied, its state recomputed.

@@ -12,7 +12,7 @@
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBMemo.h"
-#include "sales/PlataformaDocumentos.h"
+#include "common/services/PlataformaDocumentos.h"
 #include "sales/TMDOfertas.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -207,7 +207,7 @@ void TfOCLIOFER::pbEnviar_GNEClick(QObject*)
                                QString());
         QString aviso;
         try {
-            aviso = plataforma->ComprobarEnvioGaiaNet(QStringLiteral("Oferta"), oferta);
+            aviso = plataforma->ComprobarEnvioGaiaNet(QStringLiteral("Oferta"), oferta, QString(), 0);
         } catch (...) {
             MostrarMensajeProgreso(QStringLiteral("OFF"), kTituloEnvioPlataforma, QString(), QString());
             throw;

@@ -7,6 +7,7 @@
 
 #include "accounting/TMDContabilidad.h"
 #include "common/services/Aspecto.h"
+#include "common/services/PlataformaDocumentos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
@@ -581,6 +582,57 @@ TEST_F(TfCCOMPEDITest, AHeldOrderNeedsItsRightAndASubcontractedLineMovesItsStart
         << Lista(Mostrados());
     EXPECT_EQ(partes(100, 20), "0");
     EXPECT_EQ(partes(101, 10), "1");
+}
+
+// The platform's sender as the EDI module would install it: it writes
+// down what it was asked to send and answers as told.
+class TPlataformaAnotada : public IPlataformaDocumentos {
+public:
+    TPlataformaAnotada(QStringList& Envios, QString Respuesta) : envios(Envios), respuesta(std::move(Respuesta)) {}
+    bool ServicioConfigurado(fw::db::TDbConnection&) override { return true; }
+    QString ComprobarEnvioGaiaNet(const QString& TipoDocumento, int Numero, const QString& Formato,
+                                  int IdPlataforma) override
+    {
+        envios << QStringLiteral("%1 %2 [%3] %4").arg(TipoDocumento).arg(Numero).arg(Formato).arg(IdPlataforma);
+        return respuesta;
+    }
+
+private:
+    QStringList& envios;
+    QString respuesta;
+};
+
+// "Enviar el Pedido a la plataforma GAIA NET" asks first, sends the order
+// shown as a "Pedido" through the one platform door of the program, and
+// shows what the sender answers; without the EDI module the door says the
+// option is not available.
+TEST_F(TfCCOMPEDITest, TheOrderGoesToThePlatformThroughTheProgramsOneDoor)
+{
+    Pedido(7);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 7));
+    const auto restaurar = qScopeGuard([] { InstalarPlataformaDocumentos(nullptr); });
+    const QString pregunta = "C:¿Está seguro de enviar el pedido actual a la plataforma GAIA NET?";
+    QStringList envios;
+    InstalarPlataformaDocumentos(std::make_unique<TPlataformaAnotada>(envios, QStringLiteral("Error: rechazado")));
+    Limpiar();
+    Responder({"NO"});
+    form->pbEnviar_GAIANET->click();
+    EXPECT_EQ(Mostrados(), QStringList{pregunta});
+    EXPECT_TRUE(envios.isEmpty());
+
+    Limpiar();
+    Responder({"SI"});
+    form->pbEnviar_GAIANET->click();
+    EXPECT_EQ(envios, QStringList{"Pedido 7 [] 0"});
+    EXPECT_EQ(Mostrados(), QStringList({pregunta, "A:Error: rechazado"}));
+
+    InstalarPlataformaDocumentos(std::make_unique<TPlataformaDocumentosSinEDI>());
+    Limpiar();
+    Responder({"SI"});
+    form->pbEnviar_GAIANET->click();
+    EXPECT_EQ(Mostrados(), QStringList({pregunta, "A:Esta opción no está disponible actualmente"}));
 }
 
 } // namespace tfCCOMPEDITest

@@ -269,7 +269,7 @@ TEST_F(AlbaranesAvisosTextosTest, DatosEDIYPlataforma)
     Responder({"SI"});
     form->pbEnviar_GNE->click();
     EXPECT_EQ(Mostrados(), QStringList({"C:¿Está seguro de enviar el albarán actual a la plataforma GAIA NET?",
-                                        "A:Error: El envío a la plataforma no está disponible."}));
+                                        "A:Esta opción no está disponible actualmente"}));
 }
 
 // "ALBARAN.TXT" written and read back into a company without notes gives

@@ -11,7 +11,7 @@
 #include "data/PuertaPantallas.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/TDBLookupComboBox.h"
-#include "sales/PlataformaDocumentos.h"
+#include "common/services/PlataformaDocumentos.h"
 #include "sales/TfOCLIOFER.h"
 #include "tools/ServiciosHerramientas.h"
 #include "warehouse/TMDAlmacen.h"
@@ -32,7 +32,7 @@ public:
     {
         return TPlataformaDocumentosSinEDI().ServicioConfigurado(Conexion);
     }
-    QString ComprobarEnvioGaiaNet(const QString& TipoDocumento, int Numero) override
+    QString ComprobarEnvioGaiaNet(const QString& TipoDocumento, int Numero, const QString&, int) override
     {
         envios_ << TipoDocumento + u'|' + QString::number(Numero);
         return respuesta_;

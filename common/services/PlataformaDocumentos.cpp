@@ -1,6 +1,6 @@
 // The e-document platform's hand-over and its default without the EDI
 // module.
-#include "sales/PlataformaDocumentos.h"
+#include "common/services/PlataformaDocumentos.h"
 
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
@@ -31,9 +31,9 @@ bool TPlataformaDocumentosSinEDI::ServicioConfigurado(fw::db::TDbConnection& Con
     return !usuario.isEmpty() && !clave.isEmpty();
 }
 
-QString TPlataformaDocumentosSinEDI::ComprobarEnvioGaiaNet(const QString&, int)
+QString TPlataformaDocumentosSinEDI::ComprobarEnvioGaiaNet(const QString&, int, const QString&, int)
 {
-    return QStringLiteral("Esta opción no está disponible actualmente");
+    return kSinPlataformaDocumentos;
 }
 
 void InstalarPlataformaDocumentos(std::unique_ptr<IPlataformaDocumentos> Servicio)
@@ -46,24 +46,9 @@ IPlataformaDocumentos* PlataformaDocumentos()
     return plataformaDocumentos::Instalada().get();
 }
 
-namespace plataformaDocumentos {
-
-TEnvioGaiaNet& EnvioInstalado()
+QString EnviarDocumentoPlataforma(const QString& TipoDocumento, int Numero)
 {
-    static TEnvioGaiaNet envio;
-    return envio;
-}
-
-} // namespace plataformaDocumentos
-
-void InstalarEnvioGaiaNet(TEnvioGaiaNet Envio)
-{
-    plataformaDocumentos::EnvioInstalado() = std::move(Envio);
-}
-
-QString GenerarYEnviarDocumentoGaiaNet(const QString& TipoDocumento, int Numero, const QString& Formato,
-                                       int IdPlataforma)
-{
-    const TEnvioGaiaNet& envio = plataformaDocumentos::EnvioInstalado();
-    return envio ? envio(TipoDocumento, Numero, Formato, IdPlataforma) : kSinEnvioGaiaNet;
+    IPlataformaDocumentos* plataforma = PlataformaDocumentos();
+    return plataforma ? plataforma->ComprobarEnvioGaiaNet(TipoDocumento, Numero, QString(), 0)
+                      : kSinPlataformaDocumentos;
 }

@@ -1,0 +1,50 @@
+#pragma once
+// The e-document platform (GAIA NET) as the documents of every module reach
+// it: a purchase order, a customer's offer, a delivery note. The sending
+// belongs to the EDI module, after sales and purchasing in the module order:
+// the module gives its sender through this one hand-over, installed once by
+// the program (app/RegistroPrograma.cpp); the windows ask the getter and
+// nothing else.
+#include <QString>
+
+#include <memory>
+
+namespace fw::db {
+class TDbConnection;
+}
+
+class IPlataformaDocumentos {
+public:
+    virtual ~IPlataformaDocumentos() = default;
+    // Whether the platform's user code and access key of the EDI
+    // parameters are both set, on the company connection.
+    virtual bool ServicioConfigurado(fw::db::TDbConnection& Conexion) = 0;
+    // The whole send of one document (kind "Pedido", "Oferta", "Albaran"…
+    // and number; the receiver's own format when Formato is empty; the
+    // platform's identifier of an earlier send, 0 for none): it checks the
+    // earlier sends, asking about a resend itself, builds the document,
+    // sends it and records the send. Empty on success or when the user
+    // declined; otherwise the text to show ("Error: …").
+    virtual QString ComprobarEnvioGaiaNet(const QString& TipoDocumento, int Numero, const QString& Formato,
+                                          int IdPlataforma) = 0;
+};
+
+// What the program does without the EDI module: the configuration read
+// from the EDI parameters when the company has them (PARAODET); a send
+// answers kSinPlataformaDocumentos.
+class TPlataformaDocumentosSinEDI : public IPlataformaDocumentos {
+public:
+    bool ServicioConfigurado(fw::db::TDbConnection& Conexion) override;
+    QString ComprobarEnvioGaiaNet(const QString& TipoDocumento, int Numero, const QString& Formato,
+                                  int IdPlataforma) override;
+};
+
+inline const QString kSinPlataformaDocumentos = QStringLiteral("Esta opción no está disponible actualmente");
+
+// The sender in force (nullptr: none installed, the platform unreachable).
+void InstalarPlataformaDocumentos(std::unique_ptr<IPlataformaDocumentos> Servicio);
+IPlataformaDocumentos* PlataformaDocumentos();
+
+// A document's send as the windows' buttons make it: no format named, no
+// earlier identifier; without a sender installed, kSinPlataformaDocumentos.
+QString EnviarDocumentoPlataforma(const QString& TipoDocumento, int Numero);
