@@ -52,6 +52,10 @@ bool AgregarColumnasQueFaltenOK(fw::db::TDbConnection& Conexion, const TEstructu
             faltan << linea;
     }
     bool ok = true;
+    const auto avisar = [&ok](const QString& Texto) {
+        ok = false;
+        MensajeAviso(Texto);
+    };
     for (const QString& linea : faltan) {
         const QString nombre = TEstructurasTablas::AjustarNombreColumna(CampoDeLinea(3, linea));
         const QString definicion = TEstructurasTablas::GetSQLColumnDefinition(linea, Conexion.Dialect());
@@ -64,9 +68,37 @@ bool AgregarColumnasQueFaltenOK(fw::db::TDbConnection& Conexion, const TEstructu
                 continue;
             motivo = r.Error.Text;
         }
-        ok = false;
-        MensajeAviso(QStringLiteral("¡No se ha podido añadir el campo ") + nombre + QStringLiteral(" a la tabla ") + tabla
-                     + QStringLiteral("!\r\nMotivo: ") + motivo);
+        avisar(QStringLiteral("¡No se ha podido añadir el campo ") + nombre + QStringLiteral(" a la tabla ") + tabla
+               + QStringLiteral("!\r\nMotivo: ") + motivo);
+    }
+    // Then the indexes the table lacks, made as a new table would have them
+    // (one a statement, its name "<table>_<index>"); a database made before
+    // an index was added to its table gets it here.
+    const auto indicesActuales = [&] {
+        QStringList r;
+        for (const fw::db::TIndexInfo& i : Conexion.TableCatalog(Conexion.LogicalDatabase(), tabla).Indexes)
+            r << i.Name;
+        return r;
+    };
+    const QStringList existentes = indicesActuales();
+    QString error;
+    const QStringList sentencias = TEstructurasTablas::GetSentenciasTabla(
+        Estructuras.GetScriptCfgTabla(tabla, Estructuras.GetArchivoCfgEstandar(), QStringLiteral("Campos,Indices"))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+        Conexion.Dialect(), QStringLiteral("Indices"), &error);
+    if (!error.isEmpty())
+        avisar(QStringLiteral("¡No se han podido crear los índices de la tabla ") + tabla
+               + QStringLiteral("!\r\nMotivo: ") + error);
+    for (const QString& sentencia : sentencias) {
+        // "CREATE INDEX <name> ON …"
+        const QString indice = sentencia.section(u' ', 2, 2);
+        if (existentes.contains(indice, Qt::CaseInsensitive))
+            continue;
+        const fw::db::TDbResult r = Conexion.Exec(sentencia);
+        if (r.Ok() || indicesActuales().contains(indice, Qt::CaseInsensitive))
+            continue;
+        avisar(QStringLiteral("¡No se ha podido crear el índice ") + indice + QStringLiteral(" de la tabla ") + tabla
+               + QStringLiteral("!\r\nMotivo: ") + r.Error.Text);
     }
     return ok;
 }

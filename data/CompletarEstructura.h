@@ -1,8 +1,8 @@
 #pragma once
 // A company's database brought up to date with the structure files: the
-// tables a module works with that it lacks are made, and the columns that
-// its existing tables lack are added, so that a database made by an
-// earlier version of the program works with this one.
+// tables a module works with that it lacks are made, and the columns and
+// indexes that its existing tables lack are added, so that a database made
+// by an earlier version of the program works with this one.
 #include <QString>
 #include <QStringList>
 
@@ -21,9 +21,10 @@ QStringList ColumnasTabla(fw::db::TDbConnection& Conexion, const QString& Nombre
 // Adds to the existing table NombreTabla of the connection's database each
 // column of the standard structure files that it lacks, with the
 // definition and default a new table would give it (a key column is never
-// added). True when the table lacks none of them any more; a column that
-// cannot be added is told (MensajeAviso) and the others are still added.
-// False, silently, when the table does not exist.
+// added), then each index of those files that it lacks. True when the
+// table lacks none of them any more; a column or index that cannot be
+// added is told (MensajeAviso) and the others are still added. False,
+// silently, when the table does not exist.
 bool AgregarColumnasQueFaltenOK(fw::db::TDbConnection& Conexion, const TEstructurasTablas& Estructuras,
                                 const QString& NombreTabla);
 

@@ -1,5 +1,6 @@
 // Creating databases and tables from the structure files, on the engine of
 // the run, and reading structure lines back from the catalog.
+#include "data/CompletarEstructura.h"
 #include "data/TEstructurasTablas.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Textos.h"
@@ -245,6 +246,37 @@ TEST_F(EstructurasCreacionTest, AutoIncrementKeyIsNumberedByTheEngine)
     while (q && q->next())
         ids << q->value(0).toInt();
     EXPECT_EQ(ids, QList<int>({1, 2}));
+}
+
+// A table made by an earlier version of the program, without a column and
+// an index its structure now has, gets both when its module opens; a table
+// that lacks nothing is left alone.
+TEST_F(EstructurasCreacionTest, AnOlderTableGainsTheColumnsAndIndexesItLacks)
+{
+    ASSERT_TRUE(e.CreacionTablaSQLOk(*general, QStringLiteral("LALBARAN"))) << Mensajes().toStdString();
+    const auto indices = [&] {
+        QStringList r;
+        for (const fw::db::TIndexInfo& i :
+             general->Dialect().Indexes(*general, general->LogicalDatabase(), QStringLiteral("LALBARAN")))
+            r << i.Name.toLower();
+        return r;
+    };
+    const QStringList completos = indices();
+    ASSERT_TRUE(completos.contains(QStringLiteral("lalbaran_clave6"))) << completos.join(u',').toStdString();
+    ASSERT_TRUE(general->Exec(QStringLiteral("DROP INDEX LALBARAN_Clave6")).Ok());
+    ASSERT_TRUE(general->Exec(QStringLiteral("DROP INDEX LALBARAN_Clave2")).Ok());
+    ASSERT_TRUE(general->Exec(QStringLiteral("ALTER TABLE LALBARAN DROP COLUMN NumeroFacturaProvisional")).Ok());
+    ASSERT_FALSE(Columnas(QStringLiteral("LALBARAN")).contains(QStringLiteral("numerofacturaprovisional")));
+
+    EXPECT_TRUE(AgregarColumnasQueFaltenOK(*general, e, QStringLiteral("LALBARAN"))) << Mensajes().toStdString();
+    EXPECT_TRUE(Columnas(QStringLiteral("LALBARAN")).contains(QStringLiteral("numerofacturaprovisional")));
+    EXPECT_EQ(indices(), completos);
+
+    TMessageService::Instance().MensajeProceso.clear();
+    EXPECT_TRUE(AgregarColumnasQueFaltenOK(*general, e, QStringLiteral("LALBARAN")));
+    EXPECT_EQ(indices(), completos);
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().toStdString();
+    EXPECT_FALSE(AgregarColumnasQueFaltenOK(*general, e, QStringLiteral("NO_EXISTE")));
 }
 
 } // namespace
