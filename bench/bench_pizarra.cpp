@@ -12,10 +12,11 @@
 //     table and the table read again for the grid).
 // Each reports the SQL statements of one build (counter "sentencias": the
 // board's own path and the form's writing, which grows with the board: one
-// INSERT per 500 rows). BM_ConstruirPizarra also reports the memory the
-// board itself takes (counter "memoria_KiB": the heap in use with the board
-// built, less the heap in use before, measured once outside the timed runs),
-// not the process's, which is mostly the company made for the run.
+// multi-row INSERT of bound values per 128 rows, kept prepared).
+// BM_ConstruirPizarra also reports the memory the board itself takes
+// (counter "memoria_KiB": the heap in use with the board built, less the
+// heap in use before, measured once outside the timed runs), not the
+// process's, which is mostly the company made for the run.
 //
 //   bench_pizarra [--benchmark_...]      (FW_BENCH_EQUIPOS=n for another size)
 #include "bench/InsercionBench.h"

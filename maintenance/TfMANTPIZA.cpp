@@ -19,6 +19,8 @@
 #include "maintenance/TMDMantenimiento.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/CachePaginasAmpliada.h"
+#include "platform/db/ContadorSentencias.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
 
@@ -77,18 +79,18 @@ QString DefinicionTablaPizarra(int Instancia)
 }
 
 // The columns the board writes, in the table's order.
-QString ColumnasTablaPizarra()
+QStringList ColumnasTablaPizarra()
 {
     QStringList columnas{QStringLiteral("CodigoEquipo"), QStringLiteral("TipoMantenimiento"),
                          QStringLiteral("DescripcionEquipo")};
     for (int n = 0; n <= pizarra::kPeriodos; ++n)
         columnas << QStringLiteral("Periodo") + QString::number(n);
-    return columnas.join(QStringLiteral(", "));
+    return columnas;
 }
 
-// Rows per INSERT: 57 values each, well within what both engines bind in
-// one statement.
-constexpr int kFilasPorInsercion = 500;
+// Rows handed to the multi-row insert at a time: their values are made
+// for these rows only, and the lists that hold them serve the next ones.
+constexpr qsizetype kFilasPorTanda = 512;
 
 // The page cache the board's writing asks of its connection (SQLite), in
 // KiB: a board row takes about half a KiB, so 64 MiB hold over 100,000 rows.
@@ -446,46 +448,34 @@ bool TfMANTPIZA::EscribirPizarra(const pizarra::TPizarra& Pizarra)
     fw::db::TDbConnection& conexion = *base->Conexion();
     const QString tabla = TablaPizarra->TableName();
     const QString borrar = QStringLiteral("DELETE FROM ") + tabla;
-
-    // The rows go in a few multi-row inserts, in one transaction; when one
-    // fails the board is left empty, as a board that could not be filled.
-    const QString insertar = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (")
-                             + tfMantPiza::ColumnasTablaPizarra() + QStringLiteral(") VALUES ");
+    const QStringList columnas = tfMantPiza::ColumnasTablaPizarra();
 
     // A board of a few thousand equipment is larger than the engine's usual
     // page cache: it stays in memory until the commit instead of being
     // written out, and its journal synced, each time the cache fills.
     const fw::db::TCachePaginasAmpliada cache(&conexion, tfMantPiza::kCachePaginasEscrituraKiB);
+    const qint64 sentenciasAntes = fw::db::SentenciasEjecutadas();
+    // The rows go in multi-row inserts, in one transaction, every value
+    // bound (the connection keeps the few texts prepared, so the engine
+    // reads no text of values); when one fails the board is left empty, as
+    // a board that could not be filled.
     bool correcta = conexion.BeginTransaction();
-    ++fSentencias;
     correcta = correcta && conexion.Exec(borrar).Ok();
-    for (qsizetype inicio = 0; correcta && inicio < Pizarra.Filas.size(); inicio += tfMantPiza::kFilasPorInsercion) {
-        const qsizetype fin = std::min<qsizetype>(inicio + tfMantPiza::kFilasPorInsercion, Pizarra.Filas.size());
-        QStringList grupos;
-        QVariantList valores;
-        valores.reserve((fin - inicio) * 3);
+    QList<QVariantList> filas;
+    for (qsizetype inicio = 0; correcta && inicio < Pizarra.Filas.size(); inicio += tfMantPiza::kFilasPorTanda) {
+        const qsizetype fin = std::min<qsizetype>(inicio + tfMantPiza::kFilasPorTanda, Pizarra.Filas.size());
+        filas.resize(fin - inicio);
         for (qsizetype i = inicio; i < fin; ++i) {
             const pizarra::TFilaPizarra& f = Pizarra.Filas.at(i);
-            // The equipment's data is bound; the cells are the board's own
-            // marks (letters, digits, ":", ";" and "."), written as quoted
-            // literals: binding 54 values a row would make every insert
-            // bind tens of thousands, which the SQLite driver looks up one
-            // by one by name.
-            QString grupo = QStringLiteral("(?, ?, ?");
+            QVariantList& valores = filas[i - inicio];
+            valores.clear();
+            valores.reserve(columnas.size());
             valores << f.CodigoEquipo << f.TipoMantenimiento << f.DescripcionEquipo;
-            for (const pizarra::TCeldaPizarra& celda : f.Celdas) {
-                if (celda.Vacia()) {
-                    grupo += QStringLiteral(", NULL");
-                } else {
-                    QString literal;
-                    VariantASQL(celda.Texto(), QString(), literal);
-                    grupo += QStringLiteral(", ") + literal;
-                }
-            }
-            grupos << grupo + u')';
+            for (const pizarra::TCeldaPizarra& celda : f.Celdas)
+                valores << (celda.Vacia() ? QVariant() : QVariant(celda.Texto()));
         }
-        ++fSentencias;
-        correcta = conexion.Exec(insertar + grupos.join(QStringLiteral(", ")), valores).Ok();
+        qsizetype fallida = -1;
+        correcta = fw::db::InsertarFilas(conexion, tabla, columnas, filas, fallida).Ok();
     }
     if (correcta)
         correcta = conexion.Commit();
@@ -493,6 +483,7 @@ bool TfMANTPIZA::EscribirPizarra(const pizarra::TPizarra& Pizarra)
         conexion.Rollback();
         conexion.Exec(borrar);
     }
+    fSentencias += static_cast<int>(fw::db::SentenciasEjecutadas() - sentenciasAntes);
     return correcta;
 }
 
