@@ -2,7 +2,8 @@
 // own registration: a new order's number and checks, the customer's terms,
 // lines typed, checked and priced, the lines by optimal-lot ranges, the
 // freight terms, deleting lines and orders, the grid's colours and units,
-// and the import of offered lines.
+// the stocks page, the delivery-address list, the eco-tax lines, the orders
+// exchanged with "PEDIDOS.TXT", and the import of offered lines.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
