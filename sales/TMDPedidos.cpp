@@ -324,7 +324,7 @@ bool TMDPedidos::RangosPorLoteOptimoCliente(const QString& CodigoArticulo, int C
 
 // ------------------------------------------------------------ detail windows
 
-void TMDPedidos::VerDetalledeCantidadEnviada(int NumeroPedido, int Linea)
+void TMDPedidos::VerDetalledeCantidadEnviada(int NumeroPedido, int Linea, bool TodoElPedido)
 {
     MostrarDetallePedido(QStringLiteral("Detalle de Albaranes del Registro/Línea: ") + QString::number(NumeroPedido) + u'/'
                        + QString::number(Linea),
@@ -335,9 +335,9 @@ void TMDPedidos::VerDetalledeCantidadEnviada(int NumeroPedido, int Linea)
                     ColumnaDetalle("Version", QStringLiteral("Versión"), 40)},
                    QStringLiteral("SELECT T1.NumeroAlbaran, T1.Linea, T2.Fecha, T1.CodigoAlmacenSalida, T1.Cantidad, "
                                   "T1.NumeroLote, T1.NumeroFactura, T1.Version FROM LALBARAN T1 JOIN ALBARAN T2 ON "
-                                  "T1.NumeroAlbaran = T2.NumeroAlbaran WHERE T1.NumeroRegistro = ? AND "
-                                  "T1.LineaRegistro = ?"),
-                   {NumeroPedido, Linea});
+                                  "T1.NumeroAlbaran = T2.NumeroAlbaran WHERE T1.NumeroRegistro = ?")
+                       + (TodoElPedido ? QString() : QStringLiteral(" AND T1.LineaRegistro = ?")),
+                   TodoElPedido ? QVariantList{NumeroPedido} : QVariantList{NumeroPedido, Linea});
 }
 
 void TMDPedidos::VerDetalledeCantidadPedidaaProveedor(int NumeroPedido, int Linea)

@@ -87,9 +87,11 @@ public:
     static int DiasTransitoCliente(int CodigoCliente, const QString& CodigoDireccion);
     // The customer buys the article by optimal-lot ranges.
     static bool RangosPorLoteOptimoCliente(const QString& CodigoArticulo, int CodigoCliente);
-    // The delivery-note lines that served the order line, and the purchase
-    // order lines bought for it, in the detail window.
-    static void VerDetalledeCantidadEnviada(int NumeroPedido, int Linea);
+    // The delivery-note lines that served the order line (with
+    // TodoElPedido, those of every line of its order, as a forecast line
+    // shows them), and the purchase order lines bought for it, in the
+    // detail window.
+    static void VerDetalledeCantidadEnviada(int NumeroPedido, int Linea, bool TodoElPedido = false);
     static void VerDetalledeCantidadPedidaaProveedor(int NumeroPedido, int Linea);
     // The order printed by its confirmation listing into a PDF and mailed to
     // its customer ("Documento=Pedido"); Opciones may hold "Masivo",

@@ -155,6 +155,9 @@ TfPEDICOMP::TfPEDICOMP(int NumeroRegistro, int LineaRegistro, const QString& Cod
                          columna("NuevoTipo", QStringLiteral("Tipo"), 80, false,
                                  {QStringLiteral("Conjunto"), QStringLiteral("Pieza"), QStringLiteral("Desperdicio")}),
                          columna("NuevaOperacion", QStringLiteral("Operación"), 60),
+                         columna("StockExistencias", QStringLiteral("Stock"), 70, true),
+                         columna("ReservadoFabricacion", QStringLiteral("Res.Fabric"), 70, true),
+                         columna("CantidadPendienteRecibir", QStringLiteral("Pte.Recibir"), 70, true),
                          columna("DescuentoManual", QStringLiteral("Dto.Manual"), 60, false, {kNoEstructura, kSiEstructura})});
     DBGrid1->OnColorFila = [this](fw::dataset::TDataSet& D) {
         if (D.FieldByName(QStringLiteral("ComponenteVariable"))->AsString() == kSiEstructura)
@@ -162,6 +165,7 @@ TfPEDICOMP::TfPEDICOMP(int NumeroRegistro, int LineaRegistro, const QString& Cod
         return SinComponentesPedido ? QColor(Qt::darkGreen) : QColor();
     };
     raiz->addWidget(DBGrid1, 1);
+    SeguirSalidaColumna();
 
     auto* descripciones = new QHBoxLayout();
     const auto descripcion = [&](const char* Nombre, const QString& Etiqueta) {
@@ -265,6 +269,7 @@ void TfPEDICOMP::CreacionTablaTemporal()
     Temporal->AddIndex(QStringLiteral("Primary"), QStringLiteral("Linea"));
     Temporal->Open();
     Temporal->SetIndexName(QStringLiteral("Primary"));
+    CrearCamposExistencias();
     // A new row: the next line, the line's article, variable, no manual
     // discount, a part.
     Temporal->OnNewRecord = [this](fw::dataset::TDataSet& D) {
@@ -281,24 +286,13 @@ void TfPEDICOMP::CreacionTablaTemporal()
         MensajeInformacion(QStringLiteral("Para eliminar un componente, asigne cero a la cantidad."));
         fw::dataset::Abort();
     };
-    // The checks of the codes typed, before the row is kept.
+    // The checks of the columns, before the row is kept.
     Temporal->BeforePost = [this](fw::dataset::TDataSet& D) {
         if (fCargando)
             return;
-        fw::db::TDbConnection* c = TMDPedidos::Conexion();
-        const auto existe = [c](const QString& Codigo) {
-            return c && c->Scalar(QStringLiteral("SELECT Codigo FROM ARTICULO WHERE Codigo = ?"), {Codigo.trimmed()})
-                            .isValid();
-        };
-        const QString nuevo = D.FieldByName(QStringLiteral("NuevoComponente"))->AsString();
-        if (!nuevo.trimmed().isEmpty() && !existe(nuevo)) {
-            MensajeAviso(QStringLiteral("¡ No existe el Nuevo Componente !"));
-            fw::dataset::Abort();
-        }
-        const QString tipo = D.FieldByName(QStringLiteral("NuevoTipo"))->AsString();
-        if (!QStringList{QStringLiteral("Conjunto"), QStringLiteral("Pieza"), QStringLiteral("Desperdicio")}.contains(
-                tipo))
-            fw::dataset::Abort();
+        for (const char* campo : {"CodigoArticulo", "CodigoComponente", "NuevoComponente", "NuevoTipo"})
+            if (!ValidarColumna(D.FieldByName(QLatin1String(campo))))
+                fw::dataset::Abort();
     };
     Temporal->AfterScroll = [this](fw::dataset::TDataSet&) { MostrarDescripciones(); };
 }
@@ -386,11 +380,12 @@ void TfPEDICOMP::CargarDesdeEstructura()
             poner("ComponenteVariable", v[6].toString().trimmed() == kSiEstructura ? kSiEstructura : kNoEstructura);
             poner("DescuentoManual", v[7].toString().trimmed() == kSiEstructura ? kSiEstructura : kNoEstructura);
             Temporal->Post();
-        } catch (const std::exception&) {
-            Temporal->Cancel(); // a row that cannot be kept is left out
+        } catch (const fw::dataset::EAbort&) {
+            Temporal->Cancel(); // a row the table refuses is left out
         }
     }
     fCargando = false;
+    LeerExistenciasTabla();
     Temporal->First();
     MostrarDescripciones();
 }
@@ -418,6 +413,7 @@ void TfPEDICOMP::CargarDesdeComponentesPedido()
         }
     }
     fCargando = false;
+    LeerExistenciasTabla();
     Temporal->First();
     MostrarDescripciones();
 }

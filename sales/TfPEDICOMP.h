@@ -14,7 +14,16 @@
 // are replaced on "&Grabar" alone, in one transaction, every working row
 // written whatever the view boxes hide; "&Cancelar" keeps what is stored;
 // "&Eliminar" removes the stored rows.
+//
+// Each row shows the stock, the reserved-for-production and the pending-to-
+// receive figures of the code it examines (its new component, else its
+// component), read for the whole working table at once after every load
+// and for a code typed afterwards (TfPEDICOMP_Existencias.cpp, with the
+// checks of the codes of a column left and the double-click search).
 #include "common/dialogs/TDialogoComun.h"
+#include "common/masters/EntradaDocumentos.h"
+
+#include <QHash>
 
 class QCheckBox;
 class QComboBox;
@@ -23,8 +32,9 @@ class QPushButton;
 class TZRBDBGrid;
 class TZRBDataSource;
 namespace fw::dataset {
+class TField;
 class TMemDataSet;
-}
+} // namespace fw::dataset
 
 class TfPEDICOMP : public TDialogoModal<TfPEDICOMP> {
     Q_OBJECT
@@ -62,8 +72,29 @@ public:
     Q_INVOKABLE void pbEliminarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoRutaChange(QObject* Sender = nullptr);
     Q_INVOKABLE void VerComponentesClick(QObject* Sender = nullptr);
+    // On "Artículo", "Componente" or "Nuevo Componente": the row into
+    // editing and the article search's choice written into the cell.
+    Q_INVOKABLE void DBGrid1DblClick(QObject* Sender = nullptr);
+    // The check of the column left (its field): false, told, keeps the
+    // focus there. An "Artículo" given by another of its codes takes its own.
+    bool ValidarColumna(const fw::dataset::TField* Campo);
+
+    // The figures of a code; the reads of them since the window opened.
+    struct TExistencias {
+        double Stock = 0;
+        double Reservado = 0;
+        double PteRecibir = 0;
+    };
+    int LecturasExistencias() const { return fLecturasExistencias; }
 
 private:
+    void CrearCamposExistencias();
+    void SeguirSalidaColumna();
+    void ElegirColumna(int Columna);
+    // Every code of the working table read at once (after each load).
+    void LeerExistenciasTabla();
+    void LeerExistencias(const QStringList& Codigos);
+    TExistencias ExistenciasCodigo(const QString& Codigo);
     void CreacionTablaTemporal();
     void MostrarRuta();
     void NuevaFila();
@@ -74,4 +105,8 @@ private:
     int fLineaRegistro = 0;
     QString fCodigoArticulo;
     bool fCargando = false;
+    QHash<QString, TExistencias> fExistencias; // by ClaveArticulo
+    int fLecturasExistencias = 0;
+    // A refused column is chosen again once the grid has moved.
+    fw::entrada::TSalidaColumna fSalidaColumna{this, [this](int Columna) { ElegirColumna(Columna); }, {}};
 };

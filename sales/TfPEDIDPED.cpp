@@ -178,6 +178,7 @@ TfPEDIDPED::TfPEDIDPED(QWidget* Parent)
                          ColumnaRejilla("TipoComision", QStringLiteral("Tipo Comisión"), 70),
                          ColumnaRejilla("Comision", QStringLiteral("Comisión"), 60),
                          ColumnaRejilla("Nombre", QStringLiteral("Nombre"), 160)});
+    MostrarArticuloConVersion();
     DBGrid1->OnColorFila = [](fw::dataset::TDataSet& D) {
         const QString e = D.FieldByName(QStringLiteral("EstadoExtendido"))->AsString();
         return e == QLatin1String("Previsto")    ? GetBetterColor(Qt::darkGreen)
@@ -344,7 +345,7 @@ void TfPEDIDPED::VerDetalledeCantidadEnviada1Click(QObject*)
         if (ClientDataSet1->Active() && !ClientDataSet1->IsEmpty())
             TMDPedidos::VerDetalledeCantidadEnviada(
                 ClientDataSet1->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger(),
-                ClientDataSet1->FieldByName(QStringLiteral("Linea"))->AsInteger());
+                ClientDataSet1->FieldByName(QStringLiteral("Linea"))->AsInteger(), EsFilaPrevista());
     });
 }
 

@@ -14,7 +14,10 @@
 // becomes "Terminado" when something was shipped, "Anulado" otherwise, and
 // "Anulación automática de pedido" is added to its notes (never replacing
 // them). The item master opens it on its article (its edits, boxes and
-// pbAplicarClick are that window's contract).
+// pbAplicarClick are that window's contract). The shipped detail of a
+// forecast row lists every note of its order; the "Artículo" cell shows
+// the row's version after its code under version control
+// (TfPEDIDPED_Detalle.cpp).
 #include "tools/TfConsultaDocumentos.h"
 
 #include <QSet>
@@ -76,6 +79,8 @@ protected:
     bool ComputarEnTotales(fw::dataset::TDataSet& Fila) override;
 
 private:
+    void MostrarArticuloConVersion();
+    bool EsFilaPrevista() const;
     // "order/line" of the firm lines that follow a forecast of their
     // article in their order, left out of the totals with "Previstos".
     QSet<QString> fTrasPrevisto;

@@ -279,7 +279,7 @@ void TfPEDIPEDI::CargarVersionesArticulo()
 
 void TfPEDIPEDI::MostrarStocksLinea()
 {
-    const bool visible = PageControl1 && PageControl1->currentWidget() == TabSheetStocks;
+    const bool visible = PageControl1 && PageControl1->currentWidget() == TabSheetStocks && !pbGrid_Zoom->isChecked();
     const QString articulo = Table2->Active() && !TModuloDatos::EsTablaVacia(Table2)
                                  ? Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed()
                                  : QString();
@@ -288,17 +288,18 @@ void TfPEDIPEDI::MostrarStocksLinea()
             p->clear();
         return;
     }
-    const QString disponible = MDAlmacen->TextoCantidad(articulo, MDAlmacen->Disponible(articulo), QStringLiteral("Venta"));
+    const QString disponible = MDAlmacen->TextoDisponible(articulo, QStringLiteral("Venta"));
     EditDisponible->setText(disponible);
     EditDisponible->setStyleSheet(disponible.startsWith(u'-') ? QStringLiteral("color: red") : QString());
-    EditPteEnviar->setText(
-        MDAlmacen->TextoCantidad(articulo, MDAlmacen->CantidadPteEnviar(articulo), QStringLiteral("Venta")));
-    EditPteRecibir->setText(
-        MDAlmacen->TextoCantidad(articulo, MDAlmacen->CantidadPteRecibir(articulo), QStringLiteral("Venta")));
-    EditEnviada->setText(MDAlmacen->TextoCantidad(
-        articulo,
-        MDAlmacen->CantidadEnviadaPedido(NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->AsInteger()),
-        QStringLiteral("Venta")));
+    EditPteEnviar->setText(MDAlmacen->TextoPteEnviar(articulo));
+    EditPteRecibir->setText(MDAlmacen->TextoPteRecibir(articulo));
+    // What the order line shipped, in the quantity mask and a blank.
+    QString enviada;
+    FormatearNumero(PlantillaNumerica(1).isEmpty() ? 0 : 1,
+                    MDAlmacen->CantidadEnviadaPedido(NumeroRegistroActual(),
+                                                     Table2->FieldByName(QStringLiteral("Linea"))->AsInteger()),
+                    enviada);
+    EditEnviada->setText(enviada + u' ');
 }
 
 // ------------------------------------------------------------ entering and leaving the grid

@@ -147,9 +147,16 @@ using funcionesStock::TFiltro;
 
 QString TRangoArticulos::Condicion(const QString& Columna, QVariantList& Valores) const
 {
-    QString sql = Columna + QStringLiteral(" >= ? AND ") + Columna + QStringLiteral(" <= ?");
-    // An empty end is the empty text, never null (which would match nothing).
-    Valores << (Desde.isNull() ? QStringLiteral("") : Desde) << (Hasta.isNull() ? QStringLiteral("") : Hasta);
+    QString sql;
+    if (!Codigos.isEmpty()) {
+        sql = Columna + QStringLiteral(" IN (?") + QStringLiteral(", ?").repeated(Codigos.size() - 1) + u')';
+        for (const QString& c : Codigos)
+            Valores << (c.isNull() ? QStringLiteral("") : c);
+    } else {
+        sql = Columna + QStringLiteral(" >= ? AND ") + Columna + QStringLiteral(" <= ?");
+        // An empty end is the empty text, never null (which would match nothing).
+        Valores << (Desde.isNull() ? QStringLiteral("") : Desde) << (Hasta.isNull() ? QStringLiteral("") : Hasta);
+    }
     if (!UnionGrupos.trimmed().isEmpty() || !CondicionGrupos.trimmed().isEmpty())
         sql += QStringLiteral(" AND ") + Columna + QStringLiteral(" IN (SELECT A.Codigo FROM ARTICULO A ") + UnionGrupos
                + QStringLiteral(" WHERE ")

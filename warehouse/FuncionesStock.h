@@ -24,6 +24,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace fw::db {
@@ -55,6 +56,9 @@ struct TRangoArticulos {
     // master's items only, such as the stock query; the figures of those
     // items are the same either way. The other forms ignore it.
     bool StockSoloMaestro = false;
+    // When not empty: only these codes (bound, the range then left aside),
+    // for a caller that shows a handful of items spread over the master.
+    QStringList Codigos;
 
     static TRangoArticulos Articulo(const QString& Codigo) { return {Codigo, Codigo, QString(), QString()}; }
     // "<Columna> >= ? AND <Columna> <= ?", and the groups' sub-select when

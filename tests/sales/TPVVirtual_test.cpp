@@ -263,6 +263,15 @@ TEST_F(TPVVirtualTest, RequestsAreSignedAndTheAnswerCodeDecides)
         const char* Solicitada;
     } casos[] = {{"0", "", "1"}, {"100", "", "1"}, {"101", "101: Tarjeta caducada", "0"},
                  {"SIS0042", "SIS0042: Operación denegada", "0"}};
+    // What the program logs while it signs and sends.
+    static std::mutex cerrojo;
+    static QStringList registro;
+    registro.clear();
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Texto) {
+            const std::lock_guard<std::mutex> l(cerrojo);
+            registro << Texto;
+        });
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.Codigo);
         Sql("UPDATE PEDIDO SET FechaSolicitudTPVVirtual = NULL");
@@ -272,6 +281,11 @@ TEST_F(TPVVirtualTest, RequestsAreSignedAndTheAnswerCodeDecides)
         EXPECT_EQ(FechaSolicitud(), c.Solicitada);
         EXPECT_EQ(QFile::exists(QDir(ConfiguracionPrograma().DirectorioTemporal()).filePath("TpvVirtual.xml")),
                   QByteArray(c.Codigo).startsWith("SIS"));
+    }
+    qInstallMessageHandler(anterior);
+    for (const QString& texto : std::as_const(registro)) {
+        EXPECT_FALSE(texto.contains(QString::fromLatin1(kClave))) << texto.toStdString();
+        EXPECT_FALSE(texto.toLatin1().contains(QByteArray::fromBase64(kClave))) << texto.toStdString();
     }
     EXPECT_EQ(pasarela.FirmasBuenas.load(), 4);
     EXPECT_EQ(pasarela.FirmasMalas.load(), 0);

@@ -10,12 +10,15 @@
 #include "common/services/Aspecto.h"
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBQuery.h"
 #include "platform/dataset/MemDataSet.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfPEDIDPED.h"
 #include "tools/ServiciosHerramientas.h"
+#include "tools/TfGENEVDET.h"
 
 #include <QAction>
+#include <QHash>
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -181,6 +184,70 @@ TEST_F(TfPEDIDPEDTest, FinishingMarkedLinesKeepsTheirNotes)
               "4|Pendiente|");
     // The query ran again: only line 4 is still pending.
     EXPECT_EQ(Filas(f), QStringList{"4 Pendiente 0 4"});
+}
+
+// The shipped detail of a forecast row covers every note of its order; a
+// firm row's, its own lines.
+TEST_F(TfPEDIDPEDTest, AForecastRowsShippedDetailCoversItsWholeOrder)
+{
+    Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, Cantidad, NumeroRegistro, LineaRegistro) VALUES (50, 2, 1, 1, 4)");
+    auto* f = AbrirConsulta();
+    ASSERT_TRUE(f);
+    f->Previstos->setChecked(true);
+    f->pbAplicar->click();
+    const struct {
+        int Linea;
+        QStringList Notas;
+    } casos[] = {{3, {"50/1|3", "50/2|1"}}, {2, {"50/1|3"}}, {1, {}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Linea);
+        ASSERT_TRUE(f->ClientDataSet1->Locate(QStringLiteral("Linea"), c.Linea));
+        QString titulo;
+        QStringList notas;
+        TfGENEVDET::SetResponder([&](TfGENEVDET& V) {
+            titulo = V.Caption();
+            for (V.QueryDetalle->First(); !V.QueryDetalle->Eof(); V.QueryDetalle->Next())
+                notas << V.QueryDetalle->FieldByName("NumeroAlbaran")->AsString() + "/"
+                             + V.QueryDetalle->FieldByName("Linea")->AsString() + "|"
+                             + V.QueryDetalle->FieldByName("Cantidad")->AsString();
+            return 0;
+        });
+        f->VerDetalledeCantidadEnviada1->trigger();
+        TfGENEVDET::SetResponder({});
+        notas.sort();
+        EXPECT_EQ(titulo, QStringLiteral("Detalle de Albaranes del Registro/Línea: 1/%1").arg(c.Linea));
+        EXPECT_EQ(notas, c.Notas);
+    }
+}
+
+// Under version control the article of a row with a version reads
+// "article - version".
+TEST_F(TfPEDIDPEDTest, TheArticleShowsItsVersionUnderVersionControl)
+{
+    Sql("UPDATE LPEDIDO SET Version = 'V2' WHERE Linea = 4");
+    const struct {
+        const char* Versiones;
+        const char* Linea4;
+        const char* Linea1;
+    } casos[] = {{"NO", "A", "B"}, {"SI", "A - V2", "B"}};
+    auto* f = AbrirConsulta();
+    ASSERT_TRUE(f);
+    f->pbAplicar->click();
+    int columna = -1;
+    for (int i = 0; i < f->DBGrid1->model()->columnCount(); ++i)
+        if (f->DBGrid1->CampoDeColumna(i)->FieldName() == QLatin1String("CodigoArticulo"))
+            columna = i;
+    ASSERT_GE(columna, 0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Versiones);
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QLatin1String(c.Versiones), QStringLiteral("NO"));
+        QHash<int, QString> articulos;
+        for (int fila = 0; fila < f->DBGrid1->model()->rowCount(); ++fila)
+            articulos.insert(f->DBGrid1->ValorEnFila(fila, QStringLiteral("Linea")).toInt(),
+                             f->DBGrid1->model()->index(fila, columna).data().toString());
+        EXPECT_EQ(articulos.value(4), c.Linea4);
+        EXPECT_EQ(articulos.value(1), c.Linea1);
+    }
 }
 
 } // namespace tfPEDIDPEDTest

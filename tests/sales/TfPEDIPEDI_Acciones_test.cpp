@@ -11,6 +11,7 @@
 #include "app/RegistroPrograma.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/PuertaPantallas.h"
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "printing/TfListadoDocumentos.h"
 #include "printing/TfVAZEROVE.h"
@@ -82,6 +83,7 @@ protected:
         TfVAZEROVE::DestinoSinDialogo() = nullptr;
         TfVAZEROVE::RespuestaPrevisualizacion() = nullptr;
         PuertaPantallasPrueba().OnDialogoImpresion = nullptr;
+        PuertaPantallasPrueba().Busqueda.reset();
         ImpresionDirecta() = false;
         PreseleccionConfirmacion() = TPreseleccionConfirmacion();
         PreseleccionBuzonFTP() = TPreseleccionBuzonFTP();
@@ -114,6 +116,29 @@ protected:
         return Consulta(QStringLiteral("SELECT ") + QLatin1String(Campo)
                             + QStringLiteral(" FROM LPEDIDO WHERE NumeroRegistro = ? ORDER BY Linea"),
                         {Numero});
+    }
+    // A's bill of materials: B (variable) and S (fixed) under the route with
+    // the empty code, P under S; Q under the route R2.
+    void EstructuraDeA()
+    {
+        Sql("INSERT INTO RUTA (CodigoArticulo, CodigoRuta, Descripcion, Version) VALUES ('A', 'R2', 'Otra', 'V2'), "
+            "('A', '', 'Normal', 'V1')");
+        for (const char* c : {"B", "S", "P", "Q"})
+            ArticuloPrecios(QString::fromLatin1(c), 1, 1);
+        Sql("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, "
+            "CodigoRutaComponente, Cantidad, Tipo, NumeroOperacion, ComponenteVariable, DescuentoManual) VALUES "
+            "('A', '', 10, 'B', '', 2, 'Pieza', 10, 'SI', 'NO'), ('A', '', 20, 'S', '', 3, 'Conjunto', 20, 'NO', 'NO'), "
+            "('S', '', 10, 'P', '', 2, 'Pieza', 5, 'NO', 'SI'), ('A', 'R2', 10, 'Q', '', 1, 'Pieza', 10, 'SI', 'NO')");
+    }
+    // The structure window of the current line, played by Jugar.
+    void Estructura(TfPEDIPEDI* Form, const std::function<void(TfPEDICOMP&)>& Jugar)
+    {
+        TfPEDICOMP::SetResponder([&](TfPEDICOMP& D) {
+            Jugar(D);
+            return D.ModalResult;
+        });
+        Form->IntroducciondeEstructurasVariables1->trigger();
+        TfPEDICOMP::SetResponder({});
     }
     QWidget* Ventana(const char* Nombre) const
     {
@@ -402,24 +427,10 @@ QStringList FilasEstructura(TfPEDICOMP& D)
 
 TEST_F(TfPEDIPEDIAccionesTest, ALinesStructureIsStoredOnlyWhenSavedHiddenRowsIncluded)
 {
-    Sql("INSERT INTO RUTA (CodigoArticulo, CodigoRuta, Descripcion, Version) VALUES ('A', 'R2', 'Otra', 'V2'), "
-        "('A', '', 'Normal', 'V1')");
-    for (const char* c : {"B", "S", "P", "Q"})
-        ArticuloPrecios(QString::fromLatin1(c), 1, 1);
-    Sql("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, CodigoRutaComponente, "
-        "Cantidad, Tipo, NumeroOperacion, ComponenteVariable, DescuentoManual) VALUES "
-        "('A', '', 10, 'B', '', 2, 'Pieza', 10, 'SI', 'NO'), ('A', '', 20, 'S', '', 3, 'Conjunto', 20, 'NO', 'NO'), "
-        "('S', '', 10, 'P', '', 2, 'Pieza', 5, 'NO', 'SI'), ('A', 'R2', 10, 'Q', '', 1, 'Pieza', 10, 'SI', 'NO')");
+    EstructuraDeA();
     auto* form = AbrirPedido(2);
     ASSERT_TRUE(form);
-    const auto estructura = [&](const std::function<void(TfPEDICOMP&)>& Jugar) {
-        TfPEDICOMP::SetResponder([&](TfPEDICOMP& D) {
-            Jugar(D);
-            return D.ModalResult;
-        });
-        form->IntroducciondeEstructurasVariables1->trigger();
-        TfPEDICOMP::SetResponder({});
-    };
+    const auto estructura = [&](const std::function<void(TfPEDICOMP&)>& Jugar) { Estructura(form, Jugar); };
     // No stored rows: the bill of materials of the route with the empty
     // code, every level, in code order. Quantity 0 removes B; the fixed
     // rows hidden are saved too.
@@ -461,6 +472,144 @@ TEST_F(TfPEDIPEDIAccionesTest, ALinesStructureIsStoredOnlyWhenSavedHiddenRowsInc
 
     estructura([](TfPEDICOMP& D) { D.pbEliminar->click(); });
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COMPOPED"), "0");
+}
+
+// The grid column of a field of the structure window.
+int ColumnaEstructura(TfPEDICOMP& D, const char* Campo)
+{
+    for (int i = 0; i < D.DBGrid1->model()->columnCount(); ++i)
+        if (const fw::dataset::TField* f = D.DBGrid1->CampoDeColumna(i);
+            f && f->FieldName() == QLatin1String(Campo))
+            return i;
+    return -1;
+}
+
+void CeldaEstructura(TfPEDICOMP& D, const char* Campo)
+{
+    const int fila = qMax(0, D.DBGrid1->currentIndex().row());
+    D.DBGrid1->setCurrentIndex(D.DBGrid1->model()->index(fila, ColumnaEstructura(D, Campo)));
+    QCoreApplication::processEvents();
+}
+
+// Stock, reserved for production and pending to receive of the row's code.
+QString FigurasEstructura(TfPEDICOMP& D)
+{
+    return QStringLiteral("%1|%2|%3")
+        .arg(double(D.Temporal->FieldByName(QStringLiteral("StockExistencias"))->AsFloat()))
+        .arg(double(D.Temporal->FieldByName(QStringLiteral("ReservadoFabricacion"))->AsFloat()))
+        .arg(double(D.Temporal->FieldByName(QStringLiteral("CantidadPendienteRecibir"))->AsFloat()));
+}
+
+class TBusquedaEstructura : public IServiciosBusqueda {
+public:
+    std::optional<QStringList> BuscarEnTabla(const QString& NombreTabla, int, const QString&, const QString&) override
+    {
+        Tablas << NombreTabla;
+        return QStringList{QStringLiteral("P")};
+    }
+    QStringList Tablas;
+};
+
+TEST_F(TfPEDIPEDIAccionesTest, AStructuresFiguresFollowItsCodesAndItsColumnsCheckThem)
+{
+    EstructuraDeA();
+    for (const char* t : {"ORDENF", "UDADCOM"})
+        if (!modulo->ExisteTabla(QLatin1String(t)))
+            ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(t), QStringLiteral("Database"), QString(), 0)) << t;
+    // B: 7 in stock, 4 reserved by an open work order, 5 to receive; P: 3
+    // to receive; Q: 2 in stock.
+    Existencias(1, QStringLiteral("B"), 7);
+    Existencias(2, QStringLiteral("Q"), 2);
+    Sql("INSERT INTO ORDENF (NumeroOrden, CodigoArticulo, Cantidad, Situacion) VALUES (60, 'X', 1, 'Abierta')");
+    Sql("INSERT INTO UDADCOM (NumeroOrden, Unidad, CodigoArticulo, Cantidad) VALUES (60, 1, 'B', 4)");
+    Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Estado) VALUES "
+        "(70, 1, 'B', 5, 'Pendiente'), (70, 2, 'P', 3, 'Pendiente')");
+    Sql("UPDATE ARTICULO SET CodigoAlternativo = 'S-ALT' WHERE Codigo = 'S'");
+    auto* form = AbrirPedido(2);
+    ASSERT_TRUE(form);
+    TBusquedaEstructura* busqueda = new TBusquedaEstructura;
+    PuertaPantallasPrueba().Busqueda.reset(busqueda);
+    Estructura(form, [&](TfPEDICOMP& D) {
+        // Every row's figures read at once, as the warehouse gives them one
+        // article at a time.
+        EXPECT_EQ(D.LecturasExistencias(), 1);
+        const struct {
+            const char* Componente;
+            const char* Figuras;
+        } filas[] = {{"B", "7|4|5"}, {"S", "0|0|0"}, {"P", "0|0|3"}};
+        for (const auto& f : filas) {
+            SCOPED_TRACE(f.Componente);
+            const QString codigo = QLatin1String(f.Componente);
+            ASSERT_TRUE(D.Temporal->Locate(QStringLiteral("CodigoComponente"), codigo));
+            EXPECT_EQ(FigurasEstructura(D), f.Figuras);
+            EXPECT_EQ(FigurasEstructura(D), QStringLiteral("%1|%2|%3")
+                                                .arg(MDAlmacen->StockArticulo(codigo))
+                                                .arg(MDAlmacen->ReservadoFabricacion(codigo))
+                                                .arg(MDAlmacen->CantidadPteRecibir(codigo)));
+        }
+        EXPECT_EQ(D.LecturasExistencias(), 1);
+        // A new component: its figures at once, then read no more.
+        ASSERT_TRUE(D.Temporal->Locate(QStringLiteral("CodigoComponente"), QStringLiteral("S")));
+        D.Temporal->Edit();
+        D.Temporal->FieldByName(QStringLiteral("NuevoComponente"))->SetAsString(QStringLiteral("Q"));
+        EXPECT_EQ(FigurasEstructura(D), "2|0|0");
+        D.Temporal->Post();
+        D.Temporal->First();
+        D.Temporal->Last();
+        EXPECT_EQ(D.LecturasExistencias(), 2);
+
+        // The column left is checked; a refusal takes the user back to it.
+        const struct {
+            const char* Campo;
+            const char* Tecleado;
+            const char* Mensaje;
+            const char* Queda;
+        } columnas[] = {
+            {"NuevoComponente", "NOEXISTE", "A:¡ No existe el Nuevo Componente !", nullptr},
+            {"CodigoComponente", "NOEXISTE", "A:¡ No existe el Componente !", nullptr},
+            {"CodigoArticulo", "NOEXISTE", "A:¡No existe el Artículo!", nullptr},
+            {"NuevoTipo", "Otro", nullptr, nullptr},
+            {"CodigoArticulo", "S-ALT", nullptr, "S"},
+            {"NuevoComponente", "P", nullptr, "P"},
+        };
+        for (const auto& c : columnas) {
+            SCOPED_TRACE(std::string(c.Campo) + " " + c.Tecleado);
+            ASSERT_TRUE(D.Temporal->Locate(QStringLiteral("CodigoComponente"), QStringLiteral("S")));
+            CeldaEstructura(D, c.Campo);
+            D.Temporal->Edit();
+            D.Temporal->FieldByName(QLatin1String(c.Campo))->SetAsString(QLatin1String(c.Tecleado));
+            Limpiar();
+            CeldaEstructura(D, "NuevaCantidad");
+            EXPECT_EQ(Mostrados(), c.Mensaje ? QStringList{QString::fromUtf8(c.Mensaje)} : QStringList())
+                << Lista(Mostrados());
+            EXPECT_EQ(D.DBGrid1->currentIndex().column(),
+                      ColumnaEstructura(D, c.Queda ? "NuevaCantidad" : c.Campo));
+            if (c.Queda) {
+                EXPECT_EQ(D.Temporal->FieldByName(QLatin1String(c.Campo))->AsString().toStdString(), c.Queda);
+                D.Temporal->Post();
+            } else {
+                D.Temporal->Cancel();
+            }
+        }
+
+        // A double click on an article's column searches the articles and
+        // puts the choice in the cell; on another column it searches nothing.
+        ASSERT_TRUE(D.Temporal->Locate(QStringLiteral("CodigoComponente"), QStringLiteral("B")));
+        CeldaEstructura(D, "NuevaCantidad");
+        emit D.DBGrid1->doubleClicked(D.DBGrid1->currentIndex());
+        EXPECT_TRUE(busqueda->Tablas.isEmpty());
+        CeldaEstructura(D, "NuevoComponente");
+        emit D.DBGrid1->doubleClicked(D.DBGrid1->currentIndex());
+        EXPECT_EQ(busqueda->Tablas, QStringList{"ARTICULO"});
+        EXPECT_NE(D.Temporal->State(), fw::dataset::TDataSetState::dsBrowse);
+        EXPECT_EQ(D.Temporal->FieldByName(QStringLiteral("NuevoComponente"))->AsString(), "P");
+        EXPECT_EQ(FigurasEstructura(D), "0|0|3");
+        D.pbGrabar->click();
+    });
+    PuertaPantallasPrueba().Busqueda.reset();
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, CodigoComponente, NuevoComponente FROM COMPOPED ORDER BY Linea"),
+              "A|B|P\nS|S|P\nS|P|P")
+        << Lista(Mostrados());
 }
 
 } // namespace tfPEDIPEDIAccionesTest

@@ -2,7 +2,8 @@
 // own registration: a new order's number and checks, the customer's terms,
 // lines typed, checked and priced, the lines by optimal-lot ranges, the
 // freight terms, deleting lines and orders, the grid's colours and units,
-// and the import of offered lines.
+// the stocks page, the delivery-address list, the eco-tax lines, the orders
+// exchanged with "PEDIDOS.TXT", and the import of offered lines.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
@@ -14,14 +15,19 @@
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBLookupComboBox.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfPEDIIOFE.h"
 #include "sales/TfPEDIPEDI.h"
 #include "tools/ServiciosHerramientas.h"
 #include "warehouse/FuncionesPedidos.h"
 
+#include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QHash>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <atomic>
@@ -57,6 +63,8 @@ protected:
     void TearDown() override
     {
         TfPEDIIOFE::SetResponder({});
+        PuertaPantallasPrueba().OnDialogoGuardarArchivo = nullptr;
+        PuertaPantallasPrueba().OnDialogoAbrirArchivo = nullptr;
         CerrarArea({"TfPEDIPEDI"});
         delete MDPedidos;
         VentasTest::TearDown();
@@ -603,6 +611,157 @@ TEST_F(TfPEDIPEDITest, ADateChangeAnsweredYesThenNoKeepsThePrices)
     EXPECT_EQ(Consulta("SELECT Precio, Importe, Fecha FROM LPEDIDO WHERE NumeroRegistro = 1").section('|', 0, 1),
               "70|70");
     EXPECT_EQ(form->ForzadoRecalculoLineasPedido, "");
+}
+
+// The footer's "Stocks" page: the current line's article as the warehouse
+// words its figures, what the line shipped in the quantity mask; nothing
+// for a line without article, with the page hidden or the grid zoomed.
+TEST_F(TfPEDIPEDITest, TheStocksPageShowsTheLinesArticleFigures)
+{
+    Pedido(1);
+    LineaPedido(1, 1, "B", 5, 1);
+    LineaPedido(1, 2, "", 0, 0);
+    Albaran(50, 1, 1, 2);
+    Existencias(1, QStringLiteral("B"), 10);
+    Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Estado) VALUES (70, 1, 'B', 4, "
+        "'Pendiente')");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    form->Table2->Refresh();
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    const auto cajas = [&] {
+        return QStringList{form->EditDisponible->text(), form->EditPteEnviar->text(), form->EditPteRecibir->text(),
+                           form->EditEnviada->text()};
+    };
+    const QStringList vacias{"", "", "", ""};
+    const QStringList figuras{"10 kg", "3 kg", "4 kg", "2 "};
+    EXPECT_EQ(cajas(), vacias);
+    form->PageControl1->setCurrentWidget(form->TabSheetStocks);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cajas(), figuras) << Lista(Mostrados());
+    ASSERT_TRUE(form->Table2->FindKey({1, 2}));
+    EXPECT_EQ(cajas(), vacias);
+    ASSERT_TRUE(form->Table2->FindKey({1, 1}));
+    EXPECT_EQ(cajas(), figuras);
+    form->pbGrid_Zoom->click();
+    EXPECT_EQ(cajas(), vacias);
+    form->pbGrid_Zoom->click();
+    EXPECT_EQ(cajas(), figuras);
+}
+
+// The address list holds the delivery addresses of the order shown's
+// customer, read again when the field is entered.
+TEST_F(TfPEDIPEDITest, TheAddressListHoldsTheShownCustomersDeliveryAddresses)
+{
+    Cliente(8, QStringLiteral("Normal"));
+    Sql("INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre, Direccion) VALUES "
+        "(7, 'Envio', '1', 'Nave', 'C/ Uno'), (7, 'Envio', '2', 'Almacén', 'C/ Dos'), "
+        "(7, 'Factura', '3', 'Oficina', 'C/ Tres'), (8, 'Envio', '9', 'Puerto', 'C/ Nueve')");
+    Pedido(1, 7);
+    Pedido(2, 8);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    const auto lista = [&] {
+        QStringList r;
+        for (int i = 0; i < form->EditCodigoDireccion->count(); ++i)
+            r << form->EditCodigoDireccion->itemData(i).toString().trimmed();
+        r.removeAll(QString());
+        r.sort();
+        return r;
+    };
+    ASSERT_TRUE(form->Table1->FindKey({1}));
+    EXPECT_EQ(lista(), (QStringList{"1", "2"}));
+    ASSERT_TRUE(form->Table1->FindKey({2}));
+    EXPECT_EQ(lista(), QStringList{"9"});
+    Sql("INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre, Direccion) VALUES "
+        "(8, 'Envio', '10', 'Muelle', 'C/ Diez')");
+    QFocusEvent entrada(QEvent::FocusIn);
+    QCoreApplication::sendEvent(form->EditCodigoDireccion, &entrada);
+    EXPECT_EQ(lista(), (QStringList{"10", "9"}));
+}
+
+// The eco-tax lines after each line saved or deleted: one per eco article
+// (the quantities of its articles summed), numbered from 9000 afresh,
+// priced from its highest tariff (none: 0); a customer from abroad keeps
+// the ones there are.
+TEST_F(TfPEDIPEDITest, EcoLinesAreRebuiltAfterEachLineSavedOrDeleted)
+{
+    Parafact(QStringLiteral("SI"));
+    for (const char* a : {"C", "E1", "E2"})
+        ArticuloPrecios(QString::fromLatin1(a), 1, 1);
+    Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('E1', 1, 1.5), ('E1', 2, 2)");
+    Sql("INSERT INTO ECOARTIC (CodigoArticulo, CodigoArticuloEco) VALUES ('A', 'E1'), ('B', 'E1'), ('C', 'E2')");
+    auto* form = NuevoPedido();
+    ASSERT_TRUE(form);
+    const int pedido = form->NumeroRegistroActual();
+    LineaPedido(pedido, 9007, "E9", 1, 1);
+    const auto eco = [&] {
+        return Consulta("SELECT Linea, CodigoArticulo, Cantidad, Precio, Importe FROM LPEDIDO WHERE NumeroRegistro = ? "
+                        "AND Linea >= 9000 ORDER BY Linea",
+                        {pedido});
+    };
+    const auto borrar = [&](int Linea) {
+        form->Table2->Refresh();
+        ASSERT_TRUE(form->Table2->FindKey({pedido, Linea}));
+        Responder({"SI"});
+        int tecla = Qt::Key_Delete;
+        form->DBGrid1KeyDown(form->Rejilla, tecla, Qt::ControlModifier);
+    };
+    Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "2"}});
+    Grabar(form);
+    EXPECT_EQ(eco(), "9000|E1|2|2|4") << Lista(Mostrados());
+    Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "3"}});
+    Grabar(form);
+    Teclear(form, {{"CodigoArticulo", "C"}, {"Cantidad", "1"}});
+    Grabar(form);
+    EXPECT_EQ(eco(), "9000|E1|5|2|10\n9001|E2|1|0|0");
+    borrar(1);
+    EXPECT_EQ(eco(), "9000|E1|3|2|6\n9001|E2|1|0|0");
+    Sql("UPDATE CLIENTE SET Origen = 'Extranjero' WHERE Codigo = 7");
+    borrar(3);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDO WHERE NumeroRegistro = ? AND Linea = 3", {pedido}), "0");
+    EXPECT_EQ(eco(), "9000|E1|3|2|6\n9001|E2|1|0|0");
+}
+
+// "PEDIDOS.TXT": the orders written through the save dialog and read back
+// through the open dialog, their lines keeping their prices.
+TEST_F(TfPEDIPEDITest, OrdersGoToPedidosTxtAndComeBackWithTheirPrices)
+{
+    Pedido(1);
+    LineaPedido(1, 1, "A", 2, 70);
+    LineaPedido(1, 2, "B", 3, 0.5);
+    Pedido(2);
+    LineaPedido(2, 1, "A", 1, 65);
+    const QString lineas = QStringLiteral("SELECT NumeroRegistro, Linea, CodigoArticulo, Cantidad, Precio, Importe "
+                                          "FROM LPEDIDO ORDER BY NumeroRegistro, Linea");
+    const QString antes = Consulta(lineas);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fichero = dir.filePath(QStringLiteral("PEDIDOS.TXT"));
+    QString propuesto;
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString&, const QString&, QString& A, int&) {
+        propuesto = A;
+        A = fichero;
+        return true;
+    };
+    PuertaPantallasPrueba().OnDialogoAbrirArchivo = [&](QWidget*, const QString&, const QString&, QString& A) {
+        A = fichero;
+        return true;
+    };
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    Limpiar();
+    Responder({"SI"});
+    form->pbExportar->click();
+    EXPECT_EQ(propuesto, "PEDIDOS.TXT");
+    ASSERT_TRUE(QFile::exists(fichero)) << Lista(Mostrados());
+    Sql("DELETE FROM LPEDIDO");
+    Sql("DELETE FROM PEDIDO");
+    form->Table1->Refresh();
+    Limpiar();
+    Responder({"SI"});
+    form->pbImportar->click();
+    EXPECT_EQ(Consulta(lineas), antes) << Lista(Mostrados());
 }
 
 // The offer import, with the dialog played by a responder.

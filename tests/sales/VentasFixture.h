@@ -61,6 +61,16 @@ protected:
                            "PorcentajeIVA, PorcentajeRgo, Estado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {Numero, Linea, Articulo, Cantidad, Importe, Importe, Iva, Rgo, Estado});
     }
+    // An entry movement that leaves the article with Stock in all.
+    void Existencias(int Numero, const QString& Articulo, double Stock)
+    {
+        TMov m;
+        m.Numero = Numero;
+        m.Articulo = Articulo;
+        m.Fecha = F(2026, 6, 1);
+        m.Cantidad = m.StockArticulo = Stock;
+        Mov(m);
+    }
     QString Estado(int Numero)
     {
         return Consulta(QStringLiteral("SELECT EstadoGlobal FROM OFERTA WHERE NumeroOferta = ?"), {Numero});

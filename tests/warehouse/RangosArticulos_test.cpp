@@ -150,6 +150,14 @@ TEST_F(RangosArticulosTest, TheRangeGivesEachItemTheFiguresAskedItemByItem)
             const TValoresArticulos rango = caso.Rango(*md, TRangoArticulos{QString(), QStringLiteral("zzzz"), {}, {}});
             for (const QString& codigo : codigos)
                 EXPECT_NEAR(ValorArticulo(rango, codigo), caso.PorArticulo(*md, codigo), 1e-9) << qPrintable(codigo);
+            // A list of codes: the same for its codes, nothing for the others.
+            TRangoArticulos lista;
+            lista.Codigos = QStringList{"B", "f", "Z"};
+            const TValoresArticulos deLista = caso.Rango(*md, lista);
+            for (const QString& codigo : codigos)
+                EXPECT_NEAR(ValorArticulo(deLista, codigo),
+                            lista.Codigos.contains(codigo, Qt::CaseInsensitive) ? caso.PorArticulo(*md, codigo) : 0, 1e-9)
+                    << "lista " << qPrintable(codigo);
         }
     }
 }
