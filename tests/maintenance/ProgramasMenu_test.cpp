@@ -56,7 +56,8 @@ const char* const kClasesRegistradas[] = {
     "TfPRQRLDR2",
     "TfOCLICOFE", "TfOCLIDOFE",
     "TfFACTDALB",
-    "TfPEDILCNF", "TfPEDIDPED"};
+    "TfPEDILCNF", "TfPEDIDPED",
+    "TfFACTEENV", "TfFACTLEEN"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
