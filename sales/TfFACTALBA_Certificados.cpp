@@ -82,9 +82,10 @@ QString TfFACTALBA::LotesCertificadoCalidad(const QString& CodigoArticulo, const
         const TMDAlmacen::TEspecificacion e =
             MDAlmacen->MirarEspecificacionCliente(Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(),
                                                   articulo, QStringLiteral("EmitirCertificadoCalidad"));
-        // No value at all (no agreement says it) lets the tracing go on.
-        if (e && !e->isEmpty() && e->first().isValid() && !e->first().isNull()
-            && e->first().toString().trimmed() != QLatin1String("SI"))
+        // No value (no agreement says it, or it is left empty) lets the
+        // tracing go on.
+        const QString emitir = e && !e->isEmpty() ? e->first().toString().trimmed() : QString();
+        if (!emitir.isEmpty() && emitir != QLatin1String("SI"))
             return QString();
     }
     fw::db::TDbConnection* c = ConexionDocumento();

@@ -217,7 +217,7 @@ void TfFACTEENV::MostrarCabecera()
 void TfFACTEENV::CalcularTotales()
 {
     long double cantidad = 0, bultos = 0;
-    if (LAlbaran->Active()) {
+    if (LAlbaran->Active() && !LAlbaran->IsEmpty()) {
         const fw::dataset::TBookmark marca = LAlbaran->GetBookmark();
         LAlbaran->DisableControls();
         for (LAlbaran->First(); !LAlbaran->Eof(); LAlbaran->Next()) {

@@ -136,14 +136,14 @@ TEST_F(AlbaranCertificadosTransporteTest, TheButtonOpensTheCertificateListingOnT
         // Nothing traced: every document of the note's own batches.
         {"sin certificados", "SI", "NO", "Todos", "LA", "10/1,10/2,"},
     };
+    auto* form = AbrirNota();
+    ASSERT_TRUE(form);
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Caso);
         Sql("DELETE FROM CLIEARTI");
         if (caso.Especificacion)
             Sql("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, EmitirCertificadoCalidad) VALUES (7, 'A', ?)",
                 {QLatin1String(caso.Especificacion)});
-        auto* form = AbrirNota();
-        ASSERT_TRUE(form);
         form->Table2->First();
         Limpiar();
         Responder({QLatin1String(caso.Respuesta)});
@@ -156,7 +156,7 @@ TEST_F(AlbaranCertificadosTransporteTest, TheButtonOpensTheCertificateListingOnT
         EXPECT_EQ(listado->NumerosLote->toPlainText(), caso.Lotes);
         EXPECT_EQ(listado->LineasAlbaran, caso.Lineas);
         EXPECT_TRUE(ValoresInicialesPrograma(QStringLiteral("TfCALILCER")).isEmpty());
-        CerrarArea({"TfCALILCER"});
+        listado->Cerrar();
         Procesar();
     }
 }

@@ -22,6 +22,7 @@
 #include "tools/ServiciosHerramientas.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,7 +183,7 @@ TEST_F(EtiquetasEnvioTest, TheModesCountTheLabelsOfEachNoteOrLine)
         {"por bultos del albarán",
          "PorBultosAlbaran",
          "1",
-         {"1|1||1|3", "2|1||2|3", "3|1||3|3", "4|2||1|2", "5|2||2|2"}},
+         {"1|1|0|1|3", "2|1|0|2|3", "3|1|0|3|3", "4|2|0|1|2", "5|2|0|2|2"}},
         // 2.5 packages round to 2, 2.6 to 3; a line without packages, none.
         {"por bultos de línea",
          "PorBultosLinea",
