@@ -8,6 +8,8 @@
 #include "sales/TfFACTALBA.h"
 #include "sales/TfFACTDALB.h"
 #include "sales/TfFACTECLA.h"
+#include "sales/TfFACTEENV.h"
+#include "sales/TfFACTLEEN.h"
 #include "sales/TfOCLICOFE.h"
 #include "sales/TfOCLIDOFE.h"
 #include "sales/TfOCLILDOF.h"
@@ -75,4 +77,10 @@ void RegistrarModuloVentas()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIDPED"), [] { return new TfPEDIDPED(); });
     // "Consulta de Detalle de Albaranes", from the menu and from the item window.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTDALB"), [] { return new TfFACTDALB(); });
+    // "Etiquetas de Envío", from the menu and from the note window's labels
+    // button.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTEENV"), [] { return new TfFACTEENV(); });
+    // "Listado de Etiquetas de Envío", from the menu, from the labels window
+    // and, printing at once, from the carriers' shipment form.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLEEN"), [] { return new TfFACTLEEN(); });
 }

@@ -65,6 +65,7 @@ TfFACTALBA::TfFACTALBA(QWidget* Parent)
     CrearCabecera();
     CrearLineas();
     CrearPie();
+    CrearMenuTransporte();
     SetCampoClave(EditNumeroAlbaran);
     EnlazarEventosVenta();
     // The shipment guard and the remarks menu follow the header's data.
@@ -95,6 +96,7 @@ void TfFACTALBA::CrearBarra()
         AgregarBotonBarra(barra, "pbDocumentacionElectronica", QStringLiteral("Acceso a la Documentación Electrónica"),
                           QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
     CrearBotonesCanales(barra);
+    CrearBotonCertificados(barra);
     pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                     QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);

@@ -58,6 +58,10 @@ inline const QString kLineaFacturada = QStringLiteral(
 inline const QString kFechaNoValida = QStringLiteral("¡La Fecha no es válida!");
 inline const QString kTipoRectificativa = QStringLiteral("¡Debe seleccionar el Tipo de Factura Rectificativa!");
 inline const QString kClaveTipoFactura = QStringLiteral("¡Debe seleccionar la Clave del Tipo de Factura!");
+// A note with a carrier shipment keeps its packages (the note window and
+// the labels window).
+inline constexpr const char kBultosConEnvio[] = "¡ No se pueden modificar los bultos. Este albarán tiene asociado una "
+                                                "etiqueta de expedición, tiene que eliminarla para poder continuar !";
 inline const QString kExtracomunitaria =
     QStringLiteral("¡Una operación Extracomunitaria no puede llevar IVA (ni Recargo de Equivalencia)!");
 } // namespace textosAlbaran
@@ -237,6 +241,28 @@ public:
     // The column a line starts in: the exit warehouse ("AS") with warehouse
     // control, the article otherwise.
     void SeleccionarColumnaInicialLinea();
+
+    // ---- Shipping labels, quality certificates and transport data ----
+    // The labels window opened on the note (TfFACTALBA_Certificados.cpp).
+    QToolButton* pbImprimir4_EtiquetasEnvio = nullptr;
+    Q_INVOKABLE void pbImprimir4_EtiquetasEnvioClick(QObject* Sender = nullptr);
+    // The documents behind the batches delivered, for the certificate
+    // listing (TfFACTALBA_Certificados.cpp).
+    QToolButton* pbImprimir5_CertificadosCalidad = nullptr;
+    Q_INVOKABLE void pbImprimir5_CertificadosCalidadClick(QObject* Sender = nullptr);
+    // The work-order ranges ("OF:n/0,OF:n/9999") and purchase receipts
+    // ("receipt/line" and "receipt") of an article's batch, one a line,
+    // sorted; empty without article or batch or when the customer's
+    // agreement on the article says certificates are not issued.
+    QString LotesCertificadoCalidad(const QString& CodigoArticulo, const QString& NumeroLote);
+    void CrearBotonCertificados(QBoxLayout* Barra);
+    // The transport pages' pop-up and its one entry, the transport data of
+    // an invoiced note (TfFACTALBA_Transporte.cpp).
+    QMenu* MenuTransporte = nullptr;
+    QAction* ModificarDatosdeTransporte = nullptr;
+    Q_INVOKABLE void MenuTransportePopup(QObject* Sender = nullptr);
+    Q_INVOKABLE void ModificarDatosdeTransporteClick(QObject* Sender = nullptr);
+    void CrearMenuTransporte();
 
     // ---- Notes from other documents ----
     // A copy of the note shown, or its negative (TfFACTALBA_Duplicar.cpp).

@@ -52,8 +52,7 @@ struct TCampoEnvioAlb {
 const TCampoEnvioAlb kCamposEnvioAlb[] = {
     {"CodigoTransporte", "¡ No se puede modificar el transportista. Este albarán tiene asociado una etiqueta de "
                          "expedición, tiene que eliminarla para poder continuar !"},
-    {"NumeroBultos", "¡ No se pueden modificar los bultos. Este albarán tiene asociado una etiqueta de expedición, "
-                     "tiene que eliminarla para poder continuar !"},
+    {"NumeroBultos", textosAlbaran::kBultosConEnvio},
     {"PesoBruto", "¡ No se puede modificar el peso bruto. Este albarán tiene asociado una etiqueta de expedición, "
                   "tiene que eliminarla para poder continuar !"},
     {"TipoPortes", "¡ No se puede modificar el tipo de porte. Este albarán tiene asociado una etiqueta de "

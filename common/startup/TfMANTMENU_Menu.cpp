@@ -110,6 +110,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Introducción de Pedidos de Cliente", "IntroduccindePedidosdeCliente1", "TfPEDIPEDI", "fPEDIPEDI", nullptr,
      kNada},
     {1, u"Introducción de Albaranes", "IntroduccindeAlbaranes1", "TfFACTALBA", "fFACTALBA", nullptr, kNada},
+    {1, u"Etiquetas de Envío", "EtiquetasdeEnvo1", "TfFACTEENV", "fFACTEENV", nullptr, kNada},
     {1, u"Introducción de Ofertas de Proveedor", "IntroduccindeOfertasdeProveedor1", "TfOPROOFER", "fOPROOFER", nullptr,
      kNada},
     {1, u"Lanzamiento de Ordenes de Fabricación", "LanzamientodeOrdenesdeFabricacin1", "TfPRODORDA", "fPRODORDA",
@@ -151,6 +152,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      nullptr, kNada},
     {1, u"Consulta de Detalle de Albaranes", "ConsultadeDetalledeAlbaranes1", "TfFACTDALB", "fFACTDALB", nullptr,
      kNada},
+    {1, u"Listado de Etiquetas de Envío", "ListadodeEtiquetasdeEnvo1", "TfFACTLEEN", "fFACTLEEN", nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

@@ -77,6 +77,7 @@ const TListadoConPlantilla kListados[] = {
     {"TfPRODLDOF", "fPRODLDOF", "Etiqueta Adjunta OF", "ETIQOF", "ETIQUETA DE ORDEN DE FABRICACIÓN", "Tornillo M8",
      false, "ImpresoEtiquetaAdjuntaOF"},
     {"TfPRODLDHR", "fPRODLDHR", "Hoja Ruta", "HOJARUTA", "HOJA DE RUTA", "Tornillo M8", true},
+    {"TfFACTLEEN", "fFACTLEEN", "Envio", "ETIQENVIO", "ETIQUETA DE ENVÍO", "Talleres Norte", false},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -235,6 +236,9 @@ protected:
             "250, 'Interna', 'TOR', 'Roscar', 'Horas', 'Abierta')");
         Sql("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Situacion) VALUES ('TORN-8', '', 'R1', "
             "'En Vigor')");
+        Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, Nombre, NumeroBultos) "
+            "VALUES (8801, ?, 7, 1, 1, 'Talleres Norte', 1)",
+            {hoy});
         Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, CodigoProceso, "
             "Descripcion, UnidadTiempo, TiempoEjecucionPrev) VALUES ('TORN-8', 'R1', 10, 'Interna', 'TOR', 'Roscar', "
             "'Horas', 0.01)");

@@ -56,7 +56,8 @@ const char* const kClasesRegistradas[] = {
     "TfPRQRLDR2",
     "TfOCLICOFE", "TfOCLIDOFE",
     "TfFACTDALB",
-    "TfPEDILCNF", "TfPEDIDPED"};
+    "TfPEDILCNF", "TfPEDIDPED",
+    "TfFACTEENV", "TfFACTLEEN"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -553,6 +554,9 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         // The order confirmation listing and the order-line query.
         {"fPEDILCNF", ninguno},
         {"fPEDIDPED", lineasPedido},
+        // The shipping labels: the packages window and the label listing.
+        {"fFACTEENV", ninguno},
+        {"fFACTLEEN", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
