@@ -93,10 +93,11 @@ QString FuncionDeNumero(const QList<TSerieNum>& Series, qlonglong Numero)
 // Resultado the error. The insert is one transaction level, open on return
 // when the number is given back (the caller commits or rolls it back).
 qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString& Registro, bool FechaArt17Propia,
-                             QString& Resultado)
+                             QString& Resultado, bool Preparada = false, bool NumeroForzado = false)
 {
     const QString funcion = FuncionSerieNum(C, Serie);
-    const bool encadenada = !SinEncadenar(funcion);
+    // A prepared invoice keeps its date; a forced number is taken as given.
+    const bool encadenada = !SinEncadenar(funcion) && !NumeroForzado;
     const QHash<QString, QString> campos = CamposRegistro(Registro);
     const bool terceros = campos.value(QStringLiteral("ESFACTURATERCEROS")).trimmed() == QLatin1String("SI");
     const QString sinNumero = QStringLiteral("Error: No se ha podido determinar un número de factura para la serie ")
@@ -137,7 +138,7 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
                     f->SetAsString(*valor);
             }
             tabla.FieldByName(QStringLiteral("NumeroFactura"))->SetValue(numero);
-            if (encadenada && !terceros && !(FechaArt17Propia && funcion == kArt17)) {
+            if (encadenada && !Preparada && !terceros && !(FechaArt17Propia && funcion == kArt17)) {
                 const QDateTime ahora = C.ServerNow();
                 tabla.FieldByName(QStringLiteral("Fecha"))->SetValue(QDateTime(ahora.date(), QTime(0, 0)));
                 tabla.FieldByName(QStringLiteral("Hora"))->SetValue(QTime(ahora.time().hour(), ahora.time().minute(),
@@ -244,6 +245,28 @@ void TMDFacturacion::AsignarNumeroFacturaProvisional(int CodigoSerie, const QStr
         // The refused invoice was never committed: its level is undone.
         fw::dataset::MejorEsfuerzo("Deshacer la factura rechazada", [&] { c->Rollback(); });
         Resultado = error;
+        return;
+    }
+    if (!c->Commit()) {
+        Resultado = QStringLiteral("Error: ") + c->LastError().Text;
+        return;
+    }
+    Resultado = QString::number(numero);
+}
+
+void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const QString& Registro, bool NumeroForzado,
+                                            QString& Resultado)
+{
+    Resultado.clear();
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return;
+    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, false, Resultado, true, NumeroForzado);
+    if (numero <= 0)
+        return;
+    if (!EnlazarFacturaAnterior(numero, CodigoSerie, false, {})) {
+        Resultado = QStringLiteral("Error: ") + c->LastError().Text;
+        fw::dataset::MejorEsfuerzo("Deshacer la factura sin enlazar", [&] { c->Rollback(); });
         return;
     }
     if (!c->Commit()) {
