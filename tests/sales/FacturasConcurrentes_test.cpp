@@ -25,6 +25,11 @@ class FacturasConcurrentesTest : public FacturacionAutomaticaTest {};
 
 TEST_F(FacturasConcurrentesTest, EightProgramsInvoicingAtOnceGetConsecutiveNumbersAndOneChain)
 {
+    // On SQLite the invoicing lock is the write lock of the company's file
+    // and of the general one it attaches, where every program keeps its
+    // working tables: programs invoicing at once are a server's matter.
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "several programs invoicing at once: PostgreSQL";
     Sql("UPDATE PARAFACT SET AvisoPorFacturaNeg = 'NO'");
     Paragene(QStringLiteral("RazonSocial = 'Fábrica S.A.', CIF = '12345678Z', TipoUbicacionCertificado = 'Almacen', "
                             "HuellaDigitalCertifSII = 'Demo'"));
@@ -76,6 +81,9 @@ TEST(FacturasConcurrentesPrograma, FacturaSusAlbaranes)
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
+    QFile ini(ConfiguracionPrograma().ArchivoINI());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
     TModuloDatos::GrabarValorArchivoINI(QString(), QStringLiteral("Configuración"), QStringLiteral("ModoDemo"),
                                         QStringLiteral("TicketBAIDemo"));
     hijo.Modulo->OrganismoTributarioDemo = QStringLiteral("Gipuzkoa");
@@ -96,10 +104,13 @@ TEST(FacturasConcurrentesPrograma, FacturaSusAlbaranes)
     };
     s.EnviarTicketBAI = [](qlonglong, const QString&) { return QString(); };
     s.EncolarEnvioTicketBAI = [](qlonglong, const QString&) {};
+    // One run object for all its notes, its working tables made before
+    // the programs start together.
+    TfFACTFAC3 fac;
+    ASSERT_TRUE(fac.TablasCreadas());
     ASSERT_NO_FATAL_FAILURE(EsperarSenalProcesoHijo(kVarSenalFac));
 
     for (int i = 1; i <= kFacturasPorPrograma; ++i) {
-        TfFACTFAC3 fac;
         QString msg;
         EXPECT_GT(fac.FacturacionAutomatica(programa * 1000 + i, msg), 0)
             << msg.toStdString() << " " << fw::ui::TMessageService::Instance().MensajeProceso.toStdString();
