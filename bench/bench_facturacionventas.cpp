@@ -19,6 +19,7 @@
 // function of its own (Fase...) for callgrind.
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
+#include "data/TZRBTable.h"
 #include "platform/widgets/MessageService.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TfFACTFAC3.h"

@@ -169,6 +169,22 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
     }
 }
 
+// The invoice's level closed: kept when it was linked (Enlazada), undone
+// otherwise; Resultado the number or the failure.
+void CerrarFacturaNum(fw::db::TDbConnection& C, qlonglong Numero, bool Enlazada, QString& Resultado)
+{
+    if (!Enlazada) {
+        Resultado = QStringLiteral("Error: ") + C.LastError().Text;
+        fw::dataset::MejorEsfuerzo("Deshacer la factura sin enlazar", [&] { C.Rollback(); });
+        return;
+    }
+    if (!C.Commit()) {
+        Resultado = QStringLiteral("Error: ") + C.LastError().Text;
+        return;
+    }
+    Resultado = QString::number(Numero);
+}
+
 } // namespace tmdFacturacionNumeracion
 
 using namespace tmdFacturacionNumeracion;
@@ -197,22 +213,15 @@ void TMDFacturacion::AsignarNumeroFactura(int CodigoSerie, const QString& Regist
     const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, true, Resultado);
     if (numero <= 0)
         return;
+    bool enlazada = true;
     if (TMDFacturacion::ParametroGeneral("TieneTicketBAI") == QLatin1String("SI")) {
         const bool demo = TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
                                                             QStringLiteral("ModoDemo"), QString())
                               .contains(QLatin1String("TicketBAIDemo"));
         const QDate desde = QDate::currentDate().year() == 2020 ? QDate(2020, 1, 1) : QDate(2021, 1, 1);
-        if (!EnlazarFacturaAnterior(numero, CodigoSerie, !demo, desde)) {
-            Resultado = QStringLiteral("Error: ") + c->LastError().Text;
-            fw::dataset::MejorEsfuerzo("Deshacer la factura sin enlazar", [&] { c->Rollback(); });
-            return;
-        }
+        enlazada = EnlazarFacturaAnterior(numero, CodigoSerie, !demo, desde);
     }
-    if (!c->Commit()) {
-        Resultado = QStringLiteral("Error: ") + c->LastError().Text;
-        return;
-    }
-    Resultado = QString::number(numero);
+    CerrarFacturaNum(*c, numero, enlazada, Resultado);
 }
 
 void TMDFacturacion::AsignarNumeroFacturaProvisional(int CodigoSerie, const QString& Registro, QString& Resultado,
@@ -264,16 +273,7 @@ void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const QString& Regi
     const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, false, Resultado, true, NumeroForzado);
     if (numero <= 0)
         return;
-    if (!EnlazarFacturaAnterior(numero, CodigoSerie, false, {})) {
-        Resultado = QStringLiteral("Error: ") + c->LastError().Text;
-        fw::dataset::MejorEsfuerzo("Deshacer la factura sin enlazar", [&] { c->Rollback(); });
-        return;
-    }
-    if (!c->Commit()) {
-        Resultado = QStringLiteral("Error: ") + c->LastError().Text;
-        return;
-    }
-    Resultado = QString::number(numero);
+    CerrarFacturaNum(*c, numero, EnlazarFacturaAnterior(numero, CodigoSerie, false, {}), Resultado);
 }
 
 bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde)

@@ -41,12 +41,7 @@ protected:
             "'Nacional', '12345678Z', 'ES', '4300031')");
         Sql("INSERT INTO FPAGO (Codigo, NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
             "SituacionEfecto) VALUES (1, 3, 30, 30, 'NO', 'SI', 'Pendiente'), (2, 1, 0, 0, 'SI', 'SI', 'Pendiente')");
-        ASSERT_TRUE(carpeta.isValid());
-        directorioAnterior = ConfiguracionPrograma().DirectorioTrabajo();
-        ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
-        QFile ini(ConfiguracionPrograma().ArchivoINI());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.close();
+        ASSERT_NO_FATAL_FAILURE(CarpetaTrabajoPropia(carpeta, directorioAnterior));
         PuertaPantallasPrueba().OnMostrarDetalle = [this](const QString& Titulo, const QString& Texto,
                                                           const QString&) {
             detalles << Titulo;
