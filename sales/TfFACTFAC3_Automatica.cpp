@@ -141,7 +141,7 @@ bool AceptarInforme(const QString& Informe, const QString& Titulo, QString& Msg)
     return true;
 }
 
-// Appends a piece to the run's report: two line breaks between pieces.
+// Appends a text to the run's report: two line breaks between texts.
 void Anadir(QString& Informe, const QString& Texto)
 {
     if (Texto.isEmpty())
