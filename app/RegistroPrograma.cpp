@@ -17,6 +17,7 @@
 #include "quality/TfListadoCalidad.h"
 #include "common/services/PlataformaDocumentos.h"
 #include "sales/RegistroVentas.h"
+#include "sales/TMDFacturacion.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEIMPR.h"
@@ -78,6 +79,10 @@ void RegistrarModulosPrograma()
     // The e-document platform of every module's documents: without the EDI
     // module, its default (the configuration read, no send).
     InstalarPlataformaDocumentos(std::make_unique<TPlataformaDocumentosSinEDI>());
+    // The tax authorities' services of invoicing (TicketBAI, VRQ): this
+    // program has none, so a company that reports to one is told before an
+    // invoice is numbered; PDF files are signed by the common signature.
+    TMDFacturacion::ServiciosFiscales() = {};
     // Attendance reads production's work reports; its data module talks to
     // the clock terminals.
     RegistrarModuloPresencia();

@@ -74,6 +74,16 @@ struct TServiciosFiscalesFacturacion {
     // "Error:" when it refuses the invoice.
     std::function<QString(qlonglong NumeroFactura, const QString& Accion, const QString& Opciones)>
         EnviarFacturaVerifactu;
+    // TicketBAI: the invoice's record generated and signed inside the
+    // invoice's transaction (an answer beginning "Error:" refuses it), then,
+    // once it is kept, sent at once or queued (Accion "Enviar"); the answer
+    // of the sending is told to the user.
+    std::function<QString(qlonglong NumeroFactura)> GenerarYFirmarTicketBAI;
+    std::function<QString(qlonglong NumeroFactura, const QString& Accion)> EnviarTicketBAI;
+    std::function<void(qlonglong NumeroFactura, const QString& Accion)> EncolarEnvioTicketBAI;
+    // Signs a PDF file into another with the company's signing certificate
+    // (none installed: the common PDF signature of the program).
+    std::function<bool(const QString& Origen, const QString& Destino)> FirmarPDF;
 };
 
 class TMDFacturacion : public TModuloDatosModulo {
@@ -284,6 +294,13 @@ public:
     // With TieneVRQ "SI" the invoice is linked to its predecessor.
     static void AsignarNumeroFacturaProvisional(int CodigoSerie, const QString& Registro, QString& Resultado,
                                                 const QString& Opciones);
+    // An invoice the invoicing run prepared, written as it stands (its date
+    // kept): a chained series draws its number as above unless
+    // NumeroForzado, when the record's NumeroFactura is taken and must be
+    // free; then the invoice is linked to its predecessor. Same Resultado;
+    // one transaction level (a savepoint inside the caller's).
+    static void GrabarFacturaPreparada(int CodigoSerie, const QString& Registro, bool NumeroForzado,
+                                       QString& Resultado);
     // Sets FACTURA.NumeroFacturaAnterior of NumeroFactura (series
     // CodigoSerie): the latest earlier invoice of its chain (date, time,
     // then the higher number) that is nobody's predecessor yet; NULL when

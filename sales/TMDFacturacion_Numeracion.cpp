@@ -93,10 +93,11 @@ QString FuncionDeNumero(const QList<TSerieNum>& Series, qlonglong Numero)
 // Resultado the error. The insert is one transaction level, open on return
 // when the number is given back (the caller commits or rolls it back).
 qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString& Registro, bool FechaArt17Propia,
-                             QString& Resultado)
+                             QString& Resultado, bool Preparada = false, bool NumeroForzado = false)
 {
     const QString funcion = FuncionSerieNum(C, Serie);
-    const bool encadenada = !SinEncadenar(funcion);
+    // A prepared invoice keeps its date; a forced number is taken as given.
+    const bool encadenada = !SinEncadenar(funcion) && !NumeroForzado;
     const QHash<QString, QString> campos = CamposRegistro(Registro);
     const bool terceros = campos.value(QStringLiteral("ESFACTURATERCEROS")).trimmed() == QLatin1String("SI");
     const QString sinNumero = QStringLiteral("Error: No se ha podido determinar un número de factura para la serie ")
@@ -137,7 +138,7 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
                     f->SetAsString(*valor);
             }
             tabla.FieldByName(QStringLiteral("NumeroFactura"))->SetValue(numero);
-            if (encadenada && !terceros && !(FechaArt17Propia && funcion == kArt17)) {
+            if (encadenada && !Preparada && !terceros && !(FechaArt17Propia && funcion == kArt17)) {
                 const QDateTime ahora = C.ServerNow();
                 tabla.FieldByName(QStringLiteral("Fecha"))->SetValue(QDateTime(ahora.date(), QTime(0, 0)));
                 tabla.FieldByName(QStringLiteral("Hora"))->SetValue(QTime(ahora.time().hour(), ahora.time().minute(),
@@ -168,6 +169,22 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
     }
 }
 
+// The invoice's level closed: kept when it was linked (Enlazada), undone
+// otherwise; Resultado the number or the failure.
+void CerrarFacturaNum(fw::db::TDbConnection& C, qlonglong Numero, bool Enlazada, QString& Resultado)
+{
+    if (!Enlazada) {
+        Resultado = QStringLiteral("Error: ") + C.LastError().Text;
+        fw::dataset::MejorEsfuerzo("Deshacer la factura sin enlazar", [&] { C.Rollback(); });
+        return;
+    }
+    if (!C.Commit()) {
+        Resultado = QStringLiteral("Error: ") + C.LastError().Text;
+        return;
+    }
+    Resultado = QString::number(Numero);
+}
+
 } // namespace tmdFacturacionNumeracion
 
 using namespace tmdFacturacionNumeracion;
@@ -196,22 +213,15 @@ void TMDFacturacion::AsignarNumeroFactura(int CodigoSerie, const QString& Regist
     const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, true, Resultado);
     if (numero <= 0)
         return;
+    bool enlazada = true;
     if (TMDFacturacion::ParametroGeneral("TieneTicketBAI") == QLatin1String("SI")) {
         const bool demo = TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
                                                             QStringLiteral("ModoDemo"), QString())
                               .contains(QLatin1String("TicketBAIDemo"));
         const QDate desde = QDate::currentDate().year() == 2020 ? QDate(2020, 1, 1) : QDate(2021, 1, 1);
-        if (!EnlazarFacturaAnterior(numero, CodigoSerie, !demo, desde)) {
-            Resultado = QStringLiteral("Error: ") + c->LastError().Text;
-            fw::dataset::MejorEsfuerzo("Deshacer la factura sin enlazar", [&] { c->Rollback(); });
-            return;
-        }
+        enlazada = EnlazarFacturaAnterior(numero, CodigoSerie, !demo, desde);
     }
-    if (!c->Commit()) {
-        Resultado = QStringLiteral("Error: ") + c->LastError().Text;
-        return;
-    }
-    Resultado = QString::number(numero);
+    CerrarFacturaNum(*c, numero, enlazada, Resultado);
 }
 
 void TMDFacturacion::AsignarNumeroFacturaProvisional(int CodigoSerie, const QString& Registro, QString& Resultado,
@@ -251,6 +261,19 @@ void TMDFacturacion::AsignarNumeroFacturaProvisional(int CodigoSerie, const QStr
         return;
     }
     Resultado = QString::number(numero);
+}
+
+void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const QString& Registro, bool NumeroForzado,
+                                            QString& Resultado)
+{
+    Resultado.clear();
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return;
+    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, false, Resultado, true, NumeroForzado);
+    if (numero <= 0)
+        return;
+    CerrarFacturaNum(*c, numero, EnlazarFacturaAnterior(numero, CodigoSerie, false, {}), Resultado);
 }
 
 bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde)

@@ -80,9 +80,23 @@ public:
     // The filter of the selection's grid: invoice and note rows only.
     static void TemporalFilterRecord(fw::dataset::TDataSet& DataSet, bool& Accept);
 
+    // The invoicing of one delivery note (TfFACTFAC3_Automatica.cpp): the
+    // checks, the series and the provisional number, the selection and the
+    // preparation under the lock "Facturación", then the invoice written.
+    // The invoice's number; 0 when none was made (Msg the report or the
+    // error that stopped it).
+    qlonglong FacturacionAutomatica(int NumeroAlbaran, QString& Msg);
+    // Writes every prepared invoice, each whole or not at all in its own
+    // transaction, under the lock; the report of the run (errors begin
+    // "Error:", the fiscal sendings "N.Factura <n> …").
+    QString ActualizarFacturas(const QString& Modalidad);
+
 private:
     bool Totalizar(const QString& Opciones, bool IVAIncluido);
     bool PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes);
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
     bool fTablasCreadas = false;
+    // The series and the forced number of the run in course.
+    int fSerieRun = -1;
+    bool fNumeroForzado = false;
 };

@@ -34,12 +34,7 @@ protected:
         Sql("INSERT INTO PAIS (Codigo, Descripcion, CodigoPaisISO) VALUES ('XX', 'Sin ISO', '')");
         // A working folder of its own: the tax authority is tried in the
         // demonstration mode its INI file holds.
-        ASSERT_TRUE(carpeta.isValid());
-        directorioAnterior = ConfiguracionPrograma().DirectorioTrabajo();
-        ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
-        QFile ini(ConfiguracionPrograma().ArchivoINI());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.close();
+        ASSERT_NO_FATAL_FAILURE(CarpetaTrabajoPropia(carpeta, directorioAnterior));
         Responder({});
     }
     void TearDown() override

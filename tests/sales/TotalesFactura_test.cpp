@@ -2,9 +2,10 @@
 // cascade or not, charges before or after them, freight terms, the
 // financing surcharge with and without VAT, refused rates and slots,
 // amounts with VAT inside, eco-tax lines, rounding per slot, withholding
-// and a currency without decimals. Each case is totalled by the core and
-// again as a stored delivery note through fnTalven_CalculaTotalesAlbaran.
-#include "tests/sales/VentasFixture.h"
+// and a currency without decimals. Each case is totalled by the core, again
+// as a stored delivery note through fnTalven_CalculaTotalesAlbaran, and as
+// the invoice the note's invoicing run writes.
+#include "tests/sales/FacturacionAutomaticaFixture.h"
 
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
@@ -37,7 +38,7 @@ struct TCaso {
     double Dc = 0, Dp = 0, Rf = 0, B1 = 0, B2 = 0, Iva1 = 0, Iva2 = 0, Rgo1 = 0, Bruto = 0, Total = 0, Retencion = 0;
 };
 
-class TotalesFacturaTest : public VentasTest {
+class TotalesFacturaTest : public FacturacionAutomaticaTest {
 protected:
     void Guardar(int Numero, const TCaso& c)
     {
@@ -47,7 +48,7 @@ protected:
         Sql(QStringLiteral("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, "
                            "DtoComercial, DtoPPago, RgoFinanciacion, ImporteEmbalaje, ImportePortes, TipoPortes, "
                            "PorcentajeIVAPortes, PorcentajeRgoPortes, PorcentajeRetencionIRPF) "
-                           "VALUES (?, ?, 7, ?, 1, ?, ?, ?, ?, ?, ?, 21, 0, ?)"),
+                           "VALUES (?, ?, 31, ?, 1, ?, ?, ?, ?, ?, ?, 21, 0, ?)"),
             {Numero, F(2026, 6, 2), c.Moneda, c.DtoComercial, c.DtoPPago, c.RgoFinanciacion, c.ImporteEmbalaje,
              c.ImportePortes, QString::fromUtf8(c.TipoPortes), c.Irpf});
         for (const TLineaCaso& l : c.Lineas)
@@ -217,6 +218,40 @@ TEST_F(TotalesFacturaTest, EveryCaseOfTheInvoiceTotalsByTheCoreAndByTheStoredNot
                                                            c.IVAIncluido ? QStringLiteral("IVAIncluido") : QString(),
                                                            t, &motivo);
         Comprobar(c, ok, motivo, t, "stored note");
+
+        // The note invoiced: its invoice's figures, or nothing written.
+        Sql("UPDATE ALBARAN SET Nombre = 'Nombre', RazonSocial = 'Razón', CIF = '12345678Z', CodigoPais = 'ES', "
+            "CodigoFPago = 2 WHERE NumeroAlbaran = ?",
+            {numero});
+        Sql("UPDATE PARAFACT SET Series = 'SI', SerieFacturacionAuto = 5, AvisoPorFacturaNeg = 'NO'");
+        TfFACTFAC3::ModalidadIVAAlbaran = c.IVAIncluido ? QStringLiteral("IVA Incluido") : QString();
+        Responder({"SI", "SI"});
+        QString msg;
+        const qlonglong factura = Facturar(numero, msg);
+        if (*c.Refusal) {
+            EXPECT_EQ(factura, 0) << c.Nombre;
+            EXPECT_TRUE(Mostrados().contains(QString::fromUtf8(c.Refusal))) << c.Nombre << Lista(Mostrados());
+            EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = ? AND NumeroFactura <> 0",
+                               {numero}),
+                      "0");
+            continue;
+        }
+        ASSERT_GT(factura, 0) << c.Nombre << Lista(Mostrados()) << msg.toStdString();
+        t = TTotalesVenta();
+        conexion->ReadRows(QStringLiteral("SELECT ImporteDtoComercial, ImporteDtoPPago, ImporteRgoFinanciacion, "
+                                          "BaseImponible1, BaseImponible2, ImporteIVA1, ImporteIVA2, ImporteRgo1, "
+                                          "ImporteBruto, TotalFactura, ImporteRetencionIRPF FROM FACTURA WHERE "
+                                          "NumeroFactura = ?"),
+                           {factura}, 11, [&](const QVariant* v) {
+                               double* campos[] = {&t.ImporteDtoComercial, &t.ImporteDtoPPago,
+                                                   &t.ImporteRgoFinanciacion, &t.BaseImponible1, &t.BaseImponible2,
+                                                   &t.ImporteIVA1, &t.ImporteIVA2, &t.ImporteRGO1, &t.Subtotal,
+                                                   &t.TotalFactura, &t.ImporteRetencionIRPF};
+                               for (int i = 0; i < 11; ++i)
+                                   *campos[i] = fw::db::NumeroDeValor(v[i]);
+                           });
+        t.TotalOferta = t.TotalFactura;
+        Comprobar(c, true, QString(), t, "invoice");
     }
 }
 

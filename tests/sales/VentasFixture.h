@@ -3,10 +3,14 @@
 // (VAT 21/10/4/0/5, currencies 1 of 2 decimals, 2 of 0 and 3 of 2 at rate
 // 2), today Monday 15 June 2026, with the offers data module over it, and
 // the helpers that write customers, offers and their lines.
+#include "data/ConfiguracionPrograma.h"
 #include "platform/widgets/MessageService.h"
 #include "sales/RegistroVentas.h"
 #include "sales/TMDOfertas.h"
 #include "tests/warehouse/PreciosAlmacenFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 class VentasTest : public PreciosAlmacenTest {
 protected:
@@ -94,6 +98,18 @@ protected:
         for (const auto& m : fw::ui::TMessageService::Instance().Shown)
             r << m.Texto;
         return r;
+    }
+
+    // A working folder of the test's own with an empty INI file (the tax
+    // authority tried and the lock's wait are read from it); the former
+    // folder in Anterior, to be put back.
+    static void CarpetaTrabajoPropia(const QTemporaryDir& Carpeta, QString& Anterior)
+    {
+        ASSERT_TRUE(Carpeta.isValid());
+        Anterior = ConfiguracionPrograma().DirectorioTrabajo();
+        ConfiguracionPrograma().SetDirectorioTrabajo(Carpeta.path());
+        QFile ini(ConfiguracionPrograma().ArchivoINI());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     }
 
     TMDOfertas* mdo = nullptr;

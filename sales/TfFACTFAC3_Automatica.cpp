@@ -1,0 +1,441 @@
+// The invoicing of one delivery note from beginning to end: the fiscal
+// checks, the series and the provisional number, the selection and the
+// preparation in the working tables, and the invoices written. The writing
+// runs under the lock "Facturación" (named for the chain group when
+// companies share one chain), which a guard gives back on every way out,
+// last. Each invoice is one transaction: its final number, its row, its
+// link in the chain, its lines marked (each still free), its due dates, its
+// Intrastat entries and its fiscal signature are kept together or not at
+// all; the sending to the tax authority comes after the invoice is kept.
+// The number drawn before the lock is the prepared invoice's provisional
+// one: a chained series draws the final one under the lock.
+#include "sales/TfFACTFAC3.h"
+
+#include "common/services/DocumentosOffice.h"
+#include "data/ContextoDatos.h"
+#include "data/TModuloDatos.h"
+#include "data/TSeriesBloqueo.h"
+#include "data/TZRBTable.h"
+#include "helpers/Mensajes.h"
+#include "platform/dataset/FallosTolerados.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/ValoresLeidos.h"
+#include "printing/TfListadoImpreso.h"
+#include "sales/ComprobacionesFactura.h"
+#include "sales/TMDFacturacion.h"
+
+#include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+namespace tfFACTFAC3Automatica {
+
+const QString kProcesoFacturacion = QStringLiteral("Facturación");
+const QString kErroresProceso = QStringLiteral("Se han producido errores en el proceso. Motivo: ");
+const QString kPreguntaContinuar = QStringLiteral("¿Desea continuar con el proceso en cualquier caso?");
+const QString kPreguntaNegativa = QStringLiteral(
+    "¡ Se va a realizar una factura negativa en una serie NO rectificativa !. ¿ Quieres continuar de todas maneras ?");
+const QString kPreguntaDetener = QStringLiteral(
+    "¡El proceso ha detectado errores en una factura! ¿Desea detenerlo en este punto y solventar el problema ahora? "
+    "(Podrá ver el informe del resumen a continuación)");
+const QString kSinTicketBAI = QStringLiteral("Error: No está disponible el servicio de TicketBAI.");
+const QString kSinVRQ = QStringLiteral("Error: No está disponible el servicio de VRQ.");
+const QString kProcesoOcupado =
+    QStringLiteral("¡El proceso «%1» está siendo realizado por otro usuario! Inténtelo de nuevo más tarde.");
+
+bool EsSI(const char* Parametro)
+{
+    return TMDFacturacion::ParametroGeneral(Parametro) == QLatin1String("SI");
+}
+
+// The chain group of the company: the companies whose EMPRESA.Comportamiento
+// holds the same text share one chain of invoices.
+QString GrupoEncadenamiento()
+{
+    fw::db::TDbConnection* general = ConexionGeneralFactura();
+    TContextoDatos* contexto = ContextoDatos();
+    if (!general || !contexto)
+        return QString();
+    fw::db::TDbError fallo;
+    const QVariant v = general->Scalar(QStringLiteral("SELECT Comportamiento FROM EMPRESA WHERE Codigo = ?"),
+                                       {contexto->CodigoEmpresaActual()}, &fallo);
+    return v.isValid() ? v.toString().trimmed() : QString();
+}
+
+// The lock of the invoicing process, held while it lives. A company of a
+// chain group locks on the general database, which every company of the
+// group reaches, under the group's name; any other locks its own.
+class TBloqueoFacturacion {
+public:
+    TBloqueoFacturacion()
+    {
+        const QString grupo = GrupoEncadenamiento();
+        if (grupo.isEmpty()) {
+            fTomado = ModuloDatos && ModuloDatos->LockTableON(kProcesoFacturacion);
+            return;
+        }
+        fGeneral = ConexionGeneralFactura();
+        fNombre = kProcesoFacturacion + u' ' + grupo;
+        if (sNivelGrupo > 0) {
+            ++sNivelGrupo;
+            fTomado = true;
+            return;
+        }
+        fTomado = fGeneral && fGeneral->LockName(fNombre, TSeriesBloqueo::EsperaBloqueoSegundos() * 1000);
+        if (fTomado)
+            sNivelGrupo = 1;
+        else
+            MensajeAviso(kProcesoOcupado.arg(kProcesoFacturacion));
+    }
+    ~TBloqueoFacturacion() { Liberar(); }
+    TBloqueoFacturacion(const TBloqueoFacturacion&) = delete;
+    TBloqueoFacturacion& operator=(const TBloqueoFacturacion&) = delete;
+    bool Tomado() const { return fTomado; }
+    // Gives the hold back (once); false when what was written under it
+    // could not be kept.
+    bool Liberar()
+    {
+        if (!fTomado)
+            return true;
+        fTomado = false;
+        if (!fGeneral)
+            return !ModuloDatos || ModuloDatos->LockTableOFF();
+        if (--sNivelGrupo > 0)
+            return true;
+        return fGeneral->UnlockName(fNombre);
+    }
+
+private:
+    static inline int sNivelGrupo = 0;
+    bool fTomado = false;
+    fw::db::TDbConnection* fGeneral = nullptr;
+    QString fNombre;
+};
+
+// A validation report: shown when there is one; false (Msg the report)
+// when it holds errors, or warnings the user does not accept.
+bool AceptarInforme(const QString& Informe, const QString& Titulo, QString& Msg)
+{
+    if (Informe.isEmpty())
+        return true;
+    const bool errores = Informe.contains(QLatin1String("$Error$"));
+    const bool avisos = Informe.contains(QLatin1String("$Warning$"));
+    QString texto = Informe;
+    texto.remove(QStringLiteral("$Error$ ")).remove(QStringLiteral("$Warning$ "));
+    TModuloDatos::MostrarDetalle(Titulo, texto, QStringLiteral("Interprete=HTML\r\nFormato=640,480"));
+    if (errores) {
+        Msg = texto;
+        return false;
+    }
+    if (avisos) {
+        QString respuesta;
+        MensajeConfirmacion(kPreguntaContinuar, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI")) {
+            Msg = texto;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Appends a text to the run's report: two line breaks between texts.
+void Anadir(QString& Informe, const QString& Texto)
+{
+    if (Texto.isEmpty())
+        return;
+    Informe = Informe.isEmpty() ? Texto : Informe + QStringLiteral("\r\n\r\n") + Texto;
+}
+
+// The signing certificate proved by signing a sample PDF made here.
+bool FirmaDePruebaCorrecta()
+{
+    QTemporaryDir carpeta;
+    if (!carpeta.isValid())
+        return false;
+    const QString origen = QDir(carpeta.path()).filePath(QStringLiteral("Dummy.pdf"));
+    const QString destino = QDir(carpeta.path()).filePath(QStringLiteral("Dummy_signed.pdf"));
+    {
+        QPdfWriter pdf(origen);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setTitle(QStringLiteral("Dummy"));
+        QPainter pintor(&pdf);
+        pintor.drawText(QPointF(100, 100), QStringLiteral("Dummy"));
+    }
+    const auto& firmar = TMDFacturacion::ServiciosFiscales().FirmarPDF;
+    return firmar ? firmar(origen, destino) : DocumentosOffice::FirmarPDF(origen, destino);
+}
+
+double NumCampo(TZRBTable& Tabla, const QString& Campo)
+{
+    const fw::dataset::TField* f = Tabla.FindField(Campo);
+    return f ? fw::db::NumeroDeValor(f->Value()) : 0.0;
+}
+
+void PonerReal(TZRBTable& Tabla, qlonglong Numero)
+{
+    fw::dataset::MejorEsfuerzo("the working row keeps its former number", [&] {
+        Tabla.Edit();
+        TfListadoImpreso::AsignarValor(*Tabla.FieldByName(QStringLiteral("NumeroFacturaReal")), Numero);
+        Tabla.Post();
+    });
+}
+
+// The prepared invoice as "Campo=Valor" lines, its fields in order.
+QString RegistroFactura(TZRBTable& Tabla)
+{
+    QString r;
+    for (const fw::dataset::TField* f : Tabla.Fields())
+        r += f->FieldName() + u'=' + f->AsString() + QStringLiteral("\r\n");
+    return r;
+}
+
+} // namespace tfFACTFAC3Automatica
+
+using namespace tfFACTFAC3Automatica;
+
+qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
+{
+    Msg.clear();
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c || !fTablasCreadas
+        || !c->Scalar(QStringLiteral("SELECT 1 FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}).isValid())
+        return 0;
+    const auto errorProceso = [&](const QString& Texto) {
+        Msg = Texto;
+        MensajeAviso(kErroresProceso + Msg);
+        return 0;
+    };
+    QString informe;
+    TMDFacturacion::ComprobarParametrosFiscales(QString(), informe);
+    if (!AceptarInforme(informe, QStringLiteral("Validación previa de Facturación General"), Msg))
+        return 0;
+    const int serie = SerieAFacturar(NumeroAlbaran);
+    if (serie == -1)
+        return 0;
+    // The tax authority's services must be there before anything is
+    // numbered; TicketBAI proves its certificate on a sample first.
+    const bool ticketBAI = EsSI("TieneTicketBAI");
+    const TServiciosFiscalesFacturacion& servicios = TMDFacturacion::ServiciosFiscales();
+    if (ticketBAI
+        && (!servicios.GenerarYFirmarTicketBAI || !servicios.EnviarTicketBAI || !servicios.EncolarEnvioTicketBAI))
+        return errorProceso(kSinTicketBAI);
+    if (EsSI("TieneVRQ") && !servicios.EnviarFacturaVerifactu)
+        return errorProceso(kSinVRQ);
+    if (ticketBAI && !FirmaDePruebaCorrecta())
+        return 0;
+
+    if (TMDFacturacion::EsAlbaranFacturado(NumeroAlbaran, 0))
+        return 0;
+    fNumeroForzado = TMDFacturacion::Parametro(QStringLiteral("ForzarNFacturaANAlbaran")) == QLatin1String("SI");
+    fSerieRun = serie;
+    const qlonglong numero = fNumeroForzado ? NumeroAlbaran : TMDFacturacion::NuevoNumeroFactura(serie);
+    if (numero <= 0)
+        return errorProceso(QStringLiteral("Error: No se ha podido determinar un número de factura para la serie ")
+                            + QString::number(serie) + u'.');
+    // The working tables start empty on every run.
+    for (TZRBTable* t : {TMPFactura, TMPLAlbaran})
+        t->EmptyTable();
+    if (!SeleccionarAlbaran(NumeroAlbaran, numero))
+        return 0;
+    const QVariant empresa = c->Scalar(QStringLiteral("SELECT EmpresaContable FROM SERIE WHERE Codigo = ?"), {serie});
+    EmpresaContable = fw::db::NumeroDeValor(empresa) != 0
+                          ? static_cast<int>(fw::db::NumeroDeValor(empresa))
+                          : (ContextoDatos() ? ContextoDatos()->CodigoEmpresaActual() : 0);
+    FechaFacturacion = QStringLiteral("Fecha Albaran");
+
+    TMDFacturacion::ValidarFacturasTemporales(QStringLiteral("TablaTemporal=") + NombreTemporal(), informe);
+    if (!AceptarInforme(informe, QStringLiteral("Validación previa de Facturación Provisional"), Msg))
+        return 0;
+    if (AvisarFacturasImporteNegativo()) {
+        QString respuesta;
+        MensajeConfirmacion(kPreguntaNegativa, QStringLiteral("NO"), respuesta);
+        if (respuesta != QLatin1String("SI"))
+            return 0;
+    }
+    FechaInicioPeriodo.clear();
+    FechaFinalPeriodo.clear();
+    // A refused invoice (a fourth VAT group, no slot for the surcharge)
+    // was told and is not written.
+    if (!PrepararFacturas(QStringLiteral("FacturacionAutomatica")))
+        return 0;
+    TMPFactura->First();
+    TMDFacturacion::ValidarFacturacionProvisional(
+        QStringLiteral("TablaTemporal=") + NombreTMPFactura() + QStringLiteral("\r\nTablaLTemporal=")
+            + NombreTMPLAlbaran() + QStringLiteral("\r\nFacturasProvisionales=")
+            + QString::number(static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFactura")))),
+        informe);
+    if (!AceptarInforme(informe, QStringLiteral("Validación previa de Facturación Real"), Msg))
+        return 0;
+
+    Msg = ActualizarFacturas(QStringLiteral("Automatica"));
+    TMPFactura->First();
+    // A lock another program holds was told already.
+    if (Msg == QStringLiteral("Error: ") + kProcesoOcupado.arg(kProcesoFacturacion))
+        return 0;
+    if (Msg.startsWith(QLatin1String("Error:"))) {
+        MensajeAviso(kErroresProceso + Msg);
+        return 0;
+    }
+    if (!Msg.isEmpty() && (ticketBAI || EsSI("TieneVRQ")))
+        TModuloDatos::MostrarDetalle(QStringLiteral("Resultado del Envío"), Msg, QStringLiteral("Interprete=HTML"));
+    return static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFacturaReal")));
+}
+
+QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
+{
+    QString informe;
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    fw::db::TDbConnection* general = ConexionGeneralFactura();
+    if (!c || !general || !fTablasCreadas)
+        return informe;
+    const bool ticketBAI = EsSI("TieneTicketBAI");
+    const bool vrq = EsSI("TieneVRQ");
+    const bool intrastat = EsSI("IntrastatActivado");
+    const QString organismo = TMDFacturacion::ParametroGeneral("OrganismoTributario");
+    const QString modalidad = TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion"));
+    const QString campoLineas = modalidad.contains(QLatin1String("Provisional"))
+                                    ? QStringLiteral("NumeroFacturaProvisional")
+                                    : QStringLiteral("NumeroFactura");
+    const TServiciosFiscalesFacturacion& servicios = TMDFacturacion::ServiciosFiscales();
+    // The prepared invoices and lines, read before the lock is taken.
+    struct TPreparada {
+        qlonglong Provisional, Real;
+        QString Origen, Registro;
+        QList<QPair<int, int>> Lineas;
+    };
+    QList<TPreparada> preparadas;
+    for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next())
+        preparadas.append({static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFactura"))),
+                           static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFacturaReal"))),
+                           TMPFactura->FieldByName(QStringLiteral("Origen"))->AsString().trimmed(),
+                           RegistroFactura(*TMPFactura),
+                           {}});
+    for (TPreparada& p : preparadas)
+        general->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + NombreTMPLAlbaran()
+                              + QStringLiteral(" WHERE ") + campoLineas
+                              + QStringLiteral(" = ? ORDER BY NumeroAlbaran, Linea"),
+                          {p.Provisional}, 2, [&](const QVariant* v) {
+                              p.Lineas.append({static_cast<int>(fw::db::NumeroDeValor(v[0])),
+                                               static_cast<int>(fw::db::NumeroDeValor(v[1]))});
+                          });
+    // The working tables take the numbers given once the lock is back: on
+    // an engine whose lock is the write lock they cannot be written under it.
+    const auto anotar = [&] {
+        for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next())
+            for (const TPreparada& p : preparadas)
+                if (p.Provisional == static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFactura"))))
+                    PonerReal(*TMPFactura, p.Real);
+        TMPFactura->First();
+    };
+    TBloqueoFacturacion bloqueo;
+    if (!bloqueo.Tomado())
+        return QStringLiteral("Error: ") + kProcesoOcupado.arg(kProcesoFacturacion);
+    QString error;
+    for (TPreparada& p : preparadas) {
+        if (!error.isEmpty()) {
+            QString respuesta;
+            MensajeConfirmacion(kPreguntaDetener, QStringLiteral("NO"), respuesta);
+            if (respuesta == QLatin1String("SI"))
+                break;
+            error.clear();
+        }
+        // A refused invoice, or any after a stop, is not made.
+        if (p.Real == -1) {
+            p.Real = -1;
+            continue;
+        }
+        const int serie = fSerieRun >= 0 ? fSerieRun : TMDFacturacion::GetSerieDocumento(p.Provisional);
+
+        // The invoice whole, in one transaction.
+        qlonglong numero = 0;
+        QString fallo;
+        const int nivel = c->TransactionDepth();
+        if (!c->BeginTransaction()) {
+            fallo = QStringLiteral("Error: ") + c->LastError().Text;
+        } else {
+            QString r;
+            if (ticketBAI)
+                TMDFacturacion::AsignarNumeroFactura(serie, p.Registro, r);
+            else if (vrq)
+                TMDFacturacion::AsignarNumeroFacturaProvisional(serie, p.Registro, r, Modalidad);
+            else
+                TMDFacturacion::GrabarFacturaPreparada(serie, p.Registro, fNumeroForzado, r);
+            if (r.contains(QLatin1String("Error:")) || r.toLongLong() <= 0)
+                fallo = r.isEmpty() ? QStringLiteral("Error: ") + c->LastError().Text : r;
+            else
+                numero = r.toLongLong();
+        }
+        // The lines: each one found not invoiced yet, and marked.
+        if (fallo.isEmpty()) {
+            for (const auto& [albaran, linea] : p.Lineas) {
+                const fw::db::TDbResult marca = c->Exec(
+                    QStringLiteral("UPDATE LALBARAN SET NumeroFactura = ? WHERE NumeroAlbaran = ? AND Linea = ? AND "
+                                   "NumeroFactura = 0"),
+                    {numero, albaran, linea});
+                if (!marca.Ok() || marca.RowsAffected != 1) {
+                    fallo = QStringLiteral("Error: ¡El albarán ") + QString::number(albaran)
+                            + QStringLiteral(" no ha podido ser marcado con la factura ") + QString::number(numero)
+                            + QStringLiteral("! Motivo: ")
+                            + (marca.Ok() ? QStringLiteral("la línea ") + QString::number(linea)
+                                                + QStringLiteral(" ya está facturada.")
+                                          : marca.Error.Text);
+                    break;
+                }
+            }
+        }
+        if (fallo.isEmpty()) {
+            QString motivo;
+            if (!TMDFacturacion::CalcularVencimientosFactura(static_cast<int>(numero), &motivo))
+                fallo = QStringLiteral("Error: ")
+                        + (motivo.isEmpty() ? QStringLiteral("¡ No es posible calcular los vencimientos !") : motivo);
+        }
+        if (fallo.isEmpty() && intrastat
+            && (p.Origen == QLatin1String("Intracomunitario") || p.Origen == QLatin1String("Intracomunitario SP"))
+            && !TMDFacturacion::ActualizaDatosIntrastat(static_cast<int>(numero)))
+            fallo = QStringLiteral("Error: No se han podido grabar los datos de Intrastat de la factura ")
+                    + QString::number(numero) + u'.';
+        if (fallo.isEmpty() && ticketBAI) {
+            const QString firma = servicios.GenerarYFirmarTicketBAI(numero);
+            if (firma.startsWith(QLatin1String("Error:")))
+                fallo = firma;
+        }
+        if (fallo.isEmpty() && !c->Commit())
+            fallo = QStringLiteral("Error: ") + c->LastError().Text;
+        if (!fallo.isEmpty()) {
+            // Nothing of the invoice stays; its number is free again.
+            while (c->TransactionDepth() > nivel)
+                if (!c->Rollback())
+                    break;
+            p.Real = -1;
+            error = fallo;
+            Anadir(informe, fallo);
+            continue;
+        }
+        p.Real = numero;
+
+        // The sending, once the invoice is kept.
+        QString envio;
+        if (ticketBAI && !organismo.contains(QLatin1String("Bizkaia"))) {
+            if (modalidad.contains(QLatin1String("Async"))) {
+                servicios.EncolarEnvioTicketBAI(numero, QStringLiteral("Enviar"));
+                envio = QStringLiteral("N.Factura ") + QString::number(numero) + u' ';
+            } else {
+                envio = servicios.EnviarTicketBAI(numero, QStringLiteral("Enviar"));
+                if (!envio.isEmpty())
+                    envio = QStringLiteral("N.Factura ") + QString::number(numero) + u' ' + envio;
+            }
+        } else if (vrq) {
+            envio = servicios.EnviarFacturaVerifactu(numero, QStringLiteral("Enviar"), QString());
+            if (!envio.isEmpty())
+                envio = QStringLiteral("N.Factura ") + QString::number(numero) + u' ' + envio;
+        }
+        Anadir(informe, envio.trimmed());
+    }
+    if (!bloqueo.Liberar())
+        Anadir(informe, QStringLiteral("Error: ¡ La transacción no ha sido completada ! Inténtelo de nuevo."));
+    anotar();
+    return informe;
+}

@@ -1,0 +1,273 @@
+// The invoicing of a delivery note from beginning to end, as the note
+// window runs it: one note becomes one invoice with its lines marked, its
+// collections or payments and its causes; every way the run stops says so
+// in the program's words and writes nothing; a step that fails after the
+// invoice was inserted undoes all of it and frees the number; and with a
+// tax authority the invoice is signed inside its transaction and sent after.
+#include "tests/sales/FacturacionAutomaticaFixture.h"
+
+#include "platform/db/InsercionFilas.h"
+
+namespace facturacionAutomaticaTest {
+
+TEST_F(FacturacionAutomaticaTest, ANoteBecomesOneInvoiceWithItsLinesMarkedAndItsCollections)
+{
+    Nota(101);
+    Linea(101, 1, 60, 0);
+    Linea(101, 2, 40, 0);
+    Linea(101, 3, 5, 0, 400001); // invoiced before: left alone
+    TfFACTFAC3 fac;
+    QString msg;
+    EXPECT_EQ(fac.FacturacionAutomatica(101, msg), 500001) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(msg, "");
+    EXPECT_EQ(detalles, QStringList());
+    EXPECT_EQ(Consulta("SELECT Linea, NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = 101 ORDER BY Linea"),
+              "1|500001\n2|500001\n3|400001");
+    // The note's date and customer, national 0 % with its cause.
+    EXPECT_EQ(Consulta("SELECT CodigoCliente, TotalFactura, CausaExencion, Contabilizada FROM FACTURA"),
+              "31|100|E1|NO");
+    EXPECT_EQ(FechaFactura(500001), QDate(2026, 6, 2));
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, CAST(ROUND(Importe * 100) AS INTEGER) FROM COBRO WHERE NumeroEfecto = "
+                       "500001 ORDER BY NumeroOrden"),
+              "1|3333\n2|3333\n3|3334");
+    // Invoiced whole: a second run makes nothing and says nothing.
+    Responder({});
+    EXPECT_EQ(fac.FacturacionAutomatica(101, msg), 0);
+    EXPECT_EQ(Mostrados(), QStringList());
+
+    // A negative note, in the same run's object: its working tables start
+    // empty; asked before, it becomes a payment of the company's own
+    // initiative.
+    Nota(102, 2);
+    Linea(102, 1, -50, 0);
+    Responder({"SI"});
+    EXPECT_EQ(fac.FacturacionAutomatica(102, msg), 500002) << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList{kPreguntaNegativa});
+    EXPECT_EQ(General("SELECT COUNT(*) FROM " + fac.NombreTMPFactura()), "1");
+    EXPECT_EQ(Consulta("SELECT NumeroOrden, Importe, Situacion FROM PAGO WHERE NumeroEfecto = 500002"),
+              "101|50|Iniciativa Propia");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO WHERE NumeroEfecto = 500002"), "0");
+    EXPECT_FALSE(C().InTransaction());
+}
+
+TEST_F(FacturacionAutomaticaTest, AStepThatFailsAfterTheInsertLeavesNothingAndTheNumberIsTakenAgain)
+{
+    const struct {
+        const char* Caso;
+        bool TicketBAI;
+        const char* Motivo;
+    } casos[] = {
+        {"due dates refused", false, "Error: Sin plazos de pago."},
+        {"signature refused", true, "Error: Firma rechazada."},
+    };
+    int nota = 100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        ++nota;
+        Nota(nota);
+        Linea(nota, 1, 100, 21);
+        if (c.TicketBAI)
+            TicketBAI(QStringLiteral("Gipuzkoa"));
+        QString firmada;
+        bool falla = true;
+        TMDFacturacion::RutinasRedefinidas = c.TicketBAI ? QString() : QStringLiteral(":CalcularVencimientosFactura:");
+        TMDFacturacion::MDFacturacionExt().CalcularVencimientosFactura = [&](int, QString& Motivo) {
+            Motivo = QStringLiteral("Sin plazos de pago.");
+            return !falla;
+        };
+        TMDFacturacion::ServiciosFiscales().GenerarYFirmarTicketBAI = [&](qlonglong Numero) {
+            // Inside the invoice's transaction: the row is there.
+            firmada = Consulta("SELECT COUNT(*) FROM FACTURA WHERE NumeroFactura = ?", {Numero});
+            if (falla)
+                return QStringLiteral("Error: Firma rechazada.");
+            Sql("UPDATE FACTURA SET FirmaFactura = 'FIRMA' WHERE NumeroFactura = ?", {Numero});
+            return QString();
+        };
+        const qlonglong esperado = Consulta("SELECT COALESCE(MAX(NumeroFactura), 500000) + 1 FROM FACTURA").toLongLong();
+        Responder({});
+        QString msg;
+        EXPECT_EQ(Facturar(nota, msg), 0);
+        EXPECT_EQ(msg, QLatin1String(c.Motivo));
+        EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("Se han producido errores en el proceso. Motivo: ")
+                                           + QLatin1String(c.Motivo)});
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURA WHERE NumeroFactura = ?", {esperado}), "0");
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO WHERE NumeroEfecto = ?", {esperado}), "0");
+        EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = ?", {nota}), "0");
+        EXPECT_FALSE(C().InTransaction());
+        if (c.TicketBAI)
+            EXPECT_EQ(firmada, "1");
+        falla = false;
+        Responder({});
+        EXPECT_EQ(Facturar(nota, msg), esperado) << Lista(Mostrados()) << msg.toStdString();
+        EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = ?", {nota}),
+                  QString::number(esperado));
+        if (c.TicketBAI) {
+            // Signed and then sent: the sending's answer is shown.
+            EXPECT_EQ(Consulta("SELECT FirmaFactura FROM FACTURA WHERE NumeroFactura = ?", {esperado}), "FIRMA");
+            EXPECT_EQ(enviadas, QList<qlonglong>{esperado});
+            EXPECT_EQ(msg, QStringLiteral("N.Factura %1 Recibida").arg(esperado));
+            EXPECT_EQ(detalles, QStringList{"Resultado del Envío"});
+        }
+    }
+}
+
+TEST_F(FacturacionAutomaticaTest, EveryStopIsToldInTheProgramsWordsAndWritesNothing)
+{
+    const QString kSinNumero = QStringLiteral("Error: No se ha podido determinar un número de factura para la serie 9.");
+    const QString kErrores = QStringLiteral("Se han producido errores en el proceso. Motivo: ");
+    struct TCasoParada {
+        const char* Caso;
+        std::function<void()> Preparar;
+        QStringList Mensajes;     // the messages shown, in order
+        const char* Informe = ""; // the caption of a validation report shown, if any
+        const char* EnInforme = "";
+    };
+    std::unique_ptr<fw::db::TDbConnection> otra;
+    const std::vector<TCasoParada> casos = {
+        {"no series for an other-party note",
+         [&] { Sql("UPDATE ALBARAN SET EsFacturaTerceros = 'SI' WHERE NumeroAlbaran = 101"); },
+         {"¡La serie para facturar el albarán no está definida!"}},
+        {"a series without free numbers",
+         [&] {
+             Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, Funcion) VALUES (9, 4, 'Facturas')");
+             Sql("INSERT INTO FACTURA (NumeroFactura) VALUES (9999)");
+             TfFACTFAC3::SerieFacturacion = 9;
+         },
+         {kErrores + kSinNumero}},
+        {"the note's own number forced and taken",
+         [&] {
+             Sql("UPDATE PARAFACT SET ForzarNFacturaANAlbaran = 'SI'");
+             Sql("INSERT INTO FACTURA (NumeroFactura) VALUES (101)");
+         },
+         {kErrores + "Error: El número de factura 101 ya existe."}},
+        {"a negative invoice not wanted", [&] { Sql("UPDATE LALBARAN SET Importe = -10 WHERE NumeroAlbaran = 101"); },
+         {kPreguntaNegativa}},
+        {"a note without lines", [&] { Sql("DELETE FROM LALBARAN"); },
+         {"¡El albarán no tiene líneas que facturar!"}},
+        {"a national 0 % without cause before October 2024",
+         [&] { Sql("UPDATE ALBARAN SET Fecha = ? WHERE NumeroAlbaran = 101", {F(2024, 9, 30)}); }, {},
+         "Validación previa de Facturación Real", "Debe introducir la <font color=\"blue\">Causa de Exención</font>."},
+        {"976 lines for the tax authority",
+         [&] {
+             TicketBAI(QStringLiteral("Gipuzkoa"));
+             QList<QVariantList> filas;
+             for (int l = 2; l <= 976; ++l)
+                 filas.append({101, l, QStringLiteral("Pieza"), 1, 1, 0});
+             qsizetype fallida = -1;
+             ASSERT_TRUE(fw::db::InsertarFilas(C(), QStringLiteral("LALBARAN"),
+                                               {"NumeroAlbaran", "Linea", "Descripcion", "Cantidad", "Importe",
+                                                "PorcentajeIVA"},
+                                               filas, fallida)
+                             .Ok());
+         },
+         {}, "Validación previa de Facturación Provisional",
+         "Líneas: 976. La factura tiene un número excesivo de líneas (Máx: 975)."},
+        {"TicketBAI without its service",
+         [&] {
+             TicketBAI(QStringLiteral("Gipuzkoa"));
+             TMDFacturacion::ServiciosFiscales().GenerarYFirmarTicketBAI = nullptr;
+         },
+         {kErrores + "Error: No está disponible el servicio de TicketBAI."}},
+        {"VRQ without its service", [&] { TicketBAI(QStringLiteral("VRQ")); },
+         {kErrores + "Error: No está disponible el servicio de VRQ."}},
+        {"the signing certificate fails its sample",
+         [&] {
+             TicketBAI(QStringLiteral("Gipuzkoa"));
+             TMDFacturacion::ServiciosFiscales().FirmarPDF = [](const QString&, const QString&) { return false; };
+         },
+         {}},
+        {"another program holds the lock",
+         [&] {
+             EsperaBloqueo(1);
+             otra = std::make_unique<fw::db::TDbConnection>(srv->Config(), C().LogicalDatabase());
+             ASSERT_TRUE(otra->Open());
+             ASSERT_TRUE(otra->LockName(QStringLiteral("Facturación"), 1000));
+         },
+         {"¡El proceso «Facturación» está siendo realizado por otro usuario! Inténtelo de nuevo más tarde."}},
+    };
+    for (const TCasoParada& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Sql("DELETE FROM ALBARAN");
+        Sql("DELETE FROM LALBARAN");
+        Sql("DELETE FROM FACTURA");
+        Sql("UPDATE PARAFACT SET ForzarNFacturaANAlbaran = 'NO'");
+        Nota(101);
+        Linea(101, 1, 100, 0);
+        TicketBAI(QString());
+        ServiciosDePrueba();
+        TfFACTFAC3::InicializarVariablesSerieFacturacion();
+        ASSERT_NO_FATAL_FAILURE(c.Preparar());
+        Responder({"NO"});
+        detalles.clear();
+        informes.clear();
+        QString msg;
+        EXPECT_EQ(Facturar(101, msg), 0);
+        EXPECT_EQ(Mostrados(), c.Mensajes);
+        EXPECT_EQ(detalles, *c.Informe ? QStringList{QString::fromUtf8(c.Informe)} : QStringList());
+        if (*c.Informe) {
+            EXPECT_TRUE(informes.value(0).contains(QString::fromUtf8(c.EnInforme))) << informes.value(0).toStdString();
+            EXPECT_EQ(msg, informes.value(0));
+        }
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURA WHERE CodigoCliente = 31"), "0");
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroFactura <> 0"), "0");
+        EXPECT_FALSE(C().InTransaction());
+        EXPECT_EQ(ModuloDatos->SeriesBloqueo().NivelBloqueo(), 0);
+        if (otra) {
+            otra->UnlockName(QStringLiteral("Facturación"));
+            otra.reset();
+        }
+    }
+}
+
+TEST_F(FacturacionAutomaticaTest, EachOriginGetsItsCauseAndAnInvoiceFollowsTheHigherOfTwoAlike)
+{
+    Sql("INSERT INTO PAIS (Codigo, Descripcion, CodigoPaisISO) VALUES ('FR', 'Francia', 'FR'), "
+        "('US', 'Estados Unidos', 'US')");
+    const struct {
+        const char* Origen;
+        const char* Pais;
+        const char* Clave;
+        const char* CIF;
+        double Importe;
+        const char* Causas; // exemption | non-subject | its slot
+    } casos[] = {
+        {"Nacional", "ES", "", "12345678Z", 0, "|OT|1"},
+        {"Nacional", "ES", "", "12345678Z", 100, "E1||0"},
+        {"Intracomunitario", "FR", "2", "FR12345678901", 0, "|RL|1"},
+        {"Intracomunitario", "FR", "2", "FR12345678901", 100, "E5||0"},
+        {"Extracomunitario", "US", "6", "US123456", 100, "E2||0"},
+    };
+    int nota = 100;
+    for (const auto& c : casos) {
+        ++nota;
+        Sql("UPDATE CLIENTE SET Origen = ?, CodigoPais = ?, ClaveIdPaisResidencia = ?, CIF = ? WHERE Codigo = 31",
+            {QLatin1String(c.Origen), QLatin1String(c.Pais), QLatin1String(c.Clave), QLatin1String(c.CIF)});
+        Nota(nota);
+        Sql("UPDATE ALBARAN SET CodigoPais = ?, CIF = ? WHERE NumeroAlbaran = ?",
+            {QLatin1String(c.Pais), QLatin1String(c.CIF), nota});
+        Linea(nota, 1, c.Importe, 0);
+        QString msg;
+        Responder({"SI", "SI", "SI"});
+        const qlonglong n = Facturar(nota, msg);
+        ASSERT_GT(n, 0) << c.Origen << Lista(Mostrados()) << msg.toStdString();
+        EXPECT_EQ(Consulta("SELECT COALESCE(CausaExencion, '') || '|' || COALESCE(CausaBaseNoSujeta, '') || '|' || "
+                           "COALESCE(NBaseNoSujeta, 0) FROM FACTURA WHERE NumeroFactura = ?",
+                           {n}),
+                  QLatin1String(c.Causas))
+            << c.Origen << " " << c.Importe;
+    }
+    // Two earlier invoices of one date and time that nobody follows: the
+    // new one follows the higher number.
+    Sql("UPDATE CLIENTE SET Origen = 'Nacional', CodigoPais = 'ES', ClaveIdPaisResidencia = '', CIF = '12345678Z'");
+    Sql("INSERT INTO FACTURA (NumeroFactura, Fecha, Hora) VALUES (500101, ?, '11:00:00'), (500100, ?, '11:00:00')",
+        {F(2026, 6, 2), F(2026, 6, 2)});
+    Nota(120);
+    Sql("UPDATE ALBARAN SET Hora = '12:00:00' WHERE NumeroAlbaran = 120");
+    Linea(120, 1, 10, 21);
+    QString msg;
+    Responder({"SI", "SI"});
+    EXPECT_EQ(Facturar(120, msg), 500102) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroFacturaAnterior FROM FACTURA WHERE NumeroFactura = 500102"), "500101");
+}
+
+} // namespace facturacionAutomaticaTest
