@@ -64,7 +64,7 @@ void* PedirMemoriaCeldas(size_t Bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (Bytes >= almacenFilas::kBytesPaginasGrandes) {
-        // Mapped with one large page of room to spare, the part before the
+        // Mapped with one large page of room to spare, what lies before the
         // first boundary and after the last one given back.
         const size_t tamano = almacenFilas::BytesEnPaginasGrandes(Bytes);
         const size_t mapeado = tamano + almacenFilas::kBytesTramo;

@@ -312,13 +312,14 @@ TEST(AlmacenFilas, LaFilaEscritaEnSuSitioEsLaMismaQueAnadidaValorAValor)
 }
 
 // A block begun without a count of rows (a read of every row) goes on in
-// new blocks as each fills: the rows, written in place with texts longer
+// new blocks as each fills, the last ones large enough to live in memory of
+// their own: the rows, written in place with texts longer
 // than the room first made for them and some cells left null, read back
 // whole in order, a row held from the first block stays its own, and rows
 // dropped from the front or added after keep the others.
 TEST(AlmacenFilas, UnaLecturaSinCuentaDeFilasSeGuardaEnBloquesEncadenados)
 {
-    constexpr int kFilas = 10000;
+    constexpr int kFilas = 40000; // the last blocks of 1.5 MiB of cells and more
     const auto texto = [](int I) { return QByteArray(I % 50, 'x') + QByteArray::number(I); };
     TAlmacenFilas a;
     a.EmpezarBloque(3, 0);
