@@ -10,6 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#include <cstdint>
+#include <new>
 
 namespace fw::dataset {
 
@@ -31,12 +36,87 @@ constexpr int kBloquesGuardados = 4;
 constexpr size_t kCeldasGuardables = 16384;
 constexpr size_t kTextosGuardables = 256 * 1024;
 constexpr qsizetype kFilasGuardables = 4096;
+// The rows of a block of a read without a count: the first block's, and the
+// most of any (a few hundred KiB of cells, well below the allocator's
+// threshold for a mapping of its own).
+constexpr size_t kFilasPrimerTramo = 16;
+constexpr size_t kBytesTramo = size_t{2} << 20;
+// From this size on, a block's cells take memory of their own in large
+// pages (a block of kBytesTramo, and the largest of a read with a count).
+constexpr size_t kBytesPaginasGrandes = kBytesTramo / 2;
 
 // Whether this thread's keeper stands: a store let go while the thread ends,
 // after its keeper, keeps nothing. (A bool: readable to the thread's end.)
 thread_local bool tReservaViva = false;
 
 } // namespace almacenFilas
+
+namespace almacenFilas {
+
+size_t BytesEnPaginasGrandes(size_t Bytes)
+{
+    return (Bytes + kBytesTramo - 1) / kBytesTramo * kBytesTramo;
+}
+
+} // namespace almacenFilas
+
+void* PedirMemoriaCeldas(size_t Bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (Bytes >= almacenFilas::kBytesPaginasGrandes) {
+        // Mapped with one large page of room to spare, what lies before the
+        // first boundary and after the last one given back.
+        const size_t tamano = almacenFilas::BytesEnPaginasGrandes(Bytes);
+        const size_t mapeado = tamano + almacenFilas::kBytesTramo;
+        void* m = mmap(nullptr, mapeado, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto inicio = reinterpret_cast<uintptr_t>(m);
+        const uintptr_t alineado = (inicio + almacenFilas::kBytesTramo - 1) & ~(uintptr_t{almacenFilas::kBytesTramo} - 1);
+        if (alineado > inicio)
+            munmap(m, alineado - inicio);
+        const uintptr_t fin = inicio + mapeado;
+        if (fin > alineado + tamano)
+            munmap(reinterpret_cast<void*>(alineado + tamano), fin - (alineado + tamano));
+        // A system without large pages for the program ignores the advice.
+        madvise(reinterpret_cast<void*>(alineado), tamano, MADV_HUGEPAGE);
+        return reinterpret_cast<void*>(alineado);
+    }
+#endif
+    return ::operator new(Bytes);
+}
+
+namespace almacenFilas {
+
+// The room just made for a block's rows asked of the system in one step,
+// not one 4 KiB page at a time as the rows are written (a system that does
+// not know the request ignores it).
+void PrepararMemoria(const void* Inicio, size_t Bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t kPagina = 4096;
+    const uintptr_t desde = (reinterpret_cast<uintptr_t>(Inicio) + kPagina - 1) & ~(kPagina - 1);
+    const uintptr_t hasta = (reinterpret_cast<uintptr_t>(Inicio) + Bytes) & ~(kPagina - 1);
+    if (hasta > desde + 4 * kPagina)
+        madvise(reinterpret_cast<void*>(desde), hasta - desde, MADV_POPULATE_WRITE);
+#else
+    (void)Inicio;
+    (void)Bytes;
+#endif
+}
+
+} // namespace almacenFilas
+
+void SoltarMemoriaCeldas(void* Memoria, size_t Bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (Bytes >= almacenFilas::kBytesPaginasGrandes) {
+        munmap(Memoria, almacenFilas::BytesEnPaginasGrandes(Bytes));
+        return;
+    }
+#endif
+    ::operator delete(Memoria);
+}
 
 // What this thread keeps for the next block: blocks no row refers to any
 // more, and a list of row references with its storage.
@@ -72,6 +152,7 @@ TAlmacenFilas& TAlmacenFilas::operator=(TAlmacenFilas&& Otro) noexcept
         construyendo_ = std::move(Otro.construyendo_);
         celdasFila_ = Otro.celdasFila_;
         filaAbierta_ = Otro.filaAbierta_;
+        enTramos_ = Otro.enTramos_;
     }
     return *this;
 }
@@ -162,6 +243,30 @@ void TAlmacenFilas::EmpezarBloque(int Columnas, int Reserva)
     b.UltimoInicio.assign(static_cast<size_t>(b.Columnas), -1);
     b.UltimoBytes.assign(static_cast<size_t>(b.Columnas), 0);
     celdasFila_ = 0;
+    enTramos_ = Reserva <= 0;
+}
+
+void TAlmacenFilas::SeguirEnTramoNuevo()
+{
+    const TBloque& lleno = *construyendo_;
+    const size_t columnas = static_cast<size_t>(std::max(lleno.Columnas, 1));
+    const size_t filas = lleno.Celdas.size() / columnas;
+    if (filas == 0) {
+        construyendo_->Celdas.reserve(almacenFilas::kFilasPrimerTramo * columnas);
+        construyendo_->Textos.reserve(almacenFilas::kFilasPrimerTramo * 32);
+        return;
+    }
+    const size_t siguientes =
+        std::min(filas * 2, std::max<size_t>(almacenFilas::kBytesTramo / (sizeof(TCelda) * columnas), 1));
+    // The texts of the rows to come as long as the last block's, and a
+    // little more, so that the buffer seldom grows.
+    const size_t textos = lleno.Textos.size() / filas * siguientes + siguientes * 4;
+    EmpezarBloque(lleno.Columnas, 0);
+    TBloque& nuevo = *construyendo_;
+    nuevo.Celdas.reserve(siguientes * columnas);
+    nuevo.Textos.reserve(textos);
+    almacenFilas::PrepararMemoria(nuevo.Celdas.data(), nuevo.Celdas.capacity() * sizeof(TCelda));
+    almacenFilas::PrepararMemoria(nuevo.Textos.data(), nuevo.Textos.capacity());
 }
 
 void TAlmacenFilas::AnadirValor(const QVariant& Valor)

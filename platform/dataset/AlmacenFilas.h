@@ -27,6 +27,31 @@ namespace fw::dataset {
 
 class TFilaRetenida;
 
+// Where the cells of a block live: a small array as any other, and a large
+// one (a block of a read of every row, about 2 MiB) in memory of its own,
+// aligned and sized to the system's large pages and offered to it as such,
+// so that the system hands it over in one step instead of one per 4 KiB
+// page as the rows are written.
+void* PedirMemoriaCeldas(size_t Bytes);
+void SoltarMemoriaCeldas(void* Memoria, size_t Bytes) noexcept;
+
+template <typename T>
+struct TAsignadorCeldas {
+    using value_type = T;
+    TAsignadorCeldas() = default;
+    template <typename U>
+    TAsignadorCeldas(const TAsignadorCeldas<U>&) noexcept
+    {
+    }
+    T* allocate(size_t N) { return static_cast<T*>(PedirMemoriaCeldas(N * sizeof(T))); }
+    void deallocate(T* P, size_t N) noexcept { SoltarMemoriaCeldas(P, N * sizeof(T)); }
+    template <typename U>
+    bool operator==(const TAsignadorCeldas<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
 class TAlmacenFilas {
 public:
     TAlmacenFilas() = default;
@@ -88,8 +113,17 @@ public:
     // every column of the row (a block read from the engine) writes it so,
     // without a check per cell. Between AbrirFila and CerrarFila no other
     // adder is called.
+    //
+    // A block begun without a count of rows (a read of every row) is kept
+    // as a chain of blocks of bounded size, each made with room for all its
+    // rows: the cells are written once where they stay, never moved to a
+    // larger array as it fills, and no room is made that no row takes.
     void AbrirFila()
     {
+        if (enTramos_ && construyendo_
+            && construyendo_->Celdas.size() + static_cast<size_t>(construyendo_->Columnas)
+                   > construyendo_->Celdas.capacity())
+            SeguirEnTramoNuevo();
         TBloque& b = Construyendo();
         celdasFila_ = 0;
         b.Celdas.resize(b.Celdas.size() + static_cast<size_t>(b.Columnas));
@@ -189,9 +223,10 @@ private:
             return c;
         }
     };
+
     struct TBloque {
         int Columnas = 0;
-        std::vector<TCelda> Celdas;
+        std::vector<TCelda, TAsignadorCeldas<TCelda>> Celdas;
         std::string Textos;
         QList<QVariant> Valores;
         // The text last made of each column: a key column repeats its text
@@ -217,6 +252,10 @@ private:
     static TReserva& ReservaDelHilo();
     static std::shared_ptr<TBloque> BloqueNuevo(int Columnas, int Reserva);
     void GuardarLista() noexcept;
+    // The block being built is full (or has no room yet): room made for its
+    // first rows, or the next block of the chain begun, twice as many rows
+    // as the last up to about 2 MiB of cells, its texts' room from the last one's.
+    void SeguirEnTramoNuevo();
     // Other's blocks added to this store's (those it has not yet); the
     // blocks no row refers to any more let go.
     void AnadirBloquesDe(const TAlmacenFilas& Otras);
@@ -246,6 +285,9 @@ private:
     int celdasFila_ = 0;
     // The row opened by AbrirFila, its cells in the block being built.
     TCelda* filaAbierta_ = nullptr;
+    // The block being built was begun without a count of rows: AbrirFila
+    // goes on in a new block when it is full.
+    bool enTramos_ = false;
 };
 
 // The look at a cell in place is inline: a key search among the rows held

@@ -280,6 +280,55 @@ TEST_F(TablaLectura, LaFilaActualSeLeeCuandoSePideYEsLaDeSuPosicion)
     EXPECT_EQ(texto->Value().toString(), "T7");
 }
 
+// A table showing every row reads them in one statement into a chain of
+// blocks; every row reads back its own values whichever block holds it, a
+// bookmark and a row held from an early block stay good, and the walk back
+// crosses from block to block.
+TEST_F(TablaLectura, TodasLasFilasSeLeenEnBloquesEncadenadosConSusValores)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    constexpr int kUltima = 1500;
+    Ejecutar("INSERT INTO LECT (Codigo, Texto, Importe) WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 "
+             "FROM n WHERE i < "
+             + QString::number(kUltima) + ") SELECT i, 'T' || CAST(i AS VARCHAR(10)), i * 0.5 FROM n");
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->Mostrar100Percent = true;
+    t->Open();
+    fw::dataset::TField* codigo = t->FieldByName("Codigo");
+    fw::dataset::TField* texto = t->FieldByName("Texto");
+    fw::dataset::TField* importe = t->FieldByName("Importe");
+    fw::dataset::TBookmark marca;
+    int esperado = 1;
+    for (t->First(); !t->Eof(); t->Next(), ++esperado) {
+        SCOPED_TRACE(esperado);
+        ASSERT_EQ(codigo->AsInteger(), esperado);
+        if (esperado < 4)
+            continue;
+        if (esperado == 70)
+            marca = t->GetBookmark();
+        fw::dataset::TValorEnSitio en;
+        ASSERT_TRUE(texto->ValorEnSitio(en));
+        EXPECT_EQ(QByteArray(en.Utf8, en.Bytes), "T" + QByteArray::number(esperado));
+        EXPECT_EQ(importe->AsFloat(), esperado * 0.5);
+        if (esperado % 97 == 0)
+            EXPECT_EQ(t->FieldByName("Codigo")->Value(), QVariant(esperado));
+    }
+    EXPECT_EQ(esperado, kUltima + 1);
+    EXPECT_EQ(t->RecordCount(), kUltima);
+    for (int atras = kUltima; atras > kUltima - 600; --atras) {
+        t->Prior();
+        ASSERT_EQ(codigo->AsInteger(), atras - 1);
+    }
+    t->GotoBookmark(marca);
+    EXPECT_EQ(codigo->AsInteger(), 70);
+    EXPECT_EQ(texto->AsString(), QStringLiteral("T70"));
+    ASSERT_TRUE(t->FindKey({1200}));
+    EXPECT_EQ(texto->Value().toString(), QStringLiteral("T1200"));
+}
+
 TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)
 {
     if (!preparado)

@@ -311,6 +311,54 @@ TEST(AlmacenFilas, LaFilaEscritaEnSuSitioEsLaMismaQueAnadidaValorAValor)
     EXPECT_FALSE(otro.at(4).isNull()); // an empty text is not null
 }
 
+// A block begun without a count of rows (a read of every row) goes on in
+// new blocks as each fills, the last ones large enough to live in memory of
+// their own: the rows, written in place with texts longer
+// than the room first made for them and some cells left null, read back
+// whole in order, a row held from the first block stays its own, and rows
+// dropped from the front or added after keep the others.
+TEST(AlmacenFilas, UnaLecturaSinCuentaDeFilasSeGuardaEnBloquesEncadenados)
+{
+    constexpr int kFilas = 40000; // the last blocks of 1.5 MiB of cells and more
+    const auto texto = [](int I) { return QByteArray(I % 50, 'x') + QByteArray::number(I); };
+    TAlmacenFilas a;
+    a.EmpezarBloque(3, 0);
+    for (int i = 0; i < kFilas; ++i) {
+        a.AbrirFila();
+        a.PonerEntero(0, i);
+        const QByteArray t = texto(i);
+        a.PonerTexto(1, t.constData(), static_cast<int>(t.size()));
+        if (i % 7 != 0)
+            a.PonerReal(2, i / 4.0);
+        a.CerrarFila();
+    }
+    ASSERT_EQ(a.size(), kFilas);
+    fw::dataset::TFilaRetenida primera;
+    ASSERT_TRUE(a.Retener(5, primera));
+    for (int i = 0; i < kFilas; ++i) {
+        SCOPED_TRACE(i);
+        const char* utf8 = nullptr;
+        int bytes = 0;
+        ASSERT_TRUE(a.TextoEnSitio(i, 1, utf8, bytes));
+        ASSERT_EQ(QByteArray(utf8, bytes), texto(i));
+        ASSERT_EQ(a.Valor(i, 0).toInt(), i);
+        if (i % 7 == 0)
+            ASSERT_TRUE(a.Valor(i, 2).isNull());
+        else
+            ASSERT_EQ(a.Valor(i, 2).toDouble(), i / 4.0);
+    }
+    fw::dataset::TFilaRetenida ultima;
+    ASSERT_TRUE(a.Retener(kFilas - 1, ultima));
+    a.QuitarPrimeras(kFilas - 2);
+    a.Anexar(BloqueAlmacen(kFilas, 2));
+    EXPECT_EQ(NumerosAlmacen(a), (QList<int>{kFilas - 2, kFilas - 1, kFilas, kFilas + 1}));
+    TFila fila;
+    primera.Llenar(fila);
+    EXPECT_EQ(fila, (TFila{5, QString::fromLatin1(texto(5)), 5 / 4.0}));
+    ultima.Llenar(fila);
+    EXPECT_EQ(fila.at(0), QVariant(kFilas - 1));
+}
+
 // The walk over a number column stops at the first row whose cell is the
 // number sought or not a number at all (which the caller must look at), and
 // at the end of the range when there is none.
