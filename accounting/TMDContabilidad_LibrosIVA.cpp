@@ -297,6 +297,10 @@ int TMDContabilidad::AgregarDocumentoLibro(fw::db::TDbConnection& Conexion, cons
                                            const QList<QPair<QString, QVariant>>& Campos)
 {
     const QString libro = NombreLibro(Libro);
+    if (libro.isEmpty()) {
+        MarcarFallo(QStringLiteral("¡No se ha podido grabar el documento en el libro ") + Libro + QStringLiteral("!"));
+        return 0;
+    }
     static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QString columnas = QStringLiteral("Ejercicio, NumeroDocumento");
     QString marcas = QStringLiteral("?, ?");
@@ -304,7 +308,7 @@ int TMDContabilidad::AgregarDocumentoLibro(fw::db::TDbConnection& Conexion, cons
     for (const auto& [campo, valor] : Campos) {
         // Field names come from the program; the key is this routine's.
         if (!identificador.match(campo).hasMatch() || campo.compare(QLatin1String("Ejercicio"), Qt::CaseInsensitive) == 0
-            || campo.compare(QLatin1String("NumeroDocumento"), Qt::CaseInsensitive) == 0 || libro.isEmpty()) {
+            || campo.compare(QLatin1String("NumeroDocumento"), Qt::CaseInsensitive) == 0) {
             MarcarFallo(QStringLiteral("¡No se ha podido grabar el documento en el libro ") + Libro
                         + QStringLiteral("!\r\nMotivo: el campo ") + campo + QStringLiteral(" no es válido."));
             return 0;
