@@ -31,7 +31,7 @@ double NumeroContable(const QVariant& Valor)
 
 const char* const kTablasContabilidad[] = {"ASIENTO", "APUNTE", "CONCEPTO", "LMASCARA", "PARACONT", "CUENTA", "SALDO",
                                             "PRESPUES", "PRESCOST", "MASCARA", "ANALITIC", "CCOSTE", "LINFORC",
-                                            "BIEN", "HISTBIEN"};
+                                            "BIEN", "HISTBIEN", "RECIBIDA", "EMITIDA", "INTERES"};
 
 // The type name of a table's first field in the structure files (the key
 // of the tables the destinations name): "ftString" when unknown.
@@ -186,6 +186,7 @@ void TMDContabilidad::ModuloDatosCreate(QObject* /*Sender*/)
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return;
+    CrearVistasNoComputables(*c);
     QString tablaDestino, tablaDestino2;
     bool leido = false;
     if (!c->ReadRows(QStringLiteral("SELECT MesInicioEjercicio, DigitosCuentas, NombreTablaDestino, NombreTablaDestino2 "

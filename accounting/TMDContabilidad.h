@@ -15,6 +15,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -412,6 +415,83 @@ public:
     // RangoAgrupacionCobros or RangoAgrupacionPagos ("a-b").
     bool EsMesEnRangoCobroPago(const QString& Referencia, const QString& Tipo);
 
+    // ---- Numbering, totals and lookups of the VAT books (TMDContabilidad_LibrosIVA.cpp) ----
+    // The next number of the issued book (EMITIDA) of the year: "Autofactura"
+    // and "Abono" within their ranges of PARACONT (their start when the
+    // range is still empty), "Serie:n" within the series' numbers (the code
+    // followed by zeros and by nines, cut to SERIE.NumeroDigitos: 120000 to
+    // 129999 for series 12 with 6 digits; the first is 120001) when
+    // PARACONT.SeriesFacturasEmitidas is "SI", any other option below the
+    // starts of the ranges in use. 0 when no number can be given. A
+    // proposal only: the document is saved through AgregarDocumentoLibro.
+    int SiguienteDocumentoVentas(int Ejercicio, int EmpresaContable, const QString& Opciones);
+    static int SiguienteDocumentoVentas(fw::db::TDbConnection& Conexion, const QString& Prefijo, int Ejercicio,
+                                        const QString& Opciones);
+    // Saves a new document of a VAT book ("EMITIDA" or "RECIBIDA") of the
+    // year with the fields of Campos (names of the book's fields), numbered
+    // as the two routines above propose for Opciones: a number another user
+    // took meanwhile gives the next free one of the same range, a few
+    // times at most, and a range with no number left is refused. The number
+    // saved, 0 when nothing was saved (the user told, the transaction in
+    // course marked failed).
+    int AgregarDocumentoLibro(const QString& Libro, int Ejercicio, int EmpresaContable, const QString& Opciones,
+                              const QList<QPair<QString, QVariant>>& Campos);
+    static int AgregarDocumentoLibro(fw::db::TDbConnection& Conexion, const QString& Prefijo, const QString& Libro,
+                                     int Ejercicio, const QString& Opciones,
+                                     const QList<QPair<QString, QVariant>>& Campos);
+    // The total of a book document by its origin: the bases alone for the
+    // operations whose VAT the buyer declares, the received ones of those
+    // with the VAT of slots 2 and 3 (slot 1 holds the self-assessed VAT),
+    // the bases with VAT and surcharge otherwise; 0 for a missing document.
+    double CalculaTotalFacturaEmitida(int Ejercicio, int NumeroDocumento);
+    double CalculaTotalFacturaRecibida(int Ejercicio, int NumeroDocumento);
+    // The tax period ("2025/03") a document dated FechaReferencia is
+    // declared in: its own month, unless the Opciones item FuncionSerie is
+    // "Facturas Clave R.Especial 15", whose documents go to the period still
+    // open on Hoy (the server's date) by the VAT regime and the cut-off day.
+    QString CalcularPeriodoImpositivo(const QDateTime& FechaReferencia, const QString& Opciones);
+    QString CalcularPeriodoImpositivo(const QDateTime& FechaReferencia, const QString& Opciones, const QDate& Hoy);
+    // Every book document without a tax period takes the month of its
+    // entry line; MsgError gets "Error: " and the reason on a failure.
+    void AsignarPeriodoImpositivo(QString& MsgError);
+    // The origin of the operation behind a self-invoice of the book Tipo
+    // ("EMITIDA" or "RECIBIDA"): the received document posted on the same
+    // entry line with a reverse-charge origin; empty otherwise.
+    QString GetOrigenAutofactura(int Ejercicio, int NumeroDocumento, const QString& Tipo);
+    // "Facturación" when the invoicing module issued an invoice dated in
+    // the range (regional dates), "Contabilidad" otherwise.
+    QString GetProcedenciaFactura(const QString& DesdeFecha, const QString& HastaFecha);
+    // The members of an SQL IN list of the documents dated in the range
+    // that do not count for VAT (the views vwTalven_EmitidasNoComputables
+    // and vwTalven_RecibidasNoComputables): issued numbers, issued and
+    // received "year/number"; '' when there is none.
+    QString GetClausulaINFacturasNoComputables(const QDateTime& DesdeFecha, const QDateTime& HastaFecha);
+    QString GetClausulaINEmitidasNoComputables(const QDateTime& DesdeFecha, const QDateTime& HastaFecha);
+    QString GetClausulaINRecibidasNoComputables(const QDateTime& DesdeFecha, const QDateTime& HastaFecha);
+    // Makes the views of the documents that do not count for VAT on the
+    // company's database when it lacks them. False when one cannot be made.
+    static bool CrearVistasNoComputables(fw::db::TDbConnection& Conexion);
+
+    // ---- Customs import documents (TMDContabilidad_DUA.cpp) ----
+    // Whether a customs document number has its form: 18 characters, two
+    // digits, two letters, fourteen letters or digits.
+    static bool ValidarNumeroDUA(const QString& Numero);
+    // The customs documents kept as text in an agent's received invoice
+    // (DatosAgenciaAduanas, one "number|date|base|%|VAT|reference|kind" a
+    // line) become received documents of origin "DUA" of their own, each
+    // with its VAT line in the agent's entry; one transaction an agent's
+    // invoice, whose text is emptied with it, so a later run finds nothing
+    // to convert. MsgInfo and MsgError get a line per action done or failed.
+    void ConvertirDocumentosDUA(QString& MsgInfo, QString& MsgError);
+
+    // ---- Entry lines settled through their documents (TMDContabilidad_Conciliacion.cpp) ----
+    // Whether the invoice an entry line posts, or the bills a collection or
+    // payment line settles, are collected or paid.
+    bool EsApunteConciliadoPorDocumento(int Ejercicio, int NumeroAsiento, int NumeroApunte);
+    // Whether a document number holds more than two "/" (an auxiliary
+    // collection or payment document).
+    static bool EsDocumentoAuxCobroPago(const QString& NumeroDocumento);
+
     // ---- Rectified-invoice references (TMDContabilidad_Rectificadas.cpp) ----
     // A part of one reference "year/number" (or "number"): "Ejercicio" (the
     // year, Ejercicio when there is none), "NumeroFacturaRectificada" (the
@@ -433,6 +513,11 @@ public:
     bool ValidarNumeroFacturaRectificada(const QString& NombreTabla, const QString& ValorActual,
                                          const QString& OrigenDocumento, double ImporteTotal, int Ejercicio,
                                          const QString& CodigoDestinatario);
+    // Received-book references kept as the rectified document's book number
+    // become its supplier's invoice number (the latest such document by
+    // date), for the documents dated on or after DesdeFecha (a regional
+    // date); MsgError gets "Error: " and the reason on a failure.
+    void AsignarNumeroFacturaRectificada(const QString& DesdeFecha, QString& MsgError);
 
 private:
     // Runs Intento until it succeeds; a row held by another user (a

@@ -1,6 +1,6 @@
-// The received-invoice book's numbering, the removal of Intrastat entries
-// and the grouping references of bills, and the reach of another accounting
-// company's tables on the company connection.
+// The removal of Intrastat entries, the grouping references of bills, and
+// the reach of another accounting company's tables on the company
+// connection.
 #include "accounting/TMDContabilidad.h"
 
 #include "data/ContextoDatos.h"
@@ -28,11 +28,6 @@ QVariant Primero(fw::db::TDbConnection& C, const QString& Sql, const QVariantLis
     if (Correcta)
         *Correcta = ok;
     return valor;
-}
-
-qlonglong Entero(const QVariant& Valor)
-{
-    return static_cast<qlonglong>(fw::db::NumeroDeValor(Valor));
 }
 
 } // namespace tmdContabilidadLibros
@@ -76,57 +71,6 @@ bool TMDContabilidad::PrepararEmpresaContable(fw::db::TDbConnection& Conexion, i
             return false;
     }
     return true;
-}
-
-int TMDContabilidad::SiguienteDocumentoCompras(fw::db::TDbConnection& Conexion, const QString& Prefijo,
-                                               int Ejercicio, const QString& Opciones)
-{
-    // The ranges of the self-invoices and of the customs documents of the
-    // company that keeps the book.
-    qlonglong autoDesde = 0, autoHasta = 0, duaDesde = 0, duaHasta = 0;
-    Conexion.ReadRows(QStringLiteral("SELECT SerieAutofacturaRDesde, SerieAutofacturaRHasta, SerieDUARDesde, "
-                                     "SerieDUARHasta FROM ")
-                          + Prefijo + QStringLiteral("PARACONT ORDER BY IdRegistro"),
-                      {}, 4, [&](const QVariant* v) {
-                          autoDesde = Entero(v[0]);
-                          autoHasta = Entero(v[1]);
-                          duaDesde = Entero(v[2]);
-                          duaHasta = Entero(v[3]);
-                      });
-    const QString maximo =
-        QStringLiteral("SELECT MAX(NumeroDocumento) FROM ") + Prefijo + QStringLiteral("RECIBIDA WHERE Ejercicio = ?");
-    bool ok = false;
-    const auto enRango = [&](qlonglong Desde, qlonglong Hasta) -> int {
-        const qlonglong m = Entero(Primero(
-            Conexion, maximo + QStringLiteral(" AND NumeroDocumento BETWEEN ? AND ?"), {Ejercicio, Desde, Hasta}, &ok));
-        if (!ok)
-            return 0;
-        return static_cast<int>(m == 0 ? Desde : m + 1);
-    };
-    if (Opciones == QLatin1String("Autofactura"))
-        return autoDesde > 0 ? enRango(autoDesde, autoHasta) : 0;
-    if (Opciones == QLatin1String("DUA"))
-        return duaDesde > 0 ? enRango(duaDesde, duaHasta) : 0;
-    QString sql = maximo;
-    QVariantList valores{Ejercicio};
-    for (const auto& [desde, hasta] : {std::pair{autoDesde, autoHasta}, std::pair{duaDesde, duaHasta}}) {
-        if (desde <= 0)
-            continue;
-        sql += QStringLiteral(" AND NOT (NumeroDocumento BETWEEN ? AND ?)");
-        valores << desde << hasta;
-    }
-    const qlonglong m = Entero(Primero(Conexion, sql, valores, &ok));
-    return ok ? static_cast<int>(m + 1) : 0;
-}
-
-int TMDContabilidad::SiguienteDocumentoCompras(int Ejercicio, int EmpresaContable, const QString& Opciones)
-{
-    fw::db::TDbConnection* c = Conexion();
-    QString prefijo;
-    if (!c || !PrepararEmpresaContable(*c, EmpresaContable, {QStringLiteral("RECIBIDA"), QStringLiteral("PARACONT")},
-                                       prefijo))
-        return 0;
-    return SiguienteDocumentoCompras(*c, prefijo, Ejercicio, Opciones);
 }
 
 bool TMDContabilidad::EliminarPartidasIntrastat(fw::db::TDbConnection& Conexion, const QString& Prefijo,

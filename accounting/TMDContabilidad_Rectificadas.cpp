@@ -157,9 +157,13 @@ QString TMDContabilidad::SeleccionarNumeroFacturaRectificada(const QString& Nomb
         return Claves.join(u'/');
     };
     QStringList referencias;
-    const bool rejilla = std::any_of(elegidos->cbegin(), elegidos->cend(),
-                                     [](const QString& l) { return l.contains(u'|'); });
-    if (rejilla) {
+    // The dialog in use tells the answer's form: a row of one key value
+    // looks alike in both.
+    const bool clasica = TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"),
+                                                           QStringLiteral("BusquedaClasicaActivada"),
+                                                           QStringLiteral("NO"))
+                         == QLatin1String("SI");
+    if (!clasica) {
         for (const QString& fila : *elegidos)
             referencias << referencia(fila.split(u'|'));
     } else {
@@ -336,4 +340,25 @@ bool TMDContabilidad::ValidarNumeroFacturaRectificada(const QString& NombreTabla
         return false;
     }
     return correcta;
+}
+
+void TMDContabilidad::AsignarNumeroFacturaRectificada(const QString& DesdeFecha, QString& MsgError)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c) {
+        MsgError = QStringLiteral("Error: no hay conexión con la empresa");
+        return;
+    }
+    // The book number a reference holds names the document whose supplier's
+    // number it becomes: the latest such document when years share it.
+    const QString documento = QStringLiteral(" FROM RECIBIDA R2 WHERE CAST(R2.NumeroDocumento AS VARCHAR(20)) = "
+                                             "RECIBIDA.NumeroFacturaRectificada");
+    const fw::db::TDbResult r = c->Exec(
+        QStringLiteral("UPDATE RECIBIDA SET NumeroFacturaRectificada = (SELECT R2.NumeroFactura") + documento
+            + QStringLiteral(" ORDER BY R2.Fecha DESC, R2.Ejercicio DESC") + c->Dialect().LimitClause(1)
+            + QStringLiteral(") WHERE Fecha >= ? AND COALESCE(NumeroFacturaRectificada, '') <> '' AND EXISTS (SELECT 1")
+            + documento + u')',
+        {TextoAFechaHoraDef(DesdeFecha.trimmed())});
+    if (!r.Ok())
+        MsgError = QStringLiteral("Error: ") + r.Error.Text;
 }
