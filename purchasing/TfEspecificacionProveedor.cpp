@@ -161,15 +161,20 @@ void TfEspecificacionProveedor::TerminarCreacion()
         fw::ui::TDBEdit* e = EditsClave[i];
         fw::ui::AlEvento(e, QEvent::FocusOut, [this, e] { CampoClaveSecundarioExit(e); });
     }
-    connect(DataSource1, &fw::dataset::TDataSource::StateChange, this, [this] {
+    const auto clavesSegunEstado = [this] {
         const bool insertando = Table1->State() == TDataSetState::dsInsert;
         for (int i = 0; i + 1 < EditsClave.size(); ++i) {
+            // The field too, as the standard master's key: the edit
+            // follows its field whenever the row is shown again.
+            if (TField* campo = Table1->FindField(EditsClave[i]->DataField()))
+                campo->ReadOnly = !insertando;
             EditsClave[i]->setReadOnly(!insertando);
             QPalette paleta = EditsClave[i]->palette();
             paleta.setColor(QPalette::Base, palette().color(insertando ? QPalette::Base : QPalette::Button));
             EditsClave[i]->setPalette(paleta);
         }
-    });
+    };
+    connect(DataSource1, &fw::dataset::TDataSource::StateChange, this, clavesSegunEstado);
     Table1->AfterPost = [this](TDataSet&) { Table1AfterPost(Table1); };
     Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
     Table1->AfterDelete = [this](TDataSet&) { Table1AfterDelete(Table1); };
@@ -182,6 +187,8 @@ void TfEspecificacionProveedor::TerminarCreacion()
     DataSource2->Loaded();
     EspecificacionRango->Loaded();
     FormCreate();
+    // The form opens browsing: its key edits are not typed in.
+    clavesSegunEstado();
 }
 
 void TfEspecificacionProveedor::TrasCrear()

@@ -455,7 +455,7 @@ void TfFACTALBA::pbImportar3_AvisosSATClick(QObject*)
                     c->ReadRows(QStringLiteral("SELECT Descripcion, Cantidad, Precio, Dto1, Dto2, Dto3 FROM LENTRADA "
                                                "WHERE CodigoArticulo IN (")
                                     + QStringList(referencias.size(), QStringLiteral("?")).join(u',')
-                                    + QStringLiteral(") ORDER BY NumeroEntrada, Linea"),
+                                    + QStringLiteral(") ORDER BY NumeroRegistro, Linea"),
                                 referencias, 6, [&](const QVariant* v) {
                                     const double cantidad = NumeroDeValor(v[1]), precio = NumeroDeValor(v[2]);
                                     const double d1 = NumeroDeValor(v[3]), d2 = NumeroDeValor(v[4]), d3 = NumeroDeValor(v[5]);

@@ -193,6 +193,11 @@ void TfFACTALBA::pbDuplicarClick(QObject* Sender)
             ModuloDatos->MostrarAviso(textosAlbaran::kAvisoAlbaran, aviso);
         Table1->Refresh();
         Table1->FindKey({numero});
+        // Every line of the copy was posted anew: its freight, net weight
+        // and packages follow its own lines, as a posted line's do.
+        AsignarPortes();
+        Table1->Refresh();
+        Table1->FindKey({numero});
         Table2->Refresh();
     });
 }

@@ -1,13 +1,13 @@
-// The customer-article agreements master (table CLIEARTI), grid variant.
+// The customer-article agreements master (table CLIEARTI with its price
+// ranges CLIEARTR): its boxes, pages and range grid.
 #include "sales/TfFACTECLA.h"
 
-#include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 
 namespace tfFactEcla {
 
-fw::ui::TColumn ColumnaEspecificacion(const char* Campo, const QString& Titulo, int Ancho)
+fw::ui::TColumn ColumnaRangoCliente(const char* Campo, const QString& Titulo, int Ancho)
 {
     fw::ui::TColumn c;
     c.FieldName = QLatin1String(Campo);
@@ -19,53 +19,31 @@ fw::ui::TColumn ColumnaEspecificacion(const char* Campo, const QString& Titulo, 
 } // namespace tfFactEcla
 
 TfFACTECLA::TfFACTECLA(QWidget* Parent)
-    : TfMaestroEstandar(TVarianteMaestro::Rejilla, QStringLiteral("fFACTECLA"), Titulo(), QStringLiteral("CLIEARTI"),
-                        Parent)
+    : TfEspecificacionProveedor(QStringLiteral("fFACTECLA"), Titulo(), QStringLiteral("CLIEARTI"),
+                                QStringLiteral("CLIEARTR"),
+                                {QStringLiteral("CodigoCliente"), QStringLiteral("CodigoArticulo")},
+                                QStringLiteral("PrecioVenta"), false, Parent)
 {
-    using tfFactEcla::ColumnaEspecificacion;
-    fw::ui::TColumn ampliada = ColumnaEspecificacion("DescripcionAmpliada", QStringLiteral("..."), 30);
-    ampliada.ButtonStyle = fw::ui::TColumnButtonStyle::cbsEllipsis;
-    DBGrid1->SetColumns({ColumnaEspecificacion("CodigoCliente", QStringLiteral("Cliente"), 70),
-                         ColumnaEspecificacion("CodigoArticulo", QStringLiteral("Artículo"), 120),
-                         ColumnaEspecificacion("CodigoAlternativo", QStringLiteral("Cód. Cliente"), 120),
-                         ColumnaEspecificacion("Descripcion", QStringLiteral("Descripción"), 220), ampliada,
-                         ColumnaEspecificacion("PrecioVenta", QStringLiteral("Precio Venta"), 90),
-                         ColumnaEspecificacion("DtoLinea1", QStringLiteral("%Dto1"), 50),
-                         ColumnaEspecificacion("DtoLinea2", QStringLiteral("%Dto2"), 50),
-                         ColumnaEspecificacion("DtoLinea3", QStringLiteral("%Dto3"), 50),
-                         ColumnaEspecificacion("Comision", QStringLiteral("Comisión"), 60),
-                         ColumnaEspecificacion("Version", QStringLiteral("Versión Actual"), 60),
-                         ColumnaEspecificacion("VersionAlternativa", QStringLiteral("Versión Alternativa"), 60),
-                         ColumnaEspecificacion("CuentaVentas", QStringLiteral("Cuenta Ventas"), 80),
-                         ColumnaEspecificacion("NumeroPlano", QStringLiteral("Nº Plano"), 100),
-                         ColumnaEspecificacion("EmitirCertificadoCalidad", QStringLiteral("Certificado"), 50),
-                         ColumnaEspecificacion("RangosPorLoteOptimo", QStringLiteral("Rangos por lote óptimo"), 50),
-                         ColumnaEspecificacion("EsPrecioNeto", QStringLiteral("Es Precio Neto"), 50),
-                         ColumnaEspecificacion("CodigoEnvase", QStringLiteral("Envase"), 80),
-                         ColumnaEspecificacion("CantidadPorEnvase", QStringLiteral("Cant./Envase"), 70),
-                         ColumnaEspecificacion("CodigoEnvaseContenedor", QStringLiteral("Contenedor"), 80),
-                         ColumnaEspecificacion("CantidadEnvasesContenedor", QStringLiteral("Envases/Cont."), 70)});
-    SetCampoClave(QStringLiteral("CodigoCliente"));
-    CrearRangos();
-    resize(980, 620);
-    FormCreate();
+    using tfFactEcla::ColumnaRangoCliente;
+    EditCodigoCliente = AgregarClave("EditCodigoCliente", "CodigoCliente", QStringLiteral("Código Cliente"), 90);
+    EditCodigoArticulo = AgregarClave("EditCodigoArticulo", "CodigoArticulo", QStringLiteral("Código Artículo"), 200);
+    CrearNombresClave();
+    CrearPaginaGeneral();
+    CrearPaginaEmpaque();
+    RejillaRango->SetColumns({ColumnaRangoCliente("Linea", QStringLiteral("Línea"), 40),
+                              ColumnaRangoCliente("DesdeFecha", QStringLiteral("Desde Fecha"), 90),
+                              ColumnaRangoCliente("HastaFecha", QStringLiteral("Hasta Fecha"), 90),
+                              ColumnaRangoCliente("DesdeCantidad", QStringLiteral("Desde Cantidad"), 90),
+                              ColumnaRangoCliente("HastaCantidad", QStringLiteral("Hasta Cantidad"), 90),
+                              ColumnaRangoCliente("PrecioVenta", QStringLiteral("P.Venta"), 80),
+                              ColumnaRangoCliente("DtoLinea1", QStringLiteral("%Dto 1"), 50),
+                              ColumnaRangoCliente("DtoLinea2", QStringLiteral("%Dto 2"), 50),
+                              ColumnaRangoCliente("DtoLinea3", QStringLiteral("%Dto 3"), 50),
+                              ColumnaRangoCliente("Comision", QStringLiteral("Comisión"), 60),
+                              ColumnaRangoCliente("Observaciones", QStringLiteral("Observaciones"), 200)});
+    CrearMenuEspecificaciones();
+    resize(900, 600);
+    TerminarCreacion();
 }
 
-void TfFACTECLA::DBGrid1EditButtonClick(QObject*)
-{
-    Proteger([this] {
-        try {
-            if (Table1->State() == fw::dataset::TDataSetState::dsBrowse)
-                Table1->Edit();
-        } catch (const std::exception&) {
-            return; // the row cannot be edited now: nothing to do
-        }
-        const std::optional<QString> texto = ServiciosBusqueda().VisualizarAsignarCampoTexto(
-            Table1,
-            QStringLiteral("Artículo ") + Table1->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()
-                + QStringLiteral(" - Descripción Ampliada"),
-            QStringLiteral("DescripcionAmpliada"));
-        if (texto)
-            Table1->FieldByName(QStringLiteral("DescripcionAmpliada"))->SetAsString(*texto);
-    });
-}
+TfFACTECLA::~TfFACTECLA() = default;

@@ -1,12 +1,9 @@
-// The customer-article agreements master beyond the standard pattern:
-// the checks of a agreement, its ranges deleted with it, and the bulk
-// operations on the agreements shown.
+// The customer-article agreements master beyond the two-key pattern: the
+// checks of an agreement and the bulk operations on the agreements shown.
 #include "sales/TfFACTECLA.h"
 
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
-#include "data/TZRBDBGrid.h"
-#include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
@@ -14,14 +11,10 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/format/Redondeo.h"
-#include "platform/widgets/FiltroEventos.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QToolButton>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QMenu>
 
 #include <cmath>
@@ -58,106 +51,12 @@ bool Confirmado(const QString& Pregunta)
 
 using namespace tfFactEclaEspecificaciones;
 
-void TfFACTECLA::CrearRangos()
-{
-    EspecificacionRango = new TZRBTable(this);
-    EspecificacionRango->setObjectName(QStringLiteral("EspecificacionRango"));
-    EspecificacionRango->SetDatabaseName(QStringLiteral("ZRBPDX"));
-    EspecificacionRango->SetTableName(QStringLiteral("CLIEARTR"));
-    EspecificacionRango->SetMasterFields(QStringLiteral("CodigoCliente;CodigoArticulo"));
-    DataSource2 = new TZRBDataSource(this);
-    DataSource2->setObjectName(QStringLiteral("DataSource2"));
-    DataSource2->SetDataSet(EspecificacionRango);
-    DataSource2->AutoEdit = true;
-    DBGridRangos = new TZRBDBGrid(AreaCliente());
-    DBGridRangos->setObjectName(QStringLiteral("DBGridRangos"));
-    DBGridRangos->SetDataSource(DataSource2);
-    const auto columna = [](const char* Campo, const QString& Titulo, int Ancho) {
-        fw::ui::TColumn c;
-        c.FieldName = QLatin1String(Campo);
-        c.Title = Titulo;
-        c.Width = Ancho;
-        return c;
-    };
-    DBGridRangos->SetColumns({columna("Linea", QStringLiteral("Línea"), 40),
-                              columna("DesdeFecha", QStringLiteral("Desde Fecha"), 90),
-                              columna("HastaFecha", QStringLiteral("Hasta Fecha"), 90),
-                              columna("DesdeCantidad", QStringLiteral("Desde Cantidad"), 90),
-                              columna("HastaCantidad", QStringLiteral("Hasta Cantidad"), 90),
-                              columna("PrecioVenta", QStringLiteral("P.Venta"), 80),
-                              columna("DtoLinea1", QStringLiteral("%Dto 1"), 50),
-                              columna("DtoLinea2", QStringLiteral("%Dto 2"), 50),
-                              columna("DtoLinea3", QStringLiteral("%Dto 3"), 50),
-                              columna("Comision", QStringLiteral("Comisión"), 60),
-                              columna("Observaciones", QStringLiteral("Observaciones"), 200)});
-    DBGridRangos->setMaximumHeight(160);
-    DisposicionCliente()->addWidget(new QLabel(QStringLiteral("Rango"), AreaCliente()));
-    DisposicionCliente()->addWidget(DBGridRangos);
-    // Leaving the ranges saves the one being typed.
-    fw::ui::AlEvento(DBGridRangos, QEvent::FocusOut, [this] {
-        QWidget* destino = QApplication::focusWidget();
-        if (destino && (destino == DBGridRangos || DBGridRangos->isAncestorOf(destino)))
-            return;
-        GrabarRangoPendiente();
-    });
-}
-
-void TfFACTECLA::GrabarRangoPendiente()
-{
-    const TDataSetState estado = EspecificacionRango->State();
-    if (estado != TDataSetState::dsEdit && estado != TDataSetState::dsInsert)
-        return;
-    try {
-        EspecificacionRango->Post();
-    } catch (const std::exception&) {
-        EspecificacionRango->Cancel();
-        MensajeAviso(QStringLiteral("¡No ha sido posible grabar los datos de rango de la especificación!"));
-    }
-}
-
-void TfFACTECLA::TrasCrear()
-{
-    CrearMenuEspecificaciones();
-    EspecificacionRango->SetMasterSource(DataSource1);
-    if (!EspecificacionRango->Active())
-        EspecificacionRango->Open();
-    // A new range of the agreement: the next number, every date and
-    // every quantity.
-    EspecificacionRango->OnNewRecord = [this](fw::dataset::TDataSet& Rango) {
-        const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
-        const QString articulo = Table1->FieldByName(QStringLiteral("CodigoArticulo"))->AsString();
-        int ultima = 0;
-        if (fw::db::TDbConnection* c = ConexionEmpresaActiva())
-            c->ReadRows(
-            QStringLiteral("SELECT MAX(Linea) FROM CLIEARTR WHERE CodigoCliente = ? AND CodigoArticulo = ?"),
-            {cliente, articulo}, 1, [&](const QVariant* v) { ultima = v[0].toInt(); });
-        Rango.FieldByName(QStringLiteral("CodigoCliente"))->SetAsInteger(cliente);
-        Rango.FieldByName(QStringLiteral("CodigoArticulo"))->SetAsString(articulo);
-        Rango.FieldByName(QStringLiteral("Linea"))->SetAsInteger(ultima + 1);
-        Rango.FieldByName(QStringLiteral("DesdeFecha"))->SetValue(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
-        Rango.FieldByName(QStringLiteral("HastaFecha"))->SetValue(QDateTime(QDate(9940, 12, 31), QTime(0, 0)));
-        Rango.FieldByName(QStringLiteral("DesdeCantidad"))->SetAsFloat(0);
-        Rango.FieldByName(QStringLiteral("HastaCantidad"))->SetAsFloat(999999999);
-    };
-    // The ranges go in the delete's own transaction, before the
-    // agreement: when one of them cannot go, the agreement stays.
-    Table1->BeforeDelete = [this](fw::dataset::TDataSet&) {
-        fw::db::TDbConnection* c = ConexionEmpresaActiva();
-        if (!c)
-            throw fw::dataset::TDataSetError(TextoTransaccionNoCompletada());
-        const fw::db::TDbResult r =
-            c->Exec(QStringLiteral("DELETE FROM CLIEARTR WHERE CodigoCliente = ? AND CodigoArticulo = ?"),
-                   {Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger(),
-                    Table1->FieldByName(QStringLiteral("CodigoArticulo"))->AsString()});
-        if (!r.Ok())
-            throw fw::dataset::TDataSetError(r.Error.Text);
-    };
-}
-
 void TfFACTECLA::CrearMenuEspecificaciones()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // The agreements' own five operations replace the pop-up's items of
+    // the supplier masters.
+    PopupMenu1->clear();
+    InicializarPrecio = AsignarPrecio = IncrementarPrecio = InicializarDescuentos = AsignarDescuentos = nullptr;
     const auto accion = [this](const char* Nombre, const QString& Texto, void (TfFACTECLA::*Manejador)(QObject*)) {
         QAction* a = PopupMenu1->addAction(Texto);
         a->setObjectName(QLatin1String(Nombre));
@@ -175,7 +74,6 @@ void TfFACTECLA::CrearMenuEspecificaciones()
                                     &TfFACTECLA::InicializarDescuentos1Click);
     AsignarValorDescuentos1 = accion("AsignarValorDescuentos1", QStringLiteral("Asignar Valor a los De&scuentos"),
                                      &TfFACTECLA::AsignarValorDescuentos1Click);
-    DBGrid1->SetPopupMenu(PopupMenu1);
 }
 
 // ------------------------------------------------------------ checks
@@ -214,26 +112,14 @@ bool TfFACTECLA::ComprobarCampo(const QString& Campo)
     return true;
 }
 
-bool TfFACTECLA::ValidarDatos(int Columna)
+bool TfFACTECLA::ValidarCampo(const QString& Campo)
 {
-    if (!TfMaestroEstandar::ValidarDatos(Columna))
-        return false;
-    const TDataSetState estado = Table1->State();
-    if ((estado != TDataSetState::dsEdit && estado != TDataSetState::dsInsert) || ActiveControl() == pbCancelar)
+    if (!EditandoEspecificacion() || ActiveControl() == pbCancelar)
         return true;
     static const QStringList kCampos{QStringLiteral("CodigoCliente"), QStringLiteral("CodigoArticulo"),
                                      QStringLiteral("CuentaVentas")};
-    if (Columna >= 0) {
-        const fw::dataset::TField* f = DBGrid1->CampoDeColumna(Columna);
-        if (!f)
-            return true;
-        for (const QString& campo : kCampos)
-            if (f->FieldName().compare(campo, Qt::CaseInsensitive) == 0)
-                return ComprobarCampo(campo);
-        return true;
-    }
     for (const QString& campo : kCampos)
-        if (!ComprobarCampo(campo))
+        if ((Campo.isEmpty() || Campo.compare(campo, Qt::CaseInsensitive) == 0) && !ComprobarCampo(campo))
             return false;
     return true;
 }

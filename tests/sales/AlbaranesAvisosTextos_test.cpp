@@ -6,6 +6,7 @@
 // send to the platform without the EDI module, and the notes exchanged
 // with "ALBARAN.TXT".
 #include "tests/common/MaestrosFixture.h"
+#include "tests/sales/AlbaranesOtrosDocumentosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
 
@@ -50,6 +51,7 @@ protected:
     void TearDown() override
     {
         TfGSATIAVI::SetResponder({});
+        PuertaPantallasPrueba().Busqueda.reset();
         PuertaPantallasPrueba().OnDialogoGuardarArchivo = {};
         PuertaPantallasPrueba().OnDialogoAbrirArchivo = {};
         PuertaPantallasPrueba().OnPresentarRegistroINI = {};
@@ -235,6 +237,88 @@ TEST_F(AlbaranesAvisosTextosTest, AvisosEnNuevoAlbaran)
     form->pbImportar3_AvisosSAT->click();
     EXPECT_EQ(Mostrados().value(1), "A:¡El Código de Cliente debe ser igual al del albarán existente!");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 100"), "0");
+}
+
+// Labour per work report, each followed by its expenses; the work of the
+// order's external units from their receipt lines; a new note numbered in
+// the series typed, a series that does not exist making none.
+TEST_F(AlbaranesAvisosTextosTest, AvisosPorParteUnidadesExternasYSerie)
+{
+    Sql("UPDATE PARAFACT SET Series = 'SI'");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, FormaPago) VALUES (3, 6, 4)");
+    Sql("INSERT INTO PARAGSAT (IdRegistro, LineaAlbaran, AsignaPTrabajo, AsignaPExterior) "
+        "VALUES (1, 'NumeroAviso', 'SI', 'SI')");
+    Sql("INSERT INTO PARAFABR (IdRegistro, TarifaPTrabajoEnAlbaran, PrecioHoraMO, IncluirGastosEnCostes) "
+        "VALUES (1, 'Tarifa', 25, 'SI')");
+    Sql("INSERT INTO ORDENF (NumeroOrden, PrecioKilometro) VALUES (50, 0.5)");
+    Sql("INSERT INTO PARTEF (NumeroParte, NumeroOrden, CodigoOperario, Fecha, Tiempo, Tarifa, ImporteGastos, "
+        "Kilometros) VALUES (1, 50, 1, ?, 2, 20, 5, 10), (2, 50, 1, ?, 1, 30, 0, 0)",
+        {F(2026, 6, 10), F(2026, 6, 11)});
+    Sql("INSERT INTO UDADEXT (NumeroOrden, Unidad) VALUES (50, '1')");
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Dto1) VALUES "
+        "(1, 1, 'UE:50/1', 'Soldadura', 2, 15, 10), (1, 2, 'UE:51/1', 'Otra orden', 1, 99, 0)");
+    Aviso(15, 7, QStringLiteral("Caldera"), 50);
+    Nota(100, 7);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Elegir(7, {15});
+    Limpiar();
+    Responder({"SI", "9"});
+    form->pbImportar3_AvisosSAT->click();
+    EXPECT_TRUE(Mostrados().contains("A:¡ No existe la Serie !")) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ALBARAN"), "1");
+    Responder({"SI", "3"});
+    form->pbImportar3_AvisosSAT->click();
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran, CodigoFPago FROM ALBARAN WHERE NumeroAlbaran <> 100"), "300001|4")
+        << Lista(Mostrados());
+    EXPECT_EQ(Lineas(300001), QString("1| 15|0|0|0|0\n"
+                                      "2|MANO DE OBRA|0|0|0|0\n"
+                                      "3|Mano obra (10/06/2026)|2|20|0|40\n"
+                                      "4|Gastos|1|0|0|10\n"
+                                      "5|Mano obra (11/06/2026)|1|30|0|30\n"
+                                      "6|MANO DE OBRA|0|0|0|0\n"
+                                      "7|Soldadura|2|15|10|27"));
+}
+
+// "Seleccionar un Aviso concreto": a resolved notice of any customer is
+// shown among every customer's resolved notices, unmarked; one not
+// resolved is told.
+TEST_F(AlbaranesAvisosTextosTest, UnAvisoConcretoEntreLosDeTodosLosClientes)
+{
+    Aviso(15, 7, QStringLiteral("Caldera"));
+    Aviso(17, 8, QStringLiteral("Bomba"));
+    Aviso(18, 8, QStringLiteral("Radiador"));
+    Sql("UPDATE AVISO SET Situacion = 'Pendiente' WHERE NumeroAviso = 18");
+    TBusquedaAlbaranes::Tablas.clear();
+    TBusquedaAlbaranes::Filtros.clear();
+    TBusquedaAlbaranes::Respuestas = {{"17"}, {"18"}};
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaAlbaranes());
+    Nota(100, 7);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    QList<int> mostrados;
+    int actual = 0;
+    QStringList marcados;
+    TfGSATIAVI::SetResponder([&](TfGSATIAVI& D) {
+        D.CargarCliente(7);
+        D.pbSeleccionar_UnAviso->click();
+        mostrados = D.Avisos;
+        actual = D.AvisoActual();
+        marcados = D.ListaAvisoSeleccionado;
+        D.pbSeleccionar_UnAviso->click();
+        D.pbCancelar->click();
+        return D.ModalResult;
+    });
+    Limpiar();
+    Responder({"NO"});
+    form->pbImportar3_AvisosSAT->click();
+    EXPECT_EQ(TBusquedaAlbaranes::Tablas, QStringList({"AVISO", "AVISO"}));
+    EXPECT_EQ(TBusquedaAlbaranes::Filtros.value(0), "Situacion = 'Resuelto'");
+    EXPECT_EQ(mostrados, QList<int>({15, 17}));
+    EXPECT_EQ(actual, 17);
+    EXPECT_TRUE(marcados.isEmpty());
+    EXPECT_TRUE(Mostrados().contains("I:Este aviso no está resuelto")) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
 }
 
 // ------------------------------------------------------------ outside channels

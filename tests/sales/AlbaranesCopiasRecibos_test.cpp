@@ -7,6 +7,7 @@
 #include "sales/TfFACTGREC.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace albaranesCopiasRecibosTest {
@@ -93,6 +94,45 @@ TEST_F(AlbaranesCopiasTest, ARefusedCopyLeavesNothing)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "1");
 }
 
+// The copy's freight follows its own lines, as a posted line's does: over
+// the customer's threshold it travels paid; the source keeps its own.
+TEST_F(AlbaranesCopiasTest, TheCopysFreightFollowsItsOwnLines)
+{
+    NotaFacturada();
+    Sql("UPDATE CLIENTE SET PortesPagadosDesde = 40 WHERE Codigo = 7");
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->Table1->FindKey({1}));
+    Responder({"17/06/2026 08:00:00", "2"});
+    form->pbDuplicar->click();
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran, TipoPortes, ImportePortes FROM ALBARAN ORDER BY NumeroAlbaran"),
+              "1|Debidos|7\n2|Pagados|0")
+        << Mostrados().join('|').toStdString();
+    EXPECT_EQ(form->Table1->FieldByName("TipoPortes")->AsString(), "Pagados");
+}
+
+// With series numbering the copy takes the next number of the series
+// typed and the series' payment method; a series that does not exist
+// makes no copy.
+TEST_F(AlbaranesCopiasTest, WithSeriesTheCopyIsNumberedInTheSeriesTyped)
+{
+    NotaFacturada();
+    Sql("UPDATE PARAFACT SET Series = 'SI'");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, FormaPago) VALUES (3, 6, 4)");
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->Table1->FindKey({1}));
+    Limpiar();
+    Responder({"16/06/2026 10:00:00", "9"});
+    form->pbDuplicar->click();
+    EXPECT_TRUE(Contiene(Mostrados(), "¡No existe la Serie!")) << Mostrados().join('|').toStdString();
+    EXPECT_EQ(Notas(), "1|7");
+    Responder({"16/06/2026 10:00:00", "3"});
+    form->pbDuplicar->click();
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran, CodigoFPago FROM ALBARAN WHERE NumeroAlbaran <> 1"), "300001|4");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 300001 AND NumeroMovimiento > 0"), "1");
+}
+
 class AlbaranesRecibosTest : public AlbaranesOtrosDocumentosTest {
 protected:
     void SetUp() override
@@ -154,6 +194,28 @@ TEST_F(AlbaranesRecibosTest, OnlyTheChosenPeriodicitiesMakeLinesAndOnlyCustomers
     Generar(form, QStringLiteral("MTSA"));
     EXPECT_EQ(Notas(), "1|7\n2|7\n3|8");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 2"), "3");
+}
+
+// With series numbering the note of the receipts takes the next number
+// of the series chosen and the series' payment method.
+TEST_F(AlbaranesRecibosTest, WithSeriesTheNoteIsNumberedInTheSeriesChosen)
+{
+    Sql("UPDATE PARAFACT SET Series = 'SI'");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, FormaPago) VALUES (2, 6, 0), (3, 6, 4)");
+    Recibo(7, 1, QStringLiteral("Mensual"), QStringLiteral("A"), 2);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Silencio();
+    TfFACTGREC::SetResponder([](TfFACTGREC& D) {
+        EXPECT_TRUE(D.EditSerie->isEnabled());
+        D.EditSerie->setCurrentIndex(D.EditSerie->findText(QStringLiteral("3")));
+        D.GenerarMensual->setChecked(true);
+        D.pbConforme->click();
+        return D.ModalResult;
+    });
+    form->pbGenerar_Recibos->click();
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran, CodigoCliente, CodigoFPago FROM ALBARAN"), "300001|7|4");
+    EXPECT_EQ(Lineas(), "300001|1|7|2|20|SV|1");
 }
 
 TEST_F(AlbaranesRecibosTest, ATakenNumberIsOfferedTheNextAndARefusedMovementUndoesTheNote)

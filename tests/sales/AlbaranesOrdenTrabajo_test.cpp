@@ -133,4 +133,36 @@ TEST_F(AlbaranesOrdenTrabajoTest, ARefusedLineLeavesTheNoteAndTheOrderAsTheyWere
     EXPECT_EQ(Consulta("SELECT Situacion FROM ORDENF"), "Abierta");
 }
 
+// The customer's agreement prices a material when the sale prices are
+// asked for, and when the article has no cost; its discount goes into the
+// amount.
+TEST_F(AlbaranesOrdenTrabajoTest, MaterialsTakeTheCustomersAgreementPrices)
+{
+    if (!modulo->ExisteTabla(QStringLiteral("CLIEARTR")))
+        ASSERT_TRUE(inic->CreacionTablaOK(QStringLiteral("CLIEARTR"), QStringLiteral("Database"), QString(), 0));
+    Sql("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo) VALUES (7, 'B')");
+    Sql("INSERT INTO CLIEARTR (CodigoCliente, CodigoArticulo, Linea, DesdeFecha, HastaFecha, DesdeCantidad, "
+        "HastaCantidad, PrecioVenta, DtoLinea1) VALUES (7, 'B', 1, ?, ?, 0, 999999999, 14, 5)",
+        {F(1900, 1, 1), F(9940, 12, 31)});
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->Table1->FindKey({1}));
+    QStringList materiales;
+    const auto material = [&](TfFactpvot& P, bool PreciosVenta) {
+        if (PreciosVenta)
+            P.UtilizarPrecioVenta->click();
+        const TfFactpvot::TFila& f = P.Temporal.at(2);
+        materiales << QStringLiteral("%1 %2 %3 %4").arg(f.PrecioCoste).arg(f.PrecioVenta).arg(f.Dto1).arg(f.Importe);
+        P.pbCancelar->click();
+        return P.ModalResult;
+    };
+    TBusquedaAlbaranes::Respuestas = {{"1"}, {"1"}};
+    TfFactpvot::SetResponder([&](TfFactpvot& P) { return material(P, true); });
+    form->ImportarunaOrdendeTrabajo1->trigger();
+    Sql("UPDATE ARTICULO SET PrecioStandard = 0 WHERE Codigo = 'B'");
+    TfFactpvot::SetResponder([&](TfFactpvot& P) { return material(P, false); });
+    form->ImportarunaOrdendeTrabajo1->trigger();
+    EXPECT_EQ(materiales, QStringList({"10 14 5 39.9", "0 14 5 39.9"}));
+}
+
 } // namespace albaranesOrdenTrabajoTest

@@ -299,4 +299,137 @@ TEST_F(AlbaranesPedidosTest, AnExistingNoteTakesOrdersOfItsCustomerOnly)
     form->Table1->SetFiltroUsuario(QString());
 }
 
+// In the article-and-quantity mode the passes repeat, article after
+// article, into the one note the first pass made, until one is cancelled.
+TEST_F(AlbaranesPedidosTest, ArticleAfterArticleGoesIntoOneNote)
+{
+    TresPedidos();
+    LineaPedido(13, 2, 2, F(2026, 3, 2), 7, QStringLiteral("Pendiente"), QStringLiteral("B"));
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Nota(1);
+    form->Table1->Refresh();
+    int pasadas = 0;
+    TBusquedaAlbaranes::Respuestas = {{"A"}, {"B"}};
+    TfFACTIPED::SetResponder([&](TfFACTIPED& D) {
+        if (++pasadas == 1)
+            D.pbConmutar->click();
+        (pasadas < 3 ? D.pbConforme : D.pbCancelar)->click();
+        return D.ModalResult;
+    });
+    Responder({"SI", "6", "0", "2", "0"});
+    form->pbImportar2_Pedido->click();
+    EXPECT_EQ(pasadas, 3);
+    EXPECT_EQ(Notas(), "1|7\n2|7") << Mostrados().join('|').toStdString();
+    EXPECT_EQ(LineasNota(), "2|1|A||5|50|12|1\n2|2|A||1|10|13|1\n2|3|B||2|20|13|2");
+    EXPECT_EQ(EstadosPedido(), "12|1|Terminado|Terminado\n13|1|Pendiente|Pendiente\n13|2|Terminado|Pendiente\n"
+                               "14|1|Pendiente|Pendiente");
+}
+
+// Into the note shown, an order for another delivery address is asked
+// about ("NO" leaves the note); a customer-mode import then tells the
+// customer's risk over its limit and its unpaid bills.
+TEST_F(AlbaranesPedidosTest, TheAddressIsAskedAboutAndTheRiskTold)
+{
+    Pedido(12);
+    LineaPedido(12, 1, 5, F(2026, 3, 1));
+    Sql("UPDATE PEDIDO SET CodigoDireccionEnvio = 3");
+    if (!modulo->ExisteTabla(QStringLiteral("COBRO")))
+        ASSERT_TRUE(inic->CreacionTablaOK(QStringLiteral("COBRO"), QStringLiteral("Database"), QString(), 0));
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Nota(1);
+    form->Table1->Refresh();
+    ASSERT_TRUE(form->Table1->FindKey({1}));
+    const auto importar = [&](const QStringList& Respuestas) {
+        Limpiar();
+        Responder(Respuestas);
+        Dialogo([](TfFACTIPED& D) {
+            D.EditCodigoClienteExit();
+            D.DBGrid1DblClick(12);
+        });
+        form->pbImportar2_Pedido->click();
+    };
+    importar({"NO", "NO"});
+    EXPECT_TRUE(Contiene(Mostrados(), "El Código de Dirección de Envío del pedido no es igual al del albarán "
+                                      "existente. ¿Desea continuar en cualquier caso?"))
+        << Mostrados().join('|').toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
+
+    Sql("UPDATE PARAFACT SET ControlRiesgosCliente = 'SI', RiesgosDesdeFecha = ?", {F(2020, 1, 1)});
+    Sql("UPDATE CLIENTE SET CuentaContable = '4300007', LimiteRiesgo = 1 WHERE Codigo = 7");
+    Sql("INSERT INTO COBRO (Ejercicio, NumeroEfecto, NumeroOrden, CodigoCuenta, Importe, Cambio, Situacion, "
+        "FechaFactura, FechaVencimiento) VALUES (2026, 1, 1, '4300007', 10, 1, 'Impagado', ?, ?)",
+        {F(2026, 6, 1), F(2026, 6, 20)});
+    importar({"NO", "SI"});
+    EXPECT_EQ(LineasNota(), "1|1|A||5|50|12|1");
+    EXPECT_TRUE(Contiene(Mostrados(), "¡El riesgo supera el límite establecido para el cliente!"))
+        << Mostrados().join('|').toStdString();
+    EXPECT_TRUE(Contiene(Mostrados(), "¡El cliente tiene efectos impagados!"));
+}
+
+// With series numbering a new note takes the next number of the series
+// typed and its payment method; a series that does not exist makes none.
+TEST_F(AlbaranesPedidosTest, WithSeriesANewNoteIsNumberedInTheSeriesTyped)
+{
+    Pedido(12);
+    LineaPedido(12, 1, 5, F(2026, 3, 1));
+    Sql("UPDATE PARAFACT SET Series = 'SI'");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, FormaPago) VALUES (3, 6, 4)");
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Nota(1);
+    form->Table1->Refresh();
+    Dialogo([](TfFACTIPED& D) {
+        D.EditCodigoClienteExit();
+        D.DBGrid1DblClick(12);
+    });
+    Responder({"SI", "9"});
+    form->pbImportar2_Pedido->click();
+    EXPECT_TRUE(Contiene(Mostrados(), "¡ No existe la Serie !")) << Mostrados().join('|').toStdString();
+    EXPECT_EQ(Notas(), "1|7");
+    Responder({"SI", "3"});
+    form->pbImportar2_Pedido->click();
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran, CodigoFPago FROM ALBARAN WHERE NumeroAlbaran <> 1"), "300001|4");
+    EXPECT_EQ(LineasNota(), "300001|1|A||5|50|12|1");
+}
+
+// Chosen by work order: only the order lines the work order lists, each
+// carrying the work order's reference into its note line, and the note's
+// lines kept by the work order.
+TEST_F(AlbaranesPedidosTest, AWorkOrdersLinesAreChosenAndLinkedToIt)
+{
+    Pedido(12);
+    Pedido(13);
+    LineaPedido(12, 1, 5, F(2026, 3, 1));
+    LineaPedido(12, 2, 4, F(2026, 3, 1));
+    LineaPedido(13, 1, 2, F(2026, 3, 2));
+    if (!modulo->ExisteTabla(QStringLiteral("ORDENF")))
+        ASSERT_TRUE(inic->CreacionTablaOK(QStringLiteral("ORDENF"), QStringLiteral("Database"), QString(), 0));
+    Sql("INSERT INTO ORDENF (NumeroOrden, CodigoCliente, NumeroPedido, Situacion) VALUES (60, 7, '12/1, 13/1', "
+        "'Abierta')");
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Nota(1);
+    form->Table1->Refresh();
+    QString filas;
+    TBusquedaAlbaranes::Respuestas = {{"60"}};
+    Dialogo([&](TfFACTIPED& D) {
+        D.pbSeleccionar_PedidosOTClick();
+        QStringList r;
+        for (const TFila& f : D.LTemporal)
+            r << QStringLiteral("%1/%2 %3").arg(f.NumeroRegistro).arg(f.Linea).arg(f.Origen);
+        filas = r.join(u',');
+        D.DBGrid1DblClick(12);
+        D.DBGrid1DblClick(13);
+    });
+    Responder({"SI"});
+    form->pbImportar2_Pedido->click();
+    EXPECT_EQ(TBusquedaAlbaranes::Tablas.value(0), "ORDENF");
+    EXPECT_EQ(filas, "12/1 OT:60,13/1 OT:60");
+    EXPECT_EQ(LineasNota(), "2|1|A||5|50|12|1\n2|2|A||2|20|13|1") << Mostrados().join('|').toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE DescripcionAmpliada LIKE 'OT:60%'"), "2");
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran FROM ORDENF").simplified(), "2/1 2/2");
+}
+
 } // namespace albaranesPedidosTest

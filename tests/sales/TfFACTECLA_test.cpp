@@ -1,42 +1,30 @@
 // The customer-article agreements master opened by the program's own
-// registration: a new agreement typed in its grid and saved, and the
-// ellipsis of the extended description writing the editor's text.
+// registration: its pages and key boxes, agreements entered in a row, the
+// lookups of its boxes, the bulk operations, the ranges and the checks.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/sales/AlbaranesOtrosDocumentosFixture.h"
 #include "tests/sales/VentasFixture.h"
 
 #include "app/RegistroPrograma.h"
 #include "data/PuertaPantallas.h"
-#include "data/TZRBDBGrid.h"
-#include "data/TZRBTable.h"
-#include "sales/TfFACTECLA.h"
 #include "data/ContextoDatos.h"
+#include "data/EditorRegistroINI.h"
+#include "data/TZRBTable.h"
 #include "platform/dataset/MemDataSet.h"
+#include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
 #include "sales/DocumentosVenta.h"
+#include "sales/TfFACTECLA.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTabWidget>
 
 namespace tfFACTECLATest {
 
 using fw::dataset::TDataSetState;
-
-// The text editor answers with the text it was given and remembers its
-// title.
-class TEditorTextos : public IServiciosBusqueda {
-public:
-    TEditorTextos(QString& Titulo, std::optional<QString> Texto) : titulo_(Titulo), texto_(std::move(Texto)) { }
-    std::optional<QString> VisualizarAsignarCampoTexto(fw::dataset::TDataSet*, const QString& Titulo,
-                                                       const QString&) override
-    {
-        titulo_ = Titulo;
-        return texto_;
-    }
-
-private:
-    QString& titulo_;
-    std::optional<QString> texto_;
-};
 
 class TfFACTECLATest : public ProgramasEnAreaTest<VentasTest> {
 protected:
@@ -52,50 +40,140 @@ protected:
         Cliente(7, QStringLiteral("Normal"));
         ArticuloPrecios(QStringLiteral("A"), 1, 1);
     }
+    // The text typed key by key into a box, as the user types it.
+    static void Teclear(TfFACTECLA* Form, fw::ui::TDBEdit* Caja, const char* Texto)
+    {
+        Form->SetActiveControl(Caja);
+        Caja->selectAll();
+        for (const QChar c : QString::fromUtf8(Texto))
+            Tecla(Form, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    }
     void TearDown() override
     {
         PuertaPantallasPrueba().Busqueda.reset();
+        PuertaPantallasPrueba().OnPresentarRegistroINI = {};
         CerrarArea({"TfFACTECLA"});
         VentasTest::TearDown();
     }
 };
 
-TEST_F(TfFACTECLATest, ANewAgreementIsSavedAndTheEllipsisWritesTheExtendedText)
+// The three pages, the key boxes written only while a new agreement is
+// entered, several articles of one customer entered in a row, add with
+// duplication, the navigation notices.
+TEST_F(TfFACTECLATest, PagesKeyBoxesAndAgreementsEnteredInARow)
 {
+    ArticuloPrecios(QStringLiteral("B"), 1, 1);
+    ArticuloPrecios(QStringLiteral("C"), 1, 1);
+    Cliente(8, QStringLiteral("Normal"));
+    Sql("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, PrecioVenta, Descripcion) VALUES (7, 'A', 3, 'Rosca')");
     auto* form = Abrir<TfFACTECLA>("TfFACTECLA", "fFACTECLA");
     ASSERT_TRUE(form);
+    form->Table1->Refresh();
     EXPECT_EQ(form->windowTitle(), "Maestro de Especificaciones Cliente-Artículo");
+    QStringList paginas;
+    for (int i = 0; i < form->PageControl1->count(); ++i)
+        paginas << form->PageControl1->tabText(i);
+    EXPECT_EQ(paginas, QStringList({"General", "Rango", "Empaque"}));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheetGeneral);
+    EXPECT_EQ(form->LabelNombreCliente->text(), "Cliente 7");
+    EXPECT_EQ(form->LabelDescripcionArticulo->text(), "Artículo A");
+    const auto soloLectura = [&] {
+        return QStringLiteral("%1%2").arg(form->EditCodigoCliente->isReadOnly()).arg(form->EditCodigoArticulo->isReadOnly());
+    };
+    EXPECT_EQ(soloLectura(), "11");
+
+    // Two articles of customer 7 in a row: each save leaves the form
+    // adding the next one for the same customer.
     form->AgregarClick();
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
-    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
-    form->Table1->FieldByName("CodigoArticulo")->SetAsString("A");
-    form->Table1->FieldByName("PrecioVenta")->SetAsFloat(12.5);
-    QString titulo;
-    PuertaPantallasPrueba().Busqueda.reset(new TEditorTextos(titulo, QStringLiteral("Rosca fina")));
-    form->DBGrid1EditButtonClick();
-    EXPECT_EQ(titulo, "Artículo A - Descripción Ampliada");
-    form->pbConformeClick();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Consulta("SELECT CodigoCliente, CodigoArticulo, PrecioVenta, DescripcionAmpliada FROM CLIEARTI"),
-              "7|A|12,5|Rosca fina");
-
-    // The grid goes on to a new row; cancelled, the saved row goes into
-    // edit for its text, and a cancelled editor leaves the text.
-    if (form->Table1->State() == TDataSetState::dsInsert)
-        form->pbCancelarClick();
-    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
-    // The ellipsis is the extended description's column.
-    for (int i = 0; i < form->DBGrid1->model()->columnCount(); ++i)
-        if (const fw::dataset::TField* f = form->DBGrid1->CampoDeColumna(i);
-            f && f->FieldName() == QLatin1String("DescripcionAmpliada"))
-            form->DBGrid1->setCurrentIndex(
-                form->DBGrid1->model()->index(qMax(0, form->DBGrid1->currentIndex().row()), i));
-    PuertaPantallasPrueba().Busqueda.reset(new TEditorTextos(titulo, std::nullopt));
-    form->DBGrid1EditButtonClick();
-    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
-    EXPECT_EQ(form->Table1->FieldByName("DescripcionAmpliada")->AsString(), "Rosca fina");
+    EXPECT_EQ(soloLectura(), "00");
+    Teclear(form, form->EditCodigoCliente, "7");
+    for (const char* articulo : {"B", "C"}) {
+        Teclear(form, form->EditCodigoArticulo, articulo);
+        form->Table1->FieldByName("PrecioVenta")->SetAsFloat(5);
+        form->pbConformeClick();
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+        EXPECT_EQ(form->Table1->FieldByName("CodigoCliente")->AsInteger(), 7);
+        EXPECT_TRUE(form->Table1->FieldByName("CodigoArticulo")->AsString().isEmpty());
+    }
     form->pbCancelarClick();
-    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoCliente, CodigoArticulo, PrecioVenta FROM CLIEARTI ORDER BY CodigoArticulo"),
+              "7|A|3\n7|B|5\n7|C|5");
+    // A pair that exists is refused when its article box is left.
+    form->AgregarClick();
+    Teclear(form, form->EditCodigoArticulo, "A");
+    Limpiar();
+    form->CampoClaveExit(form->EditCodigoArticulo);
+    EXPECT_TRUE(Mostrados().contains("A:¡ Ya existe el registro !")) << Lista(Mostrados());
+    form->pbCancelarClick();
+
+    // Add with duplication: the agreement shown lends its fields, not its key.
+    ASSERT_TRUE(form->Table1->FindKey({7, "A"}));
+    Tecla(form, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(form->Agregar->text(), TfFACTECLA::TituloAgregarConDuplicacion());
+    form->AgregarClick();
+    EXPECT_EQ(form->Table1->FieldByName("Descripcion")->AsString(), "Rosca");
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(8);
+    form->Table1->FieldByName("CodigoArticulo")->SetAsString("A");
+    form->pbConformeClick();
+    form->pbCancelarClick();
+    Tecla(form, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(form->Agregar->text(), "&Agregar");
+    EXPECT_EQ(Consulta("SELECT PrecioVenta, Descripcion FROM CLIEARTI WHERE CodigoCliente = 8"), "3|Rosca");
+
+    // The navigation notices at either end.
+    form->Table1->Refresh();
+    form->pbPrimeroClick();
+    Limpiar();
+    form->pbAnteriorClick();
+    form->pbUltimoClick();
+    form->pbSiguienteClick();
+    EXPECT_EQ(Mostrados(), QStringList({"I:Está Vd. en el primer registro", "I:Está Vd. en el último registro"}));
+}
+
+// A double click on a box: the article looked up changes the agreement's
+// key; the EDI settings edited as Name=Value lines starting from the
+// batch line; a cancelled editor changes nothing.
+TEST_F(TfFACTECLATest, TheBoxesLookUpAndTheEDISettingsAreEditedAsLines)
+{
+    ArticuloPrecios(QStringLiteral("B"), 1, 1);
+    Sql("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo) VALUES (7, 'A')");
+    auto* form = Abrir<TfFACTECLA>("TfFACTECLA", "fFACTECLA");
+    ASSERT_TRUE(form);
+    form->Table1->Refresh();
+    TBusquedaAlbaranes::Tablas.clear();
+    TBusquedaAlbaranes::Respuestas = {{"B"}};
+    PuertaPantallasPrueba().Busqueda.reset(new TBusquedaAlbaranes());
+    form->BuscarDatosDBEdit(form->EditCodigoArticulo);
+    EXPECT_EQ(TBusquedaAlbaranes::Tablas, QStringList{"ARTICULO"});
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    Limpiar();
+    form->pbConformeClick();
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo FROM CLIEARTI"), "B") << Lista(Mostrados());
+    EXPECT_EQ(form->LabelDescripcionArticulo->text(), "Artículo B");
+
+    QString titulo;
+    QStringList filas;
+    bool aceptar = true;
+    PuertaPantallasPrueba().OnPresentarRegistroINI = [&](TDialogoRegistroINI& D) {
+        titulo = D.Titulo;
+        filas.clear();
+        for (TFilaRegistroINI& f : D.Filas) {
+            filas << f.Nombre + u'=' + f.Valor;
+            f.Valor = QStringLiteral("Con Simbolo");
+        }
+        return aceptar;
+    };
+    form->BuscarDatosDBEdit(form->EditConfiguracionEDI);
+    EXPECT_EQ(titulo, "Instrucciones");
+    EXPECT_EQ(filas, QStringList{"NumeroLote=Sin Simbolo"});
+    form->pbConformeClick();
+    EXPECT_EQ(Consulta("SELECT ConfiguracionEDI FROM CLIEARTI").trimmed(), "NumeroLote=Con Simbolo");
+    aceptar = false;
+    form->BuscarDatosDBEdit(form->EditConfiguracionEDI);
+    EXPECT_EQ(filas, QStringList{"NumeroLote=Con Simbolo"});
+    form->pbConformeClick();
+    EXPECT_EQ(Consulta("SELECT ConfiguracionEDI FROM CLIEARTI").trimmed(), "NumeroLote=Con Simbolo");
 }
 
 class EspecificacionesTest : public TfFACTECLATest {
@@ -116,15 +194,6 @@ protected:
     {
         Sql("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, PrecioVenta, DtoLinea1) VALUES (?, ?, ?, 5)",
             {Cliente, QLatin1String(Articulo), Precio});
-    }
-    // The grid's cursor on a column, as a click on it puts it.
-    static void IrAColumna(TfFACTECLA* Form, const char* Campo)
-    {
-        for (int i = 0; i < Form->DBGrid1->model()->columnCount(); ++i)
-            if (const fw::dataset::TField* f = Form->DBGrid1->CampoDeColumna(i);
-                f && f->FieldName() == QLatin1String(Campo))
-                Form->DBGrid1->setCurrentIndex(
-                    Form->DBGrid1->model()->index(qMax(0, Form->DBGrid1->currentIndex().row()), i));
     }
     TfFACTECLA* AbrirMaestro()
     {
@@ -202,13 +271,15 @@ TEST_F(EspecificacionesTest, CuentaDeVentasYBorradoConRangos)
     Sql("INSERT INTO CLIEARTR (CodigoCliente, CodigoArticulo, Linea) VALUES (7, 'A', 1), (7, 'A', 2), (7, 'A', 3)");
     auto* form = AbrirMaestro();
     ASSERT_TRUE(form);
-    IrAColumna(form, "CuentaVentas");
     form->Table1->Edit();
     form->Table1->FieldByName("CuentaVentas")->SetAsString("7000");
     Limpiar();
     form->pbConformeClick();
-    EXPECT_EQ(Mostrados().value(0), "A:El número de dígitos de la Cuenta de Ventas es incorrecto");
+    EXPECT_EQ(Mostrados(), QStringList({"A:El número de dígitos de la Cuenta de Ventas es incorrecto",
+                                        "A:¡Imposible modificar el registro!. Es posible que esté siendo modificado "
+                                        "por otro usuario."}));
     EXPECT_EQ(Consulta("SELECT CuentaVentas FROM CLIEARTI"), "");
+    form->Table1->Edit();
     form->Table1->FieldByName("CuentaVentas")->SetAsString("70000001");
     form->pbConformeClick();
     EXPECT_EQ(Consulta("SELECT CuentaVentas FROM CLIEARTI"), "70000001");
@@ -235,7 +306,6 @@ TEST_F(EspecificacionesTest, OtraVentanaNoEntraMientrasSeEdita)
     Especificacion(7, "A", 3);
     auto* form = AbrirMaestro();
     ASSERT_TRUE(form);
-    IrAColumna(form, "PrecioVenta");
     form->Table1->Edit();
     fw::dataset::TMemDataSet linea;
     for (const char* campo : {"CodigoArticulo", "Descripcion", "DescripcionAmpliada", "Version"})

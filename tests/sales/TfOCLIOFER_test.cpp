@@ -892,8 +892,6 @@ TEST_F(TfOCLIOFERTest, ASavedLineWritesItsAgreementAndTheMasterShowsIt)
     EXPECT_EQ(Campo(maestro()->Table1, "CodigoArticulo"), "A");
     // The master being edited (a column other than its keys) is left as it
     // is, and the user told.
-    TZRBDBGrid* rejillaMaestro = maestro()->DBGrid1;
-    rejillaMaestro->setCurrentIndex(rejillaMaestro->model()->index(0, 3));
     maestro()->Table1->Edit();
     form->Table2->Cancel();
     ASSERT_TRUE(form->Table2->FindKey({1, 1}));
