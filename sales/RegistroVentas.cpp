@@ -8,6 +8,8 @@
 #include "sales/TfFACTALBA.h"
 #include "sales/TfFACTDALB.h"
 #include "sales/TfFACTECLA.h"
+#include "sales/TfFACTLALB.h"
+#include "sales/TfFACTLPAQ.h"
 #include "sales/TfOCLICOFE.h"
 #include "sales/TfOCLIDOFE.h"
 #include "sales/TfOCLILDOF.h"
@@ -75,4 +77,10 @@ void RegistrarModuloVentas()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfPEDIDPED"), [] { return new TfPEDIDPED(); });
     // "Consulta de Detalle de Albaranes", from the menu and from the item window.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTDALB"), [] { return new TfFACTDALB(); });
+    // "Listado de Albaranes", from the menu and from the callers that print
+    // one note (PreseleccionAlbaranes()).
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLALB"), [] { return new TfFACTLALB(); });
+    // "Listado de Lista de Empaque", from the menu and from the packing-list
+    // form (PreseleccionEmpaque()).
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLPAQ"), [] { return new TfFACTLPAQ(); });
 }
