@@ -27,6 +27,9 @@
 #include <QSet>
 
 class QPlainTextEdit;
+namespace fw::dataset {
+class TField;
+}
 
 struct TPreseleccionAlbaranes {
     int DesdeAlbaran = 0;
@@ -96,8 +99,14 @@ public:
     // The rows written into a temporary table; a value that does not fit
     // its column leaves that column empty.
     static void EscribirFilas(TZRBTable& Tabla, const QList<TValoresTemporal>& Filas);
+    // A value made to a column of the table as the templates read it.
+    static QVariant ValorColumna(const fw::dataset::TField& Campo, const QVariant& Valor);
     // The columns of ALBARAN the note listings read.
     static const QStringList& CamposAlbaran();
+
+    // Fills the print engine's tables (made from the two definitions) with
+    // the notes of the selection, as "&Listar" does before it prints.
+    void GenerarDocumento(TfVAZEROVE& Impresion) { PrepararDatosListado(Impresion); }
 
     static const QList<TColumnaTemporal>& ColumnasCabecera();
     static const QList<TColumnaTemporal>& ColumnasLineas();

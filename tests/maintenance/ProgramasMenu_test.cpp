@@ -56,6 +56,7 @@ const char* const kClasesRegistradas[] = {
     "TfPRQRLDR2",
     "TfOCLICOFE", "TfOCLIDOFE",
     "TfFACTDALB",
+    "TfFACTLALB", "TfFACTLPAQ",
     "TfPEDILCNF", "TfPEDIDPED"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {

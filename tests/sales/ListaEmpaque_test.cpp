@@ -158,10 +158,13 @@ TEST_F(ListaEmpaqueTest, LinesOfOneArticleAndBatchGoTogetherWhenAskedAndTheAgree
 
 TEST_F(ListaEmpaqueTest, TheListingGroupsOrShowsEachContainerOnce)
 {
-    Linea(1, QStringLiteral("A"), 25);
+    Linea(1, QStringLiteral("A"), 15);
+    Linea(2, QStringLiteral("B"), 5);
     Sql("UPDATE ARTICULO SET CantidadEnvasesContenedor = 4, CodigoEnvaseContenedor = 'PALET'");
     Responder({QStringLiteral("NO")});
     TMDFacturacion::GenerarListaEmpaque(1);
+    // A packing row whose note line is gone is left out.
+    Sql("INSERT INTO LPACKING (NumeroAlbaran, Linea, LineaAlbaran, NumeroEnvase, Cantidad) VALUES (1, 50, 99, 9, 7)");
     // A note without packing rows still prints its header.
     Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, Nombre, CodigoMoneda, Cambio) VALUES (2, ?, 7, "
         "'Cliente 7', 1, 1)",
