@@ -53,39 +53,45 @@ void TMDFacturacion::GenerarListaEmpaque(int NumeroAlbaran)
         QStringLiteral("¿Desea agrupar los datos de las líneas con el mismo Código de Artículo y Número de Lote?"),
         QStringLiteral("NO"), agrupar);
 
+    // The customer's agreements of the note's articles (a company without
+    // agreements has none).
+    QHash<QString, QVariantList> acuerdos;
+    c->ReadRows(QStringLiteral("SELECT CA.CodigoArticulo, CA.CantidadPorEnvase, CA.CantidadEnvasesContenedor, "
+                               "CA.CodigoEnvase, CA.CodigoEnvaseContenedor FROM CLIEARTI CA JOIN ALBARAN AL ON "
+                               "AL.CodigoCliente = CA.CodigoCliente WHERE AL.NumeroAlbaran = ?"),
+                {NumeroAlbaran}, 5, [&](const QVariant* v) {
+                    acuerdos.insert(v[0].toString().trimmed(), {v[1], v[2], v[3], v[4]});
+                });
     QList<TOrigenEmpaque> origenes;
     QHash<QString, qsizetype> grupos;
-    c->ReadRows(
-        QStringLiteral("SELECT L.Linea, L.CodigoArticulo, L.Version, L.NumeroLote, L.Cantidad, A.MasaNeta, "
-                       "CA.CantidadPorEnvase, A.CantidadPorEnvase, CA.CantidadEnvasesContenedor, "
-                       "A.CantidadEnvasesContenedor, CA.CodigoEnvase, A.CodigoEnvase, CA.CodigoEnvaseContenedor, "
-                       "A.CodigoEnvaseContenedor FROM LALBARAN L JOIN ALBARAN AL ON AL.NumeroAlbaran = L.NumeroAlbaran "
-                       "LEFT JOIN ARTICULO A ON A.Codigo = L.CodigoArticulo LEFT JOIN CLIEARTI CA ON CA.CodigoCliente "
-                       "= AL.CodigoCliente AND CA.CodigoArticulo = L.CodigoArticulo WHERE L.NumeroAlbaran = ? ORDER "
-                       "BY L.Linea"),
-        {NumeroAlbaran}, 14, [&](const QVariant* v) {
-            TOrigenEmpaque o;
-            o.Linea = int(NumeroEmpaque(v[0]));
-            o.Articulo = v[1].toString().trimmed();
-            o.Version = v[2].toString().trimmed();
-            o.Lote = v[3].toString().trimmed();
-            o.Cantidad = NumeroEmpaque(v[4]);
-            o.MasaNeta = NumeroEmpaque(v[5]);
-            o.PorEnvase = ValorAcordado(v[6], v[7]);
-            o.EnvasesContenedor = int(ValorAcordado(v[8], v[9]));
-            o.Envase = TextoAcordado(v[10], v[11]);
-            o.Contenedor = TextoAcordado(v[12], v[13]);
-            if (agrupar == QLatin1String("SI")) {
-                const QString clave = o.Articulo + u'\x1f' + o.Version + u'\x1f' + o.Lote;
-                const auto it = grupos.constFind(clave);
-                if (it != grupos.cend()) {
-                    origenes[it.value()].Cantidad += o.Cantidad;
-                    return;
-                }
-                grupos.insert(clave, origenes.size());
-            }
-            origenes << o;
-        });
+    c->ReadRows(QStringLiteral("SELECT L.Linea, L.CodigoArticulo, L.Version, L.NumeroLote, L.Cantidad, A.MasaNeta, "
+                               "A.CantidadPorEnvase, A.CantidadEnvasesContenedor, A.CodigoEnvase, "
+                               "A.CodigoEnvaseContenedor FROM LALBARAN L LEFT JOIN ARTICULO A ON A.Codigo = "
+                               "L.CodigoArticulo WHERE L.NumeroAlbaran = ? ORDER BY L.Linea"),
+                {NumeroAlbaran}, 10, [&](const QVariant* v) {
+                    TOrigenEmpaque o;
+                    o.Linea = int(NumeroEmpaque(v[0]));
+                    o.Articulo = v[1].toString().trimmed();
+                    o.Version = v[2].toString().trimmed();
+                    o.Lote = v[3].toString().trimmed();
+                    o.Cantidad = NumeroEmpaque(v[4]);
+                    o.MasaNeta = NumeroEmpaque(v[5]);
+                    const QVariantList acuerdo = acuerdos.value(o.Articulo, QVariantList(4));
+                    o.PorEnvase = ValorAcordado(acuerdo.at(0), v[6]);
+                    o.EnvasesContenedor = int(ValorAcordado(acuerdo.at(1), v[7]));
+                    o.Envase = TextoAcordado(acuerdo.at(2), v[8]);
+                    o.Contenedor = TextoAcordado(acuerdo.at(3), v[9]);
+                    if (agrupar == QLatin1String("SI")) {
+                        const QString clave = o.Articulo + u'\x1f' + o.Version + u'\x1f' + o.Lote;
+                        const auto it = grupos.constFind(clave);
+                        if (it != grupos.cend()) {
+                            origenes[it.value()].Cantidad += o.Cantidad;
+                            return;
+                        }
+                        grupos.insert(clave, origenes.size());
+                    }
+                    origenes << o;
+                });
 
     QHash<QString, std::pair<double, QString>> envases;
     const auto envase = [&](const QString& Codigo) {

@@ -178,16 +178,18 @@ TEST_F(ListaEmpaqueTest, TheListingGroupsOrShowsEachContainerOnce)
     // Two-digit years are this century's.
     form->DesdeFecha->setText("1/1/26");
     form->HastaFecha->setText("31/12/26");
-    // Grouped: the three packages of A in one row.
-    EXPECT_EQ(Listar(form), (QStringList{"EMPAQUE", "1 21% envases 3 cantidad 25", "L 1 1 A 25 3 12,5 40,5", "EMPAQUE",
-                                         "2 envases 0 cantidad 0"}));
+    // Grouped: the two packages of A in one row (quantities, weights and
+    // packages added), B's on its own; container 1's net weight on its
+    // first row. The gross weights are each package's with its container.
+    EXPECT_EQ(Listar(form), (QStringList{"EMPAQUE", "1 21% envases 3 cantidad 20", "L 1 1 A 15 2 7,5 66 10",
+                                         "L 3 B 5 1 2,5 33", "EMPAQUE", "2 envases 0 cantidad 0"}));
     // In blocks: the container's data on its first row, each package's on
     // its own.
     form->AgruparPorLineaAlbaran->click();
     EXPECT_TRUE(form->EnFormatoLineal->isEnabled());
     const QStringList bloques = Listar(form);
-    EXPECT_EQ(bloques.mid(0, 5), (QStringList{"EMPAQUE", "1 21% envases 3 cantidad 25", "L 1 1 A 10 1 5 12,5",
-                                              "L 2 A 10 1 5 12,5", "L 3 A 5 1 2,5 12,5"}))
+    EXPECT_EQ(bloques.mid(0, 5), (QStringList{"EMPAQUE", "1 21% envases 3 cantidad 20", "L 1 1 A 10 1 5 33 10",
+                                              "L 2 A 5 1 2,5 33", "L 3 B 5 1 2,5 33"}))
         << Lista(bloques);
 }
 

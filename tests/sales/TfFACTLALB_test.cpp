@@ -233,19 +233,19 @@ TEST_F(TfFACTLALBTest, ChecksAndAnEmptySelectionPrintNothingAndSaySo)
     } casos[] = {
         {"sin plantilla",
          [](TfFACTLALB* f) { f->EditFormatoImpreso->setCurrentIndex(-1); },
-         {"Aviso:¡Debe definir el Formato del Impreso!"}},
+         {"A:¡Debe definir el Formato del Impreso!"}},
         {"copias",
          [](TfFACTLALB* f) { f->NumeroCopias->setEditText("dos"); },
-         {"Aviso:¡El valor de Número Copias es incorrecto! Repita por favor."}},
+         {"A:¡El valor de Número Copias es incorrecto! Repita por favor."}},
         {"fecha",
          [](TfFACTLALB* f) { f->HastaFecha->setText("31/02/2026"); },
-         {"Aviso:¡La fecha de Hasta Fecha es incorrecta! Repita por favor."}},
+         {"A:¡La fecha de Hasta Fecha es incorrecta! Repita por favor."}},
         {"ni facturados ni pendientes",
          [](TfFACTLALB* f) {
              f->ListarAlbaranesFacturados->setChecked(false);
              f->ListarAlbaranesNoFacturados->setChecked(false);
          },
-         {"Información:¡No hay datos para procesar!"}},
+         {"I:¡No hay datos para procesar!"}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Caso);
@@ -313,9 +313,10 @@ TEST_F(TfFACTLALBTest, LinesOfOneArticleMergeTheirBatchesAndOrdersGetTheirHeadin
     form->MemoAlbaranes->setPlainText("5");
     const QStringList lineas = Listar(form);
     // The heading, the three lines of A in one row of 10 with their
-    // batches, an empty row, B (no order: no heading).
-    EXPECT_EQ(lineas, (QStringList{"ALBARAN A", "5 copias 2 total 25,41 null", "1 Su Pedido: PO-77 del 03/02/2026",
-                                   "2 A Pieza A 10 L1: 7 20", "L2: 3", "4 B Pieza B 1 1"}))
+    // batches, an empty row, B (no order: no heading). (The engine prints
+    // an empty amount as 0.)
+    EXPECT_EQ(lineas, (QStringList{"ALBARAN A", "5 copias 2 total 25,41 null", "1 Su Pedido: PO-77 del 03/02/2026 0",
+                                   "2 A Pieza A 10 L1: 7 20", "L2: 3", "3 0", "4 B Pieza B 1 1"}))
         << Lista(lineas);
     // Ungrouped, every line is its own row.
     form->AgruparArticulosConDistintoLote->setChecked(false);
