@@ -420,7 +420,7 @@ TEST_F(TfFACTLALBTest, TheTablesCreatedAreThoseOfTheFrozenDefinitions)
 }
 
 // The demo templates as the demo script writes them: code and the text of
-// its instructions (the script's quoted pieces and line breaks).
+// its instructions (the script's quoted texts and line breaks).
 QHash<QString, QString> PlantillasDemo()
 {
     QFile f(QStringLiteral(FW_SOURCE_DIR "/scripts/demo/30_albaranes.sql"));
