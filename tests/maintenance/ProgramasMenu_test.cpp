@@ -554,6 +554,9 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         // The order confirmation listing and the order-line query.
         {"fPEDILCNF", ninguno},
         {"fPEDIDPED", lineasPedido},
+        // The delivery-note and packing-list listings.
+        {"fFACTLALB", ninguno},
+        {"fFACTLPAQ", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
