@@ -3,7 +3,7 @@
 //
 // A timed command. It makes a company of its own with 1,000 delivery notes
 // of 10 lines each (two customers, one of them with its own template and
-// copies, orders behind half the lines) and measures, FW_BENCH_VECES times
+// copies, each note's lines from one customer order) and measures, FW_BENCH_VECES times
 // (5 by default), median shown, with the statements each run sends:
 //   - the listing's preparation of its two tables (TfFACTLALB, valued, the
 //     batches of a line merged): one header row per note and its line rows;
@@ -59,7 +59,7 @@ void CargarAlbaranesBench(fw::db::TDbConnection& C)
                                    double(l * (10 + l)),
                                    l % 2 ? 21.0 : 10.0,
                                    QStringLiteral("L%1").arg(l % 4),
-                                   l % 2 ? (a % 100) + 1 : 0};
+                                   (a % 100) + 1};
     }
     if (!C.BeginTransaction())
         throw std::runtime_error("no se pudo empezar la carga");
@@ -96,6 +96,11 @@ void Suelo(fw::db::TDbConnection& C, TfVAZEROVE& Impresion)
     C.ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Importe, "
                               "NumeroLote, NumeroRegistro FROM LALBARAN ORDER BY NumeroAlbaran, Linea"),
                {}, 9, [&](const QVariant* v) {
+                   // The order heading before the note's first line.
+                   if (v[1].toInt() == 1)
+                       lineas << QVariantList{v[0], 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                              QVariant(), QVariant(), 0, QStringLiteral("Su Pedido: PO-1 del 01/06/2026"),
+                                              QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
                    QVariantList f;
                    for (int i = 0; i < 9; ++i)
                        f << v[i];
