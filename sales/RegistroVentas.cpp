@@ -10,6 +10,8 @@
 #include "sales/TfFACTECLA.h"
 #include "sales/TfFACTEENV.h"
 #include "sales/TfFACTLEEN.h"
+#include "sales/TfFACTLALB.h"
+#include "sales/TfFACTLPAQ.h"
 #include "sales/TfOCLICOFE.h"
 #include "sales/TfOCLIDOFE.h"
 #include "sales/TfOCLILDOF.h"
@@ -83,4 +85,10 @@ void RegistrarModuloVentas()
     // "Listado de Etiquetas de Envío", from the menu, from the labels window
     // and, printing at once, from the carriers' shipment form.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLEEN"), [] { return new TfFACTLEEN(); });
+    // "Listado de Albaranes", from the menu and from the callers that print
+    // one note (PreseleccionAlbaranes()).
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLALB"), [] { return new TfFACTLALB(); });
+    // "Listado de Lista de Empaque", from the menu and from the packing-list
+    // form (PreseleccionEmpaque()).
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLPAQ"), [] { return new TfFACTLPAQ(); });
 }

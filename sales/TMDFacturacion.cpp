@@ -22,7 +22,8 @@ const char* const kTablasFacturacionFac[] = {"PARAFACT", "SERIE",  "ALBARAN",  "
                                             "ENVASE",   "ECOARTIC", "MOVIMTO",
                                             "RECIBO",   "AGRPCION", "FACTROB",  "TIPOSIVA", "VENCIMTO", "INTRSTAT",
                                             "PAGO",     "FPAGO",    "CUENTA",   "CLIENTE",  "MERCNCIA", "PARAEFEC",
-                                            "DIRCCION"};
+                                            "DIRCCION",
+                                            "CENTRAL",  "LCENTRAL"};
 
 double NumeroFac(const QVariant& v)
 {

@@ -207,6 +207,13 @@ public:
     // packing list gives, written to its LPACKING rows and to the note.
     // Redefinable.
     static void CalcularPesosPackingList(int NumeroAlbaran);
+    // The packing list proposed for the note (TMDFacturacion_Empaque.cpp):
+    // each line (or, answered "SI", each group of lines of one article,
+    // version and batch) split into packages of its package size (the
+    // customer's agreement, else the article), packages numbered over the
+    // note and gathered into containers; the note's earlier rows replaced in
+    // one transaction, the weights computed again afterwards.
+    static void GenerarListaEmpaque(int NumeroAlbaran);
 
     // ---- Stock movements and freight ----
     // The stock movement of a saved line from Peticion (Name=Value lines:

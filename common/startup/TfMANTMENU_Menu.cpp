@@ -152,6 +152,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      nullptr, kNada},
     {1, u"Consulta de Detalle de Albaranes", "ConsultadeDetalledeAlbaranes1", "TfFACTDALB", "fFACTDALB", nullptr,
      kNada},
+    {1, u"Listado de Albaranes", "ListadodeAlbaranes1", "TfFACTLALB", "fFACTLALB", nullptr, kNada},
+    {1, u"Listado de Lista de Empaque", "ListadodeListadeEmpaque1", "TfFACTLPAQ", "fFACTLPAQ", nullptr, kNada},
     {1, u"Listado de Etiquetas de Envío", "ListadodeEtiquetasdeEnvo1", "TfFACTLEEN", "fFACTLEEN", nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},

@@ -121,6 +121,8 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"ConsultadeDetalledeOfertasaCliente1", "Consulta de Detalle de Ofertas a Cliente"},
         {"ListadodeConfirmacindePedidos1", "Listado de Confirmación de Pedidos"},
         {"ConsultadeDetalledePedidosdeCliente1", "Consulta de Detalle de Pedidos de Cliente"},
+        {"ListadodeAlbaranes1", "Listado de Albaranes"},
+        {"ListadodeListadeEmpaque1", "Listado de Lista de Empaque"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},

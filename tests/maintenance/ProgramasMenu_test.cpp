@@ -56,6 +56,7 @@ const char* const kClasesRegistradas[] = {
     "TfPRQRLDR2",
     "TfOCLICOFE", "TfOCLIDOFE",
     "TfFACTDALB",
+    "TfFACTLALB", "TfFACTLPAQ",
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN"};
 
@@ -557,6 +558,9 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         // The shipping labels: the packages window and the label listing.
         {"fFACTEENV", ninguno},
         {"fFACTLEEN", ninguno},
+        // The delivery-note and packing-list listings.
+        {"fFACTLALB", ninguno},
+        {"fFACTLPAQ", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
