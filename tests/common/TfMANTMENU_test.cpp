@@ -97,14 +97,15 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
     // The processes end with the offers to customers, the customer orders,
-    // the delivery notes, the offers from suppliers and the release of work orders, after a
-    // separator.
-    EXPECT_EQ(procesos->actions().size(), 29);
+    // the delivery notes and their shipping labels, the offers from
+    // suppliers and the release of work orders, after a separator.
+    EXPECT_EQ(procesos->actions().size(), 30);
     EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
     EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
     EXPECT_EQ(procesos->actions().at(25)->text(), QStringLiteral("Introducción de Pedidos de Cliente"));
     EXPECT_EQ(procesos->actions().at(26)->text(), QStringLiteral("Introducción de Albaranes"));
-    EXPECT_EQ(procesos->actions().at(27)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
+    EXPECT_EQ(procesos->actions().at(27)->text(), QStringLiteral("Etiquetas de Envío"));
+    EXPECT_EQ(procesos->actions().at(28)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
     EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
 
     // Component names, caption paths (the program titles of the rights).
@@ -123,6 +124,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"ConsultadeDetalledePedidosdeCliente1", "Consulta de Detalle de Pedidos de Cliente"},
         {"ListadodeAlbaranes1", "Listado de Albaranes"},
         {"ListadodeListadeEmpaque1", "Listado de Lista de Empaque"},
+        {"ListadodeEtiquetasdeEnvo1", "Listado de Etiquetas de Envío"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},
