@@ -10,6 +10,7 @@
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "platform/dataset/Abort.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "sales/TfFACTALBA.h"
@@ -184,7 +185,7 @@ void TfFACTEENV::CargarAlbaran()
         Albaran->CancelRange();
         Albaran->Locate(QStringLiteral("NumeroAlbaran"), EditNumeroAlbaran->text().trimmed().toInt());
     } catch (const std::exception&) {
-        // A note that cannot be reached leaves the one shown.
+        fw::dataset::FalloTolerado("a note that cannot be reached leaves the one shown");
     }
     MostrarCabecera();
     CalcularTotales();

@@ -374,8 +374,11 @@ void TfFACTLEEN::RellenarCabeceras(TfVAZEROVE& Impresion)
                 }
                 t.Post();
             } catch (const std::exception&) {
+                // A label that cannot be written stops the run: printing the
+                // others would give the note fewer labels than it needs.
                 if (t.State() != fw::dataset::TDataSetState::dsBrowse)
                     t.Cancel();
+                throw;
             }
             ++numeroEtiqueta;
         }
