@@ -40,12 +40,13 @@ bool AgregarColumnasQueFaltenOK(fw::db::TDbConnection& Conexion, const TEstructu
     const QStringList actuales = ColumnasTabla(Conexion, tabla);
     if (actuales.isEmpty())
         return false;
-    // The field lines of the table in the standard files, key marks in
-    // their seventh place.
+    // The table's field and index lines in the standard files, read once
+    // for both; a field's key mark in its seventh place.
+    const QStringList lineas =
+        Estructuras.GetScriptCfgTabla(tabla, Estructuras.GetArchivoCfgEstandar(), QStringLiteral("Campos,Indices"))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QStringList faltan;
-    for (const QString& linea :
-         Estructuras.GetScriptCfgTabla(tabla, Estructuras.GetArchivoCfgEstandar(), QStringLiteral("Campos"))
-             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    for (const QString& linea : lineas) {
         const QString nombre = TEstructurasTablas::AjustarNombreColumna(CampoDeLinea(3, linea));
         if (CampoDeLinea(1, linea) == QLatin1String("C") && CampoDeLinea(6, linea) != QLatin1String("*")
             && !actuales.contains(nombre, Qt::CaseInsensitive))
@@ -82,10 +83,8 @@ bool AgregarColumnasQueFaltenOK(fw::db::TDbConnection& Conexion, const TEstructu
     };
     const QStringList existentes = indicesActuales();
     QString error;
-    const QStringList sentencias = TEstructurasTablas::GetSentenciasTabla(
-        Estructuras.GetScriptCfgTabla(tabla, Estructuras.GetArchivoCfgEstandar(), QStringLiteral("Campos,Indices"))
-            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
-        Conexion.Dialect(), QStringLiteral("Indices"), &error);
+    const QStringList sentencias =
+        TEstructurasTablas::GetSentenciasTabla(lineas, Conexion.Dialect(), QStringLiteral("Indices"), &error);
     if (!error.isEmpty())
         avisar(QStringLiteral("¡No se han podido crear los índices de la tabla ") + tabla
                + QStringLiteral("!\r\nMotivo: ") + error);
