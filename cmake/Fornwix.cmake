@@ -193,7 +193,13 @@ function(fw_library name)
   # Qt modules and defines (a requirement for reusing it).
   target_link_libraries(${name} PUBLIC fw_pch ${A_DEPENDS})
   target_precompile_headers(${name} REUSE_FROM fw_pch)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Aggregates are written with default member initialisers, so leaving the
+  # trailing members out of a braced list is the intended short form; and the
+  # unity build includes each source into a group file, so GCC takes a type of
+  # an anonymous namespace in it (a test fixture, a writer's helper) for one
+  # used from a header.
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+                                         -Wno-subobject-linkage)
   _fw_unity_groups(${name})
   _fw_automoc(${name})
 endfunction()
@@ -272,6 +278,8 @@ function(fw_tests name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE fw_pch fw_testsupport ${A_DEPENDS})
   target_precompile_headers(${name} REUSE_FROM fw_pch)
+  # Fixtures live in anonymous namespaces; see fw_library for the unity build.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   _fw_unity_groups(${name})
   _fw_automoc(${name})
   set(engines sqlite)

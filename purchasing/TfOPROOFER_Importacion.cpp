@@ -122,7 +122,7 @@ void TfOPROOFER::pbImportar_SolicitudClick(QObject*)
         for (elegidas->First(); !elegidas->Eof(); elegidas->Next())
             importacion.Lineas.append({elegidas->FieldByName(QStringLiteral("NumeroSolicitud"))->AsInteger(),
                                        elegidas->FieldByName(QStringLiteral("Linea"))->AsInteger(),
-                                       elegidas->FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
+                                       static_cast<double>(elegidas->FieldByName(QStringLiteral("Cantidad"))->AsFloat()),
                                        elegidas->FieldByName(QStringLiteral("Estado"))->AsString().trimmed()});
         ventana.reset();
         if (importacion.Lineas.isEmpty())
