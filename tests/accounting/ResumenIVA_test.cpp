@@ -149,6 +149,55 @@ TEST_F(ResumenIVATest, CashBasisPaymentsOfReceivedInvoices)
     EXPECT_EQ(Filas(QStringLiteral("Regimen, Origen")), QStringList(QStringLiteral("RECC DUA - Compras")));
 }
 
+// The filters of the received book: an invoice that does not count for
+// VAT left out, the accounting dates of the entries, a domestic advance of
+// a tax model by the date of its first posting, and a self-invoice under a
+// procedure code labelled with the origin behind it.
+TEST_F(ResumenIVATest, ReceivedBookFilters)
+{
+    TZRBTable& t = Resumen(false);
+    Sql(QStringLiteral("INSERT INTO ASIENTO (Ejercicio, Numero, Fecha) VALUES (2025, 5, ?), (2025, 6, ?)"),
+        {D(2025, 2, 10), D(2025, 6, 1)});
+    struct Doc {
+        int Numero;
+        const char* Origen;
+        double Compras;
+        int Asiento, Apunte;
+        const char* Anticipo;
+        const char* NoComputable;
+    };
+    for (const Doc& d : {Doc{1, "Nacional", 100, 5, 1, "NO", "SI"}, Doc{2, "Nacional", 10, 5, 2, "NO", "NO"},
+                         Doc{3, "Nacional", 1000, 6, 1, "NO", "NO"}, Doc{4, "Nacional", 20000, 0, 0, "SI", "NO"},
+                         Doc{5, "Autofactura", 7, 5, 3, "NO", "NO"}, Doc{6, "Inversion SP", 7, 5, 3, "NO", "NO"}})
+        Sql(QStringLiteral("INSERT INTO RECIBIDA (Ejercicio, NumeroDocumento, Fecha, Origen, NumeroAsiento, "
+                           "NumeroApunte, Anticipo, NoComputableIVA, BaseImponible1, PorcentajeIVA1, ImporteIVA1, "
+                           "BaseCompras1) VALUES (2025, ?, ?, ?, ?, ?, ?, ?, ?, 21, 0, ?)"),
+            {d.Numero, D(2025, 2, 10), QLatin1String(d.Origen), d.Asiento, d.Apunte, QLatin1String(d.Anticipo),
+             QLatin1String(d.NoComputable), d.Compras, d.Compras});
+    Sql(QStringLiteral("INSERT INTO APUNTE (Ejercicio, NumeroAsiento, NumeroApunte, Fecha, NumeroDocumento) "
+                       "VALUES (2025, 9, 1, ?, '2025/4/1')"),
+        {D(2025, 2, 15)});
+    const QString parametros = QStringLiteral(
+        "DesdeDocumento=0\r\nHastaDocumento=999999\r\nHastaCuenta=zzzz\r\nHastaPeriodoImpositivo=zzzz\r\n"
+        "DesdeFechaDocumento=01/01/2025\r\nHastaFechaDocumento=31/12/2025\r\nDesdeFechaContable=01/02/2025\r\n"
+        "HastaFechaContable=28/02/2025\r\nOrigenDocumentos=Nacional,Autofactura,\r\nListarCompras=SI\r\n"
+        "ListarContabilizadas=SI\r\nListarSinContabilizar=NO\r\nExcluirNoComputables=SI\r\nEsModelo=SI\r\n"
+        "Opciones=Procedencia=303M\r\n");
+    mdk->CalculaResumenIVACompras(t, parametros);
+    EXPECT_EQ(Filas(QStringLiteral("Origen, BaseImponible")),
+              QStringList({QStringLiteral("Autofactura (Inversion SP) - Compras 7"),
+                           QStringLiteral("Nacional - Compras 20010")}));
+    // Without the model the advance is not listed; without the procedure
+    // the self-invoice keeps its plain label; every document counts.
+    mdk->CalculaResumenIVACompras(t, QString(parametros)
+                                         .replace(QStringLiteral("EsModelo=SI"), QStringLiteral("EsModelo=NO"))
+                                         .replace(QStringLiteral("ExcluirNoComputables=SI"),
+                                                  QStringLiteral("ExcluirNoComputables=NO"))
+                                         .replace(QStringLiteral("Procedencia=303M"), QStringLiteral("Procedencia=")));
+    EXPECT_EQ(Filas(QStringLiteral("Origen, BaseImponible")),
+              QStringList({QStringLiteral("Autofactura - Compras 7"), QStringLiteral("Nacional - Compras 110")}));
+}
+
 class ResumenIVAVentasTest : public ResumenIVATest {
 protected:
     // An issued invoice with its slots (bases and VAT; slot 1 at 21 %,
@@ -172,12 +221,12 @@ protected:
                                      false, false, false, false, true, true, true, true, false, false, true, true,
                                      false, false, false, QString(), QStringLiteral("zzzz"), Opciones);
     }
-    void ResumenPorRegimen(TZRBTable& t, bool RelacionFacturas)
+    void ResumenPorRegimen(TZRBTable& t, bool RelacionFacturas, bool ExcluirNoComputables = false)
     {
         mdk->CalculaResumenIVAVentas2(t, RelacionFacturas, 2025, 0, 999999, QString(), QStringLiteral("zzzz"),
                                       D(2025, 4, 1), D(2025, 4, 30), D(2025, 1, 1), D(2025, 12, 31), D(2025, 1, 1),
                                       D(2025, 12, 31), true, false, false, false, false, false, false, true, true,
-                                      true, false, true, true, false, false, false, false);
+                                      true, false, true, true, false, false, false, ExcluirNoComputables);
     }
 };
 
@@ -205,8 +254,10 @@ TEST_F(ResumenIVAVentasTest, CorrectiveInvoicesOfTheIssuedBook)
 }
 
 // By regime: accrual rows "Devengado", the collected half of a cash-basis
-// invoice as "RECC", a self-invoice of no known origin listed; a plain list
-// of invoices keeps the cash-basis one among the accrued.
+// invoice as "RECC", a self-invoice of no known origin listed, an invoice
+// without state left out with the cancelled ones; a plain list of invoices
+// keeps the cash-basis one among the accrued; a document that does not
+// count for VAT left out on request.
 TEST_F(ResumenIVAVentasTest, IssuedBookByRegime)
 {
     TZRBTable& t = Resumen(true);
@@ -216,6 +267,8 @@ TEST_F(ResumenIVAVentasTest, IssuedBookByRegime)
     Sql(QStringLiteral("INSERT INTO EMITIDA (Ejercicio, NumeroDocumento, Fecha, Origen, IvaCaja, Situacion, "
                        "PorcentajeIVA1) VALUES (2025, 4, ?, 'Nacional', 'SI', 'Emitida', 21)"),
         {D(2025, 3, 10)});
+    Emitida(5, QStringLiteral("Nacional"), 1000, 210);
+    Sql(QStringLiteral("UPDATE EMITIDA SET Situacion = NULL WHERE NumeroDocumento = 5"));
     Pago(QStringLiteral("COBRO"), 2, 60.5);
     Pago(QStringLiteral("COBRO"), 4, 10);
     ResumenPorRegimen(t, false);
@@ -227,6 +280,37 @@ TEST_F(ResumenIVAVentasTest, IssuedBookByRegime)
     EXPECT_EQ(Filas(QStringLiteral("Regimen, Origen, BaseImponible, ImporteIVA")),
               QStringList({QStringLiteral("Devengado Autofactura () 30 6.3"),
                            QStringLiteral("Devengado Nacional 300 63")}));
+    Sql(QStringLiteral("UPDATE EMITIDA SET NoComputableIVA = 'SI' WHERE NumeroDocumento = 1"));
+    ResumenPorRegimen(t, true, true);
+    EXPECT_EQ(Filas(QStringLiteral("Regimen, Origen, BaseImponible")),
+              QStringList({QStringLiteral("Devengado Autofactura () 30"), QStringLiteral("Devengado Nacional 100")}));
+}
+
+// The filters of the issued book: a document that does not count for VAT
+// and a cancelled one left out, the exemption cause in the label, and the
+// received imports outside the Union listed with the issued ones.
+TEST_F(ResumenIVAVentasTest, IssuedBookFilters)
+{
+    TZRBTable& t = Resumen(false);
+    Emitida(1, QStringLiteral("Nacional"), 100, 21);
+    Emitida(2, QStringLiteral("Nacional"), 50, 10.5);
+    Emitida(3, QStringLiteral("Nacional"), 30, 0);
+    Sql(QStringLiteral("UPDATE EMITIDA SET NoComputableIVA = 'SI' WHERE NumeroDocumento = 1"));
+    Sql(QStringLiteral("UPDATE EMITIDA SET Situacion = 'Anulada' WHERE NumeroDocumento = 2"));
+    Sql(QStringLiteral("UPDATE EMITIDA SET CausaExencion = 'E1', NBaseNoSujeta = 1 WHERE NumeroDocumento = 3"));
+    Sql(QStringLiteral("INSERT INTO RECIBIDA (Ejercicio, NumeroDocumento, Fecha, FechaOperacion, Origen, "
+                       "SituacionSII, BaseImponible1, PorcentajeIVA1, ImporteIVA1) VALUES (2025, 4, ?, ?, "
+                       "'Extracomunitario PL', 'Alta-1', 40, 21, 8.4)"),
+        {D(2025, 3, 10), D(2025, 3, 10)});
+    mdk->CalculaResumenIVAVentas(
+        t, QStringLiteral("DesdeDocumento=0\r\nHastaDocumento=999999\r\nHastaCuenta=zzzz\r\n"
+                          "HastaPeriodoImpositivo=zzzz\r\nDesdeFechaDocumento=01/01/2025\r\n"
+                          "HastaFechaDocumento=31/12/2025\r\nDesdeFechaOperacion=01/01/2025\r\n"
+                          "HastaFechaOperacion=31/12/2025\r\nOrigenDocumentos=Nacional,Extracomunitario PL\r\n"
+                          "ListarSinContabilizar=SI\r\nExcluirNoComputables=SI\r\nSituacionSIIPendiente=SI\r\n"
+                          "SituacionSIIEnviadoAlta=SI\r\nOpciones=\r\n"));
+    EXPECT_EQ(Filas(QStringLiteral("Origen, PorcentajeIVA, BaseImponible, Cuota")),
+              QStringList({QStringLiteral("Extracomunitario PL 21 40 8.4"), QStringLiteral("Nacional - E1 21 30 0")}));
 }
 
 } // namespace

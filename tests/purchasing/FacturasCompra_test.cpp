@@ -501,8 +501,9 @@ TEST_F(FacturasCompraTest, UnaEntradaRepartidaEntreFacturasDeLaTanda)
 }
 
 // Two users at once: while this connection invoices receipts, another one
-// takes book numbers of the same year under the book's lock; every number
-// is drawn once and nothing fails.
+// takes book numbers of the same year, under the book's lock or through
+// the book's numbering without it; every number is drawn once, none is
+// skipped, and nothing fails.
 TEST_F(FacturasCompraTest, DosConexionesNumerosDelLibroDistintos)
 {
     constexpr int kPropias = 4, kOtras = 12;
@@ -519,13 +520,24 @@ TEST_F(FacturasCompraTest, DosConexionesNumerosDelLibroDistintos)
             return;
         }
         for (int i = 0; i < kOtras; ++i) {
-            bool bien = c.BeginTransaction() && c.LockKeyInTransaction("RECIBIDA", "2026").Ok();
-            const int n = bien ? TMDContabilidad::SiguienteDocumentoCompras(c, QString(), 2026, QString()) : 0;
-            bien = bien && n > 0
-                   && c.Exec("INSERT INTO RECIBIDA (Ejercicio, NumeroDocumento, NumeroFactura) VALUES (2026, ?, 'OTRA')",
-                             {n})
-                          .Ok()
-                   && c.Commit();
+            bool bien = c.BeginTransaction();
+            if (i % 2 == 0) {
+                bien = bien && c.LockKeyInTransaction("RECIBIDA", "2026").Ok();
+                const int n = bien ? TMDContabilidad::SiguienteDocumentoCompras(c, QString(), 2026, QString()) : 0;
+                bien = bien && n > 0
+                       && c.Exec("INSERT INTO RECIBIDA (Ejercicio, NumeroDocumento, NumeroFactura) VALUES (2026, ?, "
+                                 "'OTRA')",
+                                 {n})
+                              .Ok();
+            } else {
+                // Without the lock: the number proposed may be taken
+                // before the insert, which then takes the next free one.
+                bien = bien
+                       && TMDContabilidad::AgregarDocumentoLibro(c, QString(), "RECIBIDA", 2026, QString(),
+                                                                 {{QStringLiteral("NumeroFactura"), QStringLiteral("OTRA")}})
+                              > 0;
+            }
+            bien = bien && c.Commit();
             if (!bien) {
                 ++fallos;
                 c.Rollback();
