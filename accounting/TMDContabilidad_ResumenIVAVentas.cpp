@@ -19,20 +19,27 @@ using namespace resumenIVA;
 
 namespace tmdContabilidadResumenVentas {
 
+// The three slots' bases, percentages, VAT and surcharges, each column
+// after a comma.
+QString ColumnasSlots(const QString& Alias)
+{
+    QString c;
+    for (const char* campo : {"BaseImponible", "PorcentajeIVA", "PorcentajeRgo", "ImporteIVA", "ImporteRgo"})
+        for (int n = 1; n <= 3; ++n)
+            c += QStringLiteral(", ") + Alias + u'.' + QLatin1String(campo) + QString::number(n);
+    return c;
+}
+
 // The columns of an issued (or received) book row, in this order.
 QString ColumnasLibro(const QString& Alias, bool ConNoSujeta)
 {
-    QString c = Alias + QStringLiteral(".Ejercicio, ") + Alias + QStringLiteral(".NumeroDocumento, ") + Alias
+    return Alias + QStringLiteral(".Ejercicio, ") + Alias + QStringLiteral(".NumeroDocumento, ") + Alias
                 + QStringLiteral(".Origen, ") + Alias + QStringLiteral(".NumeroAsiento, ") + Alias
                 + QStringLiteral(".CodigoMoneda, ") + Alias + QStringLiteral(".Cambio, ")
                 + (ConNoSujeta ? Alias + QStringLiteral(".NBaseNoSujeta") : QStringLiteral("0")) + QStringLiteral(", ")
                 + Alias + QStringLiteral(".ClaveTipoFactura, ") + Alias + QStringLiteral(".NumeroFacturaRectificada, ")
                 + Alias + QStringLiteral(".TipoFacturaRectificativa, ") + Alias + QStringLiteral(".CausaExencion, ")
-                + QStringLiteral("A.Fecha, A.Numero");
-    for (const char* campo : {"BaseImponible", "PorcentajeIVA", "PorcentajeRgo", "ImporteIVA", "ImporteRgo"})
-        for (int n = 1; n <= 3; ++n)
-            c += QStringLiteral(", ") + Alias + u'.' + QLatin1String(campo) + QString::number(n);
-    return c;
+                + QStringLiteral("A.Fecha, A.Numero") + ColumnasSlots(Alias);
 }
 constexpr int kColumnasLibro = 13 + 15;
 
@@ -445,15 +452,8 @@ void TMDContabilidad::CalculaResumenIVAVentas2(
         return;
 
     // The collections of cash-basis invoices settled in the period.
-    QString cobros =
-        QStringLiteral("SELECT C.Importe, C.Cambio, E.Origen") + QString()
-        + [] {
-              QString s;
-              for (const char* campo : {"BaseImponible", "PorcentajeIVA", "PorcentajeRgo", "ImporteIVA", "ImporteRgo"})
-                  for (int n = 1; n <= 3; ++n)
-                      s += QStringLiteral(", E.") + QLatin1String(campo) + QString::number(n);
-              return s;
-          }()
+    const QString cobros =
+        QStringLiteral("SELECT C.Importe, C.Cambio, E.Origen") + ColumnasSlots(QStringLiteral("E"))
         + QStringLiteral(" FROM COBRO C LEFT OUTER JOIN CUENTA ON CUENTA.Codigo = C.CodigoCuenta "
                          "LEFT OUTER JOIN FPAGO F ON C.CodigoFPago = F.Codigo "
                          "LEFT OUTER JOIN EMITIDA E ON C.Ejercicio = E.Ejercicio AND C.NumeroEfecto = E.NumeroDocumento "

@@ -302,15 +302,25 @@ TEST_F(ResumenIVAVentasTest, IssuedBookFilters)
                        "SituacionSII, BaseImponible1, PorcentajeIVA1, ImporteIVA1) VALUES (2025, 4, ?, ?, "
                        "'Extracomunitario PL', 'Alta-1', 40, 21, 8.4)"),
         {D(2025, 3, 10), D(2025, 3, 10)});
-    mdk->CalculaResumenIVAVentas(
-        t, QStringLiteral("DesdeDocumento=0\r\nHastaDocumento=999999\r\nHastaCuenta=zzzz\r\n"
-                          "HastaPeriodoImpositivo=zzzz\r\nDesdeFechaDocumento=01/01/2025\r\n"
-                          "HastaFechaDocumento=31/12/2025\r\nDesdeFechaOperacion=01/01/2025\r\n"
-                          "HastaFechaOperacion=31/12/2025\r\nOrigenDocumentos=Nacional,Extracomunitario PL\r\n"
-                          "ListarSinContabilizar=SI\r\nExcluirNoComputables=SI\r\nSituacionSIIPendiente=SI\r\n"
-                          "SituacionSIIEnviadoAlta=SI\r\nOpciones=\r\n"));
-    EXPECT_EQ(Filas(QStringLiteral("Origen, PorcentajeIVA, BaseImponible, Cuota")),
-              QStringList({QStringLiteral("Extracomunitario PL 21 40 8.4"), QStringLiteral("Nacional - E1 21 30 0")}));
+    const QString parametros =
+        QStringLiteral("DesdeDocumento=0\r\nHastaDocumento=999999\r\nHastaCuenta=zzzz\r\n"
+                       "HastaPeriodoImpositivo=zzzz\r\nDesdeFechaDocumento=01/01/2025\r\n"
+                       "HastaFechaDocumento=31/12/2025\r\nDesdeFechaOperacion=01/01/2025\r\n"
+                       "HastaFechaOperacion=31/12/2025\r\nOrigenDocumentos=Nacional,Extracomunitario PL\r\n"
+                       "ListarSinContabilizar=SI\r\nExcluirNoComputables=SI\r\nSituacionSIIPendiente=SI\r\n"
+                       "SituacionSIIEnviadoAlta=SI\r\nOpciones=\r\n");
+    const QStringList esperadas{QStringLiteral("Extracomunitario PL 21 40 8.4"),
+                                QStringLiteral("Nacional - E1 21 30 0")};
+    mdk->CalculaResumenIVAVentas(t, parametros);
+    EXPECT_EQ(Filas(QStringLiteral("Origen, PorcentajeIVA, BaseImponible, Cuota")), esperadas);
+    // The period invoiced by the invoicing module: the documents that do
+    // not count are known by their numbers.
+    ASSERT_TRUE(ContextoDatos()->CreacionTablaOK(QStringLiteral("FACTURA"), QStringLiteral("Database"), QString(), 0));
+    Sql(QStringLiteral("INSERT INTO FACTURA (NumeroFactura, Fecha) VALUES (1, ?)"), {D(2025, 3, 15)});
+    ASSERT_EQ(mdk->GetProcedenciaFactura(QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025")),
+              QStringLiteral("Facturación"));
+    mdk->CalculaResumenIVAVentas(t, parametros);
+    EXPECT_EQ(Filas(QStringLiteral("Origen, PorcentajeIVA, BaseImponible, Cuota")), esperadas);
 }
 
 } // namespace
