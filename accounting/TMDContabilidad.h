@@ -25,6 +25,7 @@
 #include <functional>
 
 class TMDContabilidad;
+class TZRBTable;
 namespace fw::db {
 class TDbConnection;
 }
@@ -518,6 +519,75 @@ public:
     // date), for the documents dated on or after DesdeFecha (a regional
     // date); MsgError gets "Error: " and the reason on a failure.
     void AsignarNumeroFacturaRectificada(const QString& DesdeFecha, QString& MsgError);
+
+    // ---- Interest of bills deferred beyond a year (TMDContabilidad_Intereses.cpp) ----
+    // Whether a bill of the invoice ("Emitida": COBRO, else PAGO) falls due
+    // more than 365 days after the invoice date.
+    bool HayContabilizacionIntereses(int Ejercicio, int NumeroFactura, const QString& TipoDocumento);
+    // The legal interest rate (percentage) in force on the date; 0 for none.
+    double GetInteresTabla(const QDateTime& FechaReferencia);
+    // The effective annual rate (4 decimals) turning ImporteInicial into
+    // ImporteFinal between the dates, both days counted.
+    static double GetTIR(double ImporteFinal, double ImporteInicial, const QDateTime& FechaReferencia,
+                         const QDateTime& FechaVencimiento);
+    // The interest of the invoice's bills due a year and a day or more after
+    // it, explicit (its financing surcharge) or at the legal rate; one line
+    // "end of period|interest|bill order" (CR LF) per bill and fiscal year.
+    double CalculaInteresesFactura(int Ejercicio, int NumeroDocumento, const QString& TipoDocumento,
+                                   QString& ListaIntereses);
+
+    // ---- VAT summaries (TMDContabilidad_ResumenIVACompras.cpp, _ResumenIVAVentas.cpp) ----
+    // The caller's table Temporal, emptied first, gets one row per origin
+    // label, kind of base (received book) and pair of percentages. Its order
+    // is (Regimen;)Origen;PorcentajeIVA;PorcentajeRgo: with the regime when
+    // the option Regimen is given or the cash-basis pass runs. The typed
+    // forms write the parameter text the text forms read (Name=Value lines).
+    void CalculaResumenIVACompras(TZRBTable& Temporal, int ElEjercicio, int DesdeDocumento, int HastaDocumento,
+                                  const QString& DesdeCuenta, const QString& HastaCuenta,
+                                  const QDateTime& DesdeFechaContable, const QDateTime& HastaFechaContable,
+                                  const QDateTime& DesdeFechaDocumento, const QDateTime& HastaFechaDocumento,
+                                  bool ListarDocumentosNacionales, bool ListarDocumentosIntracomunitarios,
+                                  bool ListarDocumentosIntracomunitariosSP, bool ListarDocumentosExtraComunitarios,
+                                  bool ListarDocumentosExtraComunitariosPL, bool ListarDocumentosExtraComunitariosSP,
+                                  bool ListarDocumentosDUA, bool ListarDocumentosInversionSP,
+                                  bool ListarDocumentosPlazaExenta, bool ListarDocumentosAutofactura,
+                                  bool ListarDocumentosREGE, bool ListarInversiones, bool ListarGastos,
+                                  bool ListarCompras, bool ListarSinContabilizar, bool ListarContabilizadas,
+                                  bool ListarAnticipos, bool EsModelo, const QString& DesdePeriodoImpositivo,
+                                  const QString& HastaPeriodoImpositivo, const QString& Opciones);
+    void CalculaResumenIVACompras(TZRBTable& Temporal, const QString& Parametros);
+    void CalculaResumenIVAVentas(TZRBTable& Temporal, int ElEjercicio, int DesdeDocumento, int HastaDocumento,
+                                 const QString& DesdeCuenta, const QString& HastaCuenta,
+                                 const QDateTime& DesdeFechaContable, const QDateTime& HastaFechaContable,
+                                 const QDateTime& DesdeFechaDocumento, const QDateTime& HastaFechaDocumento,
+                                 bool ListarDocumentosNacionales, bool ListarDocumentosIntracomunitarios,
+                                 bool ListarDocumentosIntracomunitariosSP, bool ListarDocumentosExtraComunitarios,
+                                 bool ListarDocumentosExtraComunitariosPL, bool ListarDocumentosExtraComunitariosSP,
+                                 bool ListarDocumentosInversionSP, bool ListarDocumentosPlazaExenta,
+                                 bool ListarDocumentosAutofacturaSP, bool ListarDocumentosAutofacturaIntracomunitario,
+                                 bool ListarDocumentosAutofacturaIntracomunitarioSP,
+                                 bool ListarDocumentosAutofacturaExtracomunitarioSP, bool ListarDocumentosREGE,
+                                 bool ListarDocumentosDUA, bool ListarSinContabilizar, bool ListarContabilizadas,
+                                 bool ListarAnticipos, bool ListarAnuladas, bool EsModelo,
+                                 const QString& DesdePeriodoImpositivo, const QString& HastaPeriodoImpositivo,
+                                 const QString& opciones);
+    void CalculaResumenIVAVentas(TZRBTable& Temporal, const QString& Parametros);
+    // By regime: "Devengado" rows of the accrual invoices, "RECC" rows of
+    // the collections of cash-basis invoices settled in the period (none
+    // with RelacionFacturas, which lists every invoice as accrued).
+    void CalculaResumenIVAVentas2(TZRBTable& Temporal, bool RelacionFacturas, int ElEjercicio, int DesdeDocumento,
+                                  int HastaDocumento, const QString& DesdeCuenta, const QString& HastaCuenta,
+                                  const QDateTime& DesdeFechaLiquidacionIVA, const QDateTime& HastaFechaLiquidacionIVA,
+                                  const QDateTime& DesdeFechaContable, const QDateTime& HastaFechaContable,
+                                  const QDateTime& DesdeFechaDocumento, const QDateTime& HastaFechaDocumento,
+                                  bool ListarDocumentosNacionales, bool ListarDocumentosIntracomunitarios,
+                                  bool ListarDocumentosIntracomunitariosSP, bool ListarDocumentosExtraComunitarios,
+                                  bool ListarDocumentosExtraComunitariosSP, bool ListarDocumentosInversionSP,
+                                  bool ListarDocumentosPlazaExenta, bool ListarDocumentosAutofacturaSP,
+                                  bool ListarDocumentosAutofacturaIntracomunitario,
+                                  bool ListarDocumentosAutofacturaIntracomunitarioSP, bool ListarDocumentosREGE,
+                                  bool ListarSinContabilizar, bool ListarContabilizadas, bool ListarAnticipos,
+                                  bool ListarAnuladas, bool EsModelo, bool ExcluirNoComputables);
 
 private:
     // Runs Intento until it succeeds; a row held by another user (a

@@ -24,8 +24,6 @@ namespace tfCCOMFAC3 {
 
 const QString kFacturacionNoCompletada = QStringLiteral("¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
 const QString kFacturaNoActualizada = QStringLiteral("¡No ha sido posible actualizar la factura!. Motivo: ");
-// A book number another user takes meanwhile is drawn again, this often.
-constexpr int kIntentosNumero = 20;
 // The receipts, and their lines, one statement marks at most.
 constexpr qsizetype kEntradasMarca = 64;
 constexpr qsizetype kLineasMarca = 1024;
@@ -373,31 +371,6 @@ bool TfCCOMFAC3::EscribirFacturas(fw::db::TDbConnection& C, const QString& Prefi
         Motivo = kFacturaNoActualizada + (sistema.isEmpty() ? r.Error.Text : sistema);
         return false;
     };
-    // The book numbers: drawn under the book's lock, taken once for the
-    // run and held to its end, one after another; from a number another
-    // user took meanwhile on, drawn again for each invoice.
-    const bool automatico = NumeroDocumentoContable == QLatin1String("Auto");
-    const auto numeroNuevo = [&]() {
-        return automatico ? TMDContabilidad::SiguienteDocumentoCompras(C, Prefijo, ElEjercicio, QString())
-                          : static_cast<int>(TextoAFloatDef(NumeroDocumentoContable));
-    };
-    if (automatico) {
-        const fw::db::TDbResult bloqueo =
-            C.LockKeyInTransaction(QStringLiteral("RECIBIDA"), Prefijo + QString::number(ElEjercicio));
-        if (!bloqueo.Ok())
-            return fallo(bloqueo);
-    }
-    const int primero = numeroNuevo();
-    if (primero <= 0) {
-        Motivo = kFacturaNoActualizada + QStringLiteral("no se ha podido obtener el número de documento");
-        return false;
-    }
-    QList<QVariantList> libro;
-    for (qsizetype k = 0; k < Facturas.size(); ++k) {
-        Facturas[k].NumeroDocumento = automatico ? primero + static_cast<int>(k) : primero;
-        Facturas[k].Libro[1] = Facturas.at(k).NumeroDocumento;
-        libro << Facturas.at(k).Libro;
-    }
     static const QStringList kColumnasLibro{
         "Ejercicio",        "NumeroDocumento",  "Fecha",            "FechaOperacion",   "NumeroFactura",
         "CodigoCuenta",     "Origen",           "IvaCaja",          "Anticipo",         "CodigoMoneda",
@@ -407,36 +380,47 @@ bool TfCCOMFAC3::EscribirFacturas(fw::db::TDbConnection& C, const QString& Prefi
         "ImporteIVA2",      "ImporteRgo2",      "BaseCompras2",     "BaseInversiones2", "BaseDeducible2",
         "BaseNoDeducible2", "BaseImponible3",   "PorcentajeIVA3",   "ImporteIVA3",      "ImporteRgo3",
         "BaseCompras3",     "BaseInversiones3", "BaseDeducible3",   "BaseNoDeducible3"};
+    fw::db::TDbResult r;
     qsizetype fallida = -1;
-    fw::db::TDbResult r = fw::db::InsertarFilas(C, Prefijo + QStringLiteral("RECIBIDA"), kColumnasLibro, libro, fallida);
-    if (fallida >= 0) {
-        if (!automatico || r.Error.Class != fw::db::TDbErrorClass::KeyViolation)
-            return fallo(r);
-        for (qsizetype k = fallida; k < Facturas.size(); ++k) {
-            // The refused invoice draws again; each after it tries the
-            // number after the one before first.
-            bool sacar = k == fallida;
-            if (!sacar)
-                Facturas[k].NumeroDocumento = Facturas.at(k - 1).NumeroDocumento + 1;
-            for (int intento = 0;; ++intento) {
-                if (sacar) {
-                    Facturas[k].NumeroDocumento = numeroNuevo();
-                    if (Facturas.at(k).NumeroDocumento <= 0) {
-                        Motivo = kFacturaNoActualizada + QStringLiteral("no se ha podido obtener el número de documento");
-                        return false;
-                    }
-                }
-                Facturas[k].Libro[1] = Facturas.at(k).NumeroDocumento;
-                qsizetype una = -1;
-                r = fw::db::InsertarFilas(C, Prefijo + QStringLiteral("RECIBIDA"), kColumnasLibro,
-                                          {Facturas.at(k).Libro}, una);
-                if (una < 0)
-                    break;
-                if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation || intento + 1 >= kIntentosNumero)
-                    return fallo(r);
-                sacar = true;
+    if (NumeroDocumentoContable == QLatin1String("Auto")) {
+        // Each invoice saved through the book's own numbering, under the
+        // book's lock: a number another user took meanwhile gives the next
+        // free one of the ordinary range, never one of the self-invoice or
+        // customs ranges, and a range with no number left is refused (the
+        // user told by the numbering itself).
+        const fw::db::TDbResult bloqueo =
+            C.LockKeyInTransaction(QStringLiteral("RECIBIDA"), Prefijo + QString::number(ElEjercicio));
+        if (!bloqueo.Ok())
+            return fallo(bloqueo);
+        for (TFacturaPreparada& f : Facturas) {
+            QList<QPair<QString, QVariant>> campos;
+            for (qsizetype i = 2; i < kColumnasLibro.size(); ++i)
+                campos << qMakePair(kColumnasLibro.at(i), f.Libro.at(i));
+            const int numero = TMDContabilidad::AgregarDocumentoLibro(C, Prefijo, QStringLiteral("RECIBIDA"),
+                                                                      ElEjercicio, QString(), campos);
+            if (numero <= 0) {
+                Motivo.clear();
+                return false;
             }
+            f.NumeroDocumento = numero;
+            f.Libro[1] = numero;
         }
+    } else {
+        // A number given by the user is the one written.
+        const int numero = static_cast<int>(TextoAFloatDef(NumeroDocumentoContable));
+        if (numero <= 0) {
+            Motivo = kFacturaNoActualizada + QStringLiteral("no se ha podido obtener el número de documento");
+            return false;
+        }
+        QList<QVariantList> libro;
+        for (TFacturaPreparada& f : Facturas) {
+            f.NumeroDocumento = numero;
+            f.Libro[1] = numero;
+            libro << f.Libro;
+        }
+        r = fw::db::InsertarFilas(C, Prefijo + QStringLiteral("RECIBIDA"), kColumnasLibro, libro, fallida);
+        if (fallida >= 0)
+            return fallo(r);
     }
 
     // The invoices.

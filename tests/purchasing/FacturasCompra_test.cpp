@@ -501,8 +501,9 @@ TEST_F(FacturasCompraTest, UnaEntradaRepartidaEntreFacturasDeLaTanda)
 }
 
 // Two users at once: while this connection invoices receipts, another one
-// takes book numbers of the same year under the book's lock; every number
-// is drawn once and nothing fails.
+// takes book numbers of the same year, under the book's lock or through
+// the book's numbering without it; every number is drawn once, none is
+// skipped, and nothing fails.
 TEST_F(FacturasCompraTest, DosConexionesNumerosDelLibroDistintos)
 {
     constexpr int kPropias = 4, kOtras = 12;
@@ -519,13 +520,24 @@ TEST_F(FacturasCompraTest, DosConexionesNumerosDelLibroDistintos)
             return;
         }
         for (int i = 0; i < kOtras; ++i) {
-            bool bien = c.BeginTransaction() && c.LockKeyInTransaction("RECIBIDA", "2026").Ok();
-            const int n = bien ? TMDContabilidad::SiguienteDocumentoCompras(c, QString(), 2026, QString()) : 0;
-            bien = bien && n > 0
-                   && c.Exec("INSERT INTO RECIBIDA (Ejercicio, NumeroDocumento, NumeroFactura) VALUES (2026, ?, 'OTRA')",
-                             {n})
-                          .Ok()
-                   && c.Commit();
+            bool bien = c.BeginTransaction();
+            if (i % 2 == 0) {
+                bien = bien && c.LockKeyInTransaction("RECIBIDA", "2026").Ok();
+                const int n = bien ? TMDContabilidad::SiguienteDocumentoCompras(c, QString(), 2026, QString()) : 0;
+                bien = bien && n > 0
+                       && c.Exec("INSERT INTO RECIBIDA (Ejercicio, NumeroDocumento, NumeroFactura) VALUES (2026, ?, "
+                                 "'OTRA')",
+                                 {n})
+                              .Ok();
+            } else {
+                // Without the lock: the number proposed may be taken
+                // before the insert, which then takes the next free one.
+                bien = bien
+                       && TMDContabilidad::AgregarDocumentoLibro(c, QString(), "RECIBIDA", 2026, QString(),
+                                                                 {{QStringLiteral("NumeroFactura"), QStringLiteral("OTRA")}})
+                              > 0;
+            }
+            bien = bien && c.Commit();
             if (!bien) {
                 ++fallos;
                 c.Rollback();
@@ -555,6 +567,48 @@ TEST_F(FacturasCompraTest, DosConexionesNumerosDelLibroDistintos)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURAC F INNER JOIN RECIBIDA R ON R.Ejercicio = F.Ejercicio "
                        "AND R.NumeroDocumento = F.NumeroDocumento AND R.NumeroFactura = F.NumeroFactura"),
               QString::number(kPropias));
+}
+
+// The book numbers of a run go round the self-invoice range the way the
+// book's numbering does, each invoice the next free ordinary number; with
+// no ordinary number left the run is refused and nothing stays.
+TEST_F(FacturasCompraTest, NumerosDelLibroFueraDeLasSeriesReservadas)
+{
+    for (int r = 0; r < 3; ++r) {
+        Entrada(700 + r);
+        Linea(700 + r, 1, 10);
+    }
+    Sql("DELETE FROM PARACONT");
+    Sql("INSERT INTO PARACONT (IdRegistro, SerieAutofacturaRDesde, SerieAutofacturaRHasta) VALUES (1, 3, 5)");
+    Sql("INSERT INTO RECIBIDA (Ejercicio, NumeroDocumento, NumeroFactura) VALUES (2026, 1, 'OTRA')");
+    const auto facturar = [&](const QList<int>& Registros) {
+        Responder({});
+        TfCCOMFAC3 facturacion;
+        facturacion.EmpresaContable = ContextoDatos()->CodigoEmpresaActual();
+        facturacion.ElEjercicio = 2026;
+        facturacion.FechaFactura = F(2026, 6, 20);
+        QList<TfCCOMFAC3::TFacturaSeleccion> facturas;
+        for (const int r : Registros) {
+            TfCCOMFAC3::TFacturaSeleccion f;
+            f.NumeroFactura = QStringLiteral("R-%1").arg(r);
+            f.CodigoProveedor = 7;
+            f.Registros = {r};
+            f.Lineas = {{r, 1}};
+            facturas << f;
+        }
+        return facturacion.ActualizarFacturas(facturas);
+    };
+    EXPECT_TRUE(facturar({700, 701}));
+    EXPECT_EQ(Consulta("SELECT R.NumeroFactura, R.NumeroDocumento, F.NumeroDocumento FROM RECIBIDA R LEFT JOIN "
+                       "FACTURAC F ON F.NumeroFactura = R.NumeroFactura ORDER BY R.NumeroDocumento"),
+              "OTRA|1|\r\nR-700|2|2\r\nR-701|6|6");
+
+    Sql("UPDATE PARACONT SET SerieAutofacturaRDesde = 7, SerieAutofacturaRHasta = 2147483647");
+    EXPECT_FALSE(facturar({702}));
+    EXPECT_TRUE(Mostrados().join(QLatin1Char(10)).contains("no tiene números libres"))
+        << Mostrados().join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURAC WHERE NumeroFactura = 'R-702'"), "0");
+    EXPECT_EQ(Filas("RECIBIDA"), 3);
 }
 
 } // namespace
