@@ -457,7 +457,7 @@ void TMDContabilidad::AsignarPeriodoImpositivo(QString& MsgError)
         MsgError = QStringLiteral("Error: no se ha podido iniciar la transacción");
         return;
     }
-    for (const QString libro : {QStringLiteral("RECIBIDA"), QStringLiteral("EMITIDA")}) {
+    for (const QString& libro : {QStringLiteral("RECIBIDA"), QStringLiteral("EMITIDA")}) {
         const QString enlace = QStringLiteral(" FROM APUNTE A WHERE A.Ejercicio = ") + libro
                                + QStringLiteral(".Ejercicio AND A.NumeroAsiento = ") + libro
                                + QStringLiteral(".NumeroAsiento AND A.NumeroApunte = ") + libro
