@@ -502,6 +502,14 @@ TEST_F(FacturarAlbaranTest, TheChecksBeforeInvoicingStopTheRunInTheProgramsWords
     // "NO" to the question.
     Pulsar(form->pbImprimir3_Facturar, {"NO"});
     EXPECT_EQ(Mostrados(), QStringList{kPreguntaFacturar});
+    // A note in a provisional invoice only counts as invoiced: its line
+    // carries no invoice, so "SI" goes on to the invoicing question.
+    Sql("UPDATE LALBARAN SET NumeroFacturaProvisional = 77 WHERE NumeroAlbaran = 7001");
+    form->Table2->Refresh();
+    Pulsar(form->pbImprimir3_Facturar, {"SI", "NO"});
+    EXPECT_EQ(Mostrados(), (QStringList{kPreguntaFacturado, kPreguntaFacturar}));
+    Sql("UPDATE LALBARAN SET NumeroFacturaProvisional = 0 WHERE NumeroAlbaran = 7001");
+    form->Table2->Refresh();
 
     // The VAT modes of the note's series and of the invoice's, both ways.
     const struct {
