@@ -71,6 +71,39 @@ public:
     QList<bool> Existia;
 };
 
+// The Facturae writer as the EDI module will give it: the dialog answers
+// as told and the file is written in a folder whose name holds a dot, with
+// its signed copy beside it.
+class TFacturaePrueba : public IFacturaElectronica {
+public:
+    explicit TFacturaePrueba(const QString& Carpeta) : carpeta_(Carpeta) { }
+    bool Disponible() const override { return true; }
+    bool PedirDatosAdministrativos(int Cliente, int Factura, TDatosFacturae& Datos) override
+    {
+        Dialogos << QStringLiteral("%1/%2").arg(Cliente).arg(Factura);
+        Datos.OficinaContable = QStringLiteral("L01");
+        Datos.Version = QStringLiteral("3.2.1");
+        return Enviar;
+    }
+    QString GenerarFacturae(int Factura, const TDatosFacturae& Datos, QString&) override
+    {
+        Versiones << Datos.Version + u'|' + Datos.OficinaContable;
+        QDir().mkpath(carpeta_);
+        const QString xml = QDir(carpeta_).filePath(QStringLiteral("FACT_%1.xml").arg(Factura));
+        for (const QString& ruta : {xml, QDir(carpeta_).filePath(QStringLiteral("FACT_%1_signed.xml").arg(Factura))}) {
+            QFile f(ruta);
+            f.open(QIODevice::WriteOnly);
+            f.write("<Facturae/>");
+        }
+        return xml;
+    }
+    bool Enviar = true;
+    QStringList Dialogos, Versiones;
+
+private:
+    QString carpeta_;
+};
+
 class FacturarAlbaranTest : public ProgramasEnAreaTest<FacturacionAutomaticaTest> {
 protected:
     void SetUp() override
@@ -675,6 +708,52 @@ TEST_F(FacturarAlbaranTest, ThePrintPackingListAndMailButtonsOpenTheirTargetsOnl
     EXPECT_TRUE(TextoPdf(pdf).startsWith("NOTA 7001")) << TextoPdf(pdf).toStdString();
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
     EXPECT_EQ(PreseleccionAlbaranes().DesdeAlbaran, 0);
+}
+
+TEST_F(FacturarAlbaranTest, ABulkFacturaeSendingMailsThePdfAndTheSignedFileOfACustomerWithCentres)
+{
+    fwtest::TSumideroSMTP sumidero(QStringLiteral("plain"));
+    ASSERT_GT(sumidero.Puerto(), 0);
+    Paragene(QStringLiteral("CfgCorreoElectronico = ?"),
+             {QStringLiteral("ClienteSMTP(Masivo)=Indy\r\nServidorSMTP(Masivo)=127.0.0.1\r\nPuertoSSL(Masivo)=%1\r\n"
+                             "NivelSeguridad(Masivo)=Ninguno\r\nCuentaFromSMTP(Masivo)=facturas@empresa.test")
+                  .arg(sumidero.Puerto())});
+    auto* facturae = new TFacturaePrueba(carpeta.filePath(QStringLiteral("edi.v1")));
+    InstalarFacturaElectronica(std::unique_ptr<IFacturaElectronica>(facturae));
+    QString msg;
+    ASSERT_EQ(Facturar(7001, msg), 500001) << msg.toStdString();
+    Instrucciones(QStringLiteral("TipoEmisionFactura=E-Mail Factura-e"));
+
+    // Without administrative centres: the file, no dialog and no mail.
+    Limpiar();
+    EXPECT_FALSE(TMDFacturacion::EnviarFacturaPorEMail(500001, QStringLiteral("Masivo")));
+    EXPECT_EQ(facturae->Versiones, QStringList{"3.2.2|"});
+    EXPECT_TRUE(facturae->Dialogos.isEmpty());
+    EXPECT_TRUE(sumidero.Mensajes().isEmpty());
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+
+    // With centres: the dialog's data; the PDF and the signed file, found
+    // by the file's whole name although its folder's name holds a dot.
+    Sql("INSERT INTO CENTRO (CodigoCliente, CodigoCentro, Nombre, TipoRol) VALUES (31, 'L01', 'Oficina', "
+        "'01-Oficina Contable')");
+    Limpiar();
+    EXPECT_TRUE(TMDFacturacion::EnviarFacturaPorEMail(500001, QStringLiteral("Masivo"))) << Lista(Mostrados());
+    EXPECT_EQ(facturae->Dialogos, QStringList{"31/500001"});
+    EXPECT_EQ(facturae->Versiones.last(), "3.2.1|L01");
+    const QList<QJsonObject> mensajes = sumidero.Mensajes();
+    ASSERT_EQ(mensajes.size(), 1) << Lista(Mostrados());
+    const QJsonArray adjuntos = mensajes.first().value("adjuntos").toArray();
+    ASSERT_EQ(adjuntos.size(), 2);
+    EXPECT_EQ(adjuntos.at(0).toObject().value("nombre").toString(), "Factura_500001.pdf");
+    EXPECT_EQ(adjuntos.at(1).toObject().value("nombre").toString(), "FACT_500001_signed.xml");
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+
+    // Left with "&Salir": nothing goes.
+    facturae->Enviar = false;
+    EXPECT_FALSE(TMDFacturacion::EnviarFacturaPorEMail(500001, QStringLiteral("Masivo")));
+    EXPECT_EQ(sumidero.Mensajes().size(), 1);
+    EXPECT_EQ(facturae->Dialogos.size(), 2);
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
 }
 
 } // namespace facturarAlbaranTest
