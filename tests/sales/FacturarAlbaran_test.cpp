@@ -476,6 +476,22 @@ TEST_F(FacturarAlbaranTest, PlatformIdentifiersAndLanguageCodes)
     Instrucciones(QStringLiteral("Otra=1\r\nTipoEmisionFactura=E-Mail\r\n"));
     EXPECT_EQ(TMDFacturacion::GetValorInstruccionCliente(31, QStringLiteral("TipoEmisionFactura")), "E-Mail");
     EXPECT_EQ(TMDFacturacion::GetValorInstruccionCliente(31, QStringLiteral("EMailEnvioFactura")), "");
+
+    // Redefined, the sendings are the installation's own and nothing else
+    // runs.
+    QStringList llamadas;
+    TMDFacturacion::RutinasRedefinidas = QStringLiteral(":EnviarFacturaPorEMail::EnviarAlbaranPorEMail:");
+    TMDFacturacion::MDFacturacionExt().EnviarFacturaPorEMail = [&](int Numero, const QString& Opciones) {
+        llamadas << QStringLiteral("F%1 %2").arg(Numero).arg(Opciones);
+        return true;
+    };
+    TMDFacturacion::MDFacturacionExt().EnviarAlbaranPorEMail = [&](int Numero, const QString& Opciones) {
+        llamadas << QStringLiteral("A%1 %2").arg(Numero).arg(Opciones);
+    };
+    EXPECT_TRUE(TMDFacturacion::EnviarFacturaPorEMail(500009, QStringLiteral("Masivo")));
+    EXPECT_TRUE(TMDFacturacion::EnviarAlbaranPorEMail(7001, QString()));
+    EXPECT_EQ(llamadas, (QStringList{"F500009 Masivo", "A7001 "}));
+    EXPECT_TRUE(dibujos.isEmpty());
 }
 
 TEST_F(FacturarAlbaranTest, WithoutAMailTheInvoiceListingIsAskedForByItsClassPresetOnTheInvoice)
