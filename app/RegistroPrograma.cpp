@@ -16,6 +16,7 @@
 #include "quality/RegistroCalidad.h"
 #include "quality/TfListadoCalidad.h"
 #include "common/services/PlataformaDocumentos.h"
+#include "sales/FacturaElectronica.h"
 #include "sales/RegistroVentas.h"
 #include "sales/TMDFacturacion.h"
 #include "tools/RegistroInformesUsuario.h"
@@ -79,6 +80,9 @@ void RegistrarModulosPrograma()
     // The e-document platform of every module's documents: without the EDI
     // module, its default (the configuration read, no send).
     InstalarPlataformaDocumentos(std::make_unique<TPlataformaDocumentosSinEDI>());
+    // The Facturae invoices of the invoice mail: without the EDI module,
+    // none (the mail says the channel is not available).
+    InstalarFacturaElectronica(std::make_unique<TFacturaElectronicaSinEDI>());
     // The tax authorities' services of invoicing (TicketBAI, VRQ): this
     // program has none, so a company that reports to one is told before an
     // invoice is numbered; PDF files are signed by the common signature.

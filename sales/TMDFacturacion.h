@@ -60,6 +60,8 @@ struct TMDFacturacionExt {
     std::function<void(int NumeroAlbaran)> CalcularPesosPackingList;
     std::function<bool(int NumeroFactura, QString& Motivo)> CalcularVencimientosFactura;
     std::function<void(int NumeroFactura)> ActualizaDatosIntrastat;
+    std::function<bool(int NumeroFactura, const QString& Opciones)> EnviarFacturaPorEMail;
+    std::function<void(int NumeroAlbaran, const QString& Opciones)> EnviarAlbaranPorEMail;
 };
 
 // The fiscal services invoicing hands an invoice to, installed by the
@@ -355,6 +357,33 @@ public:
     static void ComprobarParametrosFiscales(const QString& Opciones, QString& Informe);
     static void ValidarFacturasTemporales(const QString& Opciones, QString& Informe);
     static void ValidarFacturacionProvisional(const QString& Opciones, QString& Informe);
+
+    // ---- Invoices and notes by mail (TMDFacturacion_Correo.cpp) ----
+    // The invoice printed by the invoice listing into a PDF of the run's
+    // private temporary folder ("<GUID>_<n>.pdf"; "DUPLICADO" once it was
+    // sent), signed into a "_Firmada" copy when the company signs invoices
+    // (ModoAplicHuellaDigital empty or naming "Factura"), kept in BLOBTAB
+    // with GuardarFraPDFEmailBD "SI", and sent by the channel of the
+    // customer's TipoEmisionFactura: the platform's e-mail ("E-Mail GNE"),
+    // a Facturae invoice in a bulk sending ("E-Mail Factura-e" and
+    // "Masivo"), or ordinary mail. Opciones: "CodigoImpreso=",
+    // "TipoDocumento=" (each up to the next ","), "Masivo". True only when
+    // the chosen channel took it; the caller then marks the invoice sent.
+    // Both PDF files are removed however it ends. Redefinable.
+    static bool EnviarFacturaPorEMail(int NumeroFactura, const QString& Opciones);
+    // The note printed by the note listing into a PDF of the run's private
+    // temporary folder and mailed to its customer, the file removed after.
+    // True when the mail went. Redefinable (then true).
+    static bool EnviarAlbaranPorEMail(int NumeroAlbaran, const QString& Opciones);
+    // The value of the line "Nombre=" of the customer's instructions; empty
+    // when absent.
+    static QString GetValorInstruccionCliente(int CodigoCliente, const QString& Nombre);
+    // A tax identifier the platform accepts: longer than 8 characters and
+    // none of ".", "-", "/" or a blank in it.
+    static bool EsCodigoSinSeparadores(const QString& Codigo);
+    // The platform's language code of a customer's language: "EN" for
+    // "Ingles", "FR" for "Frances", "ES" for "Castellano", else "none".
+    static QString CodigoIdiomaPlataforma(const QString& Idioma);
 
 private:
     TZRBTable* fParametros = nullptr;

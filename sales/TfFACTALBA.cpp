@@ -97,6 +97,7 @@ void TfFACTALBA::CrearBarra()
                           QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
     CrearBotonesCanales(barra);
     CrearBotonCertificados(barra);
+    CrearBotonesImpresion(barra);
     pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                     QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");
     pbGrid_Zoom->setCheckable(true);
@@ -327,6 +328,7 @@ bool TfFACTALBA::ParamAlmacenSI(const char* Campo) const
 void TfFACTALBA::AplicarParametros()
 {
     AplicarParametrosOtrosDocumentos();
+    AplicarParametrosFacturacion();
     const bool almacenes = ParamAlmacenSI("ControlAlmacenes");
     QList<fw::ui::TColumn> columnas = Rejilla->Columns();
     for (fw::ui::TColumn& c : columnas) {

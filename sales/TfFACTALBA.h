@@ -264,6 +264,26 @@ public:
     Q_INVOKABLE void ModificarDatosdeTransporteClick(QObject* Sender = nullptr);
     void CrearMenuTransporte();
 
+    // ---- Invoicing, printing and mail (TfFACTALBA_Facturar.cpp) ----
+    // The note invoiced whole, then its invoice mailed (the customer's
+    // EMailEnvioFactura) or shown in the invoice listing; an invoiced note
+    // offers its first line's invoice again. Disabled for a TicketBAI
+    // company while the program has no TicketBAI service.
+    QToolButton* pbImprimir3_Facturar = nullptr;
+    // The note's listing printed at once (closing itself) or with its
+    // dialog; the packing list of the note; the note mailed as a PDF.
+    QToolButton* pbImprimir2 = nullptr;
+    QToolButton* pbImprimir_ConDialogo = nullptr;
+    QToolButton* pbAccederA_ListaEmpaque = nullptr;
+    QToolButton* pbMailing_EnviarEMail = nullptr;
+    Q_INVOKABLE void pbImprimir3_FacturarClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir2Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbImprimir_ConDialogoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbAccederA_ListaEmpaqueClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbMailing_EnviarEMailClick(QObject* Sender = nullptr);
+    void CrearBotonesImpresion(QBoxLayout* Barra);
+    void AplicarParametrosFacturacion();
+
     // ---- Notes from other documents ----
     // A copy of the note shown, or its negative (TfFACTALBA_Duplicar.cpp).
     QToolButton* pbDuplicar = nullptr;
@@ -333,6 +353,13 @@ private:
     void SeleccionarColumnaCampo(const QString& Campo);
     // Whether a statement on the note's connection gives a row.
     bool ExisteDocumento(const QString& Sql, const QVariantList& Valores) const;
+    // The invoicing command's steps (TfFACTALBA_Facturar.cpp): the whole
+    // road, the series of the note's invoice (a corrective note's picked by
+    // the user; -1 when none), and the invoice mailed or listed.
+    void FacturarAlbaranActual();
+    int SerieFacturaAlbaran(int NumeroAlbaran);
+    void EntregarFactura(int NumeroFactura);
+    void ImprimirAlbaran(bool Directa);
 
     // ---- Transactions (TfFACTALBA.cpp) ----
     // A save or a deletion's own transaction (a savepoint of one already

@@ -61,7 +61,8 @@ void TfFACTALBA::pbImprimir4_EtiquetasEnvioClick(QObject*)
         const int numero = NumeroAlbaranActual();
         if (numero == 0 || !ModuloDatos
             || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(),
-                                                      QStringLiteral("Etiquetas de Envío"), QString()))
+                                                      QStringLiteral("Etiquetas de Envío"),
+                                                      QStringLiteral("Silenciosa")))
             return;
         ValoresInicialesPrograma(QStringLiteral("TfFACTEENV")) = {QString::number(numero)};
         QWidget* form = nullptr;

@@ -13,6 +13,21 @@ namespace fw::db {
 class TDbConnection;
 }
 
+inline const QString kSinPlataformaDocumentos = QStringLiteral("Esta opción no está disponible actualmente");
+
+// A file sent through the platform's e-mail channel (protocol
+// "PDF_EMAIL"): the file, the receiver's language code ("EN", "ES", "FR"
+// or "none"), the document's date and number as texts, its kind and the
+// receiver's tax identifier.
+struct TEnvioArchivoPlataforma {
+    QString Archivo;
+    QString Cultura;
+    QString FechaDocumento;
+    QString NumeroDocumento;
+    QString TipoDocumento;
+    QString Receptor;
+};
+
 class IPlataformaDocumentos {
 public:
     virtual ~IPlataformaDocumentos() = default;
@@ -27,6 +42,15 @@ public:
     // declined; otherwise the text to show ("Error: …").
     virtual QString ComprobarEnvioGaiaNet(const QString& TipoDocumento, int Numero, const QString& Formato,
                                           int IdPlataforma) = 0;
+    // Whether files can go through the platform's e-mail channel.
+    virtual bool CanalEMailDisponible() const { return false; }
+    // The channel's manifest written and the file uploaded with it: the
+    // platform's identifier of the message (above 0), or 0 with Motivo.
+    virtual int EnviarArchivoEMail(const TEnvioArchivoPlataforma&, QString& Motivo)
+    {
+        Motivo = kSinPlataformaDocumentos;
+        return 0;
+    }
 };
 
 // What the program does without the EDI module: the configuration read
@@ -38,8 +62,6 @@ public:
     QString ComprobarEnvioGaiaNet(const QString& TipoDocumento, int Numero, const QString& Formato,
                                   int IdPlataforma) override;
 };
-
-inline const QString kSinPlataformaDocumentos = QStringLiteral("Esta opción no está disponible actualmente");
 
 // The sender in force (nullptr: none installed, the platform unreachable).
 void InstalarPlataformaDocumentos(std::unique_ptr<IPlataformaDocumentos> Servicio);
