@@ -33,6 +33,11 @@ void TGrabadorProgramasMemoria::Terminar()
     ++Terminados;
 }
 
+QString TGrabadorProgramasMemoria::CodigoAlternativoArticulo(const QString&, const QString& CodigoArticulo)
+{
+    return Alternativos.value(CodigoArticulo);
+}
+
 QString TipoProgramaEDI(const QString& TipoMensaje)
 {
     return TipoMensaje == QLatin1String("ORDERS") || TipoMensaje == QLatin1String("DELJIT")

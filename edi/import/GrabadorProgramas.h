@@ -27,6 +27,12 @@ struct TLineaProgramaEDI {
     int UltimoAlbaran = 0;
     double Cantidad = 0, CantidadUltimoAlbaran = 0, Precio = 0;
     QDate FechaEntrega, FechaUltimoAlbaran;
+    // A NexMart position: always a closed order, its own article search,
+    // three discounts and the extended description in place of the file's
+    // name; no delivery type, status or last delivery note.
+    bool NexMart = false;
+    QString CodigoArticulo, DescripcionAmpliada;
+    double Dto1 = 0, Dto2 = 0, Dto3 = 0;
 };
 
 class IGrabadorProgramasEDI {
@@ -47,6 +53,9 @@ public:
                                          int UltimoAlbaran, const QDate& Fecha, double Cantidad) = 0;
     // The end of the file: the last message is closed.
     virtual void Terminar() = 0;
+    // The customer's code of one of the firm's articles (the customer's
+    // agreement, else the article's own alternative code); empty when none.
+    virtual QString CodigoAlternativoArticulo(const QString& CodigoCliente, const QString& CodigoArticulo) = 0;
 };
 
 // The events kept in memory, in the order they came.
@@ -58,7 +67,9 @@ public:
     void ActualizarUltimoAlbaran(const QString& CodigoCliente, const QString& CodigoAlternativo, int UltimoAlbaran,
                                  const QDate& Fecha, double Cantidad) override;
     void Terminar() override;
+    QString CodigoAlternativoArticulo(const QString& CodigoCliente, const QString& CodigoArticulo) override;
 
+    QMap<QString, QString> Alternativos; // by the firm's article code
     QList<QString> Mensajes;
     QList<TLineaProgramaEDI> Lineas;
     QMap<QString, QString> OtrosDatos; // by message number, "Name=Value" lines joined by CR LF

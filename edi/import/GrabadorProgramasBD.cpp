@@ -201,10 +201,62 @@ int TGrabadorProgramasBD::SiguienteLinea(const QString& Numero)
     return c.Scalar(QStringLiteral("SELECT MAX(Linea) FROM LDELINS WHERE NumeroMensaje = ?"), {Numero}).toInt() + 1;
 }
 
+QString TGrabadorProgramasBD::CodigoAlternativoArticulo(const QString& CodigoCliente, const QString& CodigoArticulo)
+{
+    const QString clave = CodigoCliente + u'\x1f' + CodigoArticulo;
+    if (const auto it = alternativos.constFind(clave); it != alternativos.constEnd())
+        return *it;
+    QString codigo;
+    c.ReadRows(QStringLiteral("SELECT CodigoAlternativo FROM CLIEARTI WHERE CodigoCliente = ? AND CodigoArticulo = ? "
+                              "ORDER BY CodigoAlternativo DESC LIMIT 1"),
+               {CodigoCliente.toInt(), CodigoArticulo}, 1, [&](const QVariant* v) { codigo = v[0].toString(); });
+    if (codigo.isEmpty())
+        codigo = c.Scalar(QStringLiteral("SELECT CodigoAlternativo FROM ARTICULO WHERE Codigo = ?"), {CodigoArticulo})
+                     .toString();
+    alternativos.insert(clave, codigo);
+    return codigo;
+}
+
+// The first of the EAN, the customer's code and the firm's code that names
+// an article for the customer; a missing customer code is then taken from
+// the customer's agreement of that article.
+QString TGrabadorProgramasBD::ArticuloNexMart(int CodigoCliente, const TLineaProgramaEDI& L, QString& CodigoAlternativo)
+{
+    CodigoAlternativo = L.CodigoAlternativo;
+    QString articulo;
+    for (const QString& codigo : {L.CodigoEAN, L.CodigoAlternativo, L.CodigoArticulo}) {
+        if (codigo.isEmpty())
+            continue;
+        const QString clave = QString::number(CodigoCliente) + u'\x1f' + codigo;
+        if (const auto it = articulos.constFind(clave); it != articulos.constEnd()) {
+            articulo = *it;
+        } else {
+            if (CodigoCliente == 0 || !MDAlmacen
+                || !MDAlmacen->ExisteCodigoClienteArticulo(CodigoCliente, codigo, articulo))
+                articulo.clear();
+            articulos.insert(clave, articulo);
+        }
+        if (!articulo.isEmpty())
+            break;
+    }
+    if (articulo.isEmpty()) {
+        MensajeAviso(QStringLiteral("No existe el código artículo ") + L.CodigoArticulo
+                     + QStringLiteral(" ó el código EAN ") + L.CodigoEAN + QStringLiteral(" ó el código alternativo ")
+                     + L.CodigoAlternativo + QStringLiteral(" en el cliente ") + QString::number(CodigoCliente));
+    } else if (CodigoAlternativo.isEmpty() && MDAlmacen) {
+        const TMDAlmacen::TEspecificacion e =
+            MDAlmacen->MirarEspecificacionCliente(CodigoCliente, articulo, QStringLiteral("CodigoAlternativo"));
+        if (e && !e->isEmpty())
+            CodigoAlternativo = e->first().toString();
+    }
+    return articulo;
+}
+
 bool TGrabadorProgramasBD::GrabarLinea(const TLineaProgramaEDI& L)
 {
-    if (TMDOdetteExt::EstaRedefinida(QStringLiteral("GrabarLineaDELINS"))) {
-        TMDOdetteExt::GrabarLineaDELINS();
+    if (TMDOdetteExt::EstaRedefinida(L.NexMart ? QStringLiteral("GrabarLineaDELINSNexMart")
+                                                : QStringLiteral("GrabarLineaDELINS"))) {
+        L.NexMart ? TMDOdetteExt::GrabarLineaDELINSNexMart() : TMDOdetteExt::GrabarLineaDELINS();
         ++lineasMensaje;
         return true;
     }
@@ -214,32 +266,57 @@ bool TGrabadorProgramasBD::GrabarLinea(const TLineaProgramaEDI& L)
     const int cliente = L.CodigoCliente.toInt();
     if (cabeceraEscrita != numero) {
         if (!ExisteProgramacion(numero)) {
-            GrabarCabeceraDELINS(numero, cliente, TipoProgramaEDI(L.TipoMensaje), L.FechaMensaje);
-            GrabarOtrosDatos(numero, QStringLiteral("CantidadTotalSuministrada"), L.CantidadTotalSuministrada);
+            GrabarCabeceraDELINS(numero, cliente,
+                                 L.NexMart ? QStringLiteral("Pedido Cerrado") : TipoProgramaEDI(L.TipoMensaje),
+                                 L.FechaMensaje);
+            if (!L.NexMart)
+                GrabarOtrosDatos(numero, QStringLiteral("CantidadTotalSuministrada"), L.CantidadTotalSuministrada);
         }
         cabeceraEscrita = numero;
     }
+    if (L.NexMart) {
+        QString alternativo;
+        const QString articulo = ArticuloNexMart(cliente, L, alternativo);
+        return InsertarLinea(numero,
+                             QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea, CodigoDireccionEnvio, SuPedido, "
+                                            "CodigoAlternativo, CodigoArticulo, FechaEntrega, Cantidad, Precio, Dto1, "
+                                            "Dto2, Dto3, Observaciones) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {DireccionDePunto(cliente, L.PuntoDescarga), L.SuPedido, alternativo, articulo,
+                              FechaSQL(L.FechaEntrega), L.Cantidad, L.Precio, L.Dto1, L.Dto2, L.Dto3,
+                              L.DescripcionAmpliada.left(40)});
+    }
     const QString articulo = ArticuloDeCodigos(cliente, L.CodigoEAN, L.CodigoAlternativo);
-    const QString direccion = DireccionDePunto(cliente, L.PuntoDescarga);
-    if (numero != numeroLineas || siguienteLinea <= 0)
-        siguienteLinea = SiguienteLinea(numero);
-    numeroLineas = numero;
-    const QString observaciones = NombreSinCarpetasEDI(L.NombreArchivo).left(255);
+    return InsertarLinea(numero,
+                         QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea, CodigoDireccionEnvio, SuPedido, "
+                                        "CodigoAlternativo, CodigoArticulo, UltimoAlbaran, FechaUltimoAlbaran, "
+                                        "CantidadUltimoAlbaran, FechaEntrega, Cantidad, Precio, Observaciones, "
+                                        "TipoEntrega, SituacionPrograma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                        "?, ?)"),
+                         {DireccionDePunto(cliente, L.PuntoDescarga), L.SuPedido, L.CodigoAlternativo, articulo,
+                          L.UltimoAlbaran, FechaSQL(L.FechaUltimoAlbaran), L.CantidadUltimoAlbaran,
+                          FechaSQL(L.FechaEntrega), L.Cantidad, L.Precio, NombreSinCarpetasEDI(L.NombreArchivo).left(255),
+                          TextoTipoEntregaEDI(L.TipoEntrega), TextoSituacionProgramaEDI(L.SituacionPrograma)});
+}
+
+// Inserts a line of Numero: the values after the number and the line, the
+// line number the greatest of the message plus one, drawn again after a key
+// violation.
+bool TGrabadorProgramasBD::InsertarLinea(const QString& Numero, const QString& Sentencia, QVariantList Valores)
+{
+    if (Numero != numeroLineas || siguienteLinea <= 0)
+        siguienteLinea = SiguienteLinea(Numero);
+    numeroLineas = Numero;
+    Valores.prepend(0);
+    Valores.prepend(Numero);
     for (int intento = 1;; ++intento) {
         const int linea = siguienteLinea;
         if (linea > kLineaMaxima) {
-            MensajeAviso(QStringLiteral("El mensaje ") + numero + QStringLiteral(" no admite más de ")
+            MensajeAviso(QStringLiteral("El mensaje ") + Numero + QStringLiteral(" no admite más de ")
                          + QString::number(kLineaMaxima) + QStringLiteral(" líneas."));
             return false;
         }
-        const fw::db::TDbResult r = c.Exec(
-            QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea, CodigoDireccionEnvio, SuPedido, "
-                           "CodigoAlternativo, CodigoArticulo, UltimoAlbaran, FechaUltimoAlbaran, "
-                           "CantidadUltimoAlbaran, FechaEntrega, Cantidad, Precio, Observaciones, TipoEntrega, "
-                           "SituacionPrograma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {numero, linea, direccion, L.SuPedido, L.CodigoAlternativo, articulo, L.UltimoAlbaran,
-             FechaSQL(L.FechaUltimoAlbaran), L.CantidadUltimoAlbaran, FechaSQL(L.FechaEntrega), L.Cantidad, L.Precio,
-             observaciones, TextoTipoEntregaEDI(L.TipoEntrega), TextoSituacionProgramaEDI(L.SituacionPrograma)});
+        Valores[1] = linea;
+        const fw::db::TDbResult r = c.Exec(Sentencia, Valores);
         if (r.Ok()) {
             siguienteLinea = linea + 1;
             ++lineasMensaje;
@@ -248,11 +325,11 @@ bool TGrabadorProgramasBD::GrabarLinea(const TLineaProgramaEDI& L)
         // A number another station took meanwhile: the next after the
         // greatest stored now.
         if (r.Error.Class == fw::db::TDbErrorClass::KeyViolation && intento < TModuloDatos::IntentosNumeracion) {
-            siguienteLinea = std::max(SiguienteLinea(numero), linea + 1);
+            siguienteLinea = std::max(SiguienteLinea(Numero), linea + 1);
             continue;
         }
         MensajeAviso(QStringLiteral("Error grabando la linea ") + QString::number(linea)
-                     + QStringLiteral(" del mensaje ") + numero + MotivoFallo(r.Error));
+                     + QStringLiteral(" del mensaje ") + Numero + MotivoFallo(r.Error));
         return false;
     }
 }

@@ -29,6 +29,7 @@ public:
     void ActualizarUltimoAlbaran(const QString& CodigoCliente, const QString& CodigoAlternativo, int UltimoAlbaran,
                                  const QDate& Fecha, double Cantidad) override;
     void Terminar() override;
+    QString CodigoAlternativoArticulo(const QString& CodigoCliente, const QString& CodigoArticulo) override;
 
     // The number a message is recorded under when a schedule of that
     // number exists: the user chooses a new one ("SI": Numero/01, /02 ...)
@@ -48,6 +49,8 @@ private:
     QString ArticuloDeCodigos(int CodigoCliente, const QString& EAN, const QString& CodigoAlternativo);
     QString DireccionDePunto(int CodigoCliente, const QString& PuntoDescarga);
     int SiguienteLinea(const QString& Numero);
+    QString ArticuloNexMart(int CodigoCliente, const TLineaProgramaEDI& Linea, QString& CodigoAlternativo);
+    bool InsertarLinea(const QString& Numero, const QString& Sentencia, QVariantList Valores);
 
     fw::db::TDbConnection& c;
     bool abierto = false;
@@ -56,5 +59,5 @@ private:
     QString cabeceraEscrita; // the number whose header this recorder knows written
     QString numeroLineas; // the message whose next line number is known
     int siguienteLinea = 0; // of numeroLineas; 0 until read
-    QHash<QString, QString> articulos, direcciones;
+    QHash<QString, QString> articulos, direcciones, alternativos;
 };

@@ -1,8 +1,7 @@
 #include "edi/import/LectorEDIFACT.h"
 
+#include "edi/import/LecturaComun.h"
 #include "edi/module/TMDOdette.h"
-#include "helpers/Mensajes.h"
-#include "helpers/Numeros.h"
 
 namespace {
 
@@ -40,15 +39,6 @@ QString SinLiberacion(const QString& Texto, QChar Liberacion)
         r += Texto.at(i);
     }
     return r;
-}
-
-QString SinBlancosFinales(QString Texto)
-{
-    qsizetype n = Texto.size();
-    while (n > 0 && Texto.at(n - 1) == u' ')
-        --n;
-    Texto.truncate(n);
-    return Texto;
 }
 
 // The tag of a mapping line written with the standard separators, in the
@@ -94,13 +84,6 @@ struct TEstadoEDIFACT {
         fechaUltimoAlbaran = QDate();
     }
 };
-
-int EnteroEDI(const QString& Texto)
-{
-    bool ok = false;
-    const int n = Texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
 
 // The last-delivery-note fields, read alike in the article's head and
 // foot; true when the field was one of them.
@@ -154,7 +137,7 @@ QString ValorEDIFACT(const QString& Segmento, int Elemento, int Componente, cons
     const QStringList componentes = PartirLiberado(elementos[Elemento - 1], S.Componente, S.Liberacion);
     if (Componente > componentes.size())
         return QString();
-    return SinBlancosFinales(SinLiberacion(componentes[Componente - 1], S.Liberacion));
+    return SinBlancosFinalesEDI(SinLiberacion(componentes[Componente - 1], S.Liberacion));
 }
 
 QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
@@ -190,15 +173,7 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
         L.CantidadUltimoAlbaran = E.cantidadUltimoAlbaran;
         L.FechaEntrega = E.fechaEntrega;
         L.FechaUltimoAlbaran = E.fechaUltimoAlbaran;
-        if (Grabador.GrabarLinea(L) && (E.numeros.isEmpty() || E.numeros.last() != E.numero))
-            E.numeros << E.numero;
-        QString fecha;
-        VariantASQL(QDateTime(E.fechaEntrega, QTime(0, 0)), QString(), fecha);
-        MostrarMensajeProgreso(QString(), QString(),
-                               QStringLiteral("Grabando linea de mensaje ") + E.numero + QStringLiteral(" - ")
-                                   + E.codigoAlternativo + QStringLiteral(" - ") + QString::number(E.cantidad)
-                                   + QStringLiteral(" - ") + fecha,
-                               QString());
+        RegistrarLineaLeida(Grabador, L, E.numeros);
         E.cantidad = 0;
         E.fechaEntrega = QDate();
         E.tipoEntrega.clear();

@@ -2,6 +2,7 @@
 // reader of a configuration's type and format.
 #include "edi/import/GrabadorProgramasBD.h"
 #include "edi/import/LectorEDIFACT.h"
+#include "edi/import/LectoresEDI.h"
 #include "edi/module/InstruccionesEDI.h"
 #include "edi/module/TMDOdette.h"
 #include "edi/module/TMDOdetteExt.h"
@@ -55,11 +56,6 @@ void AvisarFormatoDesconocido()
     MensajeAviso(QStringLiteral("Configuración de mensaje con formato desconocido"));
 }
 
-void AvisarLectorNoDisponible(const QString& Formato)
-{
-    MensajeAviso(QStringLiteral("¡La lectura de mensajes ") + Formato + QStringLiteral(" no está disponible!"));
-}
-
 // The progress window for the length of a reader's run.
 class TProgresoLectura {
 public:
@@ -97,64 +93,144 @@ bool PrepararLectura(const QString& CodigoConfiguracion, const QString& NombreAr
     return ComprobarInstruccionesEDI(Instrucciones, CodigoConfiguracion) && TMDOdette::Conexion();
 }
 
-void MostrarMensajeEDIFACT(const QString& CodigoConfiguracion, const QString& NombreArchivo,
-                           TMDOdetteExt::TResumenMensaje& R)
+TFormatoEDI FormatoDeLector(TLectorEDI Lector)
 {
-    if (TMDOdetteExt::EstaRedefinida(QStringLiteral("MostrarMensajeEDIFACT"))) {
-        TMDOdetteExt::MostrarMensaje(QStringLiteral("MostrarMensajeEDIFACT"), CodigoConfiguracion, NombreArchivo, R);
+    switch (Lector) {
+    case TLectorEDI::XML:
+        return TFormatoEDI::XML;
+    case TLectorEDI::VDA:
+        return TFormatoEDI::VDA;
+    case TLectorEDI::NexMart:
+        return TFormatoEDI::NexMart;
+    case TLectorEDI::X12:
+        return TFormatoEDI::X12;
+    default:
+        return TFormatoEDI::EDIFACT;
+    }
+}
+
+// The summary of a file: the walk of its format, then its customer.
+void ResumirArchivo(TLectorEDI Lector, const QString& CodigoConfiguracion, const QString& NombreArchivo,
+                    TMDOdetteExt::TResumenMensaje& R)
+{
+    static const char* const kNombres[] = {"", "MostrarMensajeEDIFACT", "MostrarMensajeXML", "MostrarMensajeVDA",
+                                           "MostrarMensajeNexMart", "MostrarMensajeX12"};
+    const QString nombre = QLatin1String(kNombres[static_cast<int>(Lector)]);
+    if (TMDOdetteExt::EstaRedefinida(nombre)) {
+        TMDOdetteExt::MostrarMensaje(nombre, CodigoConfiguracion, NombreArchivo, R);
         return;
     }
-    QString texto;
-    TMDOdette::LeerTextoMensaje(NombreArchivo, texto);
+    const TFormatoEDI formato = FormatoDeLector(Lector);
     const TInstruccionesEDI ins =
-        AnalizarInstruccionesEDI(LeerConfiguracion(CodigoConfiguracion).Instrucciones, TFormatoEDI::EDIFACT);
+        AnalizarInstruccionesEDI(LeerConfiguracion(CodigoConfiguracion).Instrucciones, formato);
     if (!ComprobarInstruccionesEDI(ins, CodigoConfiguracion))
         return;
-    TSintaxisEDIFACT sintaxis;
-    QStringList numeros, fechas;
-    QString punto;
-    TSeccionEDI seccion = TSeccionEDI::Ninguna;
-    for (const QStringList& segmentos : SegmentosEDIFACT(TMDOdette::LineasTexto(texto), sintaxis))
-        for (const QString& segmento : segmentos)
-            for (const TLineaInstruccionEDI& l : ins.Lineas) {
-                if (l.Tipo == TLineaInstruccionEDI::TTipo::Seccion) {
-                    seccion = l.Seccion;
-                    continue;
-                }
-                if (l.Tipo != TLineaInstruccionEDI::TTipo::Mapeo || l.Valor.isEmpty()
-                    || !segmento.startsWith(l.Etiqueta))
-                    continue;
-                const QString valor = ValorEDIFACT(segmento, l.Numeros.value(0), l.Numeros.value(1), sintaxis);
-                if (valor.isEmpty())
-                    continue;
-                if (seccion == TSeccionEDI::Cabecera) {
-                    if (l.Campo == QLatin1String("NumeroMensaje")) {
-                        numeros << valor;
-                    } else if (l.Campo == QLatin1String("FechaMensaje")) {
-                        const QDate f = TMDOdette::FechaCampoEDI(valor);
-                        fechas << (f.isValid() ? f : fw::FechaCero().date())
-                                      .toString(fw::AjustesRegionales().FormatoFechaCorta);
-                    } else if (l.Campo == QLatin1String("FormatoMensaje")) {
-                        R.FormatoMensaje = valor;
-                    } else if (l.Campo == QLatin1String("SuProveedor")) {
-                        R.CodigoProveedor = valor;
-                    }
-                } else if (seccion == TSeccionEDI::LineasCabecera && l.Campo == QLatin1String("PuntoDescarga")) {
-                    punto = valor;
-                }
-            }
-    R.NumerosMensajes = numeros.join(QStringLiteral("\r\n"));
-    R.FechasMensajes = fechas.join(QStringLiteral("\r\n"));
-    TMDOdette::GetCodigoClienteEDI(R.CodigoProveedor, punto, R.CodigoCliente);
+    QString texto;
+    TMDOdette::LeerTextoMensaje(NombreArchivo, texto);
+    TDatosResumenEDI d;
+    ResumirMensajeEDI(formato, texto, ins, d);
+    R.NumerosMensajes = d.Numeros.join(QStringLiteral("\r\n"));
+    R.FechasMensajes = d.Fechas.join(QStringLiteral("\r\n"));
+    R.FormatoMensaje = d.Formato;
+    R.CodigoProveedor = d.Proveedor;
+    // NexMart: the customer by its delivery point alone (the central one
+    // when the message names none).
+    const bool nexmart = formato == TFormatoEDI::NexMart;
+    const QString punto = nexmart && d.Punto.isEmpty() ? d.PuntoCentral : d.Punto;
+    TMDOdette::GetCodigoClienteEDI(nexmart ? QString() : d.Proveedor, punto, R.CodigoCliente);
     if (R.CodigoCliente.isEmpty()) {
-        MensajeAviso(QStringLiteral("Imposible localizar el cliente con el codigo de proveedor ") + R.CodigoProveedor
+        MensajeAviso(QStringLiteral("Imposible localizar el cliente con el codigo de proveedor ") + d.Proveedor
                      + QStringLiteral(" y con el punto de descarga ") + punto);
         return;
     }
     if (fw::db::TDbConnection* c = TMDOdette::Conexion())
-        R.NombreCliente = c->Scalar(QStringLiteral("SELECT Nombre FROM CLIENTE WHERE Codigo = ?"),
-                                    {R.CodigoCliente.toInt()})
-                              .toString();
+        R.NombreCliente =
+            c->Scalar(QStringLiteral("SELECT Nombre FROM CLIENTE WHERE Codigo = ?"), {R.CodigoCliente.toInt()})
+                .toString();
+}
+
+// A reader's run: its hook, the progress window, the file and the
+// instructions checked, the schedules recorded, the closing warning.
+void Importar(TLectorEDI Lector, const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+              const QString& CodigoCliente)
+{
+    static const QString kConFecha = QStringLiteral("¡ No se ha generado ningún mensaje (Cantidades = 0 y Fecha Entrega = 0)!");
+    static const QString kSinFecha = QStringLiteral("¡ No se ha generado ningún mensaje (Cantidades = 0)!");
+    QString gancho, titulo;
+    bool avisoConFecha = true;
+    switch (Lector) {
+    case TLectorEDI::XML:
+        gancho = QStringLiteral("ImportarMensajeXML");
+        titulo = QStringLiteral("Importendo Mensaje XML");
+        avisoConFecha = false;
+        break;
+    case TLectorEDI::VDA:
+        gancho = QStringLiteral("ImportarMensajeVDA");
+        titulo = QStringLiteral("Importendo Mensaje VDA 4905");
+        avisoConFecha = false;
+        break;
+    case TLectorEDI::X12:
+        gancho = QStringLiteral("ImportarMensajeX12");
+        titulo = QStringLiteral("Importendo Mensaje X12");
+        break;
+    case TLectorEDI::NexMart:
+        gancho = QStringLiteral("ImportarMensajeNexMart");
+        titulo = QStringLiteral("Importendo Mensaje EDIFACT");
+        break;
+    default:
+        gancho = QStringLiteral("ImportarMensajeEDIFACT");
+        titulo = QStringLiteral("Importendo Mensaje EDIFACT");
+        break;
+    }
+    if (TMDOdetteExt::EstaRedefinida(gancho)) {
+        switch (Lector) {
+        case TLectorEDI::XML:
+            return TMDOdetteExt::ImportarMensajeXML(CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+        case TLectorEDI::VDA:
+            return TMDOdetteExt::ImportarMensajeVDA(CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+        case TLectorEDI::X12:
+            return TMDOdetteExt::ImportarMensajeX12(CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+        case TLectorEDI::NexMart:
+            return TMDOdetteExt::ImportarMensajeNexMart(CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+        default:
+            return TMDOdetteExt::ImportarMensajeEDIFACT(CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+        }
+    }
+    Resultado.clear();
+    TProgresoLectura progreso(titulo);
+    QStringList lineas;
+    TInstruccionesEDI instrucciones;
+    if (!PrepararLectura(CodigoConfiguracion, NombreArchivo, CodigoCliente, FormatoDeLector(Lector), lineas,
+                         instrucciones))
+        return;
+    const QString cliente = CodigoCliente.trimmed();
+    TGrabadorProgramasBD grabador(*TMDOdette::Conexion());
+    switch (Lector) {
+    case TLectorEDI::XML: {
+        QString texto, motivo;
+        TMDOdette::LeerTextoMensaje(NombreArchivo, texto);
+        if (!LeerProgramasXML(texto, instrucciones, grabador, NombreArchivo, cliente, Resultado, motivo)) {
+            MensajeAviso(QStringLiteral("El mensaje ") + NombreArchivo + QStringLiteral(" no se puede leer: ")
+                         + motivo);
+            return;
+        }
+        break;
+    }
+    case TLectorEDI::VDA:
+        Resultado = LeerProgramasVDA(lineas, instrucciones, grabador, NombreArchivo, cliente);
+        break;
+    case TLectorEDI::X12:
+        Resultado = LeerProgramasX12(lineas, instrucciones, grabador, NombreArchivo, cliente);
+        break;
+    case TLectorEDI::NexMart:
+        Resultado = LeerProgramasNexMart(lineas, instrucciones, grabador, NombreArchivo, cliente);
+        break;
+    default:
+        Resultado = LeerProgramasEDIFACT(lineas, instrucciones, grabador, NombreArchivo, cliente);
+        break;
+    }
+    if (Resultado.isEmpty())
+        MensajeAviso(avisoConFecha ? kConFecha : kSinFecha);
 }
 
 } // namespace
@@ -196,17 +272,10 @@ void ImportarMensajeEDI(const QString& CodigoConfiguracion, const QString& Nombr
 {
     Resultado.clear();
     const TConfiguracionEDI cfg = LeerConfiguracion(CodigoConfiguracion);
-    switch (LectorDeConfiguracion(cfg.Tipo, cfg.Formato)) {
-    case TLectorEDI::EDIFACT:
-        return ImportarMensajeEDIFACT(CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
-    case TLectorEDI::XML:
-    case TLectorEDI::VDA:
-    case TLectorEDI::NexMart:
-    case TLectorEDI::X12:
-        return AvisarLectorNoDisponible(cfg.Formato);
-    case TLectorEDI::Ninguno:
+    const TLectorEDI lector = LectorDeConfiguracion(cfg.Tipo, cfg.Formato);
+    if (lector == TLectorEDI::Ninguno)
         return AvisarFormatoDesconocido();
-    }
+    Importar(lector, CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
 }
 
 void MostrarMensajeEDI(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& NombreCliente,
@@ -215,20 +284,11 @@ void MostrarMensajeEDI(const QString& CodigoConfiguracion, const QString& Nombre
 {
     TMDOdetteExt::TResumenMensaje r;
     const TConfiguracionEDI cfg = LeerConfiguracion(CodigoConfiguracion);
-    switch (LectorDeConfiguracion(cfg.Tipo, cfg.Formato)) {
-    case TLectorEDI::EDIFACT:
-        MostrarMensajeEDIFACT(CodigoConfiguracion, NombreArchivo, r);
-        break;
-    case TLectorEDI::XML:
-    case TLectorEDI::VDA:
-    case TLectorEDI::NexMart:
-    case TLectorEDI::X12:
-        AvisarLectorNoDisponible(cfg.Formato);
-        break;
-    case TLectorEDI::Ninguno:
+    const TLectorEDI lector = LectorDeConfiguracion(cfg.Tipo, cfg.Formato);
+    if (lector == TLectorEDI::Ninguno)
         AvisarFormatoDesconocido();
-        break;
-    }
+    else
+        ResumirArchivo(lector, CodigoConfiguracion, NombreArchivo, r);
     NombreCliente = r.NombreCliente;
     CodigoCliente = r.CodigoCliente;
     CodigoProveedor = r.CodigoProveedor;
@@ -240,21 +300,31 @@ void MostrarMensajeEDI(const QString& CodigoConfiguracion, const QString& Nombre
 void ImportarMensajeEDIFACT(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
                             const QString& CodigoCliente)
 {
-    if (TMDOdetteExt::EstaRedefinida(QStringLiteral("ImportarMensajeEDIFACT"))) {
-        TMDOdetteExt::ImportarMensajeEDIFACT(CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
-        return;
-    }
-    Resultado.clear();
-    TProgresoLectura progreso(QStringLiteral("Importendo Mensaje EDIFACT"));
-    QStringList lineas;
-    TInstruccionesEDI instrucciones;
-    if (!PrepararLectura(CodigoConfiguracion, NombreArchivo, CodigoCliente, TFormatoEDI::EDIFACT, lineas,
-                         instrucciones))
-        return;
-    TGrabadorProgramasBD grabador(*Conexion());
-    Resultado = LeerProgramasEDIFACT(lineas, instrucciones, grabador, NombreArchivo, CodigoCliente.trimmed());
-    if (Resultado.isEmpty())
-        MensajeAviso(QStringLiteral("¡ No se ha generado ningún mensaje (Cantidades = 0 y Fecha Entrega = 0)!"));
+    Importar(TLectorEDI::EDIFACT, CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+}
+
+void ImportarMensajeXML(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+                        const QString& CodigoCliente)
+{
+    Importar(TLectorEDI::XML, CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+}
+
+void ImportarMensajeVDA(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+                        const QString& CodigoCliente)
+{
+    Importar(TLectorEDI::VDA, CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+}
+
+void ImportarMensajeX12(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+                        const QString& CodigoCliente)
+{
+    Importar(TLectorEDI::X12, CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
+}
+
+void ImportarMensajeNexMart(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+                            const QString& CodigoCliente)
+{
+    Importar(TLectorEDI::NexMart, CodigoConfiguracion, NombreArchivo, Resultado, CodigoCliente);
 }
 
 } // namespace TMDOdette

@@ -107,8 +107,17 @@ void MostrarMensajeEDI(const QString& CodigoConfiguracion, const QString& Nombre
                        QString& CodigoCliente, QString& CodigoProveedor, QString& FormatoMensaje,
                        QString& FechasMensajes, QString& NumerosMensajes);
 
-// The readers (import/Lector*.cpp), each asking its hook first.
+// The readers (import/Lector*.cpp), each asking its hook first and
+// recording through the database recorder (import/GrabadorProgramasBD.h).
 void ImportarMensajeEDIFACT(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+                            const QString& CodigoCliente);
+void ImportarMensajeXML(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+                        const QString& CodigoCliente);
+void ImportarMensajeVDA(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+                        const QString& CodigoCliente);
+void ImportarMensajeX12(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
+                        const QString& CodigoCliente);
+void ImportarMensajeNexMart(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
                             const QString& CodigoCliente);
 
 } // namespace TMDOdette
