@@ -237,36 +237,6 @@ void Importar(TLectorEDI Lector, const QString& CodigoConfiguracion, const QStri
 
 namespace TMDOdette {
 
-void DetectarFormatoMensaje(const QString& NombreArchivo, QString& Formato)
-{
-    Formato = QStringLiteral("DESCONOCIDO");
-    QString texto;
-    if (!TMDOdette::LeerTextoMensaje(NombreArchivo, texto))
-        return;
-    const QStringList lineas = TMDOdette::LineasTexto(texto.left(4096));
-    if (lineas.isEmpty())
-        return;
-    const QString juzgado = lineas.first().section(u'\'', 0, 0).left(100);
-    for (qsizetype i = 0; i < juzgado.size(); ++i) {
-        const QChar ch = juzgado.at(i);
-        const bool alfanumerico = (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9');
-        if (!alfanumerico)
-            continue;
-        const QString tres = juzgado.mid(i, 3);
-        if (tres == QLatin1String("UNB") || tres == QLatin1String("UNA") || tres == QLatin1String("UNH"))
-            Formato = QStringLiteral("EDIFACT");
-        else if (tres == QLatin1String("511"))
-            Formato = QStringLiteral("VDA");
-        else if (tres == QLatin1String("<?x") || tres == QLatin1String("xml"))
-            Formato = QStringLiteral("XML");
-        else if (tres == QLatin1String("HDR"))
-            Formato = QStringLiteral("NexMart");
-        else if (tres == QLatin1String("ISA"))
-            Formato = QStringLiteral("X12");
-        return;
-    }
-}
-
 void ImportarMensajeEDI(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
                         const QString& CodigoCliente)
 {

@@ -6,12 +6,13 @@
 // mode). The routines stand in files by concern:
 //   TMDOdette_Parametros.cpp  the parameter row, the customer's EDI
 //                             settings, the customer of a message
-//   TMDOdette_Archivos.cpp    message files read as lines, their first
-//                             message type, the processed folder, the
-//                             check that refuses to write a message twice
+//   TMDOdette_Texto.cpp       message files read as text and lines
+//   TMDOdette_Archivos.cpp    the first message type of a file, the
+//                             processed folder, the check that refuses to
+//                             write a message twice
 //   TMDOdette_Fechas.cpp      EDI dates and numbers
-//   import/TMDOdette_Importacion.cpp  the format of a file, the import and
-//                             summary dispatch
+//   import/Reconocimiento.cpp  the format of a file
+//   import/TMDOdette_Importacion.cpp  the import and summary dispatch
 // A routine with a hook asks TMDOdetteExt first (TMDOdetteExt.h).
 #include <QDate>
 #include <QDateTime>
@@ -55,6 +56,8 @@ void GetFormatoMensajeRespuestaPedidos(int CodigoCliente, QString& FormatoMensaj
 // with the UTF-8 byte-order mark (which is dropped). False when the file
 // cannot be read.
 bool LeerTextoMensaje(const QString& NombreArchivo, QString& Texto);
+// The same of the bytes of a message.
+QString TextoMensaje(const QByteArray& Bytes);
 // The text as lines (CR LF, LF or CR end a line; no last empty line).
 QStringList LineasTexto(const QString& Texto);
 // The message type of the file's first UNH segment (UNH+1+ORDERS:D:96A:UN
@@ -94,8 +97,11 @@ double NumeroEDI(const QString& Texto);
 
 // ---- Recognition, import and summary (import/TMDOdette_Importacion.cpp) ----
 
-// "EDIFACT", "VDA", "XML", "NexMart", "X12" or "DESCONOCIDO".
+// "EDIFACT", "VDA", "XML", "NexMart", "X12" or "DESCONOCIDO" (import/Reconocimiento.cpp).
 void DetectarFormatoMensaje(const QString& NombreArchivo, QString& Formato);
+// The same of a file's text: its first line up to the first "'" judged by
+// the three characters from its first letter or digit among the first 100.
+QString DetectarFormatoTexto(const QString& Texto);
 // The file read into delivery schedules of the customer with the
 // configuration's reader; Resultado lists the message numbers recorded
 // (CR LF between them), empty when nothing was recorded.

@@ -3,7 +3,6 @@
 // twice.
 #include "edi/module/TMDOdette.h"
 #include "helpers/Mensajes.h"
-#include "platform/format/Windows1252.h"
 #include "platform/widgets/TCursorEspera.h"
 
 #include <QDir>
@@ -72,39 +71,6 @@ QString PrimerTipo(const QString& NombreArchivo, QChar FinSegmento, const QStrin
 } // namespace
 
 namespace TMDOdette {
-
-bool LeerTextoMensaje(const QString& NombreArchivo, QString& Texto)
-{
-    Texto.clear();
-    QFile f(NombreArchivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        Texto = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    else
-        Texto = fw::DecodificarWindows1252(bytes);
-    return true;
-}
-
-QStringList LineasTexto(const QString& Texto)
-{
-    QStringList lineas;
-    qsizetype inicio = 0;
-    const qsizetype n = Texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = Texto.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lineas << Texto.mid(inicio, i - inicio);
-        if (c == u'\r' && i + 1 < n && Texto.at(i + 1) == u'\n')
-            ++i;
-        inicio = i + 1;
-    }
-    if (inicio < n)
-        lineas << Texto.mid(inicio);
-    return lineas;
-}
 
 void GetTipoMensajeUNH(const QString& NombreArchivo, QString& TipoMensaje)
 {
