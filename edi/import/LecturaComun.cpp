@@ -3,10 +3,19 @@
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 
+#include <QElapsedTimer>
+
 void RegistrarLineaLeida(IGrabadorProgramasEDI& Grabador, const TLineaProgramaEDI& L, QStringList& Numeros)
 {
     if (Grabador.GrabarLinea(L) && (Numeros.isEmpty() || Numeros.last() != L.NumeroMensaje))
         Numeros << L.NumeroMensaje;
+    // The window is redrawn at most ten times a second: a file of thousands
+    // of lines would otherwise spend most of its time drawing what nobody
+    // can read.
+    static QElapsedTimer ultimo;
+    if (ultimo.isValid() && ultimo.elapsed() < 100)
+        return;
+    ultimo.start();
     QString fecha;
     VariantASQL(QDateTime(L.FechaEntrega, QTime(0, 0)), QString(), fecha);
     MostrarMensajeProgreso(QString(), QString(),

@@ -5,8 +5,9 @@
 
 #include <QStringList>
 
-// Hands the line to the recorder, shows "Grabando linea de mensaje …" and,
-// when it was recorded, adds its message number to Numeros (once).
+// Hands the line to the recorder, shows "Grabando linea de mensaje …" (at
+// most ten times a second) and, when it was recorded, adds its message
+// number to Numeros (once).
 void RegistrarLineaLeida(IGrabadorProgramasEDI& Grabador, const TLineaProgramaEDI& Linea, QStringList& Numeros);
 // An integer value; 0 when it is not one.
 int EnteroEDI(const QString& Texto);
