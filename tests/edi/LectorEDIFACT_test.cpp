@@ -196,6 +196,25 @@ TEST_F(LectorEDIFACTTest, DeliveryTypeAndStatusCodesAreStoredAsTheirTexts)
                              "4||1 - En Firme|D'ALBA.EDI;5|||D'ALBA.EDI"));
 }
 
+TEST_F(LectorEDIFACTTest, ALineNumberTakenMeanwhileGoesToTheNextAfterTheGreatest)
+{
+    TGrabadorProgramasBD g(C());
+    ASSERT_EQ(g.IniciarMensaje(QStringLiteral("T2")), QStringLiteral("T2"));
+    TLineaProgramaEDI l;
+    l.NumeroMensaje = QStringLiteral("T2");
+    l.CodigoCliente = QStringLiteral("7");
+    l.CodigoAlternativo = QStringLiteral("A-100");
+    l.Cantidad = 1;
+    EXPECT_TRUE(g.GrabarLinea(l));
+    // Another station writes lines 2 and 3 of the same schedule.
+    Sql(QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea, Cantidad) VALUES ('T2', 2, 20), ('T2', 3, 30)"));
+    l.Cantidad = 4;
+    EXPECT_TRUE(g.GrabarLinea(l));
+    g.Terminar();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Cantidad FROM LDELINS WHERE NumeroMensaje = 'T2' ORDER BY Linea")),
+              QStringLiteral("1|1;2|20;3|30;4|4"));
+}
+
 TEST_F(LectorEDIFACTTest, TheSummaryListsNumbersDatesAndTheCustomer)
 {
     const QString archivo = Fixture(QStringLiteral("delfor_dos_mensajes"), QStringLiteral("DELFOR"));
