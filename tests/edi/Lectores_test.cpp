@@ -142,6 +142,16 @@ TEST_F(LectoresTest, NexMartRecordsEachPositionOnceAfterItsLastLine)
     EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoArticulo, CodigoAlternativo, Cantidad, Precio, CodigoDireccionEnvio, "
                                     "Observaciones")),
               QStringLiteral("1|ART-A|A-100|5|10.5|D1|Primera posición, con su texto;2|ART-B||2|3|D1|"));
+    // The second position's line carries three mapped fields: one line.
+
+    // HDR, POS, POS, FOT with one mapped field a position: two lines.
+    Configuracion(QStringLiteral("NX"), QStringLiteral("ORDERS"), QStringLiteral("NexMart"),
+                  QStringLiteral("[CABECERA]\r\nNumeroMensaje=HDR.2\r\n[LINEAS]\r\nCantidad=POS.3\r\n"));
+    EXPECT_EQ(Importar(QStringLiteral("NX"), Archivo(QStringLiteral("nx.txt"), "HDR;NX2\r\nPOS;A;1\r\nPOS;B;2\r\nFOT;2\r\n")),
+              QStringLiteral("NX2"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Cantidad FROM LDELINS WHERE NumeroMensaje = 'NX2' ORDER BY Linea")),
+              QStringLiteral("1|1;2|2"));
+
     const TResumen r = Resumen(QStringLiteral("nexmart"), archivo);
     EXPECT_EQ(r.Numeros, QStringLiteral("NX1"));
     EXPECT_EQ(r.Codigo, QStringLiteral("7"));
