@@ -75,8 +75,8 @@ void InsercionesCrudas(fw::db::TDbConnection& C, const QString& Numero)
                                "CantidadUltimoAlbaran, FechaEntrega, Cantidad, Precio, Observaciones, TipoEntrega, "
                                "SituacionPrograma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {Numero, ++linea, QStringLiteral("D1"), QString(), Alternativo(a), QStringLiteral("ART%1").arg(a), 0,
-                 QVariant(QMetaType::fromType<QDateTime>()), 0.0, QDateTime(FechaLinea(l), QTime(0, 0)),
-                 double(l + 1), 0.0, QStringLiteral("bench.edi"), QString(), QString()});
+                 QVariant(QMetaType::fromType<QDateTime>()), 0.0, QDateTime(FechaLinea(l), QTime(0, 0)), double(l + 1),
+                 0.0, QStringLiteral("bench.edi"), QString(), QString()});
     C.Commit();
 }
 
@@ -105,13 +105,14 @@ int main(int argc, char** argv)
             articulos << QVariantList{QStringLiteral("ART%1").arg(a), QStringLiteral("Artículo %1").arg(a)};
             acuerdos << QVariantList{7, QStringLiteral("ART%1").arg(a), Alternativo(a)};
         }
-        fwbench::InsertarPorLotes(c, QStringLiteral("ARTICULO"), {QStringLiteral("Codigo"), QStringLiteral("Descripcion")},
-                                  articulos, 100);
-        fwbench::InsertarPorLotes(c, QStringLiteral("CLIEARTI"),
-                                  {QStringLiteral("CodigoCliente"), QStringLiteral("CodigoArticulo"),
-                                   QStringLiteral("CodigoAlternativo")},
-                                  acuerdos, 100);
-        const QString delfor = QDir::temp().filePath(QStringLiteral("bench_edi_%1.edi").arg(aplicacion.applicationPid()));
+        fwbench::InsertarPorLotes(c, QStringLiteral("ARTICULO"),
+                                  {QStringLiteral("Codigo"), QStringLiteral("Descripcion")}, articulos, 100);
+        fwbench::InsertarPorLotes(
+            c, QStringLiteral("CLIEARTI"),
+            {QStringLiteral("CodigoCliente"), QStringLiteral("CodigoArticulo"), QStringLiteral("CodigoAlternativo")},
+            acuerdos, 100);
+        const QString delfor =
+            QDir::temp().filePath(QStringLiteral("bench_edi_%1.edi").arg(aplicacion.applicationPid()));
         const QString vda = QDir::temp().filePath(QStringLiteral("bench_edi_%1.vda").arg(aplicacion.applicationPid()));
         for (const auto& [ruta, datos] : {std::pair{delfor, DelforBench()}, std::pair{vda, VdaBench()}}) {
             QFile f(ruta);
@@ -119,14 +120,19 @@ int main(int argc, char** argv)
                 throw std::runtime_error("no se pudo escribir el mensaje");
         }
         fwbench::EjecutarBench(
-            c, QStringLiteral("INSERT INTO CFGEDI (Codigo, TipoMensaje, FormatoMensaje, Instrucciones) VALUES (?, ?, ?, ?)"),
+            c,
+            QStringLiteral(
+                "INSERT INTO CFGEDI (Codigo, TipoMensaje, FormatoMensaje, Instrucciones) VALUES (?, ?, ?, ?)"),
             {QStringLiteral("DELFOR"), QStringLiteral("DELFOR"), QStringLiteral("EDIFACT"),
-             QStringLiteral("[CABECERA]\r\nNumeroMensaje=BGM.3.1\r\nFechaMensaje=DTM+137.2.2\r\nFormatoMensaje=UNH.3.1\r\n"
-                            "SuProveedor=NAD+SU.3.1\r\n[LINEAS_CABECERA]\r\nPuntoDescarga=LOC+11.3.1\r\n"
-                            "CodigoAlternativo=LIN.4.1\r\n[LINEAS_LINEAS]\r\nCantidad=QTY+1.2.2\r\n"
-                            "FechaEntrega=DTM+2.2.2\r\n")});
+             QStringLiteral(
+                 "[CABECERA]\r\nNumeroMensaje=BGM.3.1\r\nFechaMensaje=DTM+137.2.2\r\nFormatoMensaje=UNH.3.1\r\n"
+                 "SuProveedor=NAD+SU.3.1\r\n[LINEAS_CABECERA]\r\nPuntoDescarga=LOC+11.3.1\r\n"
+                 "CodigoAlternativo=LIN.4.1\r\n[LINEAS_LINEAS]\r\nCantidad=QTY+1.2.2\r\n"
+                 "FechaEntrega=DTM+2.2.2\r\n")});
         fwbench::EjecutarBench(
-            c, QStringLiteral("INSERT INTO CFGEDI (Codigo, TipoMensaje, FormatoMensaje, Instrucciones) VALUES (?, ?, ?, ?)"),
+            c,
+            QStringLiteral(
+                "INSERT INTO CFGEDI (Codigo, TipoMensaje, FormatoMensaje, Instrucciones) VALUES (?, ?, ?, ?)"),
             {QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
              QStringLiteral("[CABECERA]\r\nNumeroMensaje=511.6.6\r\nFechaMensaje=511.12.6\r\n[LINEAS_CABECERA]\r\n"
                             "CodigoAlternativo=512.4.10\r\nPuntoDescarga=512.14.7\r\n[LINEAS_LINEAS]\r\n"
@@ -140,11 +146,14 @@ int main(int argc, char** argv)
             TMDOdette::ImportarMensajeEDI(QLatin1String(Cfg), Archivo, r, QStringLiteral("7"));
             const int lineas = c.Scalar(QStringLiteral("SELECT COUNT(*) FROM LDELINS")).toInt();
             if (lineas != kArticulosBench * kLineasArticulo)
-                throw std::runtime_error(QStringLiteral("%1: %2 líneas (%3)").arg(QLatin1String(Cfg)).arg(lineas)
+                throw std::runtime_error(QStringLiteral("%1: %2 líneas (%3)")
+                                             .arg(QLatin1String(Cfg))
+                                             .arg(lineas)
                                              .arg(fw::ui::TMessageService::Instance().MensajeProceso.left(300))
                                              .toStdString());
         };
-        const fwbench::TMedida crudo = fwbench::Medir(veces, vaciar, [&] { InsercionesCrudas(c, QStringLiteral("CRUDO")); });
+        const fwbench::TMedida crudo =
+            fwbench::Medir(veces, vaciar, [&] { InsercionesCrudas(c, QStringLiteral("CRUDO")); });
         const fwbench::TMedida delfor_m = fwbench::Medir(veces, vaciar, [&] { importar("DELFOR", delfor); });
         const fwbench::TMedida vda_m = fwbench::Medir(veces, vaciar, [&] { importar("VDA", vda); });
         std::printf("motor %s: %d líneas de %d artículos, mediana de %d\n", pg ? "PostgreSQL" : "SQLite",

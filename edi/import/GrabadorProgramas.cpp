@@ -23,7 +23,7 @@ void TGrabadorProgramasMemoria::GrabarOtrosDatos(const QString& Numero, const QS
 }
 
 void TGrabadorProgramasMemoria::ActualizarUltimoAlbaran(const QString& CodigoCliente, const QString& CodigoAlternativo,
-                                                         int UltimoAlbaran, const QDate& Fecha, double Cantidad)
+                                                        int UltimoAlbaran, const QDate& Fecha, double Cantidad)
 {
     Actualizaciones << TActualizacion{CodigoCliente, CodigoAlternativo, UltimoAlbaran, Fecha, Cantidad};
 }

@@ -1,7 +1,7 @@
 #include "edi/import/GrabadorProgramasBD.h"
 
-#include "edi/module/TMDOdetteExt.h"
 #include "data/TModuloDatos.h"
+#include "edi/module/TMDOdetteExt.h"
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
 #include "warehouse/TMDAlmacen.h"
@@ -147,7 +147,7 @@ void TGrabadorProgramasBD::GrabarOtrosDatos(const QString& Numero, const QString
 }
 
 void TGrabadorProgramasBD::ActualizarUltimoAlbaran(const QString& CodigoCliente, const QString& CodigoAlternativo,
-                                                    int UltimoAlbaran, const QDate& Fecha, double Cantidad)
+                                                   int UltimoAlbaran, const QDate& Fecha, double Cantidad)
 {
     // Only the customer's own schedules; a failure is of no consequence
     // to the import and is not told.
@@ -165,7 +165,8 @@ QString TGrabadorProgramasBD::ArticuloDeCodigos(int CodigoCliente, const QString
             return *it;
         QString articulo;
         // Customer 0 would have the warehouse ask the user for one.
-        if (CodigoCliente == 0 || !MDAlmacen || !MDAlmacen->ExisteCodigoClienteArticulo(CodigoCliente, Codigo, articulo))
+        if (CodigoCliente == 0 || !MDAlmacen
+            || !MDAlmacen->ExisteCodigoClienteArticulo(CodigoCliente, Codigo, articulo))
             articulo.clear();
         articulos.insert(clave, articulo);
         return articulo;
@@ -255,7 +256,7 @@ QString TGrabadorProgramasBD::ArticuloNexMart(int CodigoCliente, const TLineaPro
 bool TGrabadorProgramasBD::GrabarLinea(const TLineaProgramaEDI& L)
 {
     if (TMDOdetteExt::EstaRedefinida(L.NexMart ? QStringLiteral("GrabarLineaDELINSNexMart")
-                                                : QStringLiteral("GrabarLineaDELINS"))) {
+                                               : QStringLiteral("GrabarLineaDELINS"))) {
         L.NexMart ? TMDOdetteExt::GrabarLineaDELINSNexMart() : TMDOdetteExt::GrabarLineaDELINS();
         ++lineasMensaje;
         return true;
@@ -277,25 +278,26 @@ bool TGrabadorProgramasBD::GrabarLinea(const TLineaProgramaEDI& L)
     if (L.NexMart) {
         QString alternativo;
         const QString articulo = ArticuloNexMart(cliente, L, alternativo);
-        return InsertarLinea(numero,
-                             QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea, CodigoDireccionEnvio, SuPedido, "
-                                            "CodigoAlternativo, CodigoArticulo, FechaEntrega, Cantidad, Precio, Dto1, "
-                                            "Dto2, Dto3, Observaciones) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {DireccionDePunto(cliente, L.PuntoDescarga), L.SuPedido, alternativo, articulo,
-                              FechaSQL(L.FechaEntrega), L.Cantidad, L.Precio, L.Dto1, L.Dto2, L.Dto3,
-                              L.DescripcionAmpliada.left(40)});
+        return InsertarLinea(
+            numero,
+            QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea, CodigoDireccionEnvio, SuPedido, "
+                           "CodigoAlternativo, CodigoArticulo, FechaEntrega, Cantidad, Precio, Dto1, "
+                           "Dto2, Dto3, Observaciones) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {DireccionDePunto(cliente, L.PuntoDescarga), L.SuPedido, alternativo, articulo, FechaSQL(L.FechaEntrega),
+             L.Cantidad, L.Precio, L.Dto1, L.Dto2, L.Dto3, L.DescripcionAmpliada.left(40)});
     }
     const QString articulo = ArticuloDeCodigos(cliente, L.CodigoEAN, L.CodigoAlternativo);
-    return InsertarLinea(numero,
-                         QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea, CodigoDireccionEnvio, SuPedido, "
-                                        "CodigoAlternativo, CodigoArticulo, UltimoAlbaran, FechaUltimoAlbaran, "
-                                        "CantidadUltimoAlbaran, FechaEntrega, Cantidad, Precio, Observaciones, "
-                                        "TipoEntrega, SituacionPrograma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                        "?, ?)"),
-                         {DireccionDePunto(cliente, L.PuntoDescarga), L.SuPedido, L.CodigoAlternativo, articulo,
-                          L.UltimoAlbaran, FechaSQL(L.FechaUltimoAlbaran), L.CantidadUltimoAlbaran,
-                          FechaSQL(L.FechaEntrega), L.Cantidad, L.Precio, NombreSinCarpetasEDI(L.NombreArchivo).left(255),
-                          TextoTipoEntregaEDI(L.TipoEntrega), TextoSituacionProgramaEDI(L.SituacionPrograma)});
+    return InsertarLinea(
+        numero,
+        QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea, CodigoDireccionEnvio, SuPedido, "
+                       "CodigoAlternativo, CodigoArticulo, UltimoAlbaran, FechaUltimoAlbaran, "
+                       "CantidadUltimoAlbaran, FechaEntrega, Cantidad, Precio, Observaciones, "
+                       "TipoEntrega, SituacionPrograma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?)"),
+        {DireccionDePunto(cliente, L.PuntoDescarga), L.SuPedido, L.CodigoAlternativo, articulo, L.UltimoAlbaran,
+         FechaSQL(L.FechaUltimoAlbaran), L.CantidadUltimoAlbaran, FechaSQL(L.FechaEntrega), L.Cantidad, L.Precio,
+         NombreSinCarpetasEDI(L.NombreArchivo).left(255), TextoTipoEntregaEDI(L.TipoEntrega),
+         TextoSituacionProgramaEDI(L.SituacionPrograma)});
 }
 
 // Inserts a line of Numero: the values after the number and the line, the

@@ -1,6 +1,6 @@
 // The NexMart order reader.
-#include "edi/import/LecturaComun.h"
 #include "edi/import/LectoresEDI.h"
+#include "edi/import/LecturaComun.h"
 #include "edi/module/TMDOdette.h"
 
 namespace {

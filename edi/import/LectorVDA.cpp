@@ -1,7 +1,7 @@
 // The VDA 4905 reader.
 #include "common/services/SemanasCalendario.h"
-#include "edi/import/LecturaComun.h"
 #include "edi/import/LectoresEDI.h"
+#include "edi/import/LecturaComun.h"
 #include "edi/module/TMDOdette.h"
 #include "helpers/Fechas.h"
 

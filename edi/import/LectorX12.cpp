@@ -1,6 +1,6 @@
 // The X12 850 reader.
-#include "edi/import/LecturaComun.h"
 #include "edi/import/LectoresEDI.h"
+#include "edi/import/LecturaComun.h"
 #include "edi/module/TMDOdette.h"
 #include "helpers/Mensajes.h"
 
@@ -67,9 +67,9 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
                 case TSeccionEDI::LineasCabecera:
                     if (campo == QLatin1String("CodigoAlternativo") || campo == QLatin1String("CodigoArticulo")
                         || campo == QLatin1String("CodigoEAN")) {
-                        (campo == QLatin1String("CodigoEAN")           ? codigoEAN
+                        (campo == QLatin1String("CodigoEAN")        ? codigoEAN
                          : campo == QLatin1String("CodigoArticulo") ? codigoArticulo
-                                                                      : codigoAlternativo) = valor;
+                                                                    : codigoAlternativo) = valor;
                         cantidad = 0;
                         fechaEntrega = fechaEntregaCabecera;
                         ultimoAlbaran = 0;
@@ -124,9 +124,8 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
                 case TSeccionEDI::LineasPie:
                     if (campo == QLatin1String("CantidadTotalSuministrada")) {
                         cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
-                        Grabador.GrabarOtrosDatos(numero,
-                                                  QStringLiteral("CantidadTotalSuministrada ") + codigoAlternativo,
-                                                  cantidadTotal);
+                        Grabador.GrabarOtrosDatos(
+                            numero, QStringLiteral("CantidadTotalSuministrada ") + codigoAlternativo, cantidadTotal);
                     } else if (!ultimoAlbaranLeido(campo, valor)) {
                         break;
                     }

@@ -1,6 +1,6 @@
 // The XML reader of a DELFOR and the look-up of its elements.
-#include "edi/import/LecturaComun.h"
 #include "edi/import/LectoresEDI.h"
+#include "edi/import/LecturaComun.h"
 #include "edi/module/TMDOdette.h"
 
 #include <QXmlStreamReader>
@@ -102,8 +102,7 @@ int NumerarRepeticionXML(QString& Texto, const QString& Nombre, bool PorAtributo
 }
 
 bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instrucciones, IGrabadorProgramasEDI& Grabador,
-                      const QString& NombreArchivo, const QString& CodigoCliente, QString& Resultado,
-                      QString& Motivo)
+                      const QString& NombreArchivo, const QString& CodigoCliente, QString& Resultado, QString& Motivo)
 {
     using TTipo = TLineaInstruccionEDI::TTipo;
     Resultado.clear();
@@ -167,8 +166,8 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
             if (campo == QLatin1String("TipoAtributo")) {
                 atributo = ins.Valor;
             } else if (campo == QLatin1String("Repeticion")) {
-                repeticiones = NumerarRepeticionXML(
-                    texto, ins.Valor, !atributo.isEmpty() && atributo != QLatin1String("Texto"));
+                repeticiones =
+                    NumerarRepeticionXML(texto, ins.Valor, !atributo.isEmpty() && atributo != QLatin1String("Texto"));
                 leido = false;
             }
             break;

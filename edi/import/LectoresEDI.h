@@ -27,8 +27,7 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
 // False, with the reason, when the text is not a document that is read
 // (not well-formed, or declaring a DTD); nothing is then recorded.
 bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instrucciones, IGrabadorProgramasEDI& Grabador,
-                      const QString& NombreArchivo, const QString& CodigoCliente, QString& Resultado,
-                      QString& Motivo);
+                      const QString& NombreArchivo, const QString& CodigoCliente, QString& Resultado, QString& Motivo);
 QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
                              IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo,
                              const QString& CodigoCliente);

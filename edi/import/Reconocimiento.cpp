@@ -6,7 +6,8 @@ namespace TMDOdette {
 void DetectarFormatoMensaje(const QString& NombreArchivo, QString& Formato)
 {
     QString texto;
-    Formato = TMDOdette::LeerTextoMensaje(NombreArchivo, texto) ? DetectarFormatoTexto(texto) : QStringLiteral("DESCONOCIDO");
+    Formato =
+        TMDOdette::LeerTextoMensaje(NombreArchivo, texto) ? DetectarFormatoTexto(texto) : QStringLiteral("DESCONOCIDO");
 }
 
 QString DetectarFormatoTexto(const QString& Texto)

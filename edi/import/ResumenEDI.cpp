@@ -1,9 +1,9 @@
 // The walks of the summaries: each format's units read as its reader reads
 // them, only the header's number, date, type name and supplier code and the
 // delivery point kept.
-#include "edi/import/LecturaComun.h"
 #include "edi/import/LectorEDIFACT.h"
 #include "edi/import/LectoresEDI.h"
+#include "edi/import/LecturaComun.h"
 #include "edi/module/TMDOdette.h"
 #include "platform/format/Regional.h"
 
@@ -25,8 +25,8 @@ void Anotar(TFormatoEDI Formato, TSeccionEDI Seccion, const QString& Campo, cons
         else if (Campo == QLatin1String("FechaMensaje"))
             D.Fechas << TextoFechaResumen(Valor);
         else if (Campo == QLatin1String("FormatoMensaje"))
-            D.Formato = Formato == TFormatoEDI::X12 && Valor == QLatin1String("PO") ? QStringLiteral("X12 850 PEDIDOS")
-                                                                                     : Valor;
+            D.Formato =
+                Formato == TFormatoEDI::X12 && Valor == QLatin1String("PO") ? QStringLiteral("X12 850 PEDIDOS") : Valor;
         else if (Campo == QLatin1String("SuProveedor"))
             D.Proveedor = Valor;
         else if (Formato == TFormatoEDI::NexMart && Campo == QLatin1String("PuntoDescarga"))
@@ -70,9 +70,12 @@ void ResumirMensajeEDI(TFormatoEDI Formato, const QString& Texto, const TInstruc
         TSintaxisEDIFACT s;
         for (const QStringList& segmentos : SegmentosEDIFACT(lineas, s))
             unidades << segmentos;
-        Recorrer(Formato, unidades, Ins, [&](const QString& u, const TLineaInstruccionEDI& l) {
-            return ValorEDIFACT(u, l.Numeros.value(0), l.Numeros.value(1), s);
-        }, D);
+        Recorrer(
+            Formato, unidades, Ins,
+            [&](const QString& u, const TLineaInstruccionEDI& l) {
+                return ValorEDIFACT(u, l.Numeros.value(0), l.Numeros.value(1), s);
+            },
+            D);
         return;
     }
     case TFormatoEDI::X12:
@@ -82,10 +85,14 @@ void ResumirMensajeEDI(TFormatoEDI Formato, const QString& Texto, const TInstruc
                     break;
                 unidades << s;
             }
-        Recorrer(Formato, unidades, Ins, [](const QString& u, const TLineaInstruccionEDI& l) {
-            const int e = l.Numeros.value(0);
-            return l.Numeros.value(1) == 1 && e >= 1 ? SinBlancosFinalesEDI(u.section(u'*', e - 1, e - 1)) : QString();
-        }, D);
+        Recorrer(
+            Formato, unidades, Ins,
+            [](const QString& u, const TLineaInstruccionEDI& l) {
+                const int e = l.Numeros.value(0);
+                return l.Numeros.value(1) == 1 && e >= 1 ? SinBlancosFinalesEDI(u.section(u'*', e - 1, e - 1))
+                                                         : QString();
+            },
+            D);
         return;
     case TFormatoEDI::VDA:
         if (lineas.size() == 1) {
@@ -94,18 +101,24 @@ void ResumirMensajeEDI(TFormatoEDI Formato, const QString& Texto, const TInstruc
         } else {
             unidades = lineas;
         }
-        Recorrer(Formato, unidades, Ins, [](const QString& u, const TLineaInstruccionEDI& l) {
-            const int p = l.Numeros.value(0), n = l.Numeros.value(1);
-            return p >= 1 && n >= 1 ? SinBlancosFinalesEDI(u.mid(p - 1, n)) : QString();
-        }, D);
+        Recorrer(
+            Formato, unidades, Ins,
+            [](const QString& u, const TLineaInstruccionEDI& l) {
+                const int p = l.Numeros.value(0), n = l.Numeros.value(1);
+                return p >= 1 && n >= 1 ? SinBlancosFinalesEDI(u.mid(p - 1, n)) : QString();
+            },
+            D);
         return;
     case TFormatoEDI::NexMart:
         for (const QString& linea : lineas)
             unidades << SegmentosNexMart(linea);
-        Recorrer(Formato, unidades, Ins, [](const QString& u, const TLineaInstruccionEDI& l) {
-            const int f = l.Numeros.value(0);
-            return f >= 1 ? SinBlancosFinalesEDI(u.section(u';', f - 1, f - 1)) : QString();
-        }, D);
+        Recorrer(
+            Formato, unidades, Ins,
+            [](const QString& u, const TLineaInstruccionEDI& l) {
+                const int f = l.Numeros.value(0);
+                return f >= 1 ? SinBlancosFinalesEDI(u.section(u';', f - 1, f - 1)) : QString();
+            },
+            D);
         return;
     case TFormatoEDI::XML: {
         TDocumentoXmlEDI doc;

@@ -113,8 +113,12 @@ TFormatoEDI FormatoDeLector(TLectorEDI Lector)
 void ResumirArchivo(TLectorEDI Lector, const QString& CodigoConfiguracion, const QString& NombreArchivo,
                     TMDOdetteExt::TResumenMensaje& R)
 {
-    static const char* const kNombres[] = {"", "MostrarMensajeEDIFACT", "MostrarMensajeXML", "MostrarMensajeVDA",
-                                           "MostrarMensajeNexMart", "MostrarMensajeX12"};
+    static const char* const kNombres[] = {"",
+                                           "MostrarMensajeEDIFACT",
+                                           "MostrarMensajeXML",
+                                           "MostrarMensajeVDA",
+                                           "MostrarMensajeNexMart",
+                                           "MostrarMensajeX12"};
     const QString nombre = QLatin1String(kNombres[static_cast<int>(Lector)]);
     if (TMDOdetteExt::EstaRedefinida(nombre)) {
         TMDOdetteExt::MostrarMensaje(nombre, CodigoConfiguracion, NombreArchivo, R);
@@ -154,7 +158,8 @@ void ResumirArchivo(TLectorEDI Lector, const QString& CodigoConfiguracion, const
 void Importar(TLectorEDI Lector, const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
               const QString& CodigoCliente)
 {
-    static const QString kConFecha = QStringLiteral("¡ No se ha generado ningún mensaje (Cantidades = 0 y Fecha Entrega = 0)!");
+    static const QString kConFecha =
+        QStringLiteral("¡ No se ha generado ningún mensaje (Cantidades = 0 y Fecha Entrega = 0)!");
     static const QString kSinFecha = QStringLiteral("¡ No se ha generado ningún mensaje (Cantidades = 0)!");
     QString gancho, titulo;
     bool avisoConFecha = true;

@@ -45,7 +45,8 @@ QDate FechaTextoEDI(const QString& Texto)
     }
     int anio = 0, mes = 0, dia = 0;
     const QStringView v(t);
-    if (!Digitos(v.left(largoAnio), anio) || !Digitos(v.mid(largoAnio, 2), mes) || !Digitos(v.mid(largoAnio + 2, 2), dia))
+    if (!Digitos(v.left(largoAnio), anio) || !Digitos(v.mid(largoAnio, 2), mes)
+        || !Digitos(v.mid(largoAnio + 2, 2), dia))
         return QDate();
     if (largoAnio < 4)
         anio += anio < 50 ? 2000 : 1900;

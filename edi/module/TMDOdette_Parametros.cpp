@@ -48,9 +48,9 @@ QString PatronLiteral(const QString& Texto)
 
 QString CodigoConfiguracionCliente(int CodigoCliente, const char* Clave)
 {
-    const QString cadena = PrimerTexto(
-        QStringLiteral("SELECT CadenaConexionEDI FROM CLIENTE WHERE Codigo = ? ORDER BY Codigo LIMIT 1"),
-        {CodigoCliente});
+    const QString cadena =
+        PrimerTexto(QStringLiteral("SELECT CadenaConexionEDI FROM CLIENTE WHERE Codigo = ? ORDER BY Codigo LIMIT 1"),
+                    {CodigoCliente});
     QString codigo;
     ValorParametro(QLatin1String(Clave), cadena, codigo);
     return codigo;
@@ -103,9 +103,9 @@ void GetCodigoClienteEDI(const QString& SuProveedor, const QString& PuntoDescarg
     if (conPunto && CodigoCliente.isEmpty())
         CodigoCliente = PrimerTexto(direccion.arg(QString()), {PuntoDescarga, PuntoDescarga});
     if (CodigoCliente.isEmpty() && !SuProveedor.isEmpty())
-        CodigoCliente = PrimerTexto(
-            QStringLiteral("SELECT Codigo FROM CLIENTE WHERE CodigoProveedor = ? ORDER BY Codigo LIMIT 1"),
-            {SuProveedor});
+        CodigoCliente =
+            PrimerTexto(QStringLiteral("SELECT Codigo FROM CLIENTE WHERE CodigoProveedor = ? ORDER BY Codigo LIMIT 1"),
+                        {SuProveedor});
     if (conPunto && CodigoCliente.isEmpty())
         CodigoCliente = PrimerTexto(QStringLiteral("SELECT Codigo FROM CLIENTE WHERE CadenaConexionEDI LIKE ? "
                                                    "ESCAPE '\\' ORDER BY Codigo LIMIT 1"),
@@ -130,8 +130,8 @@ void GetCodigoConfigEDICliente(const QString& NombreArchivo, const QString& Tipo
         // The tax id of the file's own name (ORDERS_1_B12345678.EDI): a
         // folder of the path with a "_" in its name must not move the token.
         if (cif.isEmpty()) {
-            const QString nombre = NombreArchivo.mid(
-                std::max(NombreArchivo.lastIndexOf(u'\\'), NombreArchivo.lastIndexOf(u'/')) + 1);
+            const QString nombre =
+                NombreArchivo.mid(std::max(NombreArchivo.lastIndexOf(u'\\'), NombreArchivo.lastIndexOf(u'/')) + 1);
             cif = nombre.section(u'_', 2, 2).section(u'.', 0, 0);
         }
         if (cif.isEmpty())

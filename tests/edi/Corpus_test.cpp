@@ -22,8 +22,8 @@ QByteArray EntradaFixture(const QString& Configuracion, const QString& Mensaje)
 }
 
 constexpr fwfuzz::TObjetivoFuzz kTodos[] = {
-    fwfuzz::TObjetivoFuzz::EDIFACT, fwfuzz::TObjetivoFuzz::VDA,           fwfuzz::TObjetivoFuzz::X12,
-    fwfuzz::TObjetivoFuzz::XML,     fwfuzz::TObjetivoFuzz::NexMart,       fwfuzz::TObjetivoFuzz::Reconocimiento,
+    fwfuzz::TObjetivoFuzz::EDIFACT,       fwfuzz::TObjetivoFuzz::VDA,     fwfuzz::TObjetivoFuzz::X12,
+    fwfuzz::TObjetivoFuzz::XML,           fwfuzz::TObjetivoFuzz::NexMart, fwfuzz::TObjetivoFuzz::Reconocimiento,
     fwfuzz::TObjetivoFuzz::Instrucciones,
 };
 

@@ -54,8 +54,7 @@ protected:
                            "VALUES (?, ?, ?, ?)"),
             {Cliente, Tipo, Codigo, Punto});
     }
-    void Configuracion(const QString& Codigo, const QString& Tipo, const QString& Formato,
-                       const QString& Instrucciones)
+    void Configuracion(const QString& Codigo, const QString& Tipo, const QString& Formato, const QString& Instrucciones)
     {
         Sql(QStringLiteral("DELETE FROM CFGEDI WHERE Codigo = ?"), {Codigo});
         Sql(QStringLiteral("INSERT INTO CFGEDI (Codigo, Descripcion, TipoMensaje, FormatoMensaje, Instrucciones) "
@@ -128,7 +127,8 @@ protected:
     }
     QString Lineas(const QString& Campos = QStringLiteral("NumeroMensaje, Linea, CodigoAlternativo, Cantidad"))
     {
-        return Filas(QStringLiteral("SELECT ") + Campos + QStringLiteral(" FROM LDELINS ORDER BY NumeroMensaje, Linea"));
+        return Filas(QStringLiteral("SELECT ") + Campos
+                     + QStringLiteral(" FROM LDELINS ORDER BY NumeroMensaje, Linea"));
     }
     // Whether a message holding Texto was shown, or collected in silent mode.
     static bool Mostrado(const QString& Texto)

@@ -11,9 +11,8 @@ namespace {
 
 QString Leer(const char* Instrucciones, const char* Mensaje, TGrabadorProgramasMemoria& G)
 {
-    const TInstruccionesEDI ins =
-        AnalizarInstruccionesEDI(QString::fromUtf8(Instrucciones).replace(u'|', QStringLiteral("\r\n")),
-                                 TFormatoEDI::EDIFACT);
+    const TInstruccionesEDI ins = AnalizarInstruccionesEDI(
+        QString::fromUtf8(Instrucciones).replace(u'|', QStringLiteral("\r\n")), TFormatoEDI::EDIFACT);
     return LeerProgramasEDIFACT(QString::fromUtf8(Mensaje).split(u'\n'), ins, G, QStringLiteral("c:\\edi\\f.edi"),
                                 QStringLiteral("7"));
 }
@@ -76,8 +75,8 @@ TEST(InstruccionesEDI, AMappingLineWithoutItsNumbersIsFoundBeforeReading)
         {"Cantidad=Cant", TFormatoEDI::XML, true},
     };
     for (const auto& c : casos) {
-        const TInstruccionesEDI ins = AnalizarInstruccionesEDI(
-            QStringLiteral("[LINEAS_LINEAS]\r\n") + QLatin1String(c.Texto), c.Formato);
+        const TInstruccionesEDI ins =
+            AnalizarInstruccionesEDI(QStringLiteral("[LINEAS_LINEAS]\r\n") + QLatin1String(c.Texto), c.Formato);
         EXPECT_EQ(LineaInstruccionNoValida(ins) == nullptr, c.Valida) << c.Texto;
     }
     mensajes.ClearShown();
@@ -136,9 +135,8 @@ TEST(InstruccionesEDI, SectionsDecideWhatAHitDoesAndEveryLineIsTried)
 TEST(LectorEDIFACT, TheReleaseCharacterAndUnaMakeSeparatorsData)
 {
     TSintaxisEDIFACT s;
-    const QList<QStringList> seg = SegmentosEDIFACT({QStringLiteral("UNA:+.? 'UNB+A?'B:C??'LIN+++X?+1:IN  '"),
-                                                     QStringLiteral("QTY+1:5''DTM+2")},
-                                                    s);
+    const QList<QStringList> seg = SegmentosEDIFACT(
+        {QStringLiteral("UNA:+.? 'UNB+A?'B:C??'LIN+++X?+1:IN  '"), QStringLiteral("QTY+1:5''DTM+2")}, s);
     ASSERT_EQ(seg.size(), 2);
     EXPECT_EQ(seg[0], (QStringList{QStringLiteral("UNA:+.? "), QStringLiteral("UNB+A?'B:C??"),
                                    QStringLiteral("LIN+++X?+1:IN  ")}));

@@ -154,7 +154,8 @@ TEST_F(LectorEDIFACTTest, WidthsAndRangesAreToldAndNothingWrongIsRecorded)
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM LDELINS")), QStringLiteral("1"));
 
     // A schedule already at line 32767 takes no further line.
-    Sql(QStringLiteral("INSERT INTO DELINS (NumeroMensaje, CodigoCliente, Tipo) VALUES ('LLENO', 7, 'Pedido Abierto')"));
+    Sql(QStringLiteral(
+        "INSERT INTO DELINS (NumeroMensaje, CodigoCliente, Tipo) VALUES ('LLENO', 7, 'Pedido Abierto')"));
     Sql(QStringLiteral("INSERT INTO LDELINS (NumeroMensaje, Linea) VALUES ('LLENO', 32767)"));
     TGrabadorProgramasBD g(C());
     TLineaProgramaEDI l;
@@ -167,8 +168,9 @@ TEST_F(LectorEDIFACTTest, WidthsAndRangesAreToldAndNothingWrongIsRecorded)
     l.NumeroMensaje = treinta;
     l.SuPedido = QString(31, u'P');
     EXPECT_FALSE(g.GrabarLinea(l));
-    EXPECT_TRUE(Mostrado(QStringLiteral("Error grabando la linea 2 del mensaje ") + treinta
-                         + QStringLiteral("\r\n¡El valor introducido supera el tamaño o el rango permitido del campo!")));
+    EXPECT_TRUE(
+        Mostrado(QStringLiteral("Error grabando la linea 2 del mensaje ") + treinta
+                 + QStringLiteral("\r\n¡El valor introducido supera el tamaño o el rango permitido del campo!")));
 }
 
 TEST_F(LectorEDIFACTTest, DeliveryTypeAndStatusCodesAreStoredAsTheirTexts)

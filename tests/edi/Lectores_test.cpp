@@ -50,8 +50,9 @@ TEST_F(LectoresTest, XmlRepeatedElementsGiveTheLinesOfTheSchedule)
     Sql(QStringLiteral("DELETE FROM LDELINS"));
     Sql(QStringLiteral("DELETE FROM DELINS"));
     Sql(QStringLiteral("UPDATE CFGEDI SET Instrucciones = ? WHERE Codigo = 'xml_repeticion'"),
-        {QStringLiteral("[CABECERA]\r\nNumeroMensaje=Numero\r\n[LINEAS_LINEAS]\r\nCantidad=Cant\r\nFechaEntrega=Fecha\r\n"
-                        "[LINEAS_PIE]\r\nFin=Fin\r\n")});
+        {QStringLiteral(
+            "[CABECERA]\r\nNumeroMensaje=Numero\r\n[LINEAS_LINEAS]\r\nCantidad=Cant\r\nFechaEntrega=Fecha\r\n"
+            "[LINEAS_PIE]\r\nFin=Fin\r\n")});
     Responder({});
     EXPECT_EQ(Importar(QStringLiteral("xml_repeticion"), archivo), QString());
     EXPECT_TRUE(Mostrado(QStringLiteral("¡ No se ha generado ningún mensaje (Cantidades = 0)!")));
@@ -60,13 +61,14 @@ TEST_F(LectoresTest, XmlRepeatedElementsGiveTheLinesOfTheSchedule)
 
 TEST_F(LectoresTest, AnXmlFileThatDeclaresADoctypeRecordsNothing)
 {
-    Configuracion(QStringLiteral("XML"), QStringLiteral("DELFOR"), QStringLiteral("XML"),
-                  QStringLiteral("[SISTEMA]\r\nRepeticion=Cant\r\n[CABECERA]\r\nNumeroMensaje=Numero\r\n"
-                                 "[LINEAS_LINEAS]\r\nCantidad=Cant\r\nFechaEntrega=Fecha\r\n[LINEAS_PIE]\r\nFin=Fin\r\n"));
-    const QString archivo = Archivo(
-        QStringLiteral("dtd.xml"),
-        "<?xml version=\"1.0\"?>\r\n<!DOCTYPE d [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\r\n"
-        "<d><Numero>D1</Numero><Cant>&e;</Cant><Fecha>20240301</Fecha></d>");
+    Configuracion(
+        QStringLiteral("XML"), QStringLiteral("DELFOR"), QStringLiteral("XML"),
+        QStringLiteral("[SISTEMA]\r\nRepeticion=Cant\r\n[CABECERA]\r\nNumeroMensaje=Numero\r\n"
+                       "[LINEAS_LINEAS]\r\nCantidad=Cant\r\nFechaEntrega=Fecha\r\n[LINEAS_PIE]\r\nFin=Fin\r\n"));
+    const QString archivo =
+        Archivo(QStringLiteral("dtd.xml"),
+                "<?xml version=\"1.0\"?>\r\n<!DOCTYPE d [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\r\n"
+                "<d><Numero>D1</Numero><Cant>&e;</Cant><Fecha>20240301</Fecha></d>");
     EXPECT_EQ(Importar(QStringLiteral("XML"), archivo), QString());
     EXPECT_TRUE(Mostrado(QStringLiteral("no se puede leer: el documento declara una DTD")));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM DELINS")), QStringLiteral("0"));
@@ -109,20 +111,22 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
                                  "CodigoAlternativo=512.4.10\r\n[LINEAS_LINEAS]\r\nFechaEntrega=513.4.6\r\n"
                                  "Cantidad=513.10.6\r\n"));
     Responder({});
-    EXPECT_EQ(Importar(QStringLiteral("VDA"), Archivo(QStringLiteral("r.edi"),
-                                                      Leer(QStringLiteral(FW_FIXTURES_EDI "/vda_4905.edi")))),
+    EXPECT_EQ(Importar(QStringLiteral("VDA"),
+                       Archivo(QStringLiteral("r.edi"), Leer(QStringLiteral(FW_FIXTURES_EDI "/vda_4905.edi")))),
               QString());
     EXPECT_EQ(Lineas(), QString());
 }
 
 TEST_F(LectoresTest, AnX12PurchaseOrderIsAClosedOrderOfItsPositions)
 {
-    const QString archivo = Fixture(QStringLiteral("x12_850"), QStringLiteral("X12 850 PEDIDOS"), QStringLiteral("X12"));
+    const QString archivo =
+        Fixture(QStringLiteral("x12_850"), QStringLiteral("X12 850 PEDIDOS"), QStringLiteral("X12"));
     QString formato;
     TMDOdette::DetectarFormatoMensaje(archivo, formato);
     EXPECT_EQ(formato, QStringLiteral("X12"));
     EXPECT_EQ(Importar(QStringLiteral("x12_850"), archivo), QStringLiteral("PO123"));
-    EXPECT_EQ(Filas(QStringLiteral("SELECT Tipo, FechaMensaje FROM DELINS")), QStringLiteral("Pedido Cerrado|2024-03-01"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Tipo, FechaMensaje FROM DELINS")),
+              QStringLiteral("Pedido Cerrado|2024-03-01"));
     // The price read after the quantity reaches the next line; ART-B has no
     // customer code and is left out.
     EXPECT_EQ(Lineas(QStringLiteral("CodigoAlternativo, CodigoArticulo, Cantidad, Precio, FechaEntrega")),
@@ -147,8 +151,9 @@ TEST_F(LectoresTest, NexMartRecordsEachPositionOnceAfterItsLastLine)
     // HDR, POS, POS, FOT with one mapped field a position: two lines.
     Configuracion(QStringLiteral("NX"), QStringLiteral("ORDERS"), QStringLiteral("NexMart"),
                   QStringLiteral("[CABECERA]\r\nNumeroMensaje=HDR.2\r\n[LINEAS]\r\nCantidad=POS.3\r\n"));
-    EXPECT_EQ(Importar(QStringLiteral("NX"), Archivo(QStringLiteral("nx.txt"), "HDR;NX2\r\nPOS;A;1\r\nPOS;B;2\r\nFOT;2\r\n")),
-              QStringLiteral("NX2"));
+    EXPECT_EQ(
+        Importar(QStringLiteral("NX"), Archivo(QStringLiteral("nx.txt"), "HDR;NX2\r\nPOS;A;1\r\nPOS;B;2\r\nFOT;2\r\n")),
+        QStringLiteral("NX2"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Cantidad FROM LDELINS WHERE NumeroMensaje = 'NX2' ORDER BY Linea")),
               QStringLiteral("1|1;2|2"));
 
@@ -158,15 +163,29 @@ TEST_F(LectoresTest, NexMartRecordsEachPositionOnceAfterItsLastLine)
     EXPECT_EQ(r.Nombre, QStringLiteral("Cliente 7"));
 }
 
+TEST_F(LectoresTest, AnXmlSummaryReadsTheHeaderFromValueAndThePointFromTheNamedAttribute)
+{
+    Configuracion(QStringLiteral("XA"), QStringLiteral("DELFOR"), QStringLiteral("XML"),
+                  QStringLiteral("[SISTEMA]\r\nTipoAtributo=codigo\r\n[CABECERA]\r\nNumeroMensaje=Numero\r\n"
+                                 "FechaMensaje=Fecha\r\n[LINEAS_CABECERA]\r\nPuntoDescarga=Puerta\r\n"));
+    const QString archivo = Archivo(QStringLiteral("xa.xml"),
+                                    "<?xml version=\"1.0\"?><d><Numero value=\"A7\" codigo=\"NO\"/>"
+                                    "<Fecha value=\"20240301\"/><Puerta codigo=\"PUERTA3\" value=\"NADA\"/></d>");
+    const TResumen r = Resumen(QStringLiteral("XA"), archivo);
+    EXPECT_EQ(r.Numeros, QStringLiteral("A7"));
+    EXPECT_EQ(r.Fechas, QStringLiteral("01/03/2024"));
+    EXPECT_EQ(r.Codigo, QStringLiteral("7"));
+}
+
 TEST_F(LectoresTest, SummariesListEveryMessageAndTellAMissingCustomer)
 {
     Configuracion(QStringLiteral("TRES"), QStringLiteral("DELFOR"), QStringLiteral("EDIFACT"),
                   QStringLiteral("[CABECERA]\r\nNumeroMensaje=BGM.3.1\r\nFechaMensaje=DTM+137.2.2\r\n"
                                  "SuProveedor=NAD+SU.3.1\r\n[LINEAS_CABECERA]\r\nPuntoDescarga=LOC+11.3.1\r\n"));
-    const QString tres = Archivo(QStringLiteral("tres.edi"),
-                                 "BGM+241+T1'DTM+137:20240301:102'NAD+SU+OTRO'LOC+11+NADA'\r\n"
-                                 "BGM+241+T2'DTM+137:20240230:102'LOC+11+PUERTA3'\r\n"
-                                 "BGM+241+T3'DTM+137:240305:101'\r\n");
+    const QString tres =
+        Archivo(QStringLiteral("tres.edi"), "BGM+241+T1'DTM+137:20240301:102'NAD+SU+OTRO'LOC+11+NADA'\r\n"
+                                            "BGM+241+T2'DTM+137:20240230:102'LOC+11+PUERTA3'\r\n"
+                                            "BGM+241+T3'DTM+137:240305:101'\r\n");
     TResumen r = Resumen(QStringLiteral("TRES"), tres);
     EXPECT_EQ(r.Numeros, QStringLiteral("T1|T2|T3"));
     // A date that does not read is the empty date, shown.
@@ -180,8 +199,8 @@ TEST_F(LectoresTest, SummariesListEveryMessageAndTellAMissingCustomer)
     r = Resumen(QStringLiteral("TRES"), nadie);
     EXPECT_EQ(r.Numeros, QStringLiteral("N1"));
     EXPECT_TRUE(r.Codigo.isEmpty() && r.Nombre.isEmpty());
-    EXPECT_TRUE(Mostrado(
-        QStringLiteral("Imposible localizar el cliente con el codigo de proveedor OTRO y con el punto de descarga NADA")));
+    EXPECT_TRUE(Mostrado(QStringLiteral(
+        "Imposible localizar el cliente con el codigo de proveedor OTRO y con el punto de descarga NADA")));
     EXPECT_EQ(Lineas(), QString());
 }
 

@@ -39,8 +39,7 @@ TEST_F(TMDOdetteTest, TheCustomerOfAMessageIsFoundStepByStepTakingTheLowestCode)
         {"", "PUERTA7", ""}, // an address that is not a delivery address
         {"", "BUZ_1", "12"}, // the mailbox number
         {"", "BUZ%1", ""}, // the signs of a pattern are the value's own
-        {"", "50%", "15"},
-        {"", "", ""},
+        {"", "50%", "15"},         {"", "", ""},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Cliente(QLatin1String(c.Proveedor), QString::fromUtf8(c.Punto)), QLatin1String(c.Cliente))
@@ -54,8 +53,9 @@ TEST_F(TMDOdetteTest, TheConfigurationOfAMessageComesFromTheCustomerOrTheNexMart
                               "CodigoConfigEDIRespuestaPedidos=RESPUESTA\r\nCodigoConfigEDIExpediciones=EXPED\r\n"
                               "CodigoConfigEDIFacturas=FACT\r\n"));
     Sql(QStringLiteral("UPDATE PARAODET SET CfgEDI = ?"),
-        {QStringLiteral("[GENERAL]\r\nCodigoConfigNexMartPedidos=OTRA\r\n[NEXMART]\r\nCodigoConfigNexMartPedidos=NXP\r\n"
-                        "CodigoConfigNexMartFacturas=NXF\r\n")});
+        {QStringLiteral(
+            "[GENERAL]\r\nCodigoConfigNexMartPedidos=OTRA\r\n[NEXMART]\r\nCodigoConfigNexMartPedidos=NXP\r\n"
+            "CodigoConfigNexMartFacturas=NXF\r\n")});
     const QString delfor = Archivo(QStringLiteral("DELFOR_1_B12345678.EDI"), "UNB+UNOA:3'UNH+1+DELFOR:D:96A:UN'");
     const QString orders = Archivo(QStringLiteral("ORDERS_1_B12345678.EDI"), "UNB+UNOA:3'\r\nUNH+1+ORDERS:D:96A:UN'");
     const QString deljit = Archivo(QStringLiteral("x.edi"), "UNH+1+DELJIT:D:96A:UN'");
@@ -99,9 +99,15 @@ TEST_F(TMDOdetteTest, EdiDatesAreReadInTheirThreeLengthsAndAnyOtherIsTold)
         const char* Texto;
         QDate Fecha;
     } casos[] = {
-        {"20240229", QDate(2024, 2, 29)}, {"240229", QDate(2024, 2, 29)},   {"490101", QDate(2049, 1, 1)},
-        {"500101", QDate(1950, 1, 1)},    {"40315", QDate(2004, 3, 15)},   {"202403151200", QDate(2024, 3, 15)},
-        {"20240230", QDate()},            {"2024AB01", QDate()},           {"20241301", QDate()},
+        {"20240229", QDate(2024, 2, 29)},
+        {"240229", QDate(2024, 2, 29)},
+        {"490101", QDate(2049, 1, 1)},
+        {"500101", QDate(1950, 1, 1)},
+        {"40315", QDate(2004, 3, 15)},
+        {"202403151200", QDate(2024, 3, 15)},
+        {"20240230", QDate()},
+        {"2024AB01", QDate()},
+        {"20241301", QDate()},
     };
     for (const auto& c : casos)
         EXPECT_EQ(TMDOdette::FechaTextoEDI(QLatin1String(c.Texto)), c.Fecha) << c.Texto;

@@ -50,8 +50,7 @@ inline int EjecutarEntradaFuzz(TObjetivoFuzz Objetivo, const QByteArray& Entrada
     const QString texto = TMDOdette::TextoMensaje(mensaje);
     if (Objetivo == TObjetivoFuzz::Reconocimiento)
         return TMDOdette::DetectarFormatoTexto(texto) != QLatin1String("DESCONOCIDO") ? 1 : 0;
-    const TInstruccionesEDI ins =
-        AnalizarInstruccionesEDI(QString::fromUtf8(instrucciones), FormatoObjetivo(Objetivo));
+    const TInstruccionesEDI ins = AnalizarInstruccionesEDI(QString::fromUtf8(instrucciones), FormatoObjetivo(Objetivo));
     const bool sanas = LineaInstruccionNoValida(ins) == nullptr;
     if (Objetivo == TObjetivoFuzz::Instrucciones)
         return sanas ? 1 : 0;
