@@ -5,6 +5,7 @@
 #include "attendance/RegistroPresencia.h"
 #include "common/RegistroComun.h"
 #include "data/FuncionesBaseDatos.h"
+#include "edi/RegistroEDI.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "printing/TrabajosImpresion.h"
 #include "production/PreciosCosteProduccion.h"
@@ -87,6 +88,8 @@ void RegistrarModulosPrograma()
     // program has none, so a company that reports to one is told before an
     // invoice is numbered; PDF files are signed by the common signature.
     TMDFacturacion::ServiciosFiscales() = {};
+    // EDI reads customers' messages into delivery schedules for sales.
+    RegistrarModuloEDI();
     // Attendance reads production's work reports; its data module talks to
     // the clock terminals.
     RegistrarModuloPresencia();

@@ -1,0 +1,287 @@
+#include "edi/import/LectorEDIFACT.h"
+
+#include "edi/import/LecturaComun.h"
+#include "edi/module/TMDOdette.h"
+
+namespace {
+
+// The text split at Separador where it is not released.
+QStringList PartirLiberado(const QString& Texto, QChar Separador, QChar Liberacion)
+{
+    QStringList partes;
+    QString actual;
+    const qsizetype n = Texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = Texto.at(i);
+        if (!Liberacion.isNull() && ch == Liberacion && i + 1 < n) {
+            actual += ch;
+            actual += Texto.at(++i);
+        } else if (ch == Separador) {
+            partes << actual;
+            actual.clear();
+        } else {
+            actual += ch;
+        }
+    }
+    partes << actual;
+    return partes;
+}
+
+QString SinLiberacion(const QString& Texto, QChar Liberacion)
+{
+    if (Liberacion.isNull() || !Texto.contains(Liberacion))
+        return Texto;
+    QString r;
+    r.reserve(Texto.size());
+    for (qsizetype i = 0; i < Texto.size(); ++i) {
+        if (Texto.at(i) == Liberacion && i + 1 < Texto.size())
+            ++i;
+        r += Texto.at(i);
+    }
+    return r;
+}
+
+// The tag of a mapping line written with the standard separators, in the
+// interchange's own.
+QString EtiquetaEnSintaxis(const QString& Etiqueta, const TSintaxisEDIFACT& S)
+{
+    QString t = Etiqueta;
+    if (S.Elemento != u'+' || S.Componente != u':') {
+        for (QChar& ch : t) {
+            if (ch == u'+')
+                ch = S.Elemento;
+            else if (ch == u':')
+                ch = S.Componente;
+        }
+    }
+    return t;
+}
+
+// The current values of a run.
+struct TEstadoEDIFACT {
+    QString numero;
+    QDate fechaMensaje, fechaEntregaCabecera;
+    QString tipoMensaje, suPedido, finLinea;
+    QString codigoAlternativo, codigoEAN, puntoDescarga;
+    int ultimoAlbaran = 0;
+    double cantidadUltimoAlbaran = 0;
+    QDate fechaUltimoAlbaran;
+    QString cantidadTotal;
+    double cantidad = 0;
+    QDate fechaEntrega;
+    QString tipoEntrega, situacion;
+    bool esFinLinea = false;
+    QStringList numeros; // recorded under, in order
+
+    void NuevoArticulo()
+    {
+        cantidad = 0;
+        fechaEntrega = fechaEntregaCabecera;
+        tipoEntrega.clear();
+        situacion.clear();
+        ultimoAlbaran = 0;
+        cantidadUltimoAlbaran = 0;
+        fechaUltimoAlbaran = QDate();
+    }
+};
+
+// The last-delivery-note fields, read alike in the article's head and
+// foot; true when the field was one of them.
+bool UltimoAlbaranEDI(TEstadoEDIFACT& E, const QString& Campo, const QString& Valor)
+{
+    if (Campo == QLatin1String("UltimoAlbaran"))
+        E.ultimoAlbaran = EnteroEDI(Valor);
+    else if (Campo == QLatin1String("CantidadUltimoAlbaran"))
+        E.cantidadUltimoAlbaran = TMDOdette::NumeroEDI(Valor);
+    else if (Campo == QLatin1String("FechaUltimoAlbaran"))
+        E.fechaUltimoAlbaran = TMDOdette::FechaCampoEDI(Valor);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+QList<QStringList> SegmentosEDIFACT(const QStringList& Lineas, TSintaxisEDIFACT& Sintaxis)
+{
+    QList<QStringList> r;
+    r.reserve(Lineas.size());
+    for (qsizetype l = 0; l < Lineas.size(); ++l) {
+        QString linea = Lineas[l];
+        QStringList segmentos;
+        if (l == 0 && linea.startsWith(QLatin1String("UNA")) && linea.size() >= 9) {
+            Sintaxis.Componente = linea.at(3);
+            Sintaxis.Elemento = linea.at(4);
+            Sintaxis.Liberacion = linea.at(6) == u' ' ? QChar() : linea.at(6);
+            Sintaxis.Segmento = linea.at(8);
+            segmentos << linea.left(8);
+            linea = linea.mid(9);
+        }
+        for (const QString& s : PartirLiberado(linea, Sintaxis.Segmento, Sintaxis.Liberacion)) {
+            if (s.isEmpty())
+                break;
+            segmentos << s;
+        }
+        r << segmentos;
+    }
+    return r;
+}
+
+QString ValorEDIFACT(const QString& Segmento, int Elemento, int Componente, const TSintaxisEDIFACT& S)
+{
+    if (Elemento < 1 || Componente < 1)
+        return QString();
+    const QStringList elementos = PartirLiberado(Segmento, S.Elemento, S.Liberacion);
+    if (Elemento > elementos.size())
+        return QString();
+    const QStringList componentes = PartirLiberado(elementos[Elemento - 1], S.Componente, S.Liberacion);
+    if (Componente > componentes.size())
+        return QString();
+    return SinBlancosFinalesEDI(SinLiberacion(componentes[Componente - 1], S.Liberacion));
+}
+
+QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
+                             IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo,
+                             const QString& CodigoCliente)
+{
+    using TTipo = TLineaInstruccionEDI::TTipo;
+    TSintaxisEDIFACT sintaxis;
+    const QList<QStringList> segmentosLineas = SegmentosEDIFACT(LineasArchivo, sintaxis);
+    QStringList etiquetas;
+    etiquetas.reserve(Instrucciones.Lineas.size());
+    for (const TLineaInstruccionEDI& l : Instrucciones.Lineas)
+        etiquetas << EtiquetaEnSintaxis(l.Etiqueta, sintaxis);
+
+    TEstadoEDIFACT E;
+    TSeccionEDI seccion = TSeccionEDI::Ninguna;
+    const auto grabarLinea = [&] {
+        TLineaProgramaEDI L;
+        L.NombreArchivo = NombreArchivo;
+        L.NumeroMensaje = E.numero;
+        L.CodigoCliente = CodigoCliente;
+        L.FechaMensaje = E.fechaMensaje;
+        L.TipoMensaje = E.tipoMensaje;
+        L.PuntoDescarga = E.puntoDescarga;
+        L.SuPedido = E.suPedido;
+        L.CodigoAlternativo = E.codigoAlternativo;
+        L.CodigoEAN = E.codigoEAN;
+        L.TipoEntrega = E.tipoEntrega;
+        L.SituacionPrograma = E.situacion;
+        L.CantidadTotalSuministrada = E.cantidadTotal;
+        L.UltimoAlbaran = E.ultimoAlbaran;
+        L.Cantidad = E.cantidad;
+        L.CantidadUltimoAlbaran = E.cantidadUltimoAlbaran;
+        L.FechaEntrega = E.fechaEntrega;
+        L.FechaUltimoAlbaran = E.fechaUltimoAlbaran;
+        RegistrarLineaLeida(Grabador, L, E.numeros);
+        E.cantidad = 0;
+        E.fechaEntrega = QDate();
+        E.tipoEntrega.clear();
+        E.situacion.clear();
+        E.esFinLinea = false;
+    };
+
+    for (const QStringList& segmentos : segmentosLineas)
+        for (const QString& segmento : segmentos)
+            for (qsizetype i = 0; i < Instrucciones.Lineas.size(); ++i) {
+                const TLineaInstruccionEDI& ins = Instrucciones.Lineas[i];
+                if (ins.Tipo == TTipo::Seccion) {
+                    seccion = ins.Seccion;
+                    continue;
+                }
+                if (ins.Tipo != TTipo::Mapeo || ins.Valor.isEmpty() || !segmento.startsWith(etiquetas[i]))
+                    continue;
+                const QString valor =
+                    ValorEDIFACT(segmento, ins.Numeros.value(0, 0), ins.Numeros.value(1, 0), sintaxis);
+                if (valor.isEmpty())
+                    continue;
+                const QString& campo = ins.Campo;
+                switch (seccion) {
+                case TSeccionEDI::Cabecera:
+                    if (campo == QLatin1String("NumeroMensaje")) {
+                        E.numero = Grabador.IniciarMensaje(valor);
+                        E.fechaMensaje = QDate();
+                        E.fechaEntregaCabecera = QDate();
+                    } else if (campo == QLatin1String("FechaMensaje")) {
+                        E.fechaMensaje = TMDOdette::FechaCampoEDI(valor);
+                    } else if (campo == QLatin1String("FechaEntrega")) {
+                        E.fechaEntregaCabecera = TMDOdette::FechaCampoEDI(valor);
+                    } else if (campo == QLatin1String("FormatoMensaje")) {
+                        E.tipoMensaje = valor;
+                    } else if (campo == QLatin1String("SuPedido")) {
+                        E.suPedido = valor;
+                    } else if (campo == QLatin1String("FinLineaArticulo")) {
+                        E.finLinea = ins.Etiqueta;
+                    }
+                    break;
+                case TSeccionEDI::LineasCabecera:
+                    if (campo == QLatin1String("CodigoAlternativo") || campo == QLatin1String("CodigoEAN")) {
+                        (campo == QLatin1String("CodigoEAN") ? E.codigoEAN : E.codigoAlternativo) = valor;
+                        E.NuevoArticulo();
+                    } else if (campo == QLatin1String("SuPedido")) {
+                        E.suPedido = valor;
+                    } else if (campo == QLatin1String("PuntoDescarga")) {
+                        E.puntoDescarga = valor;
+                    } else if (campo == QLatin1String("CantidadTotalSuministrada")) {
+                        E.cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
+                        Grabador.GrabarOtrosDatos(E.numero,
+                                                  QStringLiteral("CantidadTotalSuministrada ") + E.codigoAlternativo,
+                                                  E.cantidadTotal);
+                    } else {
+                        UltimoAlbaranEDI(E, campo, valor);
+                    }
+                    break;
+                case TSeccionEDI::LineasLineas: {
+                    const bool esFin = ins.Etiqueta == E.finLinea;
+                    if (campo == QLatin1String("Cantidad")) {
+                        E.cantidad = TMDOdette::NumeroEDI(valor);
+                        E.tipoEntrega.clear();
+                        E.esFinLinea = esFin;
+                    } else if (campo == QLatin1String("CantidadAtraso")) {
+                        E.cantidad = TMDOdette::NumeroEDI(valor);
+                        E.tipoEntrega = QStringLiteral("3");
+                    } else if (campo == QLatin1String("CantidadUrgente")) {
+                        E.cantidad = TMDOdette::NumeroEDI(valor);
+                        E.tipoEntrega = QStringLiteral("4");
+                    } else if (campo == QLatin1String("FechaEntrega")) {
+                        QString t = valor;
+                        t.remove(u'-').remove(u'/');
+                        if (t.size() == 6)
+                            t += QStringLiteral("01");
+                        E.fechaEntrega = TMDOdette::FechaTextoEDI(t);
+                        E.esFinLinea = esFin;
+                    } else if (campo == QLatin1String("SituacionPrograma")) {
+                        E.situacion = valor;
+                    } else if (campo == QLatin1String("PrecioBruto") || campo == QLatin1String("PrecioNeto")
+                               || campo == QLatin1String("Dto1")) {
+                        E.esFinLinea = esFin;
+                    } else {
+                        break;
+                    }
+                    const bool grabar = E.tipoMensaje == QLatin1String("ORDERS")
+                                            ? E.cantidad != 0 && E.fechaEntrega.isValid() && E.esFinLinea
+                                            : E.fechaEntrega.isValid();
+                    if (grabar)
+                        grabarLinea();
+                    break;
+                }
+                case TSeccionEDI::LineasPie:
+                    if (campo == QLatin1String("CantidadTotalSuministrada")) {
+                        E.cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
+                        Grabador.GrabarOtrosDatos(E.numero,
+                                                  QStringLiteral("CantidadTotalSuministrada ") + E.codigoAlternativo,
+                                                  E.cantidadTotal);
+                    } else if (!UltimoAlbaranEDI(E, campo, valor)) {
+                        break;
+                    }
+                    if (E.ultimoAlbaran > 0 || E.fechaUltimoAlbaran.isValid() || E.cantidadUltimoAlbaran > 0)
+                        Grabador.ActualizarUltimoAlbaran(CodigoCliente, E.codigoAlternativo, E.ultimoAlbaran,
+                                                         E.fechaUltimoAlbaran, E.cantidadUltimoAlbaran);
+                    break;
+                default:
+                    break;
+                }
+            }
+    Grabador.Terminar();
+    return E.numeros.join(QStringLiteral("\r\n"));
+}

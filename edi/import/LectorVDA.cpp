@@ -1,0 +1,194 @@
+// The VDA 4905 reader.
+#include "common/services/SemanasCalendario.h"
+#include "edi/import/LectoresEDI.h"
+#include "edi/import/LecturaComun.h"
+#include "edi/module/TMDOdette.h"
+#include "helpers/Fechas.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kHuecosVDA = 8;
+
+// The records of a file: its lines, or a file of one line cut into
+// records of 128 characters.
+QStringList RegistrosVDA(const QStringList& Lineas)
+{
+    if (Lineas.size() != 1)
+        return Lineas;
+    QStringList registros;
+    const QString& linea = Lineas.first();
+    for (qsizetype i = 0; i < linea.size(); i += 128)
+        registros << linea.mid(i, 128);
+    return registros;
+}
+
+QString Subcadena(const QString& Registro, int Posicion, int Largo)
+{
+    if (Posicion < 1 || Largo < 1)
+        return QString();
+    return SinBlancosFinalesEDI(Registro.mid(Posicion - 1, Largo));
+}
+
+// The date of a call-off slot: YYMMDD; day "00" the month's last day;
+// month "00" the Friday of week DD. Backlog ("333333") and immediate need
+// ("444444") are told apart by Tipo.
+QDate FechaHuecoVDA(const QString& Valor, QString& Tipo)
+{
+    QString t = Valor;
+    t.remove(u'-').remove(u'/');
+    Tipo.clear();
+    if (t == QLatin1String("333333") || t == QLatin1String("444444")) {
+        Tipo = t.left(1);
+        return QDate();
+    }
+    if (t.size() != 6)
+        return TMDOdette::FechaTextoEDI(t);
+    const QString mes = t.mid(2, 2), dia = t.mid(4, 2);
+    if (mes != QLatin1String("00") && dia != QLatin1String("00"))
+        return TMDOdette::FechaTextoEDI(t);
+    if (mes != QLatin1String("00")) {
+        const QDate primero = TMDOdette::FechaTextoEDI(t.left(4) + QStringLiteral("01"));
+        return primero.isValid() ? FechaFinMes(QDateTime(primero, QTime(0, 0))).date() : QDate();
+    }
+    bool okAnio = false, okSemana = false;
+    const int anio = t.left(2).toInt(&okAnio);
+    const int semana = dia.toInt(&okSemana);
+    if (!okAnio || !okSemana || semana < 1 || semana > 53)
+        return QDate();
+    return FechaSemana(AnyoCuatroDigitos(anio), semana, 5).date();
+}
+
+} // namespace
+
+QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
+                         IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo, const QString& CodigoCliente)
+{
+    using TTipo = TLineaInstruccionEDI::TTipo;
+    QString numero, tipoMensaje, suPedido, codigoAlternativo, codigoEAN, puntoDescarga, cantidadTotal;
+    QDate fechaMensaje, fechaUltimoAlbaran;
+    int ultimoAlbaran = 0;
+    double cantidadUltimoAlbaran = 0;
+    std::array<double, kHuecosVDA> cantidades{};
+    std::array<QDate, kHuecosVDA> fechas{};
+    std::array<QString, kHuecosVDA> tipos{};
+    QStringList numeros;
+    const auto vaciarHuecos = [&] {
+        cantidades.fill(0);
+        fechas.fill(QDate());
+        tipos.fill(QString());
+    };
+    const auto ultimoAlbaranLeido = [&](const QString& Campo, const QString& Valor) {
+        if (Campo == QLatin1String("UltimoAlbaran"))
+            ultimoAlbaran = EnteroEDI(Valor);
+        else if (Campo == QLatin1String("CantidadUltimoAlbaran"))
+            cantidadUltimoAlbaran = TMDOdette::NumeroEDI(Valor);
+        else if (Campo == QLatin1String("FechaUltimoAlbaran"))
+            fechaUltimoAlbaran = TMDOdette::FechaCampoEDI(Valor);
+        else
+            return false;
+        return true;
+    };
+
+    TSeccionEDI seccion = TSeccionEDI::Ninguna;
+    for (const QString& registro : RegistrosVDA(LineasArchivo))
+        for (const TLineaInstruccionEDI& ins : Instrucciones.Lineas) {
+            if (ins.Tipo == TTipo::Seccion) {
+                seccion = ins.Seccion;
+                continue;
+            }
+            if (ins.Tipo != TTipo::Mapeo || ins.Valor.isEmpty() || !registro.startsWith(ins.Etiqueta))
+                continue;
+            const QString& campo = ins.Campo;
+            const bool pares = seccion == TSeccionEDI::LineasLineas
+                               && (campo == QLatin1String("Cantidad") || campo == QLatin1String("FechaEntrega"));
+            const QString valor = Subcadena(registro, ins.Numeros.value(0), ins.Numeros.value(1));
+            if (!pares && valor.isEmpty())
+                continue;
+            switch (seccion) {
+            case TSeccionEDI::Cabecera:
+                if (campo == QLatin1String("NumeroMensaje")) {
+                    numero = Grabador.IniciarMensaje(valor);
+                    fechaMensaje = QDate();
+                } else if (campo == QLatin1String("FechaMensaje")) {
+                    fechaMensaje = TMDOdette::FechaCampoEDI(valor);
+                } else if (campo == QLatin1String("FormatoMensaje")) {
+                    tipoMensaje = valor;
+                }
+                break;
+            case TSeccionEDI::LineasCabecera:
+                if (campo == QLatin1String("CodigoAlternativo") || campo == QLatin1String("CodigoEAN")) {
+                    (campo == QLatin1String("CodigoEAN") ? codigoEAN : codigoAlternativo) = valor;
+                    vaciarHuecos();
+                    ultimoAlbaran = 0;
+                    cantidadUltimoAlbaran = 0;
+                    fechaUltimoAlbaran = QDate();
+                } else if (campo == QLatin1String("SuPedido")) {
+                    suPedido = valor;
+                } else if (campo == QLatin1String("PuntoDescarga")) {
+                    puntoDescarga = valor;
+                } else if (campo == QLatin1String("CantidadTotalSuministrada")) {
+                    cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
+                    Grabador.GrabarOtrosDatos(numero, QStringLiteral("CantidadTotalSuministrada ") + codigoAlternativo,
+                                              cantidadTotal);
+                } else {
+                    ultimoAlbaranLeido(campo, valor);
+                }
+                break;
+            case TSeccionEDI::LineasLineas: {
+                if (!pares)
+                    break;
+                for (int s = 0; s < kHuecosVDA; ++s) {
+                    const QString v = Subcadena(registro, ins.Numeros.value(2 * s), ins.Numeros.value(2 * s + 1));
+                    if (campo == QLatin1String("Cantidad"))
+                        cantidades[s] = TMDOdette::NumeroEDI(v);
+                    else if (cantidades[s] != 0)
+                        fechas[s] = FechaHuecoVDA(v, tipos[s]);
+                }
+                bool grabado = false;
+                for (int s = 0; s < kHuecosVDA; ++s) {
+                    if (cantidades[s] == 0 || (!fechas[s].isValid() && tipos[s].isEmpty()))
+                        continue;
+                    TLineaProgramaEDI L;
+                    L.NombreArchivo = NombreArchivo;
+                    L.NumeroMensaje = numero;
+                    L.CodigoCliente = CodigoCliente;
+                    L.FechaMensaje = fechaMensaje;
+                    L.TipoMensaje = tipoMensaje;
+                    L.PuntoDescarga = puntoDescarga;
+                    L.SuPedido = suPedido;
+                    L.CodigoAlternativo = codigoAlternativo;
+                    L.CodigoEAN = codigoEAN;
+                    L.TipoEntrega = tipos[s];
+                    L.CantidadTotalSuministrada = cantidadTotal;
+                    L.UltimoAlbaran = ultimoAlbaran;
+                    L.Cantidad = cantidades[s];
+                    L.CantidadUltimoAlbaran = cantidadUltimoAlbaran;
+                    L.FechaEntrega = tipos[s].isEmpty() ? fechas[s] : fechaMensaje;
+                    L.FechaUltimoAlbaran = fechaUltimoAlbaran;
+                    RegistrarLineaLeida(Grabador, L, numeros);
+                    grabado = true;
+                }
+                if (grabado)
+                    vaciarHuecos();
+                break;
+            }
+            case TSeccionEDI::LineasPie:
+                if (campo == QLatin1String("CantidadTotalSuministrada")) {
+                    cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
+                    Grabador.GrabarOtrosDatos(numero, QStringLiteral("CantidadTotalSuministrada"), cantidadTotal);
+                } else if (!ultimoAlbaranLeido(campo, valor)) {
+                    break;
+                }
+                if (ultimoAlbaran > 0 || fechaUltimoAlbaran.isValid() || cantidadUltimoAlbaran > 0)
+                    Grabador.ActualizarUltimoAlbaran(CodigoCliente, codigoAlternativo, ultimoAlbaran,
+                                                     fechaUltimoAlbaran, cantidadUltimoAlbaran);
+                break;
+            default:
+                break;
+            }
+        }
+    Grabador.Terminar();
+    return numeros.join(QStringLiteral("\r\n"));
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The readers of the other formats, each handing the schedules of a file to
+// a recorder and answering the message numbers recorded under (CR LF
+// between them); and the walks of the summaries, which only collect the
+// message numbers and dates, the type name, the supplier code and the
+// delivery point.
+//
+//   VDA 4905   records of 128 characters (a file of one line is cut into
+//              them); tag.position.length, eight pairs for the quantities
+//              and dates of a call-off
+//   X12 850    segments end at "~", elements separated by "*"
+//   XML        element names looked up in the document (its first element
+//              of the name), repeated elements numbered by "Repeticion"; a
+//              document that declares a DTD is refused
+//   NexMart    records HDR, POS, FOT of ";"-separated fields; a position is
+//              recorded once, after its last file line
+#include "edi/import/GrabadorProgramas.h"
+#include "edi/module/InstruccionesEDI.h"
+
+#include <QHash>
+#include <QStringList>
+
+QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
+                         IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo, const QString& CodigoCliente);
+QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
+                         IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo, const QString& CodigoCliente);
+// False, with the reason, when the text is not a document that is read
+// (not well-formed, or declaring a DTD); nothing is then recorded.
+bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instrucciones, IGrabadorProgramasEDI& Grabador,
+                      const QString& NombreArchivo, const QString& CodigoCliente, QString& Resultado, QString& Motivo);
+QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
+                             IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo,
+                             const QString& CodigoCliente);
+
+// The segments of a NexMart line: split at "'", each without its leading
+// characters that are neither letters nor digits, up to the first that is
+// then empty.
+QStringList SegmentosNexMart(const QString& Linea);
+
+// The first element of each name of an XML text: its text and attributes.
+class TDocumentoXmlEDI {
+public:
+    // False, with the reason, for a text that is not well-formed or that
+    // declares a DTD (no entity or outside file is ever read).
+    bool Leer(const QString& Texto, QString& Motivo);
+    // The text of the first element Nombre (Atributo empty or "Texto"), or
+    // its attribute Atributo; empty when there is none.
+    QString Valor(const QString& Nombre, const QString& Atributo) const;
+
+private:
+    struct TElemento {
+        QString Texto;
+        QHash<QString, QString> Atributos;
+    };
+    QHash<QString, TElemento> primeros;
+};
+// The occurrences of element Nombre numbered in document order (<Cant> and
+// </Cant> become <Cant1>, </Cant1>, <Cant2> …; with PorAtributo "<Cant "
+// and "</Cant "); answers how many were numbered.
+int NumerarRepeticionXML(QString& Texto, const QString& Nombre, bool PorAtributo);
+
+struct TDatosResumenEDI {
+    QStringList Numeros, Fechas; // dates in the program's short date format
+    QString Formato, Proveedor, Punto, PuntoCentral;
+};
+void ResumirMensajeEDI(TFormatoEDI Formato, const QString& Texto, const TInstruccionesEDI& Instrucciones,
+                       TDatosResumenEDI& Datos);
