@@ -189,16 +189,24 @@ TEST_F(CachesIATest, TwoThreadsWritingTheCachesLoseNoEntry)
     for (int h = 0; h < 2; ++h)
         for (int i = 0; i < kPorHilo; ++i)
             archivos[h].append(Archivo(QStringLiteral("h%1/%2.txt").arg(h).arg(i), QByteArray::number(h * 100 + i)));
+    QString fallos[2];
     auto trabajo = [&](int h) {
-        TOpenAIClient c(QStringLiteral("sk-prueba"), QStringLiteral("m"));
-        for (const QString& a : std::as_const(archivos[h])) {
-            c.UploadFileCached(QStringLiteral("sk-prueba"), a);
-            TOpenAIClient::WriteVectorStoreCacheEntry(a, QStringLiteral("vs"), {a});
+        try {
+            TOpenAIClient c(QStringLiteral("sk-prueba"), QStringLiteral("m"));
+            c.LimiteRespuestaMs = 30000;
+            for (const QString& a : std::as_const(archivos[h])) {
+                c.UploadFileCached(QStringLiteral("sk-prueba"), a);
+                TOpenAIClient::WriteVectorStoreCacheEntry(a, QStringLiteral("vs"), {a});
+            }
+        } catch (const std::exception& e) {
+            fallos[h] = QString::fromStdString(e.what());
         }
     };
     std::thread uno(trabajo, 0), dos(trabajo, 1);
     uno.join();
     dos.join();
+    EXPECT_EQ(fallos[0], QString());
+    EXPECT_EQ(fallos[1], QString());
     EXPECT_EQ(ObjetoArchivo(TOpenAIClient::UploadCacheFileName()).size(), 2 * kPorHilo);
     EXPECT_EQ(ObjetoArchivo(TOpenAIClient::VectorStoreCacheFileName()).size(), 2 * kPorHilo);
     EXPECT_EQ(Cliente()->UploadCache().size(), 2 * kPorHilo);
