@@ -80,6 +80,7 @@ protected:
         EmpresaTest::SetUp();
         if (IsSkipped())
             return;
+        qputenv("FORNWIX_CLAVE_SECRETOS", "clave de las pruebas");
         directorioAnterior = ConfiguracionPrograma().DirectorioTrabajo();
         ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
         QFile ini(ConfiguracionPrograma().ArchivoINI());
@@ -104,6 +105,7 @@ protected:
         form.reset();
         TfGENEINIC::RegistrarConmutarDictado(nullptr);
         fw::ui::SetFabricaFuenteAudio(nullptr);
+        qunsetenv("FORNWIX_CLAVE_SECRETOS");
         if (!directorioAnterior.isNull())
             ConfiguracionPrograma().SetDirectorioTrabajo(directorioAnterior);
         if (datosAnterior.isEmpty())
