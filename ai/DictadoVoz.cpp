@@ -1,14 +1,13 @@
 // Voice dictation (DictadoVoz.h).
 #include "ai/DictadoVoz.h"
 
+#include "ai/ConfiguracionIA.h"
 #include "ai/DictadoTexto.h"
 #include "ai/TOpenAIClient.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/ConfiguracionPrograma.h"
-#include "data/SecretosCifrados.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
-#include "helpers/Textos.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/media/FuenteAudio.h"
@@ -115,23 +114,13 @@ QString DetenerGrabacionAudio()
 
 QString TranscribirAudioDictado(const QString& Archivo)
 {
-    QString configuracion;
-    if (ModuloDatos)
-        configuracion = ModuloDatos
-                            ->FilasSentencia(QStringLiteral("SELECT CfgIAG FROM PARAGENE ORDER BY IdRegistro"), {},
-                                             QStringLiteral("Open,Silencio"))
-                            .value(0)
-                            .value(0)
-                            .toString();
-    QString clave, modelo;
-    ValorParametro(QStringLiteral("ChatGPTAPIKey"), configuracion, clave);
-    ValorParametro(QStringLiteral("LangModel"), configuracion, modelo);
-    clave = DescifrarSecreto(clave).trimmed();
+    const TConfiguracionIA configuracion = LeerConfiguracionIA();
+    const QString& clave = configuracion.Clave;
     if (clave.isEmpty()) {
         MensajeAviso(QStringLiteral("No se ha configurado la API Key de IA para transcribir audio."));
         return QString();
     }
-    TOpenAIClient cliente(clave, modelo);
+    TOpenAIClient cliente(clave, configuracion.Modelo);
     QString texto;
     cliente.TranscribeAudio(Archivo, QStringLiteral("gpt-transcribe"), texto, QStringLiteral("es"));
     if (texto.endsWith(QLatin1Char('.')) && !texto.endsWith(QLatin1String("...")))

@@ -72,8 +72,9 @@ QString TOpenAIClient::DireccionServicio()
     return base;
 }
 
-TOpenAIClient::TOpenAIClient(const QString& AApiKey, const QString& ALangModel)
-    : DireccionBase(DireccionServicio()), FApiKey(AApiKey), FLangModel(ALangModel)
+TOpenAIClient::TOpenAIClient(const QString& AApiKey, const QString& ALangModel, const QString& ADireccionBase)
+    : DireccionBase(ADireccionBase.isEmpty() ? DireccionServicio() : ADireccionBase), FApiKey(AApiKey),
+      FLangModel(ALangModel)
 {
     LoadUploadCache();
 }

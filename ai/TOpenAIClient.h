@@ -32,7 +32,9 @@ public:
 
 class TOpenAIClient {
 public:
-    TOpenAIClient(const QString& AApiKey, const QString& ALangModel);
+    // ADireccionBase empty: DireccionServicio() (a worker thread passes the
+    // address read in the GUI thread).
+    TOpenAIClient(const QString& AApiKey, const QString& ALangModel, const QString& ADireccionBase = QString());
     TOpenAIClient(const TOpenAIClient&) = delete;
     TOpenAIClient& operator=(const TOpenAIClient&) = delete;
 
@@ -95,7 +97,8 @@ public:
     void SeedCoreVectorStore(const QString& ACacheKey, const QString& AVectorStoreId, const QStringList& AFileIds);
     // Makes sure a store that exists on the service is recorded for the core
     // files; reports nothing and never fails.
-    static void WarmUpCoreVectorStore(const QString& AApiKey, const QString& ALangModel, const QStringList& ACoreFiles);
+    static void WarmUpCoreVectorStore(const QString& AApiKey, const QString& ALangModel, const QStringList& ACoreFiles,
+                                      const QString& ADireccionBase = QString());
     static void ClearVectorStoreCacheFile();
     void LoadUploadCache();
     static bool ReadVectorStoreCacheEntry(const QString& Key, QString& StoreId, QStringList& FileIds);

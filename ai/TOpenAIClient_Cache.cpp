@@ -276,7 +276,7 @@ void TOpenAIClient::SeedCoreVectorStore(const QString& ACacheKey, const QString&
 }
 
 void TOpenAIClient::WarmUpCoreVectorStore(const QString& AApiKey, const QString& ALangModel,
-                                          const QStringList& ACoreFiles)
+                                          const QStringList& ACoreFiles, const QString& ADireccionBase)
 {
     if (AApiKey.trimmed().isEmpty() || ACoreFiles.isEmpty())
         return;
@@ -284,11 +284,11 @@ void TOpenAIClient::WarmUpCoreVectorStore(const QString& AApiKey, const QString&
         QString almacen, clave;
         QStringList ids;
         if (TryGetCoreVectorStore(AApiKey, ACoreFiles, almacen, ids, clave)) {
-            if (TOpenAIClient(AApiKey, ALangModel).VectorStoreExists(almacen))
+            if (TOpenAIClient(AApiKey, ALangModel, ADireccionBase).VectorStoreExists(almacen))
                 return;
             RemoveVectorStoreCacheEntry(clave);
         }
-        TOpenAIClient cliente(AApiKey, ALangModel);
+        TOpenAIClient cliente(AApiKey, ALangModel, ADireccionBase);
         QStringList subidos;
         for (const QString& archivo : ACoreFiles) {
             const QString id = cliente.UploadFileCached(AApiKey, archivo);

@@ -1,7 +1,9 @@
 // Voice dictation through the standard key handler's F7, as the program
 // registers it: a source fed from a WAV file stands for the microphone and
 // the fake service transcribes.
+#include "ai/ConfiguracionIA.h"
 #include "ai/DictadoVoz.h"
+#include "ai/TOpenAIClient.h"
 #include "ai/RegistroIA.h"
 #include "tests/ai/ServicioIAFalso.h"
 #include "tests/common/EmpresaFixture.h"
@@ -16,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -234,4 +237,27 @@ TEST_F(DictadoVozTest, WithoutKeyOrMicrophoneTheUserIsToldAndNothingStaysMarked)
         "No ha sido posible transcribir el audio. Motivo: Error transcribiendo audio (429): cuota")));
     EXPECT_TRUE(inic->DictadoControlObjetivo.isNull());
     EXPECT_TRUE(Grabaciones().isEmpty());
+}
+
+// The warm-up the program starts at the main window's first activation, with
+// the company's AI settings and the core files of the working folder.
+TEST_F(DictadoVozTest, TheWarmUpRecordsTheCoreStoreWithTheCompanysKey)
+{
+    const QStringList nucleo = fw::ai::ArchivosNucleoIA();
+    for (const QString& a : nucleo) {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QFileInfo(a).fileName().toUtf8());
+    }
+    fw::ai::LanzarCalentamientoIA().join();
+    QString almacen, clave;
+    QStringList ids;
+    ASSERT_TRUE(fw::ai::TOpenAIClient::TryGetCoreVectorStore(QStringLiteral("sk-dictado"), nucleo, almacen, ids, clave));
+    EXPECT_EQ(servicio.Almacenes.value(almacen), ids);
+    EXPECT_EQ(servicio.Peticiones("POST", "/v1/files").at(0).Cabecera("Authorization"), QByteArray("Bearer sk-dictado"));
+    // Without a key nothing is asked.
+    Clave(QString());
+    servicio.OlvidarPeticiones();
+    fw::ai::LanzarCalentamientoIA().join();
+    EXPECT_TRUE(servicio.Peticiones().isEmpty());
 }
