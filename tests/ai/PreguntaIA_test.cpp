@@ -1,5 +1,6 @@
 // The assistant's questions by origin, against the fake service; the data
 // questions read a company of the run's engine.
+#include "ai/HiloPreguntaIA.h"
 #include "ai/PreguntaIA.h"
 #include "ai/TOpenAIClient.h"
 #include "tests/ai/ServicioIAFalso.h"
@@ -9,7 +10,12 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 using namespace fw::ai;
 using fwtest::TRespuestaHTTPPrueba;
@@ -259,4 +265,41 @@ TEST_F(PreguntaDatosIATest, AtMostTenThousandRowsAreRead)
     while (sinFin.endsWith(u'\n') || sinFin.endsWith(u'\r'))
         sinFin.chop(1);
     EXPECT_EQ(sinFin.split(QStringLiteral("\r\n")).size(), 1 + kMaxFilasIA);
+}
+
+// The question on its worker thread as the window runs it: the rows are read
+// in the GUI thread, the status texts and the completion arrive there queued.
+TEST_F(PreguntaDatosIATest, AQuestionRunsOnItsOwnThreadAndReadsTheRowsInTheGuiThread)
+{
+    sentencia = QStringLiteral("SELECT Nombre FROM CLIENTE ORDER BY Codigo");
+    QObject ventana;
+    QThread* hiloLectura = nullptr;
+    QStringList estadosRecibidos;
+    std::optional<TResultadoPreguntaIA> completado;
+    QEventLoop bucle;
+    const TPreguntaPreparada p = PrepararPregunta(QStringLiteral("Origen:General"), QStringLiteral("¿clientes?"), conjuntos);
+    ASSERT_TRUE(IniciarPreguntaIA(
+        &ventana, *cliente, {p.Prompt, QStringLiteral("¿clientes?"), QString(), p.Enrutado},
+        [&](const QString& s) {
+            hiloLectura = QThread::currentThread();
+            return ExtraerYGuardarDatos(*modulo, conjuntos, QStringLiteral("¿clientes?"), s);
+        },
+        [&](const QString& e) {
+            EXPECT_EQ(QThread::currentThread(), ventana.thread());
+            estadosRecibidos.append(e);
+        },
+        [&](const TResultadoPreguntaIA& r) {
+            EXPECT_EQ(QThread::currentThread(), ventana.thread());
+            completado = r;
+            bucle.quit();
+        }));
+    QTimer::singleShot(60000, &bucle, &QEventLoop::quit); // a bound, so that a fault cannot hang the run
+    bucle.exec();
+    ASSERT_TRUE(completado.has_value());
+    EXPECT_EQ(hiloLectura, ventana.thread());
+    EXPECT_EQ(completado->ErrorMessage, QString());
+    EXPECT_EQ(completado->DataSetInfo, QStringLiteral("Id dataset: @1"));
+    EXPECT_TRUE(completado->Answer.contains(QLatin1String("Talleres Vega")));
+    EXPECT_EQ(estadosRecibidos, (QStringList{"Construyendo sentencia Transact-SQL...", "Extrayendo datos...",
+                                             "Conformando una respuesta..."}));
 }
