@@ -1,6 +1,7 @@
 #include "app/RegistroPrograma.h"
 
 #include "accounting/RegistroContabilidad.h"
+#include "ai/RegistroIA.h"
 #include "app/PuertaPantallas.h"
 #include "attendance/RegistroPresencia.h"
 #include "common/RegistroComun.h"
@@ -93,4 +94,6 @@ void RegistrarModulosPrograma()
     // Attendance reads production's work reports; its data module talks to
     // the clock terminals.
     RegistrarModuloPresencia();
+    // The assistant last: dictation (F7) and the wiping of its context.
+    RegistrarModuloIA();
 }

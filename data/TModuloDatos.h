@@ -56,7 +56,9 @@ public:
     // Runs a statement on the connection named (Database, DatabaseGeneral,
     // DatabaseAlt, master, "?" + logical database, or a logical database)
     // and answers its rows as one text (ResultadoSQL), the empty text for a
-    // statement without rows, or a text beginning with "Error. ".
+    // statement without rows, or a text beginning with "Error. ". With the
+    // option "SoloLectura" the statement runs on a connection that cannot
+    // write (and a missing table is not created).
     QString EjecutarSentenciaSQL(const QString& SentenciaSQL, const QString& NombreDatabase = QString(),
                                  const QString& Opciones = QString());
     QString EjecutarSentenciaADOSQL(const QString& SentenciaSQL, const QString& NombreDatabase,

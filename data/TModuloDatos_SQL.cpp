@@ -184,6 +184,9 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
             texto, fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("ForzarNULL")));
     query->SetSQLText(texto);
     query->Params = Parametros;
+    // A statement the program did not write itself (one an AI service
+    // wrote) runs on a connection that cannot write.
+    query->SoloLectura = fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("SoloLectura"));
 
     // A procedure of our own runs once and gives its rows; any other EXEC
     // is opened once on the engine, which runs it and gives its rows.
@@ -225,7 +228,7 @@ QString TModuloDatos::EjecutarSentencia(const QString& SentenciaSQL, const QStri
         ejecutar();
     } catch (const fw::db::TDbException& e) {
         const bool crear = !fw::moduloDatos::OpcionDada(Opciones, QStringLiteral("No Crear Tabla")) && !exec
-                           && EsErrorTablaInexistente(e.Error);
+                           && !query->SoloLectura && EsErrorTablaInexistente(e.Error);
         // A table that cannot be created leaves the statement undone: that
         // is a failure, never an empty (successful) answer.
         if (!crear || !CreacionTablasSentenciaSQL(query->SQLText(), query->DatabaseName()))

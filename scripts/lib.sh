@@ -19,6 +19,7 @@ FW_PACKAGES=(
   qt6-charts-dev
   qt6-pdf-dev
   qt6-serialport-dev
+  libcmark-dev
   qt6-translations-l10n
   xdg-utils python3
 )

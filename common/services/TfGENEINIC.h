@@ -982,6 +982,12 @@ public:
     // (any other mode).
     void MarcarControlDictado(class QWidget* Control, const QString& Modo);
     QPointer<class QWidget> DictadoControlObjetivo;
+    // Voice dictation into a form's active control, which the standard key
+    // handler's F7 toggles: installed by the AI module (nullptr: none, F7
+    // says the option is not available).
+    using TConmutarDictado = std::function<void(TfGENEINIC& Inic, class QWidget* Control)>;
+    static void RegistrarConmutarDictado(TConmutarDictado Conmutar);
+    static bool HayDictado();
     // The creation script of the temporary companions ("TEMP_" before each
     // line) of the structure lines given.
     QString GetScriptTablaTemporal(const QString& EstructuraTabla, const QString& Opciones = QString());

@@ -87,6 +87,12 @@ void OpcionNoDisponibleTeclado(const QString& Opcion)
     MensajeInformacion(TfMANTMENU::TextoOpcionNoDisponible(Opcion));
 }
 
+TfGENEINIC::TConmutarDictado& ConmutarDictadoInstalado()
+{
+    static TfGENEINIC::TConmutarDictado conmutar;
+    return conmutar;
+}
+
 QString TextoExcepcionTeclado(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const fw::dataset::TDataSetError*>(&e))
@@ -677,6 +683,15 @@ void MultiSeleccionTeclado(TTeclaMapa& T)
                                         : QAbstractItemView::ExtendedSelection);
 }
 
+// F7: voice dictation into the active control, when the program has it.
+void DictadoTeclado(TTeclaMapa& T)
+{
+    if (const auto& conmutar = ConmutarDictadoInstalado())
+        conmutar(T.Inic, T.Activo);
+    else
+        OpcionNoDisponibleTeclado(QStringLiteral("Dictado por Voz"));
+}
+
 void EnfocarAceptarTeclado(TTeclaMapa& T)
 {
     auto* boton = qobject_cast<QWidget*>(fw::ui::BuscarHijo(T.Sender, QStringLiteral("pbAceptar")));
@@ -766,8 +781,7 @@ const TReglaTeclado ReglasTeclado[] = {
     {kVkF5, kNinguno, false, true, nullptr, [](TTeclaMapa& T) { EjecutarTeclado(T, QStringLiteral("AgregarClick")); }},
     {kVkF6, kNinguno, false, true, nullptr,
      [](TTeclaMapa& T) { EjecutarTeclado(T, QStringLiteral("Eliminar1Click")); }},
-    {kVkF7, kNinguno, false, true, nullptr,
-     [](TTeclaMapa&) { OpcionNoDisponibleTeclado(QStringLiteral("Dictado por Voz")); }},
+    {kVkF7, kNinguno, false, true, nullptr, DictadoTeclado},
     {kVkF10, kNinguno, false, true, [](const TTeclaMapa& T) { return T.TForm && T.TForm->HasMainMenu(); },
      MenuF10Teclado},
     {kVkF11, kNinguno, false, true, nullptr, [](TTeclaMapa& T) { EjecutarTeclado(T, QStringLiteral("Buscar1Click")); }},
@@ -976,6 +990,16 @@ void TfGENEINIC::MostrarMenuContextual(QObject* Sender)
         }
     }
     popup->popup(boton->mapToGlobal(QPoint(-148, boton->height() + 1)));
+}
+
+void TfGENEINIC::RegistrarConmutarDictado(TConmutarDictado Conmutar)
+{
+    fw::tecladoStd::ConmutarDictadoInstalado() = std::move(Conmutar);
+}
+
+bool TfGENEINIC::HayDictado()
+{
+    return static_cast<bool>(fw::tecladoStd::ConmutarDictadoInstalado());
 }
 
 void TfGENEINIC::ConsultarIAClick(QObject*)

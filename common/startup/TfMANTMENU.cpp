@@ -832,6 +832,13 @@ void TfMANTMENU::AvisoNuevoTema()
     }
 }
 
+// What runs at the first activation (RegistrarPrimeraActivacion).
+static std::function<void()>& PrimeraActivacionMenu()
+{
+    static std::function<void()> accion;
+    return accion;
+}
+
 void TfMANTMENU::MainFormActivateStandard()
 {
     AvisoNuevoTema();
@@ -851,4 +858,11 @@ void TfMANTMENU::MainFormActivateStandard()
     menuBar()->setVisible(!lateral);
     SetOpcionesMenu();
     fMainFormActivated = true;
+    if (const auto& accion = PrimeraActivacionMenu())
+        accion();
+}
+
+void TfMANTMENU::RegistrarPrimeraActivacion(std::function<void()> Accion)
+{
+    PrimeraActivacionMenu() = std::move(Accion);
 }

@@ -84,6 +84,9 @@ public:
     QString NombreEmpresaActiva() const { return fNombreEmpresaActiva; }
     QString LogotipoEmpresaActiva() const { return fLogotipoEmpresaActiva; }
     bool MainFormActivated() const { return fMainFormActivated; }
+    // What a module starts once a run, at the window's first activation
+    // (the AI module's warm-up), installed from app/; nullptr for nothing.
+    static void RegistrarPrimeraActivacion(std::function<void()> Accion);
     // Whether the start-up sequence ended the program.
     bool ArranqueFallido() const { return fArranqueFallido; }
 

@@ -2,6 +2,7 @@
 #include "platform/services/ClienteHTTP.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -36,6 +37,9 @@ struct TLiberarCurl {
 };
 struct TLiberarLista {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct TLiberarMime {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
 } // namespace clienteHttp
@@ -73,6 +77,20 @@ bool TClienteHTTP::Post(const QString& Url, const QString& TipoContenido, const 
 bool TClienteHTTP::Enviar(const QString& Metodo, const QString& Url, const QList<QPair<QString, QString>>& Cabeceras,
                           const QByteArray& Cuerpo, TRespuestaHTTP& Respuesta, QString& msgError)
 {
+    return Ejecutar(Metodo, Url, Cabeceras, Cuerpo, nullptr, Respuesta, msgError);
+}
+
+bool TClienteHTTP::EnviarFormulario(const QString& Url, const QList<QPair<QString, QString>>& Cabeceras,
+                                    const QList<TParteFormulario>& Partes, TRespuestaHTTP& Respuesta,
+                                    QString& msgError)
+{
+    return Ejecutar(QStringLiteral("POST"), Url, Cabeceras, QByteArray(), &Partes, Respuesta, msgError);
+}
+
+bool TClienteHTTP::Ejecutar(const QString& Metodo, const QString& Url, const QList<QPair<QString, QString>>& Cabeceras,
+                            const QByteArray& Cuerpo, const QList<TParteFormulario>* Partes,
+                            TRespuestaHTTP& Respuesta, QString& msgError)
+{
     using namespace clienteHttp;
     IniciarLibCurl();
     Respuesta = TRespuestaHTTP();
@@ -104,8 +122,14 @@ bool TClienteHTTP::Enviar(const QString& Metodo, const QString& Url, const QList
     curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMin(TiempoMaximoSegundos, 30)));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(TiempoMaximoSegundos));
+    if (TiempoConexionMs > 0)
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(TiempoConexionMs));
+    else
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(qMin(TiempoMaximoSegundos, 30)));
+    if (TiempoRespuestaMs > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(TiempoRespuestaMs));
+    else
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(TiempoMaximoSegundos));
     const QByteArray autoridades = QFile::encodeName(ArchivoAutoridades);
     if (!autoridades.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, autoridades.constData());
@@ -132,7 +156,32 @@ bool TClienteHTTP::Enviar(const QString& Metodo, const QString& Url, const QList
         lista.reset(curl_slist_append(lista.release(), (nombre + QStringLiteral(": ") + valor).toUtf8().constData()));
     }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.get());
-    if (metodo == "GET") {
+    std::unique_ptr<curl_mime, TLiberarMime> formulario;
+    if (Partes) {
+        formulario.reset(curl_mime_init(c));
+        for (const TParteFormulario& p : *Partes) {
+            curl_mimepart* parte = curl_mime_addpart(formulario.get());
+            curl_mime_name(parte, p.Nombre.toUtf8().constData());
+            if (p.ArchivoOrigen.isEmpty()) {
+                const QByteArray valor = p.Valor.toUtf8();
+                curl_mime_data(parte, valor.constData(), static_cast<size_t>(valor.size()));
+                continue;
+            }
+            const QFileInfo info(p.ArchivoOrigen);
+            if (!info.isFile() || !info.isReadable()) {
+                msgError = QStringLiteral("No se puede leer el archivo: ") + p.ArchivoOrigen;
+                return false;
+            }
+            if (curl_mime_filedata(parte, QFile::encodeName(info.absoluteFilePath()).constData()) != CURLE_OK) {
+                msgError = QStringLiteral("No se puede leer el archivo: ") + p.ArchivoOrigen;
+                return false;
+            }
+            curl_mime_filename(parte, info.fileName().toUtf8().constData());
+            if (!p.TipoContenido.isEmpty())
+                curl_mime_type(parte, p.TipoContenido.toUtf8().constData());
+        }
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, formulario.get());
+    } else if (metodo == "GET") {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     } else if (metodo == "HEAD") {
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);

@@ -19,6 +19,16 @@ struct TRespuestaHTTP {
     QByteArray Cabecera(const QByteArray& Nombre) const;
 };
 
+// One part of a multipart/form-data body: a field with its text, or a file
+// part whose bytes are read from ArchivoOrigen when the request is sent
+// (named by the file's own name, with its MIME type).
+struct TParteFormulario {
+    QString Nombre;
+    QString Valor;
+    QString ArchivoOrigen;
+    QString TipoContenido;
+};
+
 // libcurl's global start, once for the program (every client of it calls it).
 void IniciarLibCurl();
 
@@ -28,6 +38,10 @@ public:
     explicit TClienteHTTP(const TAlmacenCertificados& Almacen);
 
     int TiempoMaximoSegundos = 60;
+    // Limits in milliseconds that, when above 0, stand for the whole-request
+    // limit above: to connect, and for the whole exchange.
+    int TiempoConexionMs = 0;
+    int TiempoRespuestaMs = 0;
     // Certificates of authorities to trust besides the system's (PEM file).
     QString ArchivoAutoridades;
     // Thumbprint of the client certificate to present, empty for none.
@@ -40,8 +54,15 @@ public:
     bool Get(const QString& Url, TRespuestaHTTP& Respuesta, QString& msgError);
     bool Post(const QString& Url, const QString& TipoContenido, const QByteArray& Cuerpo, TRespuestaHTTP& Respuesta,
               QString& msgError);
+    // POST of a multipart/form-data body made of the parts in their order;
+    // a file part whose file cannot be read sends nothing.
+    bool EnviarFormulario(const QString& Url, const QList<QPair<QString, QString>>& Cabeceras,
+                          const QList<TParteFormulario>& Partes, TRespuestaHTTP& Respuesta, QString& msgError);
 
 private:
+    bool Ejecutar(const QString& Metodo, const QString& Url, const QList<QPair<QString, QString>>& Cabeceras,
+                  const QByteArray& Cuerpo, const QList<TParteFormulario>* Partes, TRespuestaHTTP& Respuesta,
+                  QString& msgError);
     TAlmacenCertificados fAlmacen;
 };
 

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -160,6 +161,39 @@ TEST(ClienteHTTP, GetYPostContraServidorLocal)
     // An answer with an error status is still an answer.
     ASSERT_TRUE(http.Get(servidor.Url("/otra"), r, error));
     EXPECT_EQ(r.Codigo, 404);
+}
+
+TEST(ClienteHTTP, FormularioMultipartConCamposYArchivo)
+{
+    TServidorPrueba servidor;
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("grabación.wav"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray bytes = QByteArray("RIFF") + QByteArray(500, '\x7f');
+    f.write(bytes);
+    f.close();
+    TClienteHTTP http;
+    http.TiempoConexionMs = 5000;
+    http.TiempoRespuestaMs = 20000;
+    TRespuestaHTTP r;
+    QString error;
+    ASSERT_TRUE(http.EnviarFormulario(servidor.Url("/eco"), {{"Authorization", "Bearer x"}},
+                                      {{"model", "m1", QString(), QString()}, {"file", QString(), ruta, "audio/wav"}}, r,
+                                      error))
+        << error.toStdString();
+    EXPECT_EQ(r.Codigo, 201);
+    const QByteArray peticion = servidor.UltimaPeticion();
+    EXPECT_TRUE(peticion.contains("Content-Type: multipart/form-data; boundary="));
+    EXPECT_TRUE(peticion.contains("Authorization: Bearer x\r\n"));
+    EXPECT_TRUE(r.Cuerpo.contains("name=\"model\"\r\n\r\nm1\r\n"));
+    EXPECT_TRUE(r.Cuerpo.contains("filename=\"" + QStringLiteral("grabación.wav").toUtf8() + "\"\r\nContent-Type: audio/wav"
+                                  "\r\n\r\n" + bytes + "\r\n"));
+    EXPECT_LT(r.Cuerpo.indexOf("name=\"model\""), r.Cuerpo.indexOf("name=\"file\""));
+    // A file that cannot be read sends nothing.
+    EXPECT_FALSE(http.EnviarFormulario(servidor.Url("/eco"), {}, {{"file", QString(), carpeta.filePath("no.wav"), ""}},
+                                       r, error));
+    EXPECT_EQ(error, QStringLiteral("No se puede leer el archivo: ") + carpeta.filePath("no.wav"));
 }
 
 TEST(ClienteHTTP, RechazosSinSalirDeLaMaquina)

@@ -1,0 +1,53 @@
+// A question on its worker thread (HiloPreguntaIA.h).
+#include "ai/HiloPreguntaIA.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+
+namespace fw::ai {
+
+bool IniciarPreguntaIA(QObject* Receptor, TOpenAIClient& Cliente, const TPeticionPreguntaIA& Peticion,
+                       TExtraerDatosIA ExtraerEnInterfaz, std::function<void(const QString&)> Estado,
+                       std::function<void(const TResultadoPreguntaIA&)> Completar)
+{
+    if (!Receptor)
+        return false;
+    QPointer<QObject> receptor(Receptor);
+    TOpenAIClient* cliente = &Cliente;
+    QThread* hilo = QThread::create([=] {
+        // The rows are read in the GUI thread while this one waits.
+        const TExtraerDatosIA extraer = [&](const QString& Sentencia) {
+            TExtraccionIA r;
+            r.Filas = QStringLiteral("Error. La ventana de la consulta ya no existe");
+            if (QObject* destino = receptor.data())
+                QMetaObject::invokeMethod(
+                    destino, [&] { r = ExtraerEnInterfaz ? ExtraerEnInterfaz(Sentencia) : TExtraccionIA(); },
+                    Qt::BlockingQueuedConnection);
+            return r;
+        };
+        const TEstadoIA estado = [&](const QString& Texto) {
+            if (QObject* destino = receptor.data())
+                QMetaObject::invokeMethod(destino, [Estado, Texto] {
+                    if (Estado)
+                        Estado(Texto);
+                }, Qt::QueuedConnection);
+        };
+        const TResultadoPreguntaIA resultado = ExecuteRequest(*cliente, Peticion.Prompt, Peticion.Pregunta,
+                                                              Peticion.PreviousResponseId, Peticion.Enrutado,
+                                                              extraer, estado);
+        if (QObject* destino = receptor.data())
+            QMetaObject::invokeMethod(destino, [Completar, resultado] {
+                if (Completar)
+                    Completar(resultado);
+            }, Qt::QueuedConnection);
+    });
+    if (!hilo)
+        return false;
+    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    hilo->start();
+    return true;
+}
+
+} // namespace fw::ai

@@ -1,0 +1,30 @@
+#pragma once
+// One question answered on a worker thread of its own, so that the window
+// stays alive while the AI service thinks. Whatever the run needs of the GUI
+// thread runs there: the reading of the rows (on the GUI thread's database
+// connection; the worker waits for it), the status texts and the completion
+// (queued to Receptor). The caller keeps one question at a time, and Receptor
+// and the client alive until the completion arrives.
+#include "ai/PreguntaIA.h"
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+namespace fw::ai {
+
+struct TPeticionPreguntaIA {
+    QString Prompt;
+    QString Pregunta;
+    QString PreviousResponseId;
+    QString Enrutado;
+};
+
+// False when the thread could not be started (nothing will be called then).
+bool IniciarPreguntaIA(QObject* Receptor, TOpenAIClient& Cliente, const TPeticionPreguntaIA& Peticion,
+                       TExtraerDatosIA ExtraerEnInterfaz, std::function<void(const QString&)> Estado,
+                       std::function<void(const TResultadoPreguntaIA&)> Completar);
+
+} // namespace fw::ai

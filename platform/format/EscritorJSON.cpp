@@ -1,0 +1,132 @@
+// The ordered JSON writer (EscritorJSON.h).
+#include "platform/format/EscritorJSON.h"
+
+#include <stdexcept>
+
+namespace fw {
+
+QByteArray TextoJSON(const QString& Texto)
+{
+    static const char hex[] = "0123456789abcdef";
+    QByteArray r;
+    r.reserve(Texto.size() + 2);
+    r += '"';
+    for (const QChar c : Texto) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            r += '\\';
+            r += static_cast<char>(u);
+        } else if (u < 32 || u > 127) {
+            r += "\\u";
+            r += hex[(u >> 12) & 0xF];
+            r += hex[(u >> 8) & 0xF];
+            r += hex[(u >> 4) & 0xF];
+            r += hex[u & 0xF];
+        } else {
+            r += static_cast<char>(u);
+        }
+    }
+    r += '"';
+    return r;
+}
+
+void TEscritorJSON::AntesDeValor()
+{
+    if (fPrimero.isEmpty()) {
+        if (!fTexto.isEmpty())
+            throw std::logic_error("JSON: a second value at the top");
+        return;
+    }
+    if (fNombrePuesto) {
+        fNombrePuesto = false;
+        return;
+    }
+    if (!fPrimero.last())
+        fTexto += ',';
+    fPrimero.last() = false;
+}
+
+TEscritorJSON& TEscritorJSON::Nombre(const QString& Nombre)
+{
+    if (fPrimero.isEmpty() || fNombrePuesto)
+        throw std::logic_error("JSON: a name out of place");
+    if (!fPrimero.last())
+        fTexto += ',';
+    fPrimero.last() = false;
+    fTexto += TextoJSON(Nombre);
+    fTexto += ':';
+    fNombrePuesto = true;
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::AbrirObjeto()
+{
+    AntesDeValor();
+    fTexto += '{';
+    fPrimero.append(true);
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::CerrarObjeto()
+{
+    if (fPrimero.isEmpty() || fNombrePuesto)
+        throw std::logic_error("JSON: an object closed out of place");
+    fPrimero.removeLast();
+    fTexto += '}';
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::AbrirLista()
+{
+    AntesDeValor();
+    fTexto += '[';
+    fPrimero.append(true);
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::CerrarLista()
+{
+    if (fPrimero.isEmpty() || fNombrePuesto)
+        throw std::logic_error("JSON: a list closed out of place");
+    fPrimero.removeLast();
+    fTexto += ']';
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::Texto(const QString& Valor)
+{
+    AntesDeValor();
+    fTexto += TextoJSON(Valor);
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::Entero(qint64 Valor)
+{
+    AntesDeValor();
+    fTexto += QByteArray::number(Valor);
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::Logico(bool Valor)
+{
+    AntesDeValor();
+    fTexto += Valor ? "true" : "false";
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::Nulo()
+{
+    AntesDeValor();
+    fTexto += "null";
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::ListaTextos(const QStringList& Valores)
+{
+    AbrirLista();
+    for (const QString& v : Valores)
+        Texto(v);
+    return CerrarLista();
+}
+
+} // namespace fw

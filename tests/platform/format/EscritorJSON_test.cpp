@@ -1,0 +1,66 @@
+// The ordered JSON writer: members in the caller's order, pure ASCII text.
+#include "platform/format/EscritorJSON.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using fw::TEscritorJSON;
+using fw::TextoJSON;
+
+TEST(EscritorJSONTest, TextsEscapeEverythingOutsidePrintableAscii)
+{
+    struct Caso {
+        QString Texto;
+        QByteArray Esperado;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("hola"), "\"hola\""},
+        {QStringLiteral("dijo \"sí\"\\"), "\"dijo \\\"s\\u00ed\\\"\\\\\""},
+        {QStringLiteral("a\r\nb\tc"), "\"a\\u000d\\u000ab\\u0009c\""},
+        {QStringLiteral("€"), "\"\\u20ac\""},
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), "\"\\ud83d\\ude00\""}, // beyond the basic plane: two halves
+        {QString(QChar(127)), "\"\x7f\""},
+        {QString(), "\"\""},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(TextoJSON(c.Texto), c.Esperado) << c.Texto.toStdString();
+        // What is written reads back as the same text.
+        const QByteArray doc = "{\"t\":" + TextoJSON(c.Texto) + "}";
+        EXPECT_EQ(QJsonDocument::fromJson(doc).object().value("t").toString(), c.Texto);
+    }
+}
+
+TEST(EscritorJSONTest, MembersKeepTheirOrderAndNest)
+{
+    TEscritorJSON j;
+    j.AbrirObjeto().Miembro("model", "m1").Miembro("instructions", "");
+    j.Nombre("tools").AbrirLista().AbrirObjeto().Miembro("type", "file_search");
+    j.Nombre("vector_store_ids").ListaTextos({"vs_1"}).CerrarObjeto().CerrarLista();
+    j.Nombre("n").Entero(-12).Nombre("b").Logico(true).Nombre("z").Nulo();
+    j.Nombre("vacia").AbrirLista().CerrarLista().Nombre("o").AbrirObjeto().CerrarObjeto();
+    j.CerrarObjeto();
+    EXPECT_EQ(j.Resultado(), QByteArray("{\"model\":\"m1\",\"instructions\":\"\",\"tools\":[{\"type\":\"file_search\","
+                                        "\"vector_store_ids\":[\"vs_1\"]}],\"n\":-12,\"b\":true,\"z\":null,"
+                                        "\"vacia\":[],\"o\":{}}"));
+    EXPECT_TRUE(QJsonDocument::fromJson(j.Resultado()).isObject());
+}
+
+TEST(EscritorJSONTest, MisplacedNamesAndClosesAreRefused)
+{
+    {
+        TEscritorJSON j;
+        EXPECT_THROW(j.Nombre("a"), std::logic_error); // no object open
+    }
+    {
+        TEscritorJSON j;
+        j.AbrirObjeto().Nombre("a");
+        EXPECT_THROW(j.Nombre("b"), std::logic_error); // a name without its value
+        EXPECT_THROW(j.CerrarObjeto(), std::logic_error);
+    }
+    {
+        TEscritorJSON j;
+        j.Texto("uno");
+        EXPECT_THROW(j.Texto("dos"), std::logic_error); // two values at the top
+    }
+}
