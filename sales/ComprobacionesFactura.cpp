@@ -395,11 +395,8 @@ QDateTime UltimaOperacionPreparada(fw::db::TDbConnection& Empresa, const QString
     if (inicio.isValid() && fin.isValid() && inicio.date().day() == 1
         && inicio.date().addMonths(1).addDays(-1) == fin.date())
         return fin;
-    fw::db::TDbConnection* general = ConexionGeneralFactura();
-    if (!general)
-        return {};
     QDateTime ultima;
-    general->ReadRows(QStringLiteral("SELECT DISTINCT NumeroAlbaran FROM ") + TablaLineas
+    Empresa.ReadRows(QStringLiteral("SELECT DISTINCT NumeroAlbaran FROM ") + TablaLineas
                           + QStringLiteral(" WHERE NumeroFactura = ? OR NumeroFacturaProvisional = ?"),
                       {Factura, Factura}, 1, [&](const QVariant* v) {
                           const QDateTime f = fw::db::FechaDeValor(
@@ -549,8 +546,7 @@ void TMDFacturacion::ValidarFacturaProvisional(qlonglong NumeroFactura, const QS
     fw::db::TDbConnection* origen = c;
     QString from = QStringLiteral("FACTURA2");
     if (!tabla.isEmpty()) {
-        origen = ConexionGeneralFactura();
-        if (!origen || !EsNombreTablaFactura(tabla))
+        if (!EsNombreTablaFactura(tabla))
             return;
         from = tabla;
     }

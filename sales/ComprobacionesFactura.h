@@ -38,7 +38,9 @@ QString OpcionFactura(const QString& Opciones, const QString& Clave, const QStri
 // digits and "_"), perhaps qualified by its database as working tables
 // are: it is written into statements, so nothing else passes.
 bool EsNombreTablaFactura(const QString& Nombre);
-// The connection of the general database, where the temporary tables live.
+// The connection of the general database (the companies, their chain
+// groups). The invoicing run's working tables are the company
+// connection's own: they are read through TMDFacturacion::Conexion().
 fw::db::TDbConnection* ConexionGeneralFactura();
 
 // The text of one finding: its marker ("$Error$" or "$Warning$"), " - ",

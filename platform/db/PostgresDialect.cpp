@@ -172,13 +172,28 @@ QVariant TPostgresDialect::FromDb(const QVariant& value, TColumnKind kind) const
     return ValueOfKind(value, kind);
 }
 
+QString TPostgresDialect::TemporarySchema() const
+{
+    return QStringLiteral("pg_temp");
+}
+
+// The schema the catalog is read in: the session's own temporary schema
+// goes by a name of the server's choosing ("pg_temp_<n>").
+QString TPostgresDialect::CatalogSchema(TDbConnection& c, const QString& logical) const
+{
+    if (!IsTemporarySchema(logical))
+        return SchemaName(logical);
+    return c.Scalar(QStringLiteral("SELECT nspname FROM pg_catalog.pg_namespace WHERE oid = pg_my_temp_schema()"))
+        .toString();
+}
+
 QStringList TPostgresDialect::Tables(TDbConnection& c, const QString& logical) const
 {
     QStringList names;
     auto q = c.Select(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
                                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                                      "WHERE n.nspname = ? AND c.relkind IN ('r', 'p')"),
-                      {SchemaName(logical)});
+                      {CatalogSchema(c, logical)});
     while (q && q->next())
         names << NombreCanonico(q->value(0).toString());
     SortNames(names);
@@ -190,7 +205,7 @@ bool TPostgresDialect::TableExists(TDbConnection& c, const QString& logical, con
     return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c "
                                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                                    "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p', 'v', 'm')"),
-                    {SchemaName(logical), table.trimmed().toLower()})
+                    {CatalogSchema(c, logical), table.trimmed().toLower()})
                .toInt()
            > 0;
 }
@@ -210,7 +225,7 @@ QList<TColumnInfo> TPostgresDialect::Columns(TDbConnection& c, const QString& lo
                                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                                      "WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 "
                                      "AND NOT a.attisdropped ORDER BY a.attnum"),
-                      {SchemaName(logical), table.trimmed().toLower()});
+                      {CatalogSchema(c, logical), table.trimmed().toLower()});
     while (q && q->next()) {
         TColumnInfo col;
         col.Name = NombreCanonico(q->value(0).toString());
@@ -239,7 +254,7 @@ QList<TIndexInfo> TPostgresDialect::Indexes(TDbConnection& c, const QString& log
                                 "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
                                 "WHERE n.nspname = ? AND t.relname = ? AND k.ord <= ix.indnkeyatts "
                                 "ORDER BY ic.relname, k.ord"),
-                 {SchemaName(logical), table.trimmed().toLower()});
+                 {CatalogSchema(c, logical), table.trimmed().toLower()});
     while (q && q->next()) {
         const QString name = NombreCanonico(q->value(0).toString());
         if (indexes.isEmpty() || indexes.last().Name != name)
