@@ -19,6 +19,7 @@
 #include "sales/TiposIVA.h"
 
 #include <QRegularExpression>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -60,14 +61,9 @@ double Numero(const QSqlRecord& r, const char* Campo)
     return i < 0 ? 0.0 : fw::db::NumeroDeValor(r.value(i));
 }
 
-// The first row of a statement by column name; false when none.
 bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila)
 {
-    std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);
-    if (!q || !q->next())
-        return false;
-    Fila = q->record();
-    return true;
+    return LeerFilaFactura(c, Sql, Valores, Fila);
 }
 
 QString FuncionSerie(fw::db::TDbConnection& c, int Serie)
@@ -434,6 +430,63 @@ bool EsNombreTablaFactura(const QString& Nombre)
     return nombre.match(Nombre).hasMatch();
 }
 
+bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila)
+{
+    // "SELECT * FROM <table> …" names the table's columns from the
+    // connection's catalog, so that the statement is read as the
+    // connection reads any other (kept ready, one exchange).
+    static const QRegularExpression todas(
+        QStringLiteral("^SELECT \\* FROM ([A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?)( .*)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = todas.match(Sql);
+    if (m.hasMatch()) {
+        const QString tabla = m.captured(1);
+        const int punto = static_cast<int>(tabla.indexOf(u'.'));
+        // The columns, asked once for a reading of the parameters in
+        // course (no table changes its shape during an invoicing run).
+        static qint64 sLectura = 0;
+        static QHash<QString, QStringList> sColumnas;
+        const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+        if (lectura != sLectura) {
+            sColumnas.clear();
+            sLectura = lectura;
+        }
+        const QString clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'/' + tabla.toUpper();
+        QStringList nombres = lectura != 0 ? sColumnas.value(clave) : QStringList();
+        if (nombres.isEmpty()) {
+            for (const fw::db::TColumnInfo& col :
+                 c.TableCatalog(punto > 0 ? tabla.left(punto) : c.LogicalDatabase(), tabla.mid(punto + 1)).Columns)
+                nombres << col.Name;
+            if (lectura != 0)
+                sColumnas.insert(clave, nombres);
+        }
+        if (!nombres.isEmpty()) {
+            bool hallada = false;
+            const bool leida = c.ReadRows(
+                QStringLiteral("SELECT ") + nombres.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla
+                    + m.captured(3),
+                Valores, static_cast<int>(nombres.size()), [&](const QVariant* v) {
+                    if (hallada)
+                        return;
+                    hallada = true;
+                    Fila = QSqlRecord();
+                    for (int i = 0; i < nombres.size(); ++i) {
+                        QSqlField campo(nombres[i], v[i].metaType());
+                        campo.setValue(v[i]);
+                        Fila.append(campo);
+                    }
+                });
+            if (leida)
+                return hallada;
+        }
+    }
+    std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);
+    if (!q || !q->next())
+        return false;
+    Fila = q->record();
+    return true;
+}
+
 fw::db::TDbConnection* ConexionGeneralFactura()
 {
     TContextoDatos* contexto = ContextoDatos();
@@ -462,6 +515,12 @@ TEntornoFiscalFactura LeerEntornoFiscalFactura()
     TEntornoFiscalFactura e;
     if (!ModuloDatos)
         return e;
+    // Read once for a reading of the parameters in course.
+    static qint64 sLectura = 0;
+    static TEntornoFiscalFactura sLeido;
+    const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+    if (lectura != 0 && lectura == sLectura)
+        return sLeido;
     auto campo = [](const char* Nombre) { return TMDFacturacion::ParametroGeneral(Nombre); };
     e.TicketBAI = campo("TieneTicketBAI") == QLatin1String("SI");
     e.VRQ = campo("TieneVRQ") == QLatin1String("SI");
@@ -472,6 +531,8 @@ TEntornoFiscalFactura LeerEntornoFiscalFactura()
     e.HuellaFirmaElectronica = ModuloDatos->GetHuellaDigitalCertificadoFirmaElectronica().trimmed();
     e.HuellaOrganismoTributario = ModuloDatos->GetHuellaDigitalCertificadoOrganismoTributario().trimmed();
     e.TipoUbicacionCertificado = ModuloDatos->GetTipoUbicacionCertificadoFirmaElectronica().trimmed();
+    sLectura = lectura;
+    sLeido = e;
     return e;
 }
 

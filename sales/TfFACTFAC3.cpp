@@ -99,13 +99,7 @@ QVariant De(const QSqlRecord& r, const QString& Campo)
 bool Fila(const QString& Sql, const QVariantList& Valores, QSqlRecord& Registro)
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    if (!c)
-        return false;
-    std::unique_ptr<QSqlQuery> q = c->Select(Sql, Valores);
-    if (!q || !q->next())
-        return false;
-    Registro = q->record();
-    return true;
+    return c && LeerFilaFactura(*c, Sql, Valores, Registro);
 }
 
 // The decimals of a currency (MONEDA), the base currency's when unknown.

@@ -203,6 +203,8 @@ using namespace tfFACTFAC3Automatica;
 qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
 {
     Msg.clear();
+    // The invoicing parameters stand still while the run lasts.
+    const TMDFacturacion::TLecturaParametros parametros;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c || !fTablasCreadas
         || !c->Scalar(QStringLiteral("SELECT 1 FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}).isValid())

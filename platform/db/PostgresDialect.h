@@ -53,7 +53,7 @@ public:
     static QString SchemaName(const QString& logical) { return logical.trimmed().toLower(); }
 
 private:
-    QString CatalogSchema(TDbConnection& c, const QString& logical) const;
+    QString CatalogSchema(const QString& logical) const;
     static QList<TColumnInfo> ResultColumnsOfRecord(const QSqlRecord& record, const QString& sql);
 };
 
