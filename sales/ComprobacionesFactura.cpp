@@ -442,24 +442,24 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
     if (m.hasMatch()) {
         const QString tabla = m.captured(1);
         const int punto = static_cast<int>(tabla.indexOf(u'.'));
-        // The columns, asked once for a reading of the parameters in
-        // course (no table changes its shape during an invoicing run).
-        static qint64 sLectura = 0;
+        // The columns: from the connection's catalog, which keeps them
+        // while the table stands, when no transaction is open; inside one
+        // (the invoicing lock on SQLite is one), as last read, else asked.
         static QHash<QString, QStringList> sColumnas;
-        const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
-        if (lectura != sLectura) {
-            sColumnas.clear();
-            sLectura = lectura;
-        }
-        const QString clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'/' + tabla.toUpper();
-        QStringList nombres = lectura != 0 ? sColumnas.value(clave) : QStringList();
-        if (nombres.isEmpty()) {
-            for (const fw::db::TColumnInfo& col :
-                 c.TableCatalog(punto > 0 ? tabla.left(punto) : c.LogicalDatabase(), tabla.mid(punto + 1)).Columns)
+        const QString logica = punto > 0 ? tabla.left(punto) : c.LogicalDatabase();
+        const QString clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'/' + logica.toUpper() + u'.'
+                              + tabla.mid(punto + 1).toUpper();
+        QStringList nombres;
+        if (!c.InTransaction()) {
+            for (const fw::db::TColumnInfo& col : c.TableCatalog(logica, tabla.mid(punto + 1)).Columns)
                 nombres << col.Name;
-            if (lectura != 0)
-                sColumnas.insert(clave, nombres);
+        } else {
+            nombres = sColumnas.value(clave);
+            if (nombres.isEmpty())
+                for (const fw::db::TColumnInfo& col : c.Dialect().Columns(c, logica, tabla.mid(punto + 1)))
+                    nombres << col.Name;
         }
+        sColumnas.insert(clave, nombres);
         if (!nombres.isEmpty()) {
             bool hallada = false;
             const bool leida = c.ReadRows(
@@ -478,6 +478,8 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
                 });
             if (leida)
                 return hallada;
+            // A table changed since its columns were read: read it whole.
+            sColumnas.remove(clave);
         }
     }
     std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);
