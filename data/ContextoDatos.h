@@ -111,6 +111,14 @@ public:
     // general database, made afresh and opened. A database name "?" + name
     // is reached without moving "DatabaseAlt". True when created.
     bool CreacionTablaOK(TZRBTable* Tabla, const QString& ArchivoCfg = QString(), int CodEmpresa = -1);
+    // Creates a working table private to the company connection ("Database")
+    // from a temporary-table definition, and opens the keyed table on it:
+    // a temporary table of that connection, named after the table's owner
+    // and the definition's instance ("TEMP…", reached as "<schema>.TEMP…").
+    // Its rows are seen by that connection alone, and writing them takes
+    // no lock another program waits for. It dies with the connection;
+    // DeleteTable drops it sooner. True when created.
+    bool CreacionTablaPrivadaOK(TZRBTable* Tabla, const QString& DefinicionTablaTemporal);
     // Points the table at the common connection its name calls for: a
     // general table at "DatabaseGeneral", "?" + name at "DatabaseAlt" moved
     // to that database, any other at "Database". True when it went to

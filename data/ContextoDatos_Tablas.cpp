@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
+#include <QRegularExpression>
 
 namespace contextoDatosTablas {
 
@@ -265,6 +266,45 @@ bool TContextoDatos::CreacionTablaOK(TZRBTable* Tabla, const QString& ArchivoCfg
         MensajeError(QStringLiteral("¡Imposible crear la tabla temporal! Motivo: ") + ErrorDeExcepcion(e).Text);
     }
     return creada;
+}
+
+bool TContextoDatos::CreacionTablaPrivadaOK(TZRBTable* Tabla, const QString& DefinicionTablaTemporal)
+{
+    if (!Tabla || !TEstructurasTablas::EsDefinicionTablaTemporal(DefinicionTablaTemporal))
+        return false;
+    Tabla->Close();
+    // Unique within the connection, which alone sees it: the owner's
+    // name, the instance and a number of this program's.
+    static int sContador = 0;
+    QString propietario = Tabla->parent() ? Tabla->parent()->objectName() : QString();
+    propietario.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")));
+    if (propietario.isEmpty())
+        propietario = QStringLiteral("Unknown");
+    const QString nombre = QStringLiteral("TEMP%1_%2_%3")
+                               .arg(++sContador, 6, 10, QLatin1Char('0'))
+                               .arg(propietario.left(40))
+                               .arg(TEstructurasTablas::InstanciaTablaTemporal(DefinicionTablaTemporal));
+    fw::db::TDbConnection* conexion = nullptr;
+    try {
+        conexion = &ConexionAbierta(Componente(fDatabase, "Database"));
+    } catch (const fw::db::TDbException& e) {
+        MensajeAviso(TextoTablaNoCreada() + e.Error.Text);
+        return false;
+    }
+    const fw::ui::TCursorEspera cursor;
+    if (!EstructurasTablas().CreacionTablaPrivadaOK(*conexion, nombre, DefinicionTablaTemporal))
+        return false;
+    Tabla->SetDatabaseName(fDatabase->DatabaseName());
+    Tabla->SetTableName(conexion->Dialect().TemporarySchema() + u'.' + nombre);
+    Tabla->SetConnection(fDatabase);
+    Tabla->SetExclusive(true);
+    try {
+        Tabla->Open();
+    } catch (const std::exception& e) {
+        MensajeError(QStringLiteral("¡Imposible crear la tabla temporal! Motivo: ") + ErrorDeExcepcion(e).Text);
+        return false;
+    }
+    return true;
 }
 
 // ----------------------------------------------------------------- opening

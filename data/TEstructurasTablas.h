@@ -135,6 +135,13 @@ public:
     // temporary definition, in one transaction.
     bool CreacionTablaTemporalOK(fw::db::TDbConnection& Conexion, const QString& NombreTabla,
                                  const QString& DefinicionTablaTemporal) const;
+    // The same as a table private to the connection: made in the
+    // connection's temporary schema (TDialect::TemporarySchema), seen by
+    // that connection alone and gone with it. Each statement stands alone
+    // (no transaction is opened), so making it waits for no other
+    // program's lock; a step that fails drops what was made.
+    bool CreacionTablaPrivadaOK(fw::db::TDbConnection& Conexion, const QString& NombreTabla,
+                                const QString& DefinicionTablaTemporal) const;
     // The structure lines of an existing table from the catalog of
     // NombreBaseDatos (empty: the connection's own database).
     static QString GetScriptCfgTablaFromDB(fw::db::TDbConnection& Conexion, const QString& NombreTabla,

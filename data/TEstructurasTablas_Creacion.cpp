@@ -180,6 +180,46 @@ bool TEstructurasTablas::CreacionTablaTemporalOK(fw::db::TDbConnection& Conexion
     return EjecutarCreacionTabla(Conexion, tabla, definicion, true);
 }
 
+bool TEstructurasTablas::CreacionTablaPrivadaOK(fw::db::TDbConnection& Conexion, const QString& NombreTabla,
+                                                const QString& DefinicionTablaTemporal) const
+{
+    const QString tabla = NombreTablaSinPrefijoCreacion(NombreTabla);
+    if (!EsIdentificadorValido(tabla))
+        return false;
+    const QStringList lineas = LineasTablaTemporal(DefinicionTablaTemporal, tabla);
+    QStringList definicion;
+    for (const QString& tipo : {QStringLiteral("C"), QStringLiteral("I")})
+        for (const QString& linea : lineas)
+            if (TokenCreacionEstructuras(1, linea) == tipo)
+                definicion << linea;
+    QString error;
+    QStringList sentencias = GetSentenciasTabla(definicion, Conexion.Dialect(), QStringLiteral("Tabla,Indices"), &error);
+    if (!error.isEmpty()) {
+        MensajeAviso(TextoTablaNoCreada() + error);
+        return false;
+    }
+    const QString creacion = QStringLiteral("CREATE TABLE ");
+    if (sentencias.isEmpty() || !sentencias.first().startsWith(creacion))
+        return false;
+    // The table itself goes to the temporary schema; its indexes follow
+    // it there, named without a schema.
+    sentencias.first().replace(0, creacion.size(), QStringLiteral("CREATE TEMPORARY TABLE "));
+    const QString eliminar =
+        QStringLiteral("DROP TABLE IF EXISTS ") + Conexion.Dialect().TemporarySchema() + u'.' + tabla;
+    Conexion.Exec(eliminar);
+    for (int i = 0; i < sentencias.size(); ++i) {
+        const fw::db::TDbResult r = Conexion.Exec(sentencias[i]);
+        if (r.Ok())
+            continue;
+        if (i > 0)
+            Conexion.Exec(eliminar);
+        MensajeAviso((i == 0 ? TextoTablaNoCreada() : QStringLiteral("No es posible crear el índice en SQL. Mensaje: "))
+                     + r.Error.Text);
+        return false;
+    }
+    return true;
+}
+
 bool TEstructurasTablas::EjecutarCreacionTabla(fw::db::TDbConnection& Conexion, const QString& NombreTabla,
                                                const QStringList& Lineas, bool Temporal) const
 {

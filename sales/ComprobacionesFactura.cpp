@@ -19,6 +19,7 @@
 #include "sales/TiposIVA.h"
 
 #include <QRegularExpression>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -60,14 +61,9 @@ double Numero(const QSqlRecord& r, const char* Campo)
     return i < 0 ? 0.0 : fw::db::NumeroDeValor(r.value(i));
 }
 
-// The first row of a statement by column name; false when none.
 bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila)
 {
-    std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);
-    if (!q || !q->next())
-        return false;
-    Fila = q->record();
-    return true;
+    return LeerFilaFactura(c, Sql, Valores, Fila);
 }
 
 QString FuncionSerie(fw::db::TDbConnection& c, int Serie)
@@ -395,11 +391,8 @@ QDateTime UltimaOperacionPreparada(fw::db::TDbConnection& Empresa, const QString
     if (inicio.isValid() && fin.isValid() && inicio.date().day() == 1
         && inicio.date().addMonths(1).addDays(-1) == fin.date())
         return fin;
-    fw::db::TDbConnection* general = ConexionGeneralFactura();
-    if (!general)
-        return {};
     QDateTime ultima;
-    general->ReadRows(QStringLiteral("SELECT DISTINCT NumeroAlbaran FROM ") + TablaLineas
+    Empresa.ReadRows(QStringLiteral("SELECT DISTINCT NumeroAlbaran FROM ") + TablaLineas
                           + QStringLiteral(" WHERE NumeroFactura = ? OR NumeroFacturaProvisional = ?"),
                       {Factura, Factura}, 1, [&](const QVariant* v) {
                           const QDateTime f = fw::db::FechaDeValor(
@@ -437,6 +430,65 @@ bool EsNombreTablaFactura(const QString& Nombre)
     return nombre.match(Nombre).hasMatch();
 }
 
+bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila)
+{
+    // "SELECT * FROM <table> …" names the table's columns from the
+    // connection's catalog, so that the statement is read as the
+    // connection reads any other (kept ready, one exchange).
+    static const QRegularExpression todas(
+        QStringLiteral("^SELECT \\* FROM ([A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?)( .*)?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = todas.match(Sql);
+    if (m.hasMatch()) {
+        const QString tabla = m.captured(1);
+        const int punto = static_cast<int>(tabla.indexOf(u'.'));
+        // The columns: from the connection's catalog, which keeps them
+        // while the table stands, when no transaction is open; inside one
+        // (the invoicing lock on SQLite is one), as last read, else asked.
+        static QHash<QString, QStringList> sColumnas;
+        const QString logica = punto > 0 ? tabla.left(punto) : c.LogicalDatabase();
+        const QString clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'/' + logica.toUpper() + u'.'
+                              + tabla.mid(punto + 1).toUpper();
+        QStringList nombres;
+        if (!c.InTransaction()) {
+            for (const fw::db::TColumnInfo& col : c.TableCatalog(logica, tabla.mid(punto + 1)).Columns)
+                nombres << col.Name;
+        } else {
+            nombres = sColumnas.value(clave);
+            if (nombres.isEmpty())
+                for (const fw::db::TColumnInfo& col : c.Dialect().Columns(c, logica, tabla.mid(punto + 1)))
+                    nombres << col.Name;
+        }
+        sColumnas.insert(clave, nombres);
+        if (!nombres.isEmpty()) {
+            bool hallada = false;
+            const bool leida = c.ReadRows(
+                QStringLiteral("SELECT ") + nombres.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla
+                    + m.captured(3),
+                Valores, static_cast<int>(nombres.size()), [&](const QVariant* v) {
+                    if (hallada)
+                        return;
+                    hallada = true;
+                    Fila = QSqlRecord();
+                    for (int i = 0; i < nombres.size(); ++i) {
+                        QSqlField campo(nombres[i], v[i].metaType());
+                        campo.setValue(v[i]);
+                        Fila.append(campo);
+                    }
+                });
+            if (leida)
+                return hallada;
+            // A table changed since its columns were read: read it whole.
+            sColumnas.remove(clave);
+        }
+    }
+    std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);
+    if (!q || !q->next())
+        return false;
+    Fila = q->record();
+    return true;
+}
+
 fw::db::TDbConnection* ConexionGeneralFactura()
 {
     TContextoDatos* contexto = ContextoDatos();
@@ -465,6 +517,12 @@ TEntornoFiscalFactura LeerEntornoFiscalFactura()
     TEntornoFiscalFactura e;
     if (!ModuloDatos)
         return e;
+    // Read once for a reading of the parameters in course.
+    static qint64 sLectura = 0;
+    static TEntornoFiscalFactura sLeido;
+    const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+    if (lectura != 0 && lectura == sLectura)
+        return sLeido;
     auto campo = [](const char* Nombre) { return TMDFacturacion::ParametroGeneral(Nombre); };
     e.TicketBAI = campo("TieneTicketBAI") == QLatin1String("SI");
     e.VRQ = campo("TieneVRQ") == QLatin1String("SI");
@@ -475,6 +533,8 @@ TEntornoFiscalFactura LeerEntornoFiscalFactura()
     e.HuellaFirmaElectronica = ModuloDatos->GetHuellaDigitalCertificadoFirmaElectronica().trimmed();
     e.HuellaOrganismoTributario = ModuloDatos->GetHuellaDigitalCertificadoOrganismoTributario().trimmed();
     e.TipoUbicacionCertificado = ModuloDatos->GetTipoUbicacionCertificadoFirmaElectronica().trimmed();
+    sLectura = lectura;
+    sLeido = e;
     return e;
 }
 
@@ -549,8 +609,7 @@ void TMDFacturacion::ValidarFacturaProvisional(qlonglong NumeroFactura, const QS
     fw::db::TDbConnection* origen = c;
     QString from = QStringLiteral("FACTURA2");
     if (!tabla.isEmpty()) {
-        origen = ConexionGeneralFactura();
-        if (!origen || !EsNombreTablaFactura(tabla))
+        if (!EsNombreTablaFactura(tabla))
             return;
         from = tabla;
     }

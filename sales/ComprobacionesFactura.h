@@ -5,6 +5,9 @@
 // the options.
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
+
+class QSqlRecord;
 
 namespace fw::db {
 class TDbConnection;
@@ -38,7 +41,12 @@ QString OpcionFactura(const QString& Opciones, const QString& Clave, const QStri
 // digits and "_"), perhaps qualified by its database as working tables
 // are: it is written into statements, so nothing else passes.
 bool EsNombreTablaFactura(const QString& Nombre);
-// The connection of the general database, where the temporary tables live.
+// The first row of a statement by column name; false when none. "SELECT *
+// FROM <table> …" is read with the table's columns named.
+bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila);
+// The connection of the general database (the companies, their chain
+// groups). The invoicing run's working tables are the company
+// connection's own: they are read through TMDFacturacion::Conexion().
 fw::db::TDbConnection* ConexionGeneralFactura();
 
 // The text of one finding: its marker ("$Error$" or "$Warning$"), " - ",

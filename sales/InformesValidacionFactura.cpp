@@ -159,8 +159,7 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
     Informe.clear();
     const QString tabla = OpcionFactura(Opciones, QStringLiteral("TablaTemporal="), QStringLiteral("\r\n"));
     fw::db::TDbConnection* c = Conexion();
-    fw::db::TDbConnection* general = ConexionGeneralFactura();
-    if (tabla.isEmpty() || !EsNombreTablaFactura(tabla) || !c || !general)
+    if (tabla.isEmpty() || !EsNombreTablaFactura(tabla) || !c)
         return;
     const TEntornoFiscalFactura e = LeerEntornoFiscalFactura();
     QString h;
@@ -172,7 +171,7 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
         qlonglong Numero, Cliente, Lineas;
     };
     QList<TFacturaSeleccion> facturas;
-    general->ReadRows(QStringLiteral("SELECT NumeroFactura, CodigoCliente, COUNT(*) FROM ") + tabla
+    c->ReadRows(QStringLiteral("SELECT NumeroFactura, CodigoCliente, COUNT(*) FROM ") + tabla
                           + QStringLiteral(" WHERE Linea <> 0 AND NumeroFactura <> 0 GROUP BY NumeroFactura, "
                                            "CodigoCliente ORDER BY NumeroFactura, CodigoCliente"),
                       {}, 3, [&](const QVariant* v) {
@@ -201,7 +200,7 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
             continue;
         // The accounting functions of the articles of the invoice's lines.
         QHash<qlonglong, QList<qlonglong>> lineasPorAlbaran;
-        general->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + tabla
+        c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + tabla
                               + QStringLiteral(" WHERE NumeroFactura = ? AND NumeroAlbaran <> 0 AND Linea <> 0"),
                           {f.Numero}, 2, [&](const QVariant* v) {
                               lineasPorAlbaran[static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]))]
@@ -224,7 +223,7 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
                  + QStringLiteral(". El Origen es incorrecto para la entrega de servicios.\r\n");
     }
     // Per delivery note, in the series of the invoice it goes to.
-    general->ReadRows(QStringLiteral("SELECT NumeroAlbaran, MIN(NumeroFactura) FROM ") + tabla
+    c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, MIN(NumeroFactura) FROM ") + tabla
                           + QStringLiteral(" WHERE NumeroAlbaran <> 0 AND NumeroFactura <> 0 GROUP BY NumeroAlbaran "
                                            "ORDER BY NumeroAlbaran"),
                       {}, 2, [&](const QVariant* v) {

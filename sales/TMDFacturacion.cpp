@@ -103,9 +103,76 @@ fw::db::TDbConnection* TMDFacturacion::Conexion()
     return ConexionEmpresaActiva();
 }
 
+namespace {
+
+// The parameters read for the runs in course: the field names in upper
+// case and their values; read on first use.
+struct TParametrosLeidos {
+    int Nivel = 0;
+    qint64 Lectura = 0;
+    qint64 Contador = 0;
+    bool Leidos = false;
+    QHash<QString, QString> Valores;
+};
+TParametrosLeidos& ParametrosLeidos()
+{
+    static TParametrosLeidos p;
+    return p;
+}
+
+} // namespace
+
+TMDFacturacion::TLecturaParametros::TLecturaParametros()
+{
+    TParametrosLeidos& p = ParametrosLeidos();
+    if (p.Nivel++ == 0)
+        p.Lectura = ++p.Contador;
+}
+
+TMDFacturacion::TLecturaParametros::~TLecturaParametros()
+{
+    TParametrosLeidos& p = ParametrosLeidos();
+    if (--p.Nivel == 0) {
+        p.Lectura = 0;
+        p.Leidos = false;
+        p.Valores.clear();
+    }
+}
+
+qint64 TMDFacturacion::TLecturaParametros::EnCurso()
+{
+    const TParametrosLeidos& p = ParametrosLeidos();
+    return p.Nivel > 0 ? p.Lectura : 0;
+}
+
 QString TMDFacturacion::Parametro(const QString& Campo)
 {
     fw::db::TDbConnection* c = Conexion();
+    TParametrosLeidos& leidos = ParametrosLeidos();
+    if (leidos.Nivel > 0 && c) {
+        if (!leidos.Leidos) {
+            // The first row, every column, each read as it is read alone.
+            QStringList nombres;
+            for (const fw::db::TColumnInfo& col :
+                 c->TableCatalog(c->LogicalDatabase(), QStringLiteral("PARAFACT")).Columns)
+                nombres << col.Name;
+            bool primera = true;
+            leidos.Leidos = !nombres.isEmpty()
+                            && c->ReadRows(QStringLiteral("SELECT ") + nombres.join(QStringLiteral(", "))
+                                               + QStringLiteral(" FROM PARAFACT ORDER BY IdRegistro"),
+                                           {}, static_cast<int>(nombres.size()), [&](const QVariant* v) {
+                                               if (primera)
+                                                   for (int i = 0; i < nombres.size(); ++i)
+                                                       leidos.Valores.insert(nombres[i].toUpper(),
+                                                                             v[i].toString().trimmed());
+                                               primera = false;
+                                           });
+        }
+        // A column the table does not have is read on its own, as ever.
+        const auto v = leidos.Valores.constFind(Campo.toUpper());
+        if (leidos.Leidos && (v != leidos.Valores.constEnd() || leidos.Valores.isEmpty()))
+            return v != leidos.Valores.constEnd() ? *v : QString();
+    }
     QString valor;
     bool leido = false;
     // The field name is one of the program's own, never typed by a user.

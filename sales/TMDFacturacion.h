@@ -102,6 +102,19 @@ public:
     // One invoicing parameter of row 1 as text, blanks trimmed; empty when
     // there is no such row.
     static QString Parametro(const QString& Campo);
+    // While one lives, the invoicing parameters are read once, whole, and
+    // Parametro answers from that reading: for a run that asks for them
+    // again and again and changes none. They nest; the outermost one
+    // forgets the reading.
+    class TLecturaParametros {
+    public:
+        TLecturaParametros();
+        ~TLecturaParametros();
+        TLecturaParametros(const TLecturaParametros&) = delete;
+        TLecturaParametros& operator=(const TLecturaParametros&) = delete;
+        // The outermost reading in course, a number of its own; 0 when none.
+        static qint64 EnCurso();
+    };
     // The names of the redefined routines, each between colons.
     static QString RutinasRedefinidas;
     static TMDFacturacionExt& MDFacturacionExt();

@@ -99,13 +99,7 @@ QVariant De(const QSqlRecord& r, const QString& Campo)
 bool Fila(const QString& Sql, const QVariantList& Valores, QSqlRecord& Registro)
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    if (!c)
-        return false;
-    std::unique_ptr<QSqlQuery> q = c->Select(Sql, Valores);
-    if (!q || !q->next())
-        return false;
-    Registro = q->record();
-    return true;
+    return c && LeerFilaFactura(*c, Sql, Valores, Registro);
 }
 
 // The decimals of a currency (MONEDA), the base currency's when unknown.
@@ -147,7 +141,7 @@ TfFACTFAC3::~TfFACTFAC3()
             continue;
         fw::dataset::MejorEsfuerzo("a working table already gone is not dropped again", [&] { t->Close(); });
         fw::dataset::MejorEsfuerzo("a working table already gone is not dropped again", [&] {
-            if (!t->TableName().isEmpty() && t->property("TablaTemporal").toBool())
+            if (!t->TableName().isEmpty() && t->Connection())
                 t->DeleteTable();
         });
     }
@@ -179,7 +173,7 @@ bool TfFACTFAC3::CreacionTablaTemporal()
         auto* tabla = new TZRBTable(this);
         tabla->setObjectName(QLatin1String(t.Nombre));
         *t.Tabla = tabla;
-        if (!contexto->CreacionTablaOK(tabla, t.Definicion)) {
+        if (!contexto->CreacionTablaPrivadaOK(tabla, t.Definicion)) {
             fTablasCreadas = false;
             continue;
         }
@@ -308,10 +302,10 @@ bool TfFACTFAC3::AvisarFacturasImporteNegativo()
         return false;
     if (!TMDFacturacion::Parametro(QStringLiteral("AvisoPorFacturaNeg")).contains(QLatin1String("SI")))
         return false;
-    fw::db::TDbConnection* general = ConexionGeneralFactura();
-    if (!general || NombreTemporal().isEmpty())
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c || NombreTemporal().isEmpty())
         return false;
-    const QVariant n = general->Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NumeroFactura FROM ")
+    const QVariant n = c->Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NumeroFactura FROM ")
                                        + NombreTemporal()
                                        + QStringLiteral(" WHERE NumeroFactura > 0 AND Linea <> 0 GROUP BY "
                                                         "NumeroFactura HAVING SUM(Importe) < 0) N"));
@@ -500,8 +494,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
 {
     Q_UNUSED(Opciones);
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    fw::db::TDbConnection* general = ConexionGeneralFactura();
-    if (!c || !general)
+    if (!c)
         return false;
     const qlonglong factura = static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura")));
     fw::funciones::TDocumentoVenta d;
@@ -524,7 +517,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
     const bool provisional =
         TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"));
     QList<int> albaranes;
-    general->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo, NumeroAlbaran FROM ")
+    c->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo, NumeroAlbaran FROM ")
                           + NombreTMPLAlbaran()
                           + (provisional ? QStringLiteral(" WHERE NumeroFacturaProvisional = ?")
                                          : QStringLiteral(" WHERE NumeroFactura = ?"))

@@ -1,6 +1,6 @@
 #pragma once
 // The invoicing of delivery notes, a plain class that lives for one run:
-// its three working tables in the general database (the selection
+// its three working tables, private to the company connection (the selection
 // `Temporal`, the prepared invoices `TMPFactura` with the columns of
 // FACTURA and NumeroFacturaReal, the prepared lines `TMPLAlbaran` with the
 // columns and indexes of LALBARAN) are made when it is created and dropped
@@ -42,7 +42,7 @@ public:
     // Makes the three working tables; false when one cannot be made.
     bool CreacionTablaTemporal();
     bool TablasCreadas() const { return fTablasCreadas; }
-    // The physical names of the working tables (general database).
+    // The names by which the company connection reaches the working tables.
     QString NombreTemporal() const;
     QString NombreTMPFactura() const;
     QString NombreTMPLAlbaran() const;
@@ -95,7 +95,12 @@ private:
     bool Totalizar(const QString& Opciones, bool IVAIncluido);
     bool PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes);
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
+    // The fiscal sending of the invoices kept, in order; empties the list
+    // and gives the report's lines ("N.Factura <n> …").
+    QString EnviarPendientes();
     bool fTablasCreadas = false;
+    // Invoices written whose sending waits for their commit.
+    QList<qlonglong> fEnviosPendientes;
     // The series and the forced number of the run in course.
     int fSerieRun = -1;
     bool fNumeroForzado = false;

@@ -1,14 +1,15 @@
 // The invoicing of one delivery note from beginning to end: the fiscal
 // checks, the series and the provisional number, the selection and the
-// preparation in the working tables, and the invoices written. The writing
-// runs under the lock "Facturación" (named for the chain group when
-// companies share one chain), which a guard gives back on every way out,
-// last. Each invoice is one transaction: its final number, its row, its
-// link in the chain, its lines marked (each still free), its due dates, its
-// Intrastat entries and its fiscal signature are kept together or not at
-// all; the sending to the tax authority comes after the invoice is kept.
-// The number drawn before the lock is the prepared invoice's provisional
-// one: a chained series draws the final one under the lock.
+// preparation in the working tables, and the invoices written. From the
+// provisional number to the last invoice written the run holds the lock
+// "Facturación" (named for the chain group when companies share one
+// chain), which a guard gives back on every way out, last. The working
+// tables are the company connection's own, so what the run writes in them
+// waits for no other program and no other program waits for it. Each
+// invoice is one transaction: its final number, its row, its link in the
+// chain, its lines marked (each still free), its due dates, its Intrastat
+// entries and its fiscal signature are kept together or not at all; the
+// sending to the tax authority comes after the invoice is kept.
 #include "sales/TfFACTFAC3.h"
 
 #include "common/services/DocumentosOffice.h"
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <utility>
 
 namespace tfFACTFAC3Automatica {
 
@@ -66,8 +68,10 @@ QString GrupoEncadenamiento()
 }
 
 // The lock of the invoicing process, held while it lives. A company of a
-// chain group locks on the general database, which every company of the
-// group reaches, under the group's name; any other locks its own.
+// chain group locks under the group's name, which every company of the
+// group asks for (on the company connection, which reaches the general
+// database they share); any other takes the company's lock "Facturación".
+// Holds nest: a guard inside another's hold changes nothing.
 class TBloqueoFacturacion {
 public:
     TBloqueoFacturacion()
@@ -77,14 +81,14 @@ public:
             fTomado = ModuloDatos && ModuloDatos->LockTableON(kProcesoFacturacion);
             return;
         }
-        fGeneral = ConexionGeneralFactura();
+        fConexion = TMDFacturacion::Conexion();
         fNombre = kProcesoFacturacion + u' ' + grupo;
         if (sNivelGrupo > 0) {
             ++sNivelGrupo;
             fTomado = true;
             return;
         }
-        fTomado = fGeneral && fGeneral->LockName(fNombre, TSeriesBloqueo::EsperaBloqueoSegundos() * 1000);
+        fTomado = fConexion && fConexion->LockName(fNombre, TSeriesBloqueo::EsperaBloqueoSegundos() * 1000);
         if (fTomado)
             sNivelGrupo = 1;
         else
@@ -101,17 +105,17 @@ public:
         if (!fTomado)
             return true;
         fTomado = false;
-        if (!fGeneral)
+        if (!fConexion)
             return !ModuloDatos || ModuloDatos->LockTableOFF();
         if (--sNivelGrupo > 0)
             return true;
-        return fGeneral->UnlockName(fNombre);
+        return fConexion->UnlockName(fNombre);
     }
 
 private:
     static inline int sNivelGrupo = 0;
     bool fTomado = false;
-    fw::db::TDbConnection* fGeneral = nullptr;
+    fw::db::TDbConnection* fConexion = nullptr;
     QString fNombre;
 };
 
@@ -199,6 +203,8 @@ using namespace tfFACTFAC3Automatica;
 qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
 {
     Msg.clear();
+    // The invoicing parameters stand still while the run lasts.
+    const TMDFacturacion::TLecturaParametros parametros;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c || !fTablasCreadas
         || !c->Scalar(QStringLiteral("SELECT 1 FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}).isValid())
@@ -227,6 +233,12 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
     if (ticketBAI && !FirmaDePruebaCorrecta())
         return 0;
 
+    // From here on the run holds the lock; every way out gives it back.
+    TBloqueoFacturacion bloqueo;
+    if (!bloqueo.Tomado()) {
+        Msg = QStringLiteral("Error: ") + kProcesoOcupado.arg(kProcesoFacturacion);
+        return 0;
+    }
     if (TMDFacturacion::EsAlbaranFacturado(NumeroAlbaran, 0))
         return 0;
     fNumeroForzado = TMDFacturacion::Parametro(QStringLiteral("ForzarNFacturaANAlbaran")) == QLatin1String("SI");
@@ -271,10 +283,13 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
         return 0;
 
     Msg = ActualizarFacturas(QStringLiteral("Automatica"));
+    if (!bloqueo.Liberar()) {
+        fEnviosPendientes.clear();
+        Msg = QStringLiteral("Error: ¡ La transacción no ha sido completada ! Inténtelo de nuevo.");
+    } else {
+        Anadir(Msg, EnviarPendientes());
+    }
     TMPFactura->First();
-    // A lock another program holds was told already.
-    if (Msg == QStringLiteral("Error: ") + kProcesoOcupado.arg(kProcesoFacturacion))
-        return 0;
     if (Msg.startsWith(QLatin1String("Error:"))) {
         MensajeAviso(kErroresProceso + Msg);
         return 0;
@@ -288,19 +303,17 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
 {
     QString informe;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    fw::db::TDbConnection* general = ConexionGeneralFactura();
-    if (!c || !general || !fTablasCreadas)
+    if (!c || !fTablasCreadas)
         return informe;
     const bool ticketBAI = EsSI("TieneTicketBAI");
     const bool vrq = EsSI("TieneVRQ");
     const bool intrastat = EsSI("IntrastatActivado");
-    const QString organismo = TMDFacturacion::ParametroGeneral("OrganismoTributario");
     const QString modalidad = TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion"));
     const QString campoLineas = modalidad.contains(QLatin1String("Provisional"))
                                     ? QStringLiteral("NumeroFacturaProvisional")
                                     : QStringLiteral("NumeroFactura");
     const TServiciosFiscalesFacturacion& servicios = TMDFacturacion::ServiciosFiscales();
-    // The prepared invoices and lines, read before the lock is taken.
+    // The prepared invoices and lines.
     struct TPreparada {
         qlonglong Provisional, Real;
         QString Origen, Registro;
@@ -314,15 +327,14 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                            RegistroFactura(*TMPFactura),
                            {}});
     for (TPreparada& p : preparadas)
-        general->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + NombreTMPLAlbaran()
+        c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + NombreTMPLAlbaran()
                               + QStringLiteral(" WHERE ") + campoLineas
                               + QStringLiteral(" = ? ORDER BY NumeroAlbaran, Linea"),
                           {p.Provisional}, 2, [&](const QVariant* v) {
                               p.Lineas.append({static_cast<int>(fw::db::NumeroDeValor(v[0])),
                                                static_cast<int>(fw::db::NumeroDeValor(v[1]))});
                           });
-    // The working tables take the numbers given once the lock is back: on
-    // an engine whose lock is the write lock they cannot be written under it.
+    // The working tables take the numbers given.
     const auto anotar = [&] {
         for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next())
             for (const TPreparada& p : preparadas)
@@ -416,26 +428,54 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
         }
         p.Real = numero;
 
-        // The sending, once the invoice is kept.
+        // The sending, once the invoice is kept: at once where its commit
+        // was the last word; where the lock is the engine's own write
+        // transaction, when that is given back.
+        if (ticketBAI || vrq)
+            fEnviosPendientes << numero;
+        if (!c->InTransaction())
+            Anadir(informe, EnviarPendientes());
+    }
+    anotar();
+    if (!bloqueo.Liberar()) {
+        fEnviosPendientes.clear();
+        Anadir(informe, QStringLiteral("Error: ¡ La transacción no ha sido completada ! Inténtelo de nuevo."));
+    } else if (!c->InTransaction()) {
+        Anadir(informe, EnviarPendientes());
+    }
+    return informe;
+}
+
+QString TfFACTFAC3::EnviarPendientes()
+{
+    const QList<qlonglong> numeros = std::exchange(fEnviosPendientes, {});
+    if (numeros.isEmpty())
+        return QString();
+    const TServiciosFiscalesFacturacion& servicios = TMDFacturacion::ServiciosFiscales();
+    const bool ticketBAI = EsSI("TieneTicketBAI");
+    const bool vrq = EsSI("TieneVRQ");
+    const QString organismo = TMDFacturacion::ParametroGeneral("OrganismoTributario");
+    const QString modalidad = TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion"));
+    QString informe;
+    for (const qlonglong numero : numeros) {
+        // A failed sending is told; the invoice stays.
         QString envio;
         if (ticketBAI && !organismo.contains(QLatin1String("Bizkaia"))) {
             if (modalidad.contains(QLatin1String("Async"))) {
-                servicios.EncolarEnvioTicketBAI(numero, QStringLiteral("Enviar"));
+                if (servicios.EncolarEnvioTicketBAI)
+                    servicios.EncolarEnvioTicketBAI(numero, QStringLiteral("Enviar"));
                 envio = QStringLiteral("N.Factura ") + QString::number(numero) + u' ';
-            } else {
+            } else if (servicios.EnviarTicketBAI) {
                 envio = servicios.EnviarTicketBAI(numero, QStringLiteral("Enviar"));
                 if (!envio.isEmpty())
                     envio = QStringLiteral("N.Factura ") + QString::number(numero) + u' ' + envio;
             }
-        } else if (vrq) {
+        } else if (vrq && servicios.EnviarFacturaVerifactu) {
             envio = servicios.EnviarFacturaVerifactu(numero, QStringLiteral("Enviar"), QString());
             if (!envio.isEmpty())
                 envio = QStringLiteral("N.Factura ") + QString::number(numero) + u' ' + envio;
         }
         Anadir(informe, envio.trimmed());
     }
-    if (!bloqueo.Liberar())
-        Anadir(informe, QStringLiteral("Error: ¡ La transacción no ha sido completada ! Inténtelo de nuevo."));
-    anotar();
     return informe;
 }

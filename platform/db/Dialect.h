@@ -97,6 +97,16 @@ public:
     // inside a transaction). Tables lists base tables sorted by name without
     // regard to case; TableExists is true for a table or a view. Indexes
     // include the primary key (first), then the others by name.
+    // The schema of a connection's own temporary tables ("TEMP" on SQLite,
+    // "pg_temp" on PostgreSQL): a table made there is seen by that
+    // connection alone, dies with it, and its writes take no lock that
+    // other connections wait for. "SCHEMA.TABLE" reaches it, and the
+    // catalog above reads it under that name as a logical database.
+    virtual QString TemporarySchema() const = 0;
+    bool IsTemporarySchema(const QString& logical) const
+    {
+        return logical.trimmed().compare(TemporarySchema(), Qt::CaseInsensitive) == 0;
+    }
     virtual QStringList Tables(TDbConnection& c, const QString& logical) const = 0;
     virtual bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const;
     virtual QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const = 0;

@@ -11,6 +11,12 @@
 #include <QSqlRecord>
 #include <libpq-fe.h>
 
+// The catalog's condition on the schema of a logical database (bound
+// once): "pg_temp" stands for the session's own temporary schema.
+#define FW_PG_ESQUEMA_CATALOGO                                                                                         \
+    "n.nspname = COALESCE(NULLIF(?, 'pg_temp'), "                                                                      \
+    "(SELECT nspname FROM pg_catalog.pg_namespace WHERE oid = pg_my_temp_schema()))"
+
 namespace fw::db {
 
 namespace {
@@ -172,13 +178,26 @@ QVariant TPostgresDialect::FromDb(const QVariant& value, TColumnKind kind) const
     return ValueOfKind(value, kind);
 }
 
+QString TPostgresDialect::TemporarySchema() const
+{
+    return QStringLiteral("pg_temp");
+}
+
+// The schema the catalog is read in, bound to FW_PG_ESQUEMA_CATALOGO: the
+// session's own temporary schema goes by a name of the server's choosing
+// ("pg_temp_<n>"), which the statement finds itself.
+QString TPostgresDialect::CatalogSchema(const QString& logical) const
+{
+    return IsTemporarySchema(logical) ? TemporarySchema() : SchemaName(logical);
+}
+
 QStringList TPostgresDialect::Tables(TDbConnection& c, const QString& logical) const
 {
     QStringList names;
     auto q = c.Select(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
                                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                     "WHERE n.nspname = ? AND c.relkind IN ('r', 'p')"),
-                      {SchemaName(logical)});
+                                     "WHERE " FW_PG_ESQUEMA_CATALOGO " AND c.relkind IN ('r', 'p')"),
+                      {CatalogSchema(logical)});
     while (q && q->next())
         names << NombreCanonico(q->value(0).toString());
     SortNames(names);
@@ -189,8 +208,9 @@ bool TPostgresDialect::TableExists(TDbConnection& c, const QString& logical, con
 {
     return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c "
                                    "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                   "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p', 'v', 'm')"),
-                    {SchemaName(logical), table.trimmed().toLower()})
+                                   "WHERE " FW_PG_ESQUEMA_CATALOGO
+                                   " AND c.relname = ? AND c.relkind IN ('r', 'p', 'v', 'm')"),
+                    {CatalogSchema(logical), table.trimmed().toLower()})
                .toInt()
            > 0;
 }
@@ -208,9 +228,9 @@ QList<TColumnInfo> TPostgresDialect::Columns(TDbConnection& c, const QString& lo
                                      "FROM pg_catalog.pg_attribute a "
                                      "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
                                      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                                     "WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 "
+                                     "WHERE " FW_PG_ESQUEMA_CATALOGO " AND c.relname = ? AND a.attnum > 0 "
                                      "AND NOT a.attisdropped ORDER BY a.attnum"),
-                      {SchemaName(logical), table.trimmed().toLower()});
+                      {CatalogSchema(logical), table.trimmed().toLower()});
     while (q && q->next()) {
         TColumnInfo col;
         col.Name = NombreCanonico(q->value(0).toString());
@@ -237,9 +257,9 @@ QList<TIndexInfo> TPostgresDialect::Indexes(TDbConnection& c, const QString& log
                                 "JOIN pg_catalog.pg_class ic ON ic.oid = ix.indexrelid "
                                 "CROSS JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
                                 "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-                                "WHERE n.nspname = ? AND t.relname = ? AND k.ord <= ix.indnkeyatts "
+                                "WHERE " FW_PG_ESQUEMA_CATALOGO " AND t.relname = ? AND k.ord <= ix.indnkeyatts "
                                 "ORDER BY ic.relname, k.ord"),
-                 {SchemaName(logical), table.trimmed().toLower()});
+                 {CatalogSchema(logical), table.trimmed().toLower()});
     while (q && q->next()) {
         const QString name = NombreCanonico(q->value(0).toString());
         if (indexes.isEmpty() || indexes.last().Name != name)

@@ -19,6 +19,7 @@ public:
     QString AutoIncrementType() const override;
     QString ColumnCheck(const QString& column, TColumnKind kind, int size = 0) const override;
     QVariant FromDb(const QVariant& value, TColumnKind kind) const override;
+    QString TemporarySchema() const override;
     QStringList Tables(TDbConnection& c, const QString& logical) const override;
     bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const override;
     QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const override;
@@ -52,6 +53,7 @@ public:
     static QString SchemaName(const QString& logical) { return logical.trimmed().toLower(); }
 
 private:
+    QString CatalogSchema(const QString& logical) const;
     static QList<TColumnInfo> ResultColumnsOfRecord(const QSqlRecord& record, const QString& sql);
 };
 

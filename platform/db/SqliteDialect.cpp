@@ -42,7 +42,8 @@ QString SqliteCatalogSchema(TDbConnection& c, const QString& logical)
     const QString name = logical.trimmed().toUpper();
     if (!TDbConnection::IsValidLogicalName(name))
         return {};
-    if (name == c.LogicalDatabase() || c.Attach(name))
+    // The connection's own temporary tables are never attached.
+    if (name == QLatin1String("TEMP") || name == c.LogicalDatabase() || c.Attach(name))
         return name;
     return {};
 }
@@ -57,6 +58,11 @@ QStringList SqliteFirstColumn(TDbConnection& c, const QString& sql, const QVaria
 }
 
 } // namespace
+
+QString TSqliteDialect::TemporarySchema() const
+{
+    return QStringLiteral("TEMP");
+}
 
 QString TSqliteDialect::DateTimeLiteral(const QDateTime& value) const
 {

@@ -19,6 +19,7 @@ public:
     QString ColumnCheck(const QString& column, TColumnKind kind, int size = 0) const override;
     QVariant ToDb(const QVariant& value) const override;
     QVariant FromDb(const QVariant& value, TColumnKind kind) const override;
+    QString TemporarySchema() const override;
     QStringList Tables(TDbConnection& c, const QString& logical) const override;
     bool TableExists(TDbConnection& c, const QString& logical, const QString& table) const override;
     QList<TColumnInfo> Columns(TDbConnection& c, const QString& logical, const QString& table) const override;

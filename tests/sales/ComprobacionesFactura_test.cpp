@@ -383,10 +383,10 @@ protected:
         fac.reset();
         ComprobacionesFacturaTest::TearDown();
     }
-    QString General(const QString& Sentencia)
+    QString Trabajo(const QString& Sentencia)
     {
         QStringList filas;
-        ConexionGeneralFactura()->ReadRows(Sentencia, {}, 1, [&](const QVariant* v) { filas << v[0].toString(); });
+        TMDFacturacion::Conexion()->ReadRows(Sentencia, {}, 1, [&](const QVariant* v) { filas << v[0].toString(); });
         return filas.join(u'\n');
     }
     std::unique_ptr<TfFACTFAC3> fac;
@@ -402,18 +402,18 @@ TEST_F(PreparacionFacturaTest, ANoteIsSelectedAndPreparedIntoOneInvoiceWithItsTo
     Linea(101, 1, 100, 21);
     Linea(101, 2, 50, 10);
     ASSERT_TRUE(fac->SeleccionarAlbaran(101, 500001));
-    EXPECT_EQ(General("SELECT NumeroAlbaran || '/' || Linea || '/' || Descripcion FROM " + fac->NombreTemporal()
+    EXPECT_EQ(Trabajo("SELECT NumeroAlbaran || '/' || Linea || '/' || Descripcion FROM " + fac->NombreTemporal()
                       + " ORDER BY NumeroAlbaran, Linea"),
               "0/0/Cliente: 31 - Cliente 31\n101/0/Albarán Nº 101 de Fecha 02/06/2026\n101/1/ - Pieza\n101/2/ - "
               "Pieza");
     ASSERT_TRUE(fac->PrepararFacturas(QStringLiteral("FacturacionAutomatica")));
-    EXPECT_EQ(General("SELECT NumeroFactura || '|' || Nombre || '|' || Direccion || '|' || CIF || '|' || Origen || "
+    EXPECT_EQ(Trabajo("SELECT NumeroFactura || '|' || Nombre || '|' || Direccion || '|' || CIF || '|' || Origen || "
                       "'|' || TipoPortes || '|' || Contabilizada FROM "
                       + fac->NombreTMPFactura()),
               "500001|Sede|Avenida 2|12345678Z|Nacional|En Factura|NO");
     // Lines 100 @21 and 50 @10, charges 15 @21: bases 115 and 50.
     double base1 = 0, base2 = 0, total = 0;
-    ConexionGeneralFactura()->ReadRows("SELECT BaseImponible1, BaseImponible2, TotalFactura FROM "
+    TMDFacturacion::Conexion()->ReadRows("SELECT BaseImponible1, BaseImponible2, TotalFactura FROM "
                                            + fac->NombreTMPFactura(),
                                        {}, 3, [&](const QVariant* v) {
                                            base1 = v[0].toDouble();
@@ -423,7 +423,7 @@ TEST_F(PreparacionFacturaTest, ANoteIsSelectedAndPreparedIntoOneInvoiceWithItsTo
     EXPECT_DOUBLE_EQ(base1, 115);
     EXPECT_DOUBLE_EQ(base2, 50);
     EXPECT_DOUBLE_EQ(total, 194.15);
-    EXPECT_EQ(General("SELECT NumeroAlbaran || '/' || Linea || '/' || NumeroFactura FROM " + fac->NombreTMPLAlbaran()
+    EXPECT_EQ(Trabajo("SELECT NumeroAlbaran || '/' || Linea || '/' || NumeroFactura FROM " + fac->NombreTMPLAlbaran()
                       + " ORDER BY Linea"),
               "101/1/500001\n101/2/500001");
 }
@@ -437,7 +437,7 @@ TEST_F(PreparacionFacturaTest, TheSelectionReportCountsLinesAndKeepsGoodsApartFr
         for (int l = 1; l <= Lineas; ++l)
             filas.append({"*", Factura, Cliente, "", Albaran, l});
         qsizetype fallida = -1;
-        ASSERT_TRUE(fw::db::InsertarFilas(*ConexionGeneralFactura(), fac->NombreTemporal(),
+        ASSERT_TRUE(fw::db::InsertarFilas(*TMDFacturacion::Conexion(), fac->NombreTemporal(),
                                           {"ControlDeshacer", "NumeroFactura", "CodigoCliente", "SuPedido",
                                            "NumeroAlbaran", "Linea"},
                                           filas, fallida)
@@ -451,7 +451,7 @@ TEST_F(PreparacionFacturaTest, TheSelectionReportCountsLinesAndKeepsGoodsApartFr
     seleccion(500001, 31, 101, 975);
     TMDFacturacion::ValidarFacturasTemporales(opciones, informe);
     EXPECT_TRUE(informe.isEmpty()) << informe.toStdString();
-    ASSERT_TRUE(ConexionGeneralFactura()
+    ASSERT_TRUE(TMDFacturacion::Conexion()
                     ->Exec("INSERT INTO " + fac->NombreTemporal()
                                + " (ControlDeshacer, NumeroFactura, CodigoCliente, SuPedido, NumeroAlbaran, Linea) "
                                  "VALUES ('*', 500001, 31, '', 101, 976)")
@@ -462,7 +462,7 @@ TEST_F(PreparacionFacturaTest, TheSelectionReportCountsLinesAndKeepsGoodsApartFr
 
     // A customer taxed abroad (CIF "N…") cannot have goods and services on
     // one invoice; a finding two notes share is listed once.
-    ConexionGeneralFactura()->Exec("DELETE FROM " + fac->NombreTemporal());
+    TMDFacturacion::Conexion()->Exec("DELETE FROM " + fac->NombreTemporal());
     Organismo(QString());
     ClienteFiscal(32, QStringLiteral("Nacional"), QString(), QStringLiteral("N1234567X"));
     Sql("INSERT INTO ARTICULO (Codigo, Descripcion, TipoFuncionContable) VALUES ('SERV', 'Montaje', 'Servicios')");
@@ -550,10 +550,10 @@ TEST_F(PreparacionFacturaTest, ChargesAndAdvancesGoOnlyWithANotesFirstInvoice)
     Linea(101, 2, 50, 21);
     ASSERT_TRUE(fac->SeleccionarAlbaran(101, 500001));
     // The invoiced line is left out of the selection.
-    EXPECT_EQ(General("SELECT Linea FROM " + fac->NombreTemporal() + " WHERE Linea <> 0"), "2");
+    EXPECT_EQ(Trabajo("SELECT Linea FROM " + fac->NombreTemporal() + " WHERE Linea <> 0"), "2");
     ASSERT_TRUE(fac->PrepararFacturas(QString()));
     double embalaje = -1, anticipo = -1, total = -1;
-    ConexionGeneralFactura()->ReadRows("SELECT ImporteEmbalaje, ImporteAnticipo, TotalFactura FROM "
+    TMDFacturacion::Conexion()->ReadRows("SELECT ImporteEmbalaje, ImporteAnticipo, TotalFactura FROM "
                                            + fac->NombreTMPFactura(),
                                        {}, 3, [&](const QVariant* v) {
                                            embalaje = v[0].toDouble();
@@ -604,9 +604,9 @@ TEST_F(PreparacionFacturaTest, AnInvoiceOfTwoNotesKeepsFreightOnInvoiceAndEachRe
     for (const bool inversa : {false, true}) {
         Sql("DELETE FROM ALBARAN");
         Sql("DELETE FROM LALBARAN");
-        ConexionGeneralFactura()->Exec("DELETE FROM " + fac->NombreTemporal());
-        ConexionGeneralFactura()->Exec("DELETE FROM " + fac->NombreTMPFactura());
-        ConexionGeneralFactura()->Exec("DELETE FROM " + fac->NombreTMPLAlbaran());
+        TMDFacturacion::Conexion()->Exec("DELETE FROM " + fac->NombreTemporal());
+        TMDFacturacion::Conexion()->Exec("DELETE FROM " + fac->NombreTMPFactura());
+        TMDFacturacion::Conexion()->Exec("DELETE FROM " + fac->NombreTMPLAlbaran());
         const int enFactura = inversa ? 101 : 102, pagados = inversa ? 102 : 101;
         Nota(enFactura, 31, QStringLiteral("12345678Z"));
         Nota(pagados, 31, QStringLiteral("12345678Z"));
@@ -623,21 +623,21 @@ TEST_F(PreparacionFacturaTest, AnInvoiceOfTwoNotesKeepsFreightOnInvoiceAndEachRe
             filas.append({"*", 500001, 31, "", albaran, 1, 31});
         }
         qsizetype fallida = -1;
-        ASSERT_TRUE(fw::db::InsertarFilas(*ConexionGeneralFactura(), fac->NombreTemporal(),
+        ASSERT_TRUE(fw::db::InsertarFilas(*TMDFacturacion::Conexion(), fac->NombreTemporal(),
                                           {"ControlDeshacer", "NumeroFactura", "CodigoCliente", "SuPedido",
                                            "NumeroAlbaran", "Linea", "CodigoClienteFactura"},
                                           filas, fallida)
                         .Ok());
         fac->Temporal->Refresh();
         ASSERT_TRUE(fac->PrepararFacturas(QString()));
-        EXPECT_EQ(General("SELECT TipoPortes || '|' || NumeroFacturaRectificada FROM " + fac->NombreTMPFactura()),
+        EXPECT_EQ(Trabajo("SELECT TipoPortes || '|' || NumeroFacturaRectificada FROM " + fac->NombreTMPFactura()),
                   "En Factura|500010")
             << inversa;
         double portes = -1;
-        ConexionGeneralFactura()->ReadRows("SELECT ImportePortes FROM " + fac->NombreTMPFactura(), {}, 1,
+        TMDFacturacion::Conexion()->ReadRows("SELECT ImportePortes FROM " + fac->NombreTMPFactura(), {}, 1,
                                            [&](const QVariant* v) { portes = v[0].toDouble(); });
         EXPECT_DOUBLE_EQ(portes, 12) << inversa;
-        EXPECT_EQ(General("SELECT COUNT(*) FROM " + fac->NombreTMPLAlbaran()), "2");
+        EXPECT_EQ(Trabajo("SELECT COUNT(*) FROM " + fac->NombreTMPLAlbaran()), "2");
     }
     // The descriptions of the selection take the numbers really given.
     const struct {
@@ -646,13 +646,13 @@ TEST_F(PreparacionFacturaTest, AnInvoiceOfTwoNotesKeepsFreightOnInvoiceAndEachRe
     } casos[] = {{0, "Factura: 500001 de Cliente"}, {-1, "Factura: NO PROCESADA de Cliente"},
                  {700001, "Factura: 700001 de Cliente"}};
     for (const auto& c : casos) {
-        ConexionGeneralFactura()->Exec("UPDATE " + fac->NombreTemporal()
+        TMDFacturacion::Conexion()->Exec("UPDATE " + fac->NombreTemporal()
                                        + " SET Descripcion = 'Factura: 500001 de Cliente' WHERE NumeroAlbaran = 0");
-        ConexionGeneralFactura()->Exec("UPDATE " + fac->NombreTMPFactura() + " SET NumeroFacturaReal = ?", {c.Real});
+        TMDFacturacion::Conexion()->Exec("UPDATE " + fac->NombreTMPFactura() + " SET NumeroFacturaReal = ?", {c.Real});
         fac->Temporal->Refresh();
         fac->TMPFactura->Refresh();
         fac->RefrescaDescripcionTemporal();
-        EXPECT_EQ(General("SELECT Descripcion FROM " + fac->NombreTemporal() + " WHERE NumeroAlbaran = 0"),
+        EXPECT_EQ(Trabajo("SELECT Descripcion FROM " + fac->NombreTemporal() + " WHERE NumeroAlbaran = 0"),
                   QLatin1String(c.Descripcion));
     }
 }

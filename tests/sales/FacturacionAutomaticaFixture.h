@@ -124,10 +124,12 @@ protected:
         TfFACTFAC3 fac;
         return fac.FacturacionAutomatica(Nota, Msg);
     }
-    QString General(const QString& Sentencia)
+    // A statement on the run's working tables, which the company
+    // connection alone sees.
+    QString Trabajo(const QString& Sentencia)
     {
         QStringList filas;
-        ConexionGeneralFactura()->ReadRows(Sentencia, {}, 1, [&](const QVariant* v) { filas << v[0].toString(); });
+        C().ReadRows(Sentencia, {}, 1, [&](const QVariant* v) { filas << v[0].toString(); });
         return filas.join(u'\n');
     }
     QDate FechaFactura(qlonglong Numero)

@@ -43,7 +43,7 @@ TEST_F(FacturacionAutomaticaTest, ANoteBecomesOneInvoiceWithItsLinesMarkedAndIts
     Responder({"SI"});
     EXPECT_EQ(fac.FacturacionAutomatica(102, msg), 500002) << Lista(Mostrados());
     EXPECT_EQ(Mostrados(), QStringList{kPreguntaNegativa});
-    EXPECT_EQ(General("SELECT COUNT(*) FROM " + fac.NombreTMPFactura()), "1");
+    EXPECT_EQ(Trabajo("SELECT COUNT(*) FROM " + fac.NombreTMPFactura()), "1");
     EXPECT_EQ(Consulta("SELECT NumeroOrden, Importe, Situacion FROM PAGO WHERE NumeroEfecto = 500002"),
               "101|50|Iniciativa Propia");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO WHERE NumeroEfecto = 500002"), "0");

@@ -25,11 +25,9 @@ class FacturasConcurrentesTest : public FacturacionAutomaticaTest {};
 
 TEST_F(FacturasConcurrentesTest, EightProgramsInvoicingAtOnceGetConsecutiveNumbersAndOneChain)
 {
-    // On SQLite the invoicing lock is the write lock of the company's file
-    // and of the general one it attaches, where every program keeps its
-    // working tables: programs invoicing at once are a server's matter.
-    if (!fwtest::UsingPostgres())
-        GTEST_SKIP() << "several programs invoicing at once: PostgreSQL";
+    // Each program keeps its working tables to its own connection: on
+    // SQLite, where the invoicing lock is the write lock of the company's
+    // file and of the general one it attaches, their writes wait for nobody.
     Sql("UPDATE PARAFACT SET AvisoPorFacturaNeg = 'NO'");
     Paragene(QStringLiteral("RazonSocial = 'Fábrica S.A.', CIF = '12345678Z', TipoUbicacionCertificado = 'Almacen', "
                             "HuellaDigitalCertifSII = 'Demo'"));
