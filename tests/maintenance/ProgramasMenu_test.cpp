@@ -56,7 +56,7 @@ const char* const kClasesRegistradas[] = {
     "TfPRQRLDR2",
     "TfOCLICOFE", "TfOCLIDOFE",
     "TfFACTDALB",
-    "TfFACTLALB", "TfFACTLPAQ",
+    "TfFACTLALB", "TfFACTLPAQ", "TfFACTLFAC",
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN"};
 
