@@ -8,6 +8,7 @@
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/InsercionFilas.h"
 #include "printing/TfVAZEROVE.h"
 #include "sales/TMDFacturacion.h"
@@ -371,8 +372,34 @@ void TfFACTLFAC::RellenarCabeceras(TfVAZEROVE& Impresion)
         cabeceras << cabecera;
         lineas += suyas;
     }
-    TfFACTLALB::EscribirFilas(*Impresion.Temporal, cabeceras);
-    TfFACTLALB::EscribirFilas(*Impresion.LTemporal, lineas);
+    EscribirFilasFactura(*Impresion.Temporal, ColumnasCabecera(), cabeceras);
+    EscribirFilasFactura(*Impresion.LTemporal, ColumnasLineas(), lineas);
+}
+
+// The rows keyed as the created table spells its columns: an engine may
+// spell a column that shares its name with a table as the table
+// ("EFECTIVO" for Efectivo).
+void TfFACTLFAC::EscribirFilasFactura(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
+                                      QList<TValoresFactura>& Filas)
+{
+    QList<std::pair<QString, QString>> cambios;
+    for (const TColumnaTemporal& c : Columnas) {
+        const QString nombre = QLatin1String(c.Nombre);
+        const fw::dataset::TField* f = Tabla.FindField(nombre);
+        if (f && f->FieldName() != nombre)
+            cambios.append({nombre, f->FieldName()});
+    }
+    if (!cambios.isEmpty())
+        for (TValoresFactura& fila : Filas)
+            for (const auto& [nuestro, suyo] : cambios) {
+                const auto it = fila.constFind(nuestro);
+                if (it != fila.cend()) {
+                    const QVariant v = it.value();
+                    fila.remove(nuestro);
+                    fila.insert(suyo, v);
+                }
+            }
+    TfFACTLALB::EscribirFilas(Tabla, Filas);
 }
 
 // ------------------------------------------------------------ the tables

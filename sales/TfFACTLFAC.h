@@ -152,6 +152,8 @@ private:
     QList<TValoresFactura> AlbaranesEnLinea(const TFilaListado& Factura, TDatosSeleccion& Datos);
     void ComponentesLinea(const TFilaListado& Linea, int& Contador, QList<TValoresFactura>& Salida,
                           TDatosSeleccion& Datos) const;
+    static void EscribirFilasFactura(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
+                                     QList<TValoresFactura>& Filas);
     QString TextoPedidoLinea(const TFilaListado& Linea, TDatosSeleccion& Datos) const;
     QString Traducir(const QString& Texto, int Cliente, TDatosSeleccion& Datos) const;
 

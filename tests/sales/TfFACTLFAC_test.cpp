@@ -321,6 +321,10 @@ TEST_F(TfFACTLFACTest, DueDatesFillSixteenSlotsAndTheRestOfALongListGoesToTheLas
     EXPECT_EQ(c.at(0).value("PorcentajeIVA1").toString(), "21%");
     EXPECT_TRUE(c.at(0).value("PorcentajeIVA2").toString().isEmpty());
     EXPECT_EQ(c.at(0).value("CodigoBanco").toInt(), 2);
+    for (const QString& cero : {QStringLiteral("Efectivo"), QStringLiteral("Vueltas")})
+        for (auto it = c.at(0).cbegin(); it != c.at(0).cend(); ++it)
+            if (it.key().compare(cero, Qt::CaseInsensitive) == 0)
+                EXPECT_EQ(it.value(), QVariant(0.0)) << cero.toStdString();
     EXPECT_EQ(c.at(1).value("FechaVto16").toString(), " + 5 Vto(s)");
     EXPECT_NEAR(c.at(1).value("ImporteVto16").toDouble(), 850 - 15 * 42.5, 1e-9);
     EXPECT_NEAR(c.at(1).value("TotalImpuestoEco").toDouble(), 3, 1e-9);
@@ -337,6 +341,23 @@ TEST_F(TfFACTLFACTest, DueDatesFillSixteenSlotsAndTheRestOfALongListGoesToTheLas
     EXPECT_NEAR(c.at(1).value("TotalImpuestoEco").toDouble(), 3, 1e-9);
     EXPECT_NEAR(c.at(1).value("ImporteRetencionIRPF").toDouble(), 50, 1e-9);
     EXPECT_NEAR(c.at(1).value("ImporteAnticipo").toDouble(), 50, 1e-9);
+}
+
+TEST_F(TfFACTLFACTest, AnInvoiceWhoseBillsCannotBeReadEndsTheRunWithoutItsRow)
+{
+    Factura(20, 43, 100, 3);
+    Cobro(20, 1, 121);
+    Factura(22, 43, 100, 3);
+    Factura(23, 43, 100, 3);
+    // The bills of invoice 22 are kept by an accounting company whose
+    // database cannot be reached.
+    Sql("UPDATE FACTURA SET EmpresaContable = 99 WHERE NumeroFactura = 22");
+    auto* form = AbrirListado();
+    ASSERT_TRUE(form);
+    form->MemoListaImpresion->setPlainText("20\n22\n23");
+    QList<TFila> c, l;
+    ASSERT_NO_FATAL_FAILURE(Generar(form, c, l));
+    EXPECT_EQ(Numeros(c), QList<int>{20});
 }
 
 TEST_F(TfFACTLFACTest, TheTicketBAIServiceFillsTheIdentifierAndItsFiveParts)
@@ -459,7 +480,8 @@ TEST_F(TfFACTLFACTest, TheTablesCreatedAreThoseOfTheFrozenDefinitions)
         for (int i = 0; i < caso.Columnas; ++i) {
             const QStringList partes = lineas.at(i).split(u'/');
             const fw::dataset::TField* campo = impresion.Temporal->Fields().at(i);
-            EXPECT_EQ(campo->FieldName(), partes.at(3));
+            // (An engine may spell a column named as a table as the table.)
+            EXPECT_EQ(campo->FieldName().toUpper(), partes.at(3).toUpper());
             EXPECT_TRUE(clases.value(partes.at(4)).contains(campo->DataType())) << partes.at(3).toStdString();
             if (partes.at(4) == QLatin1String("ftString")) {
                 EXPECT_EQ(campo->Size(), partes.at(5).toInt()) << partes.at(3).toStdString();
