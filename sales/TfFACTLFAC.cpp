@@ -4,15 +4,16 @@
 #include "sales/TfFACTLFAC.h"
 
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
 #include "platform/db/InsercionFilas.h"
 #include "printing/TfVAZEROVE.h"
 #include "sales/TMDFacturacion.h"
-#include "sales/TfFACTLALB.h"
 #include "sales/TfFACTLFAC_Datos.h"
 
 #include <QCheckBox>
@@ -46,6 +47,27 @@ void PorBloques(const QVariantList& Valores,
         const QString lista = fw::db::ListaValores(bloque);
         Leer(lista, bloque);
     }
+}
+
+QList<TFilaListado> LeerFilas(const QStringList& Campos, const QString& Resto, const QVariantList& Valores)
+{
+    QList<TFilaListado> r;
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c)
+        return r;
+    QStringList nombres;
+    for (const QString& campo : Campos)
+        nombres << campo.section(u' ', -1).section(u'.', -1);
+    const int n = int(Campos.size());
+    if (!c->ReadRows(QStringLiteral("SELECT ") + Campos.join(QStringLiteral(", ")) + u' ' + Resto, Valores, n,
+                     [&](const QVariant* v) {
+                         TFilaListado f;
+                         for (int i = 0; i < n; ++i)
+                             f.Poner(nombres.at(i), v[i]);
+                         r << f;
+                     }))
+        r.clear();
+    return r;
 }
 
 QString Instruccion(const TFilaListado& Cliente, const char* Nombre)
@@ -257,14 +279,14 @@ QList<TFilaListado> TfFACTLFAC::FacturasSeleccionadas() const
                              entero(DesdeResponsableCuenta), entero(HastaResponsableCuenta),
                              entero(DesdeFPago),             entero(HastaFPago)};
         valores += DiasCompletos(DesdeFecha, HastaFecha);
-        return Filas(campos,
+        return LeerFilas(campos,
                      QStringLiteral("FROM FACTURA WHERE NumeroFactura >= ? AND NumeroFactura <= ? AND "
                                     "COALESCE(CodigoCliente, 0) >= ? AND COALESCE(CodigoCliente, 0) <= ? AND "
                                     "COALESCE(CodigoAgente, 0) >= ? AND COALESCE(CodigoAgente, 0) <= ? AND "
                                     "COALESCE(CodigoResponsableCuenta, 0) >= ? AND "
                                     "COALESCE(CodigoResponsableCuenta, 0) <= ? AND COALESCE(CodigoFPago, 0) >= ? AND "
                                     "COALESCE(CodigoFPago, 0) <= ? AND Fecha >= ? AND Fecha < ? ORDER BY NumeroFactura"),
-                     valores, QStringLiteral("Open"));
+                     valores);
     }
     QList<qlonglong> numeros;
     for (const QString& l : lineas) {
@@ -279,10 +301,10 @@ QList<TFilaListado> TfFACTLFAC::FacturasSeleccionadas() const
         valores << n;
     QList<TFilaListado> r;
     PorBloques(valores, [&](const QString& Lista, const QVariantList& Bloque) {
-        r += Filas(campos,
-                   QStringLiteral("FROM FACTURA WHERE NumeroFactura IN (") + Lista
-                       + QStringLiteral(") ORDER BY NumeroFactura"),
-                   Bloque, QStringLiteral("Open"));
+        r += LeerFilas(campos,
+                       QStringLiteral("FROM FACTURA WHERE NumeroFactura IN (") + Lista
+                           + QStringLiteral(") ORDER BY NumeroFactura"),
+                       Bloque);
     });
     return r;
 }
@@ -343,7 +365,7 @@ void TfFACTLFAC::RellenarCabeceras(TfVAZEROVE& Impresion)
         }
         PorBloques(codigos, [&](const QString& Lista, const QVariantList& Bloque) {
             for (const TFilaListado& c :
-                 Filas({QStringLiteral("Codigo"), QStringLiteral("CIF"), QStringLiteral("CopiasFactura"),
+                 LeerFilas({QStringLiteral("Codigo"), QStringLiteral("CIF"), QStringLiteral("CopiasFactura"),
                         QStringLiteral("CodigoProveedor"), QStringLiteral("Instrucciones"), QStringLiteral("Idioma")},
                        QStringLiteral("FROM CLIENTE WHERE Codigo IN (") + Lista + u')', Bloque))
                 datos.Clientes.insert(c.Entero(QStringLiteral("Codigo")), c);
@@ -376,30 +398,87 @@ void TfFACTLFAC::RellenarCabeceras(TfVAZEROVE& Impresion)
     EscribirFilasFactura(*Impresion.LTemporal, ColumnasLineas(), lineas);
 }
 
-// The rows keyed as the created table spells its columns: an engine may
-// spell a column that shares its name with a table as the table
-// ("EFECTIVO" for Efectivo).
+// The rows go in as bound multi-row inserts on the table's own connection,
+// in one transaction, each value made to its column (a text cut to its
+// width, a date read in either engine's form); the columns are found by
+// name whatever case the engine spells them in. From a row the engine
+// refuses on, the rest go through the table's fields, where a value that
+// does not fit leaves only its column empty.
 void TfFACTLFAC::EscribirFilasFactura(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
                                       QList<TValoresFactura>& Filas)
 {
-    QList<std::pair<QString, QString>> cambios;
-    for (const TColumnaTemporal& c : Columnas) {
-        const QString nombre = QLatin1String(c.Nombre);
-        const fw::dataset::TField* f = Tabla.FindField(nombre);
-        if (f && f->FieldName() != nombre)
-            cambios.append({nombre, f->FieldName()});
-    }
-    if (!cambios.isEmpty())
-        for (TValoresFactura& fila : Filas)
-            for (const auto& [nuestro, suyo] : cambios) {
-                const auto it = fila.constFind(nuestro);
-                if (it != fila.cend()) {
-                    const QVariant v = it.value();
-                    fila.remove(nuestro);
-                    fila.insert(suyo, v);
-                }
+    Q_UNUSED(Columnas);
+    if (Filas.isEmpty())
+        return;
+    qsizetype desde = 0;
+    fw::db::TDbConnection* c = Tabla.Connection() ? Tabla.Connection()->Conexion() : nullptr;
+    if (c) {
+        QStringList columnas;
+        QList<const fw::dataset::TField*> campos;
+        QList<QString> claves;
+        for (const fw::dataset::TField* f : Tabla.Fields())
+            if (f->FieldKind() == fw::dataset::TFieldKind::Data) {
+                columnas << f->FieldName();
+                campos << f;
+                QString clave = f->FieldName();
+                for (const TColumnaTemporal& t : Columnas)
+                    if (clave.compare(QLatin1String(t.Nombre), Qt::CaseInsensitive) == 0)
+                        clave = QLatin1String(t.Nombre);
+                claves << clave;
             }
-    TfFACTLALB::EscribirFilas(Tabla, Filas);
+        QList<QVariantList> filas;
+        filas.reserve(Filas.size());
+        for (const TValoresFactura& fila : Filas) {
+            QVariantList valores;
+            valores.reserve(campos.size());
+            for (qsizetype i = 0; i < campos.size(); ++i) {
+                const auto it = fila.constFind(claves.at(i));
+                valores << (it == fila.cend() ? QVariant() : ValorColumnaFactura(*campos.at(i), it.value()));
+            }
+            filas << valores;
+        }
+        const bool propia = !c->InTransaction() && c->BeginTransaction();
+        qsizetype fallida = -1;
+        fw::db::InsertarFilas(*c, Tabla.TableName(), columnas, filas, fallida);
+        if (propia)
+            c->Commit();
+        desde = fallida < 0 ? Filas.size() : fallida;
+    }
+    for (qsizetype i = desde; i < Filas.size(); ++i) {
+        Tabla.Append();
+        for (auto it = Filas.at(i).cbegin(); it != Filas.at(i).cend(); ++it)
+            Asignar(Tabla, it.key(), it.value());
+        Tabla.Post();
+    }
+    if (desde > 0)
+        Tabla.Refresh();
+}
+
+QVariant TfFACTLFAC::ValorColumnaFactura(const fw::dataset::TField& Campo, const QVariant& Valor)
+{
+    if (Valor.isNull())
+        return QVariant();
+    switch (Campo.DataType()) {
+    case fw::db::TColumnKind::DateTime: {
+        if (Valor.typeId() == QMetaType::QDateTime)
+            return Valor.toDateTime().isValid() ? Valor : QVariant();
+        TFilaListado f;
+        f.Poner(QStringLiteral("Fecha"), Valor);
+        const QDateTime fecha = f.Fecha(QStringLiteral("Fecha"));
+        return fecha.isValid() ? QVariant(fecha) : QVariant();
+    }
+    case fw::db::TColumnKind::Text:
+    case fw::db::TColumnKind::Memo: {
+        const QString texto = Valor.toString();
+        if (texto.isEmpty())
+            return QVariant();
+        return Campo.Size() > 0 && Campo.DataType() == fw::db::TColumnKind::Text && texto.size() > Campo.Size()
+                   ? QVariant(texto.left(Campo.Size()))
+                   : QVariant(texto);
+    }
+    default:
+        return Valor.typeId() == QMetaType::QString && Valor.toString().isEmpty() ? QVariant() : Valor;
+    }
 }
 
 // ------------------------------------------------------------ the tables

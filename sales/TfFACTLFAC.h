@@ -38,6 +38,9 @@
 #include <QSet>
 
 class QPlainTextEdit;
+namespace fw::dataset {
+class TField;
+}
 
 // The presets a caller writes before opening the listing; the window reads
 // them when it is created (the invoice range, with the customer and date
@@ -154,6 +157,7 @@ private:
                           TDatosSeleccion& Datos) const;
     static void EscribirFilasFactura(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
                                      QList<TValoresFactura>& Filas);
+    static QVariant ValorColumnaFactura(const fw::dataset::TField& Campo, const QVariant& Valor);
     QString TextoPedidoLinea(const TFilaListado& Linea, TDatosSeleccion& Datos) const;
     QString Traducir(const QString& Texto, int Cliente, TDatosSeleccion& Datos) const;
 

@@ -122,15 +122,14 @@ void TfFACTLFAC::LeerDatosSeleccion(const QList<TFilaListado>& Facturas, TDatosS
                               : QStringLiteral(" ORDER BY L.NumeroFactura, L.NumeroAlbaran, L.Linea");
     QList<TFilaListado> todas;
     PorBloques(numeros, [&](const QString& Lista, const QVariantList& Bloque) {
-        const QList<TFilaListado> l = Filas(
+        const QList<TFilaListado> l = LeerFilas(
             {QStringLiteral("L.NumeroFactura"), QStringLiteral("L.NumeroAlbaran"), QStringLiteral("L.Linea"),
              QStringLiteral("L.CodigoArticulo"), QStringLiteral("L.Descripcion"),
              QStringLiteral("L.DescripcionAmpliada"), QStringLiteral("L.Version"), QStringLiteral("L.NumeroLote"),
              QStringLiteral("L.Cantidad"), QStringLiteral("L.Cantidad2"), QStringLiteral("L.Precio"),
              QStringLiteral("L.Dto1"), QStringLiteral("L.Dto2"), QStringLiteral("L.Dto3"), QStringLiteral("L.Importe"),
              QStringLiteral("L.PorcentajeIVA"), QStringLiteral("L.NumeroBultos"), QStringLiteral("L.NumeroRegistro"),
-             QStringLiteral("L.LineaRegistro"), QStringLiteral("L.NumeroMovimiento"),
-             QStringLiteral("A.Fecha AS FechaAlbaran")},
+             QStringLiteral("L.LineaRegistro"), QStringLiteral("L.NumeroMovimiento")},
             QStringLiteral("FROM LALBARAN L JOIN ALBARAN A ON A.NumeroAlbaran = L.NumeroAlbaran WHERE "
                            "L.NumeroFactura IN (")
                 + Lista + u')' + orden,
@@ -142,13 +141,18 @@ void TfFACTLFAC::LeerDatosSeleccion(const QList<TFilaListado>& Facturas, TDatosS
 
     PorBloques(Distintos<int>(todas, "NumeroAlbaran"), [&](const QString& Lista, const QVariantList& Bloque) {
         for (const TFilaListado& a :
-             Filas({QStringLiteral("NumeroAlbaran"), QStringLiteral("Fecha"), QStringLiteral("CodigoCliente"),
+             LeerFilas({QStringLiteral("NumeroAlbaran"), QStringLiteral("Fecha"), QStringLiteral("CodigoCliente"),
                     QStringLiteral("CodigoMoneda"), QStringLiteral("CodigoTransporte"), QStringLiteral("SuPedido"),
                     QStringLiteral("TipoEmbalaje"), QStringLiteral("TipoPortes"), QStringLiteral("Observaciones"),
                     QStringLiteral("Incoterms"), QStringLiteral("CodigoDireccionEnvio"),
                     QStringLiteral("NumeroBultos"), QStringLiteral("PesoNeto"), QStringLiteral("PesoBruto")},
                    QStringLiteral("FROM ALBARAN WHERE NumeroAlbaran IN (") + Lista + u')', Bloque))
-            Datos.Albaranes.insert(a.Entero(QStringLiteral("NumeroAlbaran")), a);
+        {
+            // The note's date read once, for its header and all its lines.
+            TFilaListado nota = a;
+            nota.Poner(QStringLiteral("Fecha"), a.Fecha(QStringLiteral("Fecha")));
+            Datos.Albaranes.insert(a.Entero(QStringLiteral("NumeroAlbaran")), nota);
+        }
     });
     // The notes' customers too (their language names the notes' headings).
     {
@@ -160,7 +164,7 @@ void TfFACTLFAC::LeerDatosSeleccion(const QList<TFilaListado>& Facturas, TDatosS
         }
         PorBloques(faltan, [&](const QString& Lista, const QVariantList& Bloque) {
             for (const TFilaListado& c :
-                 Filas({QStringLiteral("Codigo"), QStringLiteral("CIF"), QStringLiteral("CopiasFactura"),
+                 LeerFilas({QStringLiteral("Codigo"), QStringLiteral("CIF"), QStringLiteral("CopiasFactura"),
                         QStringLiteral("CodigoProveedor"), QStringLiteral("Instrucciones"), QStringLiteral("Idioma")},
                        QStringLiteral("FROM CLIENTE WHERE Codigo IN (") + Lista + u')', Bloque))
                 Datos.Clientes.insert(c.Entero(QStringLiteral("Codigo")), c);
@@ -168,7 +172,7 @@ void TfFACTLFAC::LeerDatosSeleccion(const QList<TFilaListado>& Facturas, TDatosS
     }
     PorBloques(Distintos<QString>(todas, "CodigoArticulo"), [&](const QString& Lista, const QVariantList& Bloque) {
         for (const TFilaListado& a :
-             Filas({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("CodigoAlternativo"),
+             LeerFilas({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("CodigoAlternativo"),
                     QStringLiteral("CodigoMercancia"), QStringLiteral("ControlNumerosSerie")},
                    QStringLiteral("FROM ARTICULO WHERE Codigo IN (") + Lista + u')', Bloque))
             Datos.Articulos.insert(a.Texto(QStringLiteral("Codigo")).trimmed(), a);
@@ -177,14 +181,14 @@ void TfFACTLFAC::LeerDatosSeleccion(const QList<TFilaListado>& Facturas, TDatosS
     pedidos.removeAll(QVariant(0));
     PorBloques(pedidos, [&](const QString& Lista, const QVariantList& Bloque) {
         for (const TFilaListado& p :
-             Filas({QStringLiteral("NumeroRegistro"), QStringLiteral("SuPedido"), QStringLiteral("Fecha"),
+             LeerFilas({QStringLiteral("NumeroRegistro"), QStringLiteral("SuPedido"), QStringLiteral("Fecha"),
                     QStringLiteral("NumeroRegistroWeb")},
                    QStringLiteral("FROM PEDIDO WHERE NumeroRegistro IN (") + Lista + u')', Bloque))
             Datos.Pedidos.insert(p.Entero(QStringLiteral("NumeroRegistro")), p);
     });
     PorBloques(numeros, [&](const QString& Lista, const QVariantList& Bloque) {
         for (const TFilaListado& l :
-             Filas({QStringLiteral("F.NumeroFacturaReal"), QStringLiteral("L.NumeroFactura"),
+             LeerFilas({QStringLiteral("F.NumeroFacturaReal"), QStringLiteral("L.NumeroFactura"),
                     QStringLiteral("L.Linea"), QStringLiteral("L.CodigoObra"), QStringLiteral("L.CodigoCapitulo"),
                     QStringLiteral("L.CodigoPartida"), QStringLiteral("L.LineaPartida"),
                     QStringLiteral("L.Descripcion"), QStringLiteral("L.DescripcionAmpliada"),
@@ -204,7 +208,7 @@ void TfFACTLFAC::LeerDatosSeleccion(const QList<TFilaListado>& Facturas, TDatosS
             QVariantList valores{QStringLiteral("FACTURA"), QStringLiteral("urlQR")};
             valores += Bloque;
             for (const TFilaListado& u :
-                 Filas({QStringLiteral("ClaveTabla"), QStringLiteral("Ubicacion")},
+                 LeerFilas({QStringLiteral("ClaveTabla"), QStringLiteral("Ubicacion")},
                        QStringLiteral("FROM VARUZUZO WHERE NombreTabla = ? AND Nombre = ? AND ClaveTabla IN (") + Lista
                            + u')',
                        valores))
@@ -373,7 +377,8 @@ bool TfFACTLFAC::CabeceraFactura(const TFilaListado& Factura, TDatosSeleccion& D
         for (const TFilaListado& l : lineas) {
             cantidad += l.Real(QStringLiteral("Cantidad"));
             cantidad2 += l.Real(QStringLiteral("Cantidad2"));
-            const QDateTime fecha = l.Fecha(QStringLiteral("FechaAlbaran"));
+            const QDateTime fecha =
+                Datos.Albaranes.value(l.Entero(QStringLiteral("NumeroAlbaran"))).Valor(QStringLiteral("Fecha")).toDateTime();
             if (fecha.isValid() && (!ultimaOperacion.isValid() || fecha > ultimaOperacion))
                 ultimaOperacion = fecha;
             const int nota = l.Entero(QStringLiteral("NumeroAlbaran"));

@@ -59,6 +59,10 @@ namespace tfFactLfac {
 // "?, ?, …" of its bound IN list.
 void PorBloques(const QVariantList& Valores,
                 const std::function<void(const QString& Lista, const QVariantList& Valores)>& Leer);
+// The rows of "SELECT <Campos> <Resto>" read straight off the company
+// connection, each column known by its last name; empty when the statement
+// fails.
+QList<TFilaListado> LeerFilas(const QStringList& Campos, const QString& Resto, const QVariantList& Valores);
 // A customer's instruction of that name ("" when none).
 QString Instruccion(const TFilaListado& Cliente, const char* Nombre);
 

@@ -183,7 +183,7 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
                         if (p == QLatin1String("NumeroAlbaran"))
                             texto += QStringLiteral("Albarán ") + QString::number(nota);
                         else if (p == QLatin1String("FechaAlbaran"))
-                            texto += QStringLiteral(" del ") + TextoFechaLinea(albaran.Fecha(QStringLiteral("Fecha")));
+                            texto += QStringLiteral(" del ") + TextoFechaLinea(albaran.Valor(QStringLiteral("Fecha")).toDateTime());
                     }
                     TValoresFactura f = FilaVacia(numero, r++);
                     f.insert(QStringLiteral("Descripcion"),
@@ -239,7 +239,7 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
         if (cantidad != 0)
             f.insert(QStringLiteral("PrecioNeto"), importe / cantidad);
         f.insert(QStringLiteral("LineaAlbaran"), linea);
-        f.insert(QStringLiteral("FechaAlbaran"), l.Valor(QStringLiteral("FechaAlbaran")));
+        f.insert(QStringLiteral("FechaAlbaran"), albaran.Valor(QStringLiteral("Fecha")));
         f.insert(QStringLiteral("CodigoCliente"), clienteFactura);
         const double iva = 1 + l.Real(QStringLiteral("PorcentajeIVA")) / 100;
         f.insert(QStringLiteral("PrecioConIVA"), precio * iva);
@@ -346,7 +346,7 @@ QList<TValoresFactura> TfFACTLFAC::AlbaranesEnLinea(const TFilaListado& Factura,
         TValoresFactura f = FilaVacia(numero, r++);
         f.insert(QStringLiteral("Descripcion"),
                  Traducir(QStringLiteral("Albarán ") + QString::number(nota) + QStringLiteral(" del ")
-                              + TextoFechaLinea(albaran.Fecha(QStringLiteral("Fecha"))),
+                              + TextoFechaLinea(albaran.Valor(QStringLiteral("Fecha")).toDateTime()),
                           albaran.Entero(QStringLiteral("CodigoCliente")), Datos));
         f.insert(QStringLiteral("Importe"),
                  Valorar(RedondearDecimales(Datos.DecimalesMonedas.value(moneda), suma), Factura));
