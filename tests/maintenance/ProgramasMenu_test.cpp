@@ -558,9 +558,10 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         // The shipping labels: the packages window and the label listing.
         {"fFACTEENV", ninguno},
         {"fFACTLEEN", ninguno},
-        // The delivery-note and packing-list listings.
+        // The delivery-note, packing-list and invoice listings.
         {"fFACTLALB", ninguno},
         {"fFACTLPAQ", ninguno},
+        {"fFACTLFAC", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
