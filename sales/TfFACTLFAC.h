@@ -38,6 +38,7 @@
 #include <QSet>
 
 class QPlainTextEdit;
+struct TLineaFactura;
 namespace fw::dataset {
 class TField;
 }
@@ -153,12 +154,12 @@ private:
     QList<TValoresFactura> LineasFactura(const TFilaListado& Factura, TValoresFactura& Cabecera,
                                          TDatosSeleccion& Datos);
     QList<TValoresFactura> AlbaranesEnLinea(const TFilaListado& Factura, TDatosSeleccion& Datos);
-    void ComponentesLinea(const TFilaListado& Linea, int& Contador, QList<TValoresFactura>& Salida,
+    void ComponentesLinea(const TLineaFactura& Linea, int& Contador, QList<TValoresFactura>& Salida,
                           TDatosSeleccion& Datos) const;
     static void EscribirFilasFactura(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
                                      QList<TValoresFactura>& Filas);
     static QVariant ValorColumnaFactura(const fw::dataset::TField& Campo, const QVariant& Valor);
-    QString TextoPedidoLinea(const TFilaListado& Linea, TDatosSeleccion& Datos) const;
+    QString TextoPedidoLinea(const TLineaFactura& Linea, TDatosSeleccion& Datos) const;
     QString Traducir(const QString& Texto, int Cliente, TDatosSeleccion& Datos) const;
 
     // Read once per run.

@@ -120,26 +120,42 @@ void TfFACTLFAC::LeerDatosSeleccion(const QList<TFilaListado>& Facturas, TDatosS
     const QString orden = OrdenarAlbaranesPorFecha->isChecked()
                               ? QStringLiteral(" ORDER BY L.NumeroFactura, A.Fecha, L.NumeroAlbaran, L.Linea")
                               : QStringLiteral(" ORDER BY L.NumeroFactura, L.NumeroAlbaran, L.Linea");
-    QList<TFilaListado> todas;
+    // The note lines, in the columns' order of TLineaFactura.
+    QList<TLineaFactura> todas;
+    fw::db::TDbConnection* conexion = TMDFacturacion::Conexion();
     PorBloques(numeros, [&](const QString& Lista, const QVariantList& Bloque) {
-        const QList<TFilaListado> l = LeerFilas(
-            {QStringLiteral("L.NumeroFactura"), QStringLiteral("L.NumeroAlbaran"), QStringLiteral("L.Linea"),
-             QStringLiteral("L.CodigoArticulo"), QStringLiteral("L.Descripcion"),
-             QStringLiteral("L.DescripcionAmpliada"), QStringLiteral("L.Version"), QStringLiteral("L.NumeroLote"),
-             QStringLiteral("L.Cantidad"), QStringLiteral("L.Cantidad2"), QStringLiteral("L.Precio"),
-             QStringLiteral("L.Dto1"), QStringLiteral("L.Dto2"), QStringLiteral("L.Dto3"), QStringLiteral("L.Importe"),
-             QStringLiteral("L.PorcentajeIVA"), QStringLiteral("L.NumeroBultos"), QStringLiteral("L.NumeroRegistro"),
-             QStringLiteral("L.LineaRegistro"), QStringLiteral("L.NumeroMovimiento")},
-            QStringLiteral("FROM LALBARAN L JOIN ALBARAN A ON A.NumeroAlbaran = L.NumeroAlbaran WHERE "
-                           "L.NumeroFactura IN (")
+        if (!conexion)
+            return;
+        conexion->ReadRows(
+            QStringLiteral("SELECT L.NumeroFactura, L.NumeroAlbaran, L.Linea, L.CodigoArticulo, L.Descripcion, "
+                           "L.DescripcionAmpliada, L.Version, L.NumeroLote, L.Cantidad, L.Cantidad2, L.Precio, L.Dto1, "
+                           "L.Dto2, L.Dto3, L.Importe, L.PorcentajeIVA, L.NumeroBultos, L.NumeroRegistro, "
+                           "L.LineaRegistro, L.NumeroMovimiento FROM LALBARAN L JOIN ALBARAN A ON A.NumeroAlbaran = "
+                           "L.NumeroAlbaran WHERE L.NumeroFactura IN (")
                 + Lista + u')' + orden,
-            Bloque);
-        todas += l;
+            Bloque, TLineaFactura::NumeroCampos, [&](const QVariant* v) {
+                TLineaFactura l;
+                for (int i = 0; i < TLineaFactura::NumeroCampos; ++i)
+                    l.Valores[size_t(i)] = v[i];
+                todas << l;
+            });
     });
-    for (const TFilaListado& l : todas)
-        Datos.Lineas[l.Entero(QStringLiteral("NumeroFactura"))] << l;
+    for (const TLineaFactura& l : todas)
+        Datos.Lineas[l.Entero(TLineaFactura::NumeroFactura)] << l;
+    const auto distintos = [&](TLineaFactura::TCampo Campo, bool Numero) {
+        QVariantList r;
+        QSet<QString> vistos;
+        for (const TLineaFactura& l : std::as_const(todas)) {
+            const QString clave = Numero ? QString::number(l.Entero(Campo)) : l.Texto(Campo).trimmed();
+            if (!vistos.contains(clave)) {
+                vistos.insert(clave);
+                r << (Numero ? QVariant(l.Entero(Campo)) : QVariant(clave));
+            }
+        }
+        return r;
+    };
 
-    PorBloques(Distintos<int>(todas, "NumeroAlbaran"), [&](const QString& Lista, const QVariantList& Bloque) {
+    PorBloques(distintos(TLineaFactura::NumeroAlbaran, true), [&](const QString& Lista, const QVariantList& Bloque) {
         for (const TFilaListado& a :
              LeerFilas({QStringLiteral("NumeroAlbaran"), QStringLiteral("Fecha"), QStringLiteral("CodigoCliente"),
                     QStringLiteral("CodigoMoneda"), QStringLiteral("CodigoTransporte"), QStringLiteral("SuPedido"),
@@ -170,14 +186,14 @@ void TfFACTLFAC::LeerDatosSeleccion(const QList<TFilaListado>& Facturas, TDatosS
                 Datos.Clientes.insert(c.Entero(QStringLiteral("Codigo")), c);
         });
     }
-    PorBloques(Distintos<QString>(todas, "CodigoArticulo"), [&](const QString& Lista, const QVariantList& Bloque) {
+    PorBloques(distintos(TLineaFactura::CodigoArticulo, false), [&](const QString& Lista, const QVariantList& Bloque) {
         for (const TFilaListado& a :
              LeerFilas({QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("CodigoAlternativo"),
                     QStringLiteral("CodigoMercancia"), QStringLiteral("ControlNumerosSerie")},
                    QStringLiteral("FROM ARTICULO WHERE Codigo IN (") + Lista + u')', Bloque))
             Datos.Articulos.insert(a.Texto(QStringLiteral("Codigo")).trimmed(), a);
     });
-    QVariantList pedidos = Distintos<int>(todas, "NumeroRegistro");
+    QVariantList pedidos = distintos(TLineaFactura::NumeroRegistro, true);
     pedidos.removeAll(QVariant(0));
     PorBloques(pedidos, [&](const QString& Lista, const QVariantList& Bloque) {
         for (const TFilaListado& p :
@@ -352,11 +368,11 @@ bool TfFACTLFAC::CabeceraFactura(const TFilaListado& Factura, TDatosSeleccion& D
 
     // The first note's transport, observations and references; the totals
     // of quantities, packages and weights of all the notes.
-    const QList<TFilaListado> lineas = Datos.Lineas.value(numero);
+    const QList<TLineaFactura> lineas = Datos.Lineas.value(numero);
     QDateTime ultimaOperacion;
     if (!lineas.isEmpty()) {
-        const TFilaListado& primera = lineas.first();
-        const TFilaListado albaran = Datos.Albaranes.value(primera.Entero(QStringLiteral("NumeroAlbaran")));
+        const TLineaFactura& primera = lineas.first();
+        const TFilaListado albaran = Datos.Albaranes.value(primera.Entero(TLineaFactura::NumeroAlbaran));
         if (albaran.Contiene(QStringLiteral("NumeroAlbaran"))) {
             f.insert(QStringLiteral("CodigoTransporte"), albaran.Valor(QStringLiteral("CodigoTransporte")));
             f.insert(QStringLiteral("NombreTransporte"),
@@ -370,18 +386,18 @@ bool TfFACTLFAC::CabeceraFactura(const TFilaListado& Factura, TDatosSeleccion& D
                      TModuloDatos::ExtraerAviso(QStringLiteral("Observaciones de Albarán="), observaciones));
             f.insert(QStringLiteral("ObservacionesFactura"),
                      TModuloDatos::ExtraerAviso(QStringLiteral("Observaciones de Factura="), observaciones));
-            f.insert(QStringLiteral("PrimerNumeroRegistro"), primera.Valor(QStringLiteral("NumeroRegistro")));
+            f.insert(QStringLiteral("PrimerNumeroRegistro"), primera.Valor(TLineaFactura::NumeroRegistro));
         }
         double cantidad = 0, cantidad2 = 0, bultos = 0, neto = 0, bruto = 0;
         QSet<int> notas;
-        for (const TFilaListado& l : lineas) {
-            cantidad += l.Real(QStringLiteral("Cantidad"));
-            cantidad2 += l.Real(QStringLiteral("Cantidad2"));
+        for (const TLineaFactura& l : lineas) {
+            cantidad += l.Real(TLineaFactura::Cantidad);
+            cantidad2 += l.Real(TLineaFactura::Cantidad2);
             const QDateTime fecha =
-                Datos.Albaranes.value(l.Entero(QStringLiteral("NumeroAlbaran"))).Valor(QStringLiteral("Fecha")).toDateTime();
+                Datos.Albaranes.value(l.Entero(TLineaFactura::NumeroAlbaran)).Valor(QStringLiteral("Fecha")).toDateTime();
             if (fecha.isValid() && (!ultimaOperacion.isValid() || fecha > ultimaOperacion))
                 ultimaOperacion = fecha;
-            const int nota = l.Entero(QStringLiteral("NumeroAlbaran"));
+            const int nota = l.Entero(TLineaFactura::NumeroAlbaran);
             if (notas.contains(nota))
                 continue;
             notas.insert(nota);
@@ -491,9 +507,9 @@ bool TfFACTLFAC::CabeceraFactura(const TFilaListado& Factura, TDatosSeleccion& D
     // Eco tax of the note lines from 9000 (not valued).
     if (fImpuestoEcologico) {
         double eco = 0;
-        for (const TFilaListado& l : lineas)
-            if (l.Entero(QStringLiteral("Linea")) >= 9000)
-                eco += l.Real(QStringLiteral("Importe"));
+        for (const TLineaFactura& l : lineas)
+            if (l.Entero(TLineaFactura::Linea) >= 9000)
+                eco += l.Real(TLineaFactura::Importe);
         f.insert(QStringLiteral("TotalImpuestoEco"), eco);
     }
     f.insert(QStringLiteral("Vueltas"), 0.0);

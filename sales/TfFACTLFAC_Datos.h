@@ -6,7 +6,47 @@
 // statements of bound IN lists, instead of once per invoice or line.
 #include "sales/TfFACTLFAC.h"
 
+#include <array>
+#include <cmath>
 #include <functional>
+
+// An invoiced note line as the listing reads it: its values by position,
+// read the way TFilaListado reads them, without a name looked up per value.
+struct TLineaFactura {
+    enum TCampo {
+        NumeroFactura,
+        NumeroAlbaran,
+        Linea,
+        CodigoArticulo,
+        Descripcion,
+        DescripcionAmpliada,
+        Version,
+        NumeroLote,
+        Cantidad,
+        Cantidad2,
+        Precio,
+        Dto1,
+        Dto2,
+        Dto3,
+        Importe,
+        PorcentajeIVA,
+        NumeroBultos,
+        NumeroRegistro,
+        LineaRegistro,
+        NumeroMovimiento,
+        NumeroCampos
+    };
+    std::array<QVariant, NumeroCampos> Valores;
+    const QVariant& Valor(TCampo Campo) const { return Valores[Campo]; }
+    QString Texto(TCampo Campo) const { return Valores[Campo].isNull() ? QString() : Valores[Campo].toString(); }
+    double Real(TCampo Campo) const { return Valores[Campo].toDouble(); }
+    int Entero(TCampo Campo) const
+    {
+        bool ok = false;
+        const double d = Valores[Campo].toDouble(&ok);
+        return ok ? int(std::llround(d)) : 0;
+    }
+};
 
 struct TfFACTLFAC::TDatosSeleccion {
     // The invoices listed, in their order.
@@ -18,7 +58,7 @@ struct TfFACTLFAC::TDatosSeleccion {
     // Payment terms by code (DomiciliacionFactura, VencimientosFactura).
     QHash<int, TFilaListado> FormasPago;
     // The invoices' note lines, by invoice, in the listing's order.
-    QHash<int, QList<TFilaListado>> Lineas;
+    QHash<int, QList<TLineaFactura>> Lineas;
     QHash<int, TFilaListado> Albaranes;
     QHash<QString, TFilaListado> Articulos;
     QHash<int, TFilaListado> Pedidos;

@@ -72,11 +72,11 @@ QString TfFACTLFAC::Traducir(const QString& Texto, int Cliente, TDatosSeleccion&
 // The order reference of a line: the note's, replaced by the order's when
 // it has one (with its date when the configuration asks for it), and the
 // order's web basket.
-QString TfFACTLFAC::TextoPedidoLinea(const TFilaListado& Linea, TDatosSeleccion& Datos) const
+QString TfFACTLFAC::TextoPedidoLinea(const TLineaFactura& Linea, TDatosSeleccion& Datos) const
 {
-    const TFilaListado albaran = Datos.Albaranes.value(Linea.Entero(QStringLiteral("NumeroAlbaran")));
+    const TFilaListado albaran = Datos.Albaranes.value(Linea.Entero(TLineaFactura::NumeroAlbaran));
     QString t = albaran.Texto(QStringLiteral("SuPedido"));
-    const int registro = Linea.Entero(QStringLiteral("NumeroRegistro"));
+    const int registro = Linea.Entero(TLineaFactura::NumeroRegistro);
     const auto it = Datos.Pedidos.constFind(registro);
     if (registro != 0 && it != Datos.Pedidos.cend()) {
         const QString suPedido = it->Texto(QStringLiteral("SuPedido"));
@@ -109,16 +109,16 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
     int r = 1, e = 9000, ultimaNota = 0;
     QString ultimoPedido = QStringLiteral("PrimerPedido");
     bool primera = true;
-    for (const TFilaListado& l : Datos.Lineas.value(numero)) {
-        const int nota = l.Entero(QStringLiteral("NumeroAlbaran"));
-        const int linea = l.Entero(QStringLiteral("Linea"));
+    for (const TLineaFactura& l : Datos.Lineas.value(numero)) {
+        const int nota = l.Entero(TLineaFactura::NumeroAlbaran);
+        const int linea = l.Entero(TLineaFactura::Linea);
         const TFilaListado albaran = Datos.Albaranes.value(nota);
         const bool hayAlbaran = albaran.Contiene(QStringLiteral("NumeroAlbaran"));
-        const QString articulo = l.Texto(QStringLiteral("CodigoArticulo")).trimmed();
-        const QString lote = l.Texto(QStringLiteral("NumeroLote")).trimmed();
-        const double cantidad = l.Real(QStringLiteral("Cantidad"));
-        const double importe = Valorar(l.Real(QStringLiteral("Importe")), Factura);
-        const double precio = ValorarPrecio(l.Real(QStringLiteral("Precio")), Factura);
+        const QString articulo = l.Texto(TLineaFactura::CodigoArticulo).trimmed();
+        const QString lote = l.Texto(TLineaFactura::NumeroLote).trimmed();
+        const double cantidad = l.Real(TLineaFactura::Cantidad);
+        const double importe = Valorar(l.Real(TLineaFactura::Importe), Factura);
+        const double precio = ValorarPrecio(l.Real(TLineaFactura::Precio), Factura);
         const TFilaListado art = Datos.Articulos.value(articulo);
         const bool esArticulo = !articulo.isEmpty() && art.Contiene(QStringLiteral("Codigo"));
         const bool conSerie = esArticulo && art.Texto(QStringLiteral("ControlNumerosSerie")).trimmed() == "SI";
@@ -134,7 +134,7 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
             });
             if (it != filas.end()) {
                 sumar(*it, "Cantidad", cantidad);
-                sumar(*it, "Cantidad2", l.Real(QStringLiteral("Cantidad2")));
+                sumar(*it, "Cantidad2", l.Real(TLineaFactura::Cantidad2));
                 sumar(*it, "Importe", importe);
                 continue;
             }
@@ -144,7 +144,7 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
         // version at the same valued price share a row with their batches.
         QString referencia = albaran.Texto(QStringLiteral("SuPedido"));
         {
-            const int registro = l.Entero(QStringLiteral("NumeroRegistro"));
+            const int registro = l.Entero(TLineaFactura::NumeroRegistro);
             const TFilaListado pedido = registro != 0 ? Datos.Pedidos.value(registro) : TFilaListado();
             if (!pedido.Texto(QStringLiteral("SuPedido")).isEmpty())
                 referencia = pedido.Texto(QStringLiteral("SuPedido"));
@@ -152,14 +152,14 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
         if (agrupar && !articulo.isEmpty()) {
             const auto it = std::find_if(claves.cbegin(), claves.cend(), [&](const TClaveLote& c) {
                 return c.Albaran == nota && c.Pedido == referencia && c.Articulo == articulo
-                       && c.Descripcion == l.Texto(QStringLiteral("Descripcion"))
-                       && c.Version == l.Texto(QStringLiteral("Version")) && std::fabs(c.Precio - precio) <= 0.00001;
+                       && c.Descripcion == l.Texto(TLineaFactura::Descripcion)
+                       && c.Version == l.Texto(TLineaFactura::Version) && std::fabs(c.Precio - precio) <= 0.00001;
             });
             if (it != claves.cend()) {
                 TValoresFactura& f = filas[it->Fila];
                 sumar(f, "Cantidad", cantidad);
-                sumar(f, "Cantidad2", l.Real(QStringLiteral("Cantidad2")));
-                sumar(f, "NumeroBultos", l.Real(QStringLiteral("NumeroBultos")));
+                sumar(f, "Cantidad2", l.Real(TLineaFactura::Cantidad2));
+                sumar(f, "NumeroBultos", l.Real(TLineaFactura::NumeroBultos));
                 sumar(f, "Importe", importe);
                 if (!lote.isEmpty())
                     f.insert(QStringLiteral("NumeroLote"),
@@ -195,7 +195,7 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
                 if (conSeparador && nota == ultimaNota)
                     filas << FilaVacia(numero, r++);
                 if (!textoPedido.isEmpty()) {
-                    const int registro = l.Entero(QStringLiteral("NumeroRegistro"));
+                    const int registro = l.Entero(TLineaFactura::NumeroRegistro);
                     const TFilaListado pedido = registro != 0 ? Datos.Pedidos.value(registro) : TFilaListado();
                     const bool hayPedido = pedido.Contiene(QStringLiteral("NumeroRegistro"));
                     QString texto, s;
@@ -223,17 +223,25 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
 
         TValoresFactura f = FilaVacia(numero, linea < 9000 ? r : e);
         f.insert(QStringLiteral("CodigoArticulo"), articulo);
-        f.insert(QStringLiteral("DescripcionOriginal"), l.Valor(QStringLiteral("Descripcion")));
+        f.insert(QStringLiteral("DescripcionOriginal"), l.Valor(TLineaFactura::Descripcion));
         f.insert(QStringLiteral("Descripcion"),
-                 ComponerDescripcion(fComposicion, l.Texto(QStringLiteral("Descripcion")),
-                                     l.Texto(QStringLiteral("DescripcionAmpliada")), QString(), QString()));
+                 ComponerDescripcion(fComposicion, l.Texto(TLineaFactura::Descripcion),
+                                     l.Texto(TLineaFactura::DescripcionAmpliada), QString(), QString()));
         f.insert(QStringLiteral("NumeroLote"),
                  agrupar && !lote.isEmpty() && conSerie
                      ? lote + QStringLiteral(": ") + fw::NumeroGeneralRegional(cantidad) + kCrLfFactura
                      : lote);
-        for (const char* c : {"DescripcionAmpliada", "Version", "Cantidad", "Cantidad2", "Dto1", "Dto2", "Dto3",
-                              "NumeroRegistro", "LineaRegistro", "NumeroMovimiento", "NumeroBultos", "NumeroAlbaran"})
-            f.insert(QLatin1String(c), l.Valor(QLatin1String(c)));
+        for (const auto& [nombre, campo] :
+             {std::pair{"DescripcionAmpliada", TLineaFactura::DescripcionAmpliada},
+              std::pair{"Version", TLineaFactura::Version}, std::pair{"Cantidad", TLineaFactura::Cantidad},
+              std::pair{"Cantidad2", TLineaFactura::Cantidad2}, std::pair{"Dto1", TLineaFactura::Dto1},
+              std::pair{"Dto2", TLineaFactura::Dto2}, std::pair{"Dto3", TLineaFactura::Dto3},
+              std::pair{"NumeroRegistro", TLineaFactura::NumeroRegistro},
+              std::pair{"LineaRegistro", TLineaFactura::LineaRegistro},
+              std::pair{"NumeroMovimiento", TLineaFactura::NumeroMovimiento},
+              std::pair{"NumeroBultos", TLineaFactura::NumeroBultos},
+              std::pair{"NumeroAlbaran", TLineaFactura::NumeroAlbaran}})
+            f.insert(QLatin1String(nombre), l.Valor(campo));
         f.insert(QStringLiteral("Precio"), precio);
         f.insert(QStringLiteral("Importe"), importe);
         if (cantidad != 0)
@@ -241,7 +249,7 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
         f.insert(QStringLiteral("LineaAlbaran"), linea);
         f.insert(QStringLiteral("FechaAlbaran"), albaran.Valor(QStringLiteral("Fecha")));
         f.insert(QStringLiteral("CodigoCliente"), clienteFactura);
-        const double iva = 1 + l.Real(QStringLiteral("PorcentajeIVA")) / 100;
+        const double iva = 1 + l.Real(TLineaFactura::PorcentajeIVA) / 100;
         f.insert(QStringLiteral("PrecioConIVA"), precio * iva);
         f.insert(QStringLiteral("ImporteConIVA"), importe * iva);
         if (esArticulo) {
@@ -272,11 +280,11 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
                 mercancias.insert(mercancia);
         }
         if (f.value(QStringLiteral("VersionAlternativa")).toString().isEmpty())
-            f.insert(QStringLiteral("VersionAlternativa"), l.Valor(QStringLiteral("Version")));
+            f.insert(QStringLiteral("VersionAlternativa"), l.Valor(TLineaFactura::Version));
         if (!articulo.isEmpty()) {
             if (hayAlbaran)
                 f.insert(QStringLiteral("SuPedido"), albaran.Valor(QStringLiteral("SuPedido")));
-            const int registro = l.Entero(QStringLiteral("NumeroRegistro"));
+            const int registro = l.Entero(TLineaFactura::NumeroRegistro);
             const auto it = registro != 0 ? Datos.Pedidos.constFind(registro) : Datos.Pedidos.cend();
             if (it != Datos.Pedidos.cend()) {
                 f.insert(QStringLiteral("SuPedido"), it->Valor(QStringLiteral("SuPedido")));
@@ -284,8 +292,8 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
             }
         }
         if (agrupar && !articulo.isEmpty())
-            claves.append({nota, referencia, articulo, l.Texto(QStringLiteral("Descripcion")),
-                           l.Texto(QStringLiteral("Version")), precio, filas.size()});
+            claves.append({nota, referencia, articulo, l.Texto(TLineaFactura::Descripcion),
+                           l.Texto(TLineaFactura::Version), precio, filas.size()});
         filas << f;
         if (linea < 9000)
             ++r;
@@ -330,15 +338,15 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
 QList<TValoresFactura> TfFACTLFAC::AlbaranesEnLinea(const TFilaListado& Factura, TDatosSeleccion& Datos)
 {
     const int numero = Factura.Entero(QStringLiteral("NumeroFactura"));
-    const QList<TFilaListado> lineas = Datos.Lineas.value(numero);
+    const QList<TLineaFactura> lineas = Datos.Lineas.value(numero);
     QList<TValoresFactura> filas;
     int r = 1;
     for (qsizetype i = 0; i < lineas.size();) {
-        const int nota = lineas.at(i).Entero(QStringLiteral("NumeroAlbaran"));
+        const int nota = lineas.at(i).Entero(TLineaFactura::NumeroAlbaran);
         long double suma = 0;
         qsizetype j = i;
-        for (; j < lineas.size() && lineas.at(j).Entero(QStringLiteral("NumeroAlbaran")) == nota; ++j)
-            suma += lineas.at(j).Real(QStringLiteral("Importe"));
+        for (; j < lineas.size() && lineas.at(j).Entero(TLineaFactura::NumeroAlbaran) == nota; ++j)
+            suma += lineas.at(j).Real(TLineaFactura::Importe);
         const TFilaListado albaran = Datos.Albaranes.value(nota);
         const int moneda = albaran.Entero(QStringLiteral("CodigoMoneda"));
         if (!Datos.DecimalesMonedas.contains(moneda))
@@ -359,12 +367,12 @@ QList<TValoresFactura> TfFACTLFAC::AlbaranesEnLinea(const TFilaListado& Factura,
 // What a line's article is made of: the materials of the work order its
 // extended description names ("OT:"), else the components of the offer
 // line behind its order line, else those of its article's route.
-void TfFACTLFAC::ComponentesLinea(const TFilaListado& Linea, int& Contador, QList<TValoresFactura>& Salida,
+void TfFACTLFAC::ComponentesLinea(const TLineaFactura& Linea, int& Contador, QList<TValoresFactura>& Salida,
                                   TDatosSeleccion& Datos) const
 {
-    const QString articulo = Linea.Texto(QStringLiteral("CodigoArticulo")).trimmed();
-    const QString ampliada = Linea.Texto(QStringLiteral("DescripcionAmpliada"));
-    const QString version = Linea.Texto(QStringLiteral("Version"));
+    const QString articulo = Linea.Texto(TLineaFactura::CodigoArticulo).trimmed();
+    const QString ampliada = Linea.Texto(TLineaFactura::DescripcionAmpliada);
+    const QString version = Linea.Texto(TLineaFactura::Version);
     QList<TFilaListado> componentes;
     if (EsReferenciaOT(ampliada)) {
         QString orden;
@@ -375,7 +383,7 @@ void TfFACTLFAC::ComponentesLinea(const TFilaListado& Linea, int& Contador, QLis
         const TFilaListado oferta =
             Fila({QStringLiteral("NumeroOferta"), QStringLiteral("LineaOferta")},
                  QStringLiteral("FROM LPEDIDO WHERE NumeroRegistro = ? AND Linea = ?"),
-                 {Linea.Entero(QStringLiteral("NumeroRegistro")), Linea.Entero(QStringLiteral("LineaRegistro"))});
+                 {Linea.Entero(TLineaFactura::NumeroRegistro), Linea.Entero(TLineaFactura::LineaRegistro)});
         if (oferta.Entero(QStringLiteral("NumeroOferta")) != 0) {
             const QString documento =
                 oferta.Texto(QStringLiteral("NumeroOferta")) + u'/' + oferta.Texto(QStringLiteral("LineaOferta"));
@@ -394,11 +402,11 @@ void TfFACTLFAC::ComponentesLinea(const TFilaListado& Linea, int& Contador, QLis
                                 {articulo, ruta});
         }
     }
-    const int numero = Linea.Entero(QStringLiteral("NumeroFactura"));
+    const int numero = Linea.Entero(TLineaFactura::NumeroFactura);
     for (const TFilaListado& c : componentes) {
         const QString codigo = c.Texto(QStringLiteral("Codigo")).trimmed();
         TValoresFactura f = FilaVacia(numero, Contador++);
-        f.insert(QStringLiteral("NumeroAlbaran"), Linea.Valor(QStringLiteral("NumeroAlbaran")));
+        f.insert(QStringLiteral("NumeroAlbaran"), Linea.Valor(TLineaFactura::NumeroAlbaran));
         f.insert(QStringLiteral("CodigoArticulo"), codigo);
         f.insert(QStringLiteral("Cantidad"), c.Real(QStringLiteral("Cantidad")));
         if (!Datos.Articulos.contains(codigo))
