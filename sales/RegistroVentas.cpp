@@ -11,6 +11,7 @@
 #include "sales/TfFACTEENV.h"
 #include "sales/TfFACTLEEN.h"
 #include "sales/TfFACTLALB.h"
+#include "sales/TfFACTLFAC.h"
 #include "sales/TfFACTLPAQ.h"
 #include "sales/TfOCLICOFE.h"
 #include "sales/TfOCLIDOFE.h"
@@ -88,6 +89,10 @@ void RegistrarModuloVentas()
     // "Listado de Albaranes", from the menu and from the callers that print
     // one note (PreseleccionAlbaranes()).
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLALB"), [] { return new TfFACTLALB(); });
+    // "Listado de Facturas", from the menu, from the invoicing of a note
+    // (preset to the new invoice) and from the invoice sent by mail (into a
+    // PDF file); the presets are FiltrosListadoFacturas().
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLFAC"), [] { return new TfFACTLFAC(); });
     // "Listado de Lista de Empaque", from the menu and from the packing-list
     // form (PreseleccionEmpaque()).
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLPAQ"), [] { return new TfFACTLPAQ(); });

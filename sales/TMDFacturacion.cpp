@@ -20,7 +20,7 @@ namespace tmdFacturacion {
 const char* const kTablasFacturacionFac[] = {"PARAFACT", "SERIE",  "ALBARAN",  "LALBARAN", "LPACKING", "LINSTALC",
                                             "VURA",     "LDECA",  "FACTURA",  "FACTURA2", "EFECTIVO", "COBRO",
                                             "ENVASE",   "ECOARTIC", "MOVIMTO",
-                                            "RECIBO",   "AGRPCION", "FACTROB",  "TIPOSIVA", "VENCIMTO", "INTRSTAT",
+                                            "RECIBO",   "AGRPCION", "FACTROB",  "LFACTROB", "TIPOSIVA", "VENCIMTO", "INTRSTAT",
                                             "PAGO",     "FPAGO",    "CUENTA",   "CLIENTE",  "MERCNCIA", "PARAEFEC",
                                             "DIRCCION",
                                             "CENTRAL",  "LCENTRAL"};

@@ -83,6 +83,9 @@ struct TServiciosFiscalesFacturacion {
     std::function<QString(qlonglong NumeroFactura)> GenerarYFirmarTicketBAI;
     std::function<QString(qlonglong NumeroFactura, const QString& Accion)> EnviarTicketBAI;
     std::function<void(qlonglong NumeroFactura, const QString& Accion)> EncolarEnvioTicketBAI;
+    // The TicketBAI identifier of a kept invoice ("TBAI-…", five parts
+    // joined by "-") and the text of its QR code; false when it has none.
+    std::function<bool(qlonglong NumeroFactura, QString& Identificador, QString& TextoQR)> GetIdentificadorTBAI;
     // Signs a PDF file into another with the company's signing certificate
     // (none installed: the common PDF signature of the program).
     std::function<bool(const QString& Origen, const QString& Destino)> FirmarPDF;

@@ -153,6 +153,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Consulta de Detalle de Albaranes", "ConsultadeDetalledeAlbaranes1", "TfFACTDALB", "fFACTDALB", nullptr,
      kNada},
     {1, u"Listado de Albaranes", "ListadodeAlbaranes1", "TfFACTLALB", "fFACTLALB", nullptr, kNada},
+    {1, u"Listado de Facturas", "ListadodeFacturas1", "TfFACTLFAC", "fFACTLFAC", nullptr, kNada},
     {1, u"Listado de Lista de Empaque", "ListadodeListadeEmpaque1", "TfFACTLPAQ", "fFACTLPAQ", nullptr, kNada},
     {1, u"Listado de Etiquetas de Envío", "ListadodeEtiquetasdeEnvo1", "TfFACTLEEN", "fFACTLEEN", nullptr, kNada},
 

@@ -123,6 +123,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"ListadodeConfirmacindePedidos1", "Listado de Confirmación de Pedidos"},
         {"ConsultadeDetalledePedidosdeCliente1", "Consulta de Detalle de Pedidos de Cliente"},
         {"ListadodeAlbaranes1", "Listado de Albaranes"},
+        {"ListadodeFacturas1", "Listado de Facturas"},
         {"ListadodeListadeEmpaque1", "Listado de Lista de Empaque"},
         {"ListadodeEtiquetasdeEnvo1", "Listado de Etiquetas de Envío"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},

@@ -56,7 +56,7 @@ const char* const kClasesRegistradas[] = {
     "TfPRQRLDR2",
     "TfOCLICOFE", "TfOCLIDOFE",
     "TfFACTDALB",
-    "TfFACTLALB", "TfFACTLPAQ",
+    "TfFACTLALB", "TfFACTLPAQ", "TfFACTLFAC",
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN"};
 
@@ -558,9 +558,10 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         // The shipping labels: the packages window and the label listing.
         {"fFACTEENV", ninguno},
         {"fFACTLEEN", ninguno},
-        // The delivery-note and packing-list listings.
+        // The delivery-note, packing-list and invoice listings.
         {"fFACTLALB", ninguno},
         {"fFACTLPAQ", ninguno},
+        {"fFACTLFAC", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
