@@ -93,6 +93,7 @@ void RegistrarModuloVentas()
     // (preset to the new invoice) and from the invoice sent by mail (into a
     // PDF file); the presets are FiltrosListadoFacturas().
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLFAC"), [] { return new TfFACTLFAC(); });
+    ListadoFacturasEnlace() = TfFACTLFAC::Enlace();
     // "Listado de Lista de Empaque", from the menu and from the packing-list
     // form (PreseleccionEmpaque()).
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLPAQ"), [] { return new TfFACTLPAQ(); });

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -117,6 +118,52 @@ void TfFACTLFAC::InicializarFiltros()
     f.FiltroDesdeFecha = QDate(anio, 1, 1);
     f.FiltroHastaFecha = QDate(anio, 12, 31);
     ImpresionDirecta() = false;
+}
+
+TListadoFacturasEnlace TfFACTLFAC::Enlace()
+{
+    TListadoFacturasEnlace enlace;
+    enlace.Preseleccionar = [](const TPreseleccionFacturas& P) {
+        InicializarFiltros();
+        TFiltrosListadoFacturas& f = FiltrosListadoFacturas();
+        f.FiltroDesdeFactura = P.DesdeFactura;
+        f.FiltroHastaFactura = P.HastaFactura;
+        f.FiltroDesdeCliente = P.DesdeCliente;
+        f.FiltroHastaCliente = P.HastaCliente;
+        if (P.DesdeFecha.isValid())
+            f.FiltroDesdeFecha = P.DesdeFecha;
+        if (P.HastaFecha.isValid())
+            f.FiltroHastaFecha = P.HastaFecha;
+        f.FiltroCodigoImpreso = P.CodigoImpreso;
+        f.FiltroTipoDocumento = P.TipoDocumento;
+        f.OpcionesListado = P.OpcionesListado;
+    };
+    enlace.DibujarPDF = [preseleccionar = enlace.Preseleccionar](const TPreseleccionFacturas& P,
+                                                                  const QString& ArchivoPDF) {
+        preseleccionar(P);
+        QWidget* form = nullptr;
+        if (ModuloDatos)
+            ModuloDatos->LlamarPrograma(QStringLiteral("TfFACTLFAC"), form, QStringLiteral("fFACTLFAC"),
+                                        QStringLiteral("Create"));
+        auto* listado = qobject_cast<TfFACTLFAC*>(form);
+        if (!listado) {
+            if (form)
+                form->close();
+            InicializarFiltros();
+            return false;
+        }
+        listado->showMinimized();
+        listado->EmisionNormal->setChecked(P.EmisionNormal);
+        listado->EmisionEMail->setChecked(P.EmisionEMail);
+        listado->EmisionEMailGNE->setChecked(P.EmisionEMailGNE);
+        listado->EmisionXMLGNE->setChecked(P.EmisionXMLGNE);
+        listado->ImpresoraIncondicional = QStringLiteral("PDF:") + ArchivoPDF;
+        listado->VisualizacionPrevia->setChecked(false);
+        listado->pbListarClick(listado->pbListar);
+        listado->Cerrar();
+        return QFileInfo(ArchivoPDF).size() > 0;
+    };
+    return enlace;
 }
 
 // ------------------------------------------------------------ the window

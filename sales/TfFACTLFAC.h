@@ -32,6 +32,7 @@
 // listings' automatic switch), the window lists at once without preview
 // and closes.
 #include "purchasing/TfListadoDocumentoCompras.h"
+#include "sales/ImpresionFacturas.h"
 
 #include <QDate>
 #include <QHash>
@@ -74,6 +75,11 @@ public:
     // the current year, no template, type or options) and the automatic
     // listing off. Callers call it first; the window calls it when it goes.
     static void InicializarFiltros();
+    // What the invoicing routines ask of this listing (sales/ImpresionFacturas.h):
+    // the presets written from theirs, and one invoice drawn into a PDF file
+    // by the window opened, listed and closed without the user. The module's
+    // registration installs it.
+    static TListadoFacturasEnlace Enlace();
 
     QLineEdit* DesdeFactura = nullptr;
     QLineEdit* HastaFactura = nullptr;

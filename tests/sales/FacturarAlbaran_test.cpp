@@ -9,6 +9,7 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tests/sales/FacturacionAutomaticaFixture.h"
+#include "tests/sales/PlantillasDemoFacturas.h"
 
 #include "app/RegistroPrograma.h"
 #include "common/services/PlataformaDocumentos.h"
@@ -22,6 +23,7 @@
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTALBA.h"
 #include "sales/TfFACTLALB.h"
+#include "sales/TfFACTLFAC.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QDir>
@@ -326,6 +328,38 @@ TEST_F(FacturarAlbaranTest, TheNoteIsInvoicedAndTheInvoiceMailedToItsCustomerOnc
     EXPECT_EQ(dibujos.size(), 2);
 }
 
+// The invoice mailed is the one the invoice listing prints: drawn on the
+// company's templates into the run's PDF, whose text shows the invoice.
+TEST_F(FacturarAlbaranTest, TheMailedInvoiceIsDrawnByTheInvoiceListingOnItsTemplate)
+{
+    ListadoFacturasEnlace() = TfFACTLFAC::Enlace();
+    const QHash<QString, QString> demo = fw::test::PlantillasDemo();
+    ASSERT_EQ(demo.size(), 2);
+    Sql("DELETE FROM IMPRESO");
+    Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, Instrucciones) VALUES ('FACTURA', "
+        "'Factura', 'Factura', 'Grafico', 'A4', ?)",
+        {demo.value(QStringLiteral("FACTURA"))});
+    Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, Instrucciones) VALUES ('FACMAIL', "
+        "'Factura por correo', 'Factura E-Mail', 'Grafico', 'A4', ?)",
+        {demo.value(QStringLiteral("FACMAIL"))});
+    fwtest::TSumideroSMTP sumidero(QStringLiteral("plain"));
+    ASSERT_GT(sumidero.Puerto(), 0);
+    Smtp(sumidero.Puerto());
+    Instrucciones(QStringLiteral("EMailEnvioFactura=facturas@cliente.test"));
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Pulsar(form->pbImprimir3_Facturar, {"SI"});
+    EXPECT_EQ(Mostrados(), QStringList{kPreguntaFacturar});
+    EXPECT_EQ(Consulta("SELECT NumeroFactura, TotalFactura, EnviadaEMail FROM FACTURA"), "500001|176|SI");
+    const QList<QJsonObject> mensajes = sumidero.Mensajes();
+    ASSERT_EQ(mensajes.size(), 1) << Lista(Mostrados());
+    const QString texto = TextoPdf(Guardar(Adjunto(mensajes.first()), "recibida.pdf"));
+    for (const char* t : {"500001", "100 21% 21", "50 10% 5", "176"})
+        EXPECT_TRUE(texto.contains(QLatin1String(t))) << t << "\n" << texto.toStdString();
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+    EXPECT_FALSE(Ventana("fFACTLFAC"));
+}
+
 TEST_F(FacturarAlbaranTest, TheInvoiceIsSignedWhenTheCompanySignsInvoices)
 {
     fwtest::TSumideroSMTP sumidero(QStringLiteral("plain"));
@@ -418,6 +452,7 @@ TEST_F(FacturarAlbaranTest, AFailedSendAnswersFalseLeavesTheInvoiceUnsentAndNoth
     // asked for.
     ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("OTRO")));
     ListadoFacturasEnlace().DibujarPDF = nullptr;
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLFAC"), nullptr);
     Limpiar();
     EXPECT_FALSE(TMDFacturacion::EnviarFacturaPorEMail(500001, QString()));
     EXPECT_EQ(Mostrados(), QStringList{"A:¡El programa TfFACTLFAC no está disponible!"});
@@ -500,6 +535,8 @@ TEST_F(FacturarAlbaranTest, WithoutAMailTheInvoiceListingIsAskedForByItsClassPre
     ASSERT_TRUE(form);
     QList<TPreseleccionFacturas> preseleccion;
     ListadoFacturasEnlace().Preseleccionar = [&](const TPreseleccionFacturas& P) { preseleccion.append(P); };
+    // A build without the listing: the launcher names the class asked for.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLFAC"), nullptr);
     Pulsar(form->pbImprimir3_Facturar, {"SI"});
     EXPECT_EQ(Mostrados(), (QStringList{kPreguntaFacturar, "A:¡El programa TfFACTLFAC no está disponible!"}));
     ASSERT_EQ(preseleccion.size(), 1);

@@ -11,6 +11,7 @@
 #include "tests/fixtures/DecodificarCodigos.h"
 #include "tests/fixtures/LineasPdf.h"
 #include "tests/sales/FacturacionAutomaticaFixture.h"
+#include "tests/sales/PlantillasDemoFacturas.h"
 
 #include "app/RegistroPrograma.h"
 #include "data/ContextoDatos.h"
@@ -492,33 +493,9 @@ TEST_F(TfFACTLFACTest, TheTablesCreatedAreThoseOfTheFrozenDefinitions)
     }
 }
 
-// The demo templates as the demo script writes them: code and the text of
-// its instructions (the script's quoted texts and line breaks).
-QHash<QString, QString> PlantillasDemo()
-{
-    QFile f(QStringLiteral(FW_SOURCE_DIR "/scripts/demo/30_facturas.sql"));
-    QHash<QString, QString> r;
-    if (!f.open(QIODevice::ReadOnly))
-        return r;
-    const QString texto = QString::fromUtf8(f.readAll());
-    const QRegularExpression tupla(QStringLiteral("\\('(\\w+)', '[^']*', '[^']*', '\\w*', '\\w*', '', '\\w*', '',"
-                                                  "((?:\\s|'[^']*'|\\|\\||char\\(13, 10\\))+)\\)"));
-    const QRegularExpression pieza(QStringLiteral("'([^']*)'|char\\(13, 10\\)"));
-    for (auto m = tupla.globalMatch(texto); m.hasNext();) {
-        const auto t = m.next();
-        QString instrucciones;
-        for (auto p = pieza.globalMatch(t.captured(2)); p.hasNext();) {
-            const auto q = p.next();
-            instrucciones += q.captured(1).isNull() ? QStringLiteral("\r\n") : q.captured(1);
-        }
-        r.insert(t.captured(1), instrucciones);
-    }
-    return r;
-}
-
 TEST_F(TfFACTLFACTest, AnInvoicedNotePrintsOnTheDemoTemplateWithItsVatAndItsVerificationCode)
 {
-    const QHash<QString, QString> demo = PlantillasDemo();
+    const QHash<QString, QString> demo = fw::test::PlantillasDemo();
     ASSERT_EQ(demo.size(), 2);
     Sql("DELETE FROM IMPRESO");
     Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, Instrucciones) VALUES ('FACTURA', "
