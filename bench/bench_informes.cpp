@@ -281,6 +281,9 @@ int FaseBench(const QString& Carpeta, const QString& Fase)
     tabla.SetConexionDirecta(&c);
     tabla.SetTableName(QStringLiteral("PMPARTEO"));
     tabla.Mostrar100Percent = true;
+    // A listing reads its rows once forward: a window of blocks read by key,
+    // not every row held (FW_BENCH_TODAS=1 holds them all, as before).
+    tabla.LecturaHaciaAdelante = !qEnvironmentVariableIsSet("FW_BENCH_TODAS");
     tabla.Open();
     int paginas = 0;
     qint64 preparacionMs = 0;

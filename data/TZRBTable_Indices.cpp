@@ -204,7 +204,7 @@ QString TZRBTableInterno::Ordenacion(const TZRBTable& T, bool Ascendente)
 // NULL and "> v" after a value, and "before" is "IS NULL OR < v" before a
 // value and nothing before a NULL.
 QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList& Valores, const QString& Operador,
-                                         QVariantList& Parametros)
+                                         QVariantList& Parametros, bool DeClase)
 {
     const TZRBTable::TPrivado& d = *T.d;
     const int n = std::min<int>(Valores.size(), d.CamposPaginacion.size());
@@ -212,10 +212,15 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
         return QStringLiteral("(1=2)");
     const bool haciaDelante = Operador.startsWith(QLatin1Char('>'));
     const bool incluida = Operador.endsWith(QLatin1Char('='));
+    // A key made ready already (FindKey's) is shared as it is, not made again.
     QVariantList valores;
-    valores.reserve(n);
-    for (int i = 0; i < n; ++i)
-        valores << ValorDeClase(Valores.at(i), d.Columnas.at(d.ColumnaPaginacion.at(i)).Kind);
+    if (DeClase && Valores.size() == n) {
+        valores = Valores;
+    } else {
+        valores.reserve(n);
+        for (int i = 0; i < n; ++i)
+            valores << ValorDeClase(Valores.at(i), d.Columnas.at(d.ColumnaPaginacion.at(i)).Kind);
+    }
 
     // Whether a paging field can hold no NULL (declared so, or of the primary key).
     const auto CampoSinNulos = [&d](int I) {
@@ -669,7 +674,14 @@ void TZRBTableInterno::EscribirTamanoBloque(TZRBTable& T, int N)
 
 bool TZRBTableInterno::ModoCompleto(const TZRBTable& T)
 {
-    if (T.Mostrar100Percent || T.d->CamposPaginacion.isEmpty())
+    if (T.d->CamposPaginacion.isEmpty())
+        return true;
+    // Read forward, a key closed by the primary key names each row: the
+    // blocks read by key give every row once, in order, without holding
+    // them all.
+    if (T.LecturaHaciaAdelante && !T.d->ClavePrimaria.isEmpty())
+        return false;
+    if (T.Mostrar100Percent)
         return true;
     const TZRBEnlaceDataSource* enlace = Enlace(T);
     return enlace && enlace->RejillaVisible() && enlace->RejillaMultiSeleccion();

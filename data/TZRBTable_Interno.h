@@ -117,7 +117,7 @@ struct TZRBTableInterno {
     // The key condition on the first N paging fields: rows after (">"),
     // before ("<"), at or after (">="), at or before ("<=") the values.
     static QString CondicionClave(const TZRBTable& T, const QVariantList& Valores, const QString& Operador,
-                                  QVariantList& Parametros);
+                                  QVariantList& Parametros, bool DeClase = false);
     // SELECT of the table's columns with the WHERE condition Where (may be
     // empty) joined to the table's own, ordered, limited (0: no limit).
     static TSentenciaTabla Seleccion(const TZRBTable& T, const QString& Where, const QVariantList& Valores,
@@ -151,7 +151,10 @@ struct TZRBTableInterno {
     // Loads: the first block, the last block, the block at or after a key.
     static void CargarPrimero(TZRBTable& T);
     static void CargarUltimo(TZRBTable& T);
-    static bool CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida);
+    // Exacta: only a block whose first row has the key (DeClase: Clave in
+    // its columns' kinds already) is taken; otherwise the rows held stay.
+    static bool CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida, bool Exacta = false,
+                            bool DeClase = false);
     static bool AnexarSiguiente(TZRBTable& T);
     static bool AnteponerAnterior(TZRBTable& T);
     // DeClase: Clave is in its columns' kinds already (ClaveDeClase).
