@@ -69,6 +69,7 @@ void TZRBTable::InternalOpen()
     TZRBTableInterno::ResolverOrden(*this);
     DefinirCampos(TZRBTableInterno::DefinicionesCampos(*this));
     d->Filas.clear();
+    d->FechasLeidas.clear();
     d->Pos = -1;
     // A detail whose master is closed shows no row until the master moves.
     fw::dataset::TDataSet* maestro = fMasterSource ? fMasterSource->DataSet() : nullptr;
@@ -88,6 +89,7 @@ void TZRBTable::InternalClose()
     if (!d->Destruyendo)
         GuardarPropiedadesCampos();
     d->Filas.clear();
+    d->FechasLeidas.clear();
     d->Pos = -1;
     d->Inicio = d->Fin = true;
     d->Completo = false;
@@ -98,6 +100,7 @@ void TZRBTable::InternalRefresh()
     // Reads the rows held again from the first of them: the base then goes
     // back to the current key.
     d->CatalogoLeido = false;
+    d->FechasLeidas.clear();
     TZRBTableInterno::ResolverOrden(*this);
     DefinirCampos(TZRBTableInterno::DefinicionesCampos(*this));
     TZRBTableInterno::CargarPrimero(*this);

@@ -416,26 +416,25 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
     for (const fw::db::TColumnInfo& columna : columnas)
         lecturas.append(LecturaDeColumna(columna.Kind));
     // The date-times read from texts (SQLite keeps them as text), by their
-    // text, for each date or time column. A local date-time (of a date-time
-    // column) is kept in the rows held as its day and time, which make the
-    // very same QDateTime again: a listing writes its text without one.
-    struct TFechaLeida {
-        QVariant Valor;
-        bool Tipada = false;
-        qlonglong Dia = 0;
-        int Ms = 0;
-    };
-    using TFechasLeidas = QHash<QByteArray, TFechaLeida>;
+    // text, for each date or time column: per statement, or, read forward,
+    // for the table's whole pass (TPrivado::FechasLeidas).
+    using TFechaLeida = TFechaLeidaTabla;
+    using TFechasLeidas = TFechasLeidasTabla;
     constexpr qsizetype kFechasLeidasMaximo = 4096;
     const auto esFecha = [](const fw::db::TColumnInfo& C) {
         return C.Kind == TColumnKind::DateTime || C.Kind == TColumnKind::Time;
     };
-    std::vector<std::unique_ptr<TFechasLeidas>> fechas;
-    if (std::any_of(columnas.cbegin(), columnas.cend(), esFecha)) {
-        fechas.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            if (esFecha(columnas.at(i)))
-                fechas[static_cast<size_t>(i)] = std::make_unique<TFechasLeidas>();
+    std::vector<std::unique_ptr<TFechasLeidas>> fechasSentencia;
+    std::vector<std::unique_ptr<TFechasLeidas>>& fechas =
+        T.LecturaHaciaAdelante ? T.d->FechasLeidas : fechasSentencia;
+    if (fechas.size() != static_cast<size_t>(n)) {
+        fechas.clear();
+        if (std::any_of(columnas.cbegin(), columnas.cend(), esFecha)) {
+            fechas.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                if (esFecha(columnas.at(i)))
+                    fechas[static_cast<size_t>(i)] = std::make_unique<TFechasLeidas>();
+        }
     }
     // A value the engine gives in the field's own type goes into the rows
     // held as it is (texts as their UTF-8 bytes, made QString only when a
