@@ -675,15 +675,16 @@ bool TZRBTableInterno::ModoCompleto(const TZRBTable& T)
 {
     if (T.d->CamposPaginacion.isEmpty())
         return true;
+    // A grid that selects several rows holds every row.
+    const TZRBEnlaceDataSource* enlace = Enlace(T);
+    if (enlace && enlace->RejillaVisible() && enlace->RejillaMultiSeleccion())
+        return true;
     // Read forward, a key closed by the primary key names each row: the
     // blocks read by key give every row once, in order, without holding
     // them all.
     if (T.LecturaHaciaAdelante && !T.d->ClavePrimaria.isEmpty())
         return false;
-    if (T.Mostrar100Percent)
-        return true;
-    const TZRBEnlaceDataSource* enlace = Enlace(T);
-    return enlace && enlace->RejillaVisible() && enlace->RejillaMultiSeleccion();
+    return T.Mostrar100Percent;
 }
 
 QVariantList TZRBTableInterno::ClaveDeFila(const TZRBTable& T, const TFila& Fila)
