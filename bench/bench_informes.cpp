@@ -1,8 +1,9 @@
 // A band report of 100,000 work reports (PMPARTEO) on SQLite, grouped by
 // equipment with group sums and report totals, prepared and written to PDF,
 // against the engine's own prepared SELECT of the same rows (the baseline)
-// and against reading them through the same keyed table in its all-rows
-// mode (as a listing reads them).
+// and against reading them through the same keyed table read forward, a
+// window of blocks (as a listing reads them; FW_BENCH_TODAS=1 holds every
+// row, the all-rows mode).
 //
 // A timed command rather than a benchmark: each side runs in a process of
 // its own, so that its peak memory (the process's maximum resident size)
@@ -281,6 +282,9 @@ int FaseBench(const QString& Carpeta, const QString& Fase)
     tabla.SetConexionDirecta(&c);
     tabla.SetTableName(QStringLiteral("PMPARTEO"));
     tabla.Mostrar100Percent = true;
+    // A listing reads its rows once forward: a window of blocks read by key,
+    // not every row held (FW_BENCH_TODAS=1 holds them all, as before).
+    tabla.LecturaHaciaAdelante = !qEnvironmentVariableIsSet("FW_BENCH_TODAS");
     tabla.Open();
     int paginas = 0;
     qint64 preparacionMs = 0;

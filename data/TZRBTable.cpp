@@ -69,6 +69,7 @@ void TZRBTable::InternalOpen()
     TZRBTableInterno::ResolverOrden(*this);
     DefinirCampos(TZRBTableInterno::DefinicionesCampos(*this));
     d->Filas.clear();
+    d->FechasLeidas.clear();
     d->Pos = -1;
     // A detail whose master is closed shows no row until the master moves.
     fw::dataset::TDataSet* maestro = fMasterSource ? fMasterSource->DataSet() : nullptr;
@@ -88,6 +89,7 @@ void TZRBTable::InternalClose()
     if (!d->Destruyendo)
         GuardarPropiedadesCampos();
     d->Filas.clear();
+    d->FechasLeidas.clear();
     d->Pos = -1;
     d->Inicio = d->Fin = true;
     d->Completo = false;
@@ -98,6 +100,7 @@ void TZRBTable::InternalRefresh()
     // Reads the rows held again from the first of them: the base then goes
     // back to the current key.
     d->CatalogoLeido = false;
+    d->FechasLeidas.clear();
     TZRBTableInterno::ResolverOrden(*this);
     DefinirCampos(TZRBTableInterno::DefinicionesCampos(*this));
     TZRBTableInterno::CargarPrimero(*this);
@@ -109,7 +112,11 @@ void TZRBTableInterno::CargarPrimero(TZRBTable& T)
 {
     TZRBTable::TPrivado& d = *T.d;
     d.Completo = ModoCompleto(T);
-    const int n = d.Completo ? 0 : TamanoBloque(T.NumRegistrosBloqueInicial);
+    // Read forward, the first block is as large as the next ones: the
+    // listing goes on through them.
+    const int n = d.Completo                 ? 0
+                  : T.LecturaHaciaAdelante ? TamanoBloque(T.NumRegistrosBloqueContiguo)
+                                           : TamanoBloque(T.NumRegistrosBloqueInicial);
     if (d.Completo)
         T.fNumRegistrosBloque = QStringLiteral("100 PERCENT");
     else
@@ -142,7 +149,8 @@ void TZRBTableInterno::CargarUltimo(TZRBTable& T)
 }
 
 // The block at (Incluida) or after the key; the rows held stay when none.
-bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida)
+bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida, bool Exacta,
+                                   bool DeClase)
 {
     TZRBTable::TPrivado& d = *T.d;
     if (ModoCompleto(T)) {
@@ -158,11 +166,15 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
     const int n = TamanoBloque(T.NumRegistrosBloqueInicial);
     QVariantList parametros;
     const QString condicion =
-        CondicionClave(T, Clave, Incluida ? QStringLiteral(">=") : QStringLiteral(">"), parametros);
+        CondicionClave(T, Clave, Incluida ? QStringLiteral(">=") : QStringLiteral(">"), parametros, DeClase);
     fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, true, n));
     if (filas.isEmpty())
         return false;
     EscribirTamanoBloque(T, n);
+    const int campos = static_cast<int>(Clave.size());
+    if (Exacta
+        && !(DeClase ? MismaClaveDeClase(T, filas, 0, Clave, campos) : MismaClave(T, filas, 0, Clave, campos)))
+        return false;
     d.Filas = std::move(filas);
     d.Pos = 0;
     d.Inicio = false; // not known: the next move back asks
@@ -342,6 +354,9 @@ bool TZRBTable::InternalGotoBookmark(const fw::dataset::TBookmark& Marca)
         d->Pos = lugar;
         return true;
     }
+    // The block at the key read aside, taken only when it begins with it.
+    if (!TZRBTableInterno::ModoCompleto(*this))
+        return TZRBTableInterno::CargarDesde(*this, Marca.Clave, true, true);
     const fw::dataset::TAlmacenFilas filas = d->Filas;
     const int pos = d->Pos;
     const bool inicio = d->Inicio, fin = d->Fin, completo = d->Completo;

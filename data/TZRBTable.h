@@ -100,6 +100,12 @@ public:
     // Every statement reads the whole result / no row.
     bool Mostrar100Percent = false;
     bool Mostrar0Percent = false;
+    // A listing reads its rows once, first to last: with a key that names a
+    // row, the table then holds only a window of blocks read by key as it
+    // moves on (memory flat in the rows, whatever Mostrar100Percent says),
+    // the rows behind it let go. Moving back still works (each move back
+    // past the window reads its block again).
+    bool LecturaHaciaAdelante = false;
     // Rows counted by the server (COUNT(*) with the table's WHERE); only
     // when asked, as it reads the whole range.
     int RecordCount() const override;

@@ -204,7 +204,7 @@ QString TZRBTableInterno::Ordenacion(const TZRBTable& T, bool Ascendente)
 // NULL and "> v" after a value, and "before" is "IS NULL OR < v" before a
 // value and nothing before a NULL.
 QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList& Valores, const QString& Operador,
-                                         QVariantList& Parametros)
+                                         QVariantList& Parametros, bool DeClase)
 {
     const TZRBTable::TPrivado& d = *T.d;
     const int n = std::min<int>(Valores.size(), d.CamposPaginacion.size());
@@ -212,10 +212,15 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
         return QStringLiteral("(1=2)");
     const bool haciaDelante = Operador.startsWith(QLatin1Char('>'));
     const bool incluida = Operador.endsWith(QLatin1Char('='));
+    // A key made ready already (FindKey's) is shared as it is, not made again.
     QVariantList valores;
-    valores.reserve(n);
-    for (int i = 0; i < n; ++i)
-        valores << ValorDeClase(Valores.at(i), d.Columnas.at(d.ColumnaPaginacion.at(i)).Kind);
+    if (DeClase && Valores.size() == n) {
+        valores = Valores;
+    } else {
+        valores.reserve(n);
+        for (int i = 0; i < n; ++i)
+            valores << ValorDeClase(Valores.at(i), d.Columnas.at(d.ColumnaPaginacion.at(i)).Kind);
+    }
 
     // Whether a paging field can hold no NULL (declared so, or of the primary key).
     const auto CampoSinNulos = [&d](int I) {
@@ -411,26 +416,25 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
     for (const fw::db::TColumnInfo& columna : columnas)
         lecturas.append(LecturaDeColumna(columna.Kind));
     // The date-times read from texts (SQLite keeps them as text), by their
-    // text, for each date or time column. A local date-time (of a date-time
-    // column) is kept in the rows held as its day and time, which make the
-    // very same QDateTime again: a listing writes its text without one.
-    struct TFechaLeida {
-        QVariant Valor;
-        bool Tipada = false;
-        qlonglong Dia = 0;
-        int Ms = 0;
-    };
-    using TFechasLeidas = QHash<QByteArray, TFechaLeida>;
+    // text, for each date or time column: per statement, or, read forward,
+    // for the table's whole pass (TPrivado::FechasLeidas).
+    using TFechaLeida = TFechaLeidaTabla;
+    using TFechasLeidas = TFechasLeidasTabla;
     constexpr qsizetype kFechasLeidasMaximo = 4096;
     const auto esFecha = [](const fw::db::TColumnInfo& C) {
         return C.Kind == TColumnKind::DateTime || C.Kind == TColumnKind::Time;
     };
-    std::vector<std::unique_ptr<TFechasLeidas>> fechas;
-    if (std::any_of(columnas.cbegin(), columnas.cend(), esFecha)) {
-        fechas.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            if (esFecha(columnas.at(i)))
-                fechas[static_cast<size_t>(i)] = std::make_unique<TFechasLeidas>();
+    std::vector<std::unique_ptr<TFechasLeidas>> fechasSentencia;
+    std::vector<std::unique_ptr<TFechasLeidas>>& fechas =
+        T.LecturaHaciaAdelante ? T.d->FechasLeidas : fechasSentencia;
+    if (fechas.size() != static_cast<size_t>(n)) {
+        fechas.clear();
+        if (std::any_of(columnas.cbegin(), columnas.cend(), esFecha)) {
+            fechas.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                if (esFecha(columnas.at(i)))
+                    fechas[static_cast<size_t>(i)] = std::make_unique<TFechasLeidas>();
+        }
     }
     // A value the engine gives in the field's own type goes into the rows
     // held as it is (texts as their UTF-8 bytes, made QString only when a
@@ -669,10 +673,18 @@ void TZRBTableInterno::EscribirTamanoBloque(TZRBTable& T, int N)
 
 bool TZRBTableInterno::ModoCompleto(const TZRBTable& T)
 {
-    if (T.Mostrar100Percent || T.d->CamposPaginacion.isEmpty())
+    if (T.d->CamposPaginacion.isEmpty())
         return true;
+    // A grid that selects several rows holds every row.
     const TZRBEnlaceDataSource* enlace = Enlace(T);
-    return enlace && enlace->RejillaVisible() && enlace->RejillaMultiSeleccion();
+    if (enlace && enlace->RejillaVisible() && enlace->RejillaMultiSeleccion())
+        return true;
+    // Read forward, a key closed by the primary key names each row: the
+    // blocks read by key give every row once, in order, without holding
+    // them all.
+    if (T.LecturaHaciaAdelante && !T.d->ClavePrimaria.isEmpty())
+        return false;
+    return T.Mostrar100Percent;
 }
 
 QVariantList TZRBTableInterno::ClaveDeFila(const TZRBTable& T, const TFila& Fila)

@@ -5,6 +5,8 @@
 #include "platform/dataset/AlmacenFilas.h"
 #include "platform/db/Dialect.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A statement and its values, in the order of its "?".
 struct TSentenciaTabla {
@@ -20,6 +23,18 @@ struct TSentenciaTabla {
     QVariantList Valores;
     int Limite = 0; // the rows it reads at most (0: not limited)
 };
+
+// A date-time read from a text (SQLite keeps them as text), kept by its text
+// for the column it was read from. A local date-time (of a date-time column)
+// is kept in the rows held as its day and time, which make the very same
+// QDateTime again: a listing writes its text without one.
+struct TFechaLeidaTabla {
+    QVariant Valor;
+    bool Tipada = false;
+    qlonglong Dia = 0;
+    int Ms = 0;
+};
+using TFechasLeidasTabla = QHash<QByteArray, TFechaLeidaTabla>;
 
 struct TZRBTable::TPrivado {
     // Connection.
@@ -70,6 +85,11 @@ struct TZRBTable::TPrivado {
     // The values of Range's "?".
     QVariantList ValoresRango;
 
+    // Read forward, the date texts read are kept from block to block (a
+    // listing's blocks repeat the same few dates): one per date column, the
+    // rest empty. Let go at open and close.
+    std::vector<std::unique_ptr<TFechasLeidasTabla>> FechasLeidas;
+
     // The form's handlers, called by the table's hooks.
     std::function<void(fw::dataset::TDataSet&, bool&)> FiltroFormulario;
     std::function<void(fw::dataset::TDataSet&)> OldOnNewRecord;
@@ -117,7 +137,7 @@ struct TZRBTableInterno {
     // The key condition on the first N paging fields: rows after (">"),
     // before ("<"), at or after (">="), at or before ("<=") the values.
     static QString CondicionClave(const TZRBTable& T, const QVariantList& Valores, const QString& Operador,
-                                  QVariantList& Parametros);
+                                  QVariantList& Parametros, bool DeClase = false);
     // SELECT of the table's columns with the WHERE condition Where (may be
     // empty) joined to the table's own, ordered, limited (0: no limit).
     static TSentenciaTabla Seleccion(const TZRBTable& T, const QString& Where, const QVariantList& Valores,
@@ -151,7 +171,10 @@ struct TZRBTableInterno {
     // Loads: the first block, the last block, the block at or after a key.
     static void CargarPrimero(TZRBTable& T);
     static void CargarUltimo(TZRBTable& T);
-    static bool CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida);
+    // Exacta: only a block whose first row has the key (DeClase: Clave in
+    // its columns' kinds already) is taken; otherwise the rows held stay.
+    static bool CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida, bool Exacta = false,
+                            bool DeClase = false);
     static bool AnexarSiguiente(TZRBTable& T);
     static bool AnteponerAnterior(TZRBTable& T);
     // DeClase: Clave is in its columns' kinds already (ClaveDeClase).

@@ -226,6 +226,14 @@ static bool TZRBTableIrAClave(TZRBTable& T, const QVariantList& Valores, bool Ex
 bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase)
 {
     TZRBTable::TPrivado& d = *T.d;
+    if (!ModoCompleto(T)) {
+        // The block at the key is read aside and taken only when it begins
+        // with the key sought: the rows held are neither copied nor put back.
+        if (!CargarDesde(T, Valores, true, Exacta, DeClase))
+            return false;
+        T.TomarFilaDelCursor();
+        return true;
+    }
     const fw::dataset::TAlmacenFilas filas = d.Filas;
     const int pos = d.Pos;
     const bool inicio = d.Inicio, fin = d.Fin, completo = d.Completo;

@@ -259,10 +259,13 @@ void TfGENELPRO::AntesDeImprimir(bool& Imprimir)
     TQuickRep* r = fInforme.get();
     r->DataSet = DataSet;
     r->ReportTitle = Titulo;
-    // A keyed table lists every row, not the block it shows on screen.
+    // A keyed table lists every row, not the block it shows on screen; the
+    // report reads them once, first to last: with a primary key, a window of
+    // blocks read by key, not every row held at once.
     if (auto* tabla = qobject_cast<TZRBTable*>(DataSet)) {
         tabla->Close();
         tabla->Mostrar100Percent = true;
+        tabla->LecturaHaciaAdelante = true;
         tabla->Open();
     }
     r->Page.PaperSize = TamanioPagina == QLatin1String("A3") ? TQRPaperSize::A3 : TQRPaperSize::A4;

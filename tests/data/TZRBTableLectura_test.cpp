@@ -11,6 +11,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -327,6 +328,104 @@ TEST_F(TablaLectura, TodasLasFilasSeLeenEnBloquesEncadenadosConSusValores)
     EXPECT_EQ(texto->AsString(), QStringLiteral("T70"));
     ASSERT_TRUE(t->FindKey({1200}));
     EXPECT_EQ(texto->Value().toString(), QStringLiteral("T1200"));
+}
+
+// A listing reads its rows once forward: the table holds a window of blocks
+// read by key instead of every row, gives every row once and in order with
+// its values, counts them by the server, lets the rows behind it go, and
+// still moves back and finds a key. The report printed from it is the one
+// printed from the table holding every row.
+TEST_F(TablaLectura, UnaLecturaHaciaAdelanteDaCadaFilaSinRetenerlasTodas)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    constexpr int kUltima = 1500;
+    Ejecutar("INSERT INTO LECT (Codigo, Texto, Importe) WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 "
+             "FROM n WHERE i < "
+             + QString::number(kUltima) + ") SELECT i, 'T' || CAST(i AS VARCHAR(10)), i * 0.25 FROM n");
+    const auto abrir = [&](bool HaciaAdelante) {
+        auto t = std::make_unique<TZRBTable>();
+        t->SetConnection(servicios->Database());
+        t->SetTableName("LECT");
+        t->Mostrar100Percent = true; // what a listing asks for; forward reading goes first
+        t->LecturaHaciaAdelante = HaciaAdelante;
+        t->NumRegistrosBloqueContiguo = "100";
+        t->Traza = true;
+        t->Open();
+        return t;
+    };
+    auto t = abrir(true);
+    fw::dataset::TField* codigo = t->FieldByName("Codigo");
+    fw::dataset::TField* texto = t->FieldByName("Texto");
+    fw::dataset::TField* importe = t->FieldByName("Importe");
+    int esperado = 1;
+    for (t->First(); !t->Eof(); t->Next(), ++esperado) {
+        SCOPED_TRACE(esperado);
+        ASSERT_EQ(codigo->AsInteger(), esperado);
+        if (esperado < 4)
+            continue;
+        EXPECT_EQ(texto->AsString(), QStringLiteral("T") + QString::number(esperado));
+        EXPECT_EQ(importe->AsFloat(), esperado * 0.25);
+    }
+    EXPECT_EQ(esperado, kUltima + 1);
+    // Blocks of 100 rows (the last full one followed by an empty read); the
+    // first rows are no longer held, the last ones are.
+    EXPECT_EQ(t->SentenciasEnviadas.size(), kUltima / 100 + 1);
+    EXPECT_LT(TZRBTableInterno::BuscarEnFilas(*t, {1}), 0);
+    EXPECT_LT(TZRBTableInterno::BuscarEnFilas(*t, {kUltima - 200}), 0);
+    EXPECT_GE(TZRBTableInterno::BuscarEnFilas(*t, {kUltima}), 0);
+    EXPECT_EQ(t->RecordCount(), kUltima);
+    t->Last();
+    for (int atras = kUltima; atras > kUltima - 350; --atras) {
+        t->Prior();
+        ASSERT_EQ(codigo->AsInteger(), atras - 1);
+    }
+    ASSERT_TRUE(t->FindKey({70}));
+    EXPECT_EQ(texto->AsString(), QStringLiteral("T70"));
+
+    // The same report from either table: every page, every text.
+    const auto textos = [](TZRBTable& Tabla) {
+        fw::report::TQuickRep informe;
+        informe.DataSet = &Tabla;
+        fw::report::TQRBand* detalle = informe.AddBand("Detalle", fw::report::TQRBandType::Detail);
+        detalle->Height = 15;
+        int x = 0;
+        for (const char* campo : {"Codigo", "Texto", "Importe"}) {
+            auto* item = detalle->Add<fw::report::TQRDBText>(campo);
+            item->DataSet = &Tabla;
+            item->DataField = campo;
+            item->Left = x;
+            item->Width = 100;
+            item->Height = 15;
+            x += 110;
+        }
+        auto* mascara = detalle->Add<fw::report::TQRDBText>("Mascara");
+        mascara->DataSet = &Tabla;
+        mascara->DataField = "Importe";
+        mascara->Mask = "#,##0.00";
+        mascara->Left = x;
+        mascara->Width = 100;
+        mascara->Height = 15;
+        fw::report::TQRBand* resumen = informe.AddBand("Resumen", fw::report::TQRBandType::Summary);
+        auto* suma = resumen->Add<fw::report::TQRExpr>("Suma");
+        suma->Expression = "Sum(Importe)";
+        suma->Master = &informe;
+        EXPECT_TRUE(informe.Prepare());
+        QStringList r;
+        for (const fw::report::TPaginaPreparada& p : informe.PreparedPages().Pages())
+            for (const fw::report::TBandaImpresa& b : p.Bandas)
+                for (const fw::report::TElementoPagina& e : b.Elementos)
+                    r << QString::number(p.Numero) + QLatin1Char(' ') + QString::number(b.Top) + QLatin1Char(' ')
+                             + e.Texto;
+        return r;
+    };
+    auto todas = abrir(false);
+    const QStringList haciaAdelante = textos(*t);
+    const QStringList deTodas = textos(*todas);
+    EXPECT_GT(haciaAdelante.size(), kUltima * 4);
+    EXPECT_EQ(haciaAdelante, deTodas);
+    EXPECT_TRUE(std::any_of(haciaAdelante.cbegin(), haciaAdelante.cend(),
+                            [](const QString& s) { return s.endsWith(QStringLiteral(" 374,75")); }));
 }
 
 TEST_F(TablaLectura, ClaveDeTextoSeBuscaSinMayusculas)
