@@ -59,7 +59,8 @@ public:
         QString Nombre;
         friend bool operator==(const TNombre& a, const TNombre& b)
         {
-            return a.Nombre.compare(b.Nombre, Qt::CaseInsensitive) == 0;
+            return a.Nombre.size() == b.Nombre.size()
+                   && (a.Nombre == b.Nombre || a.Nombre.compare(b.Nombre, Qt::CaseInsensitive) == 0);
         }
         friend size_t qHash(const TNombre& n, size_t Semilla) noexcept;
     };
