@@ -454,6 +454,7 @@ void TfFACTLALB::RellenarCabeceras(TfVAZEROVE& Impresion)
     fComposicion = TMDFacturacion::Parametro(QStringLiteral("CfgDescripcionAlbaran"));
     fLineasAlternativasGenerales = TMDFacturacion::Parametro(QStringLiteral("LineasAlternativas"));
     fImpuestoEcologico = TMDFacturacion::Parametro(QStringLiteral("TieneImpuestoEcologico")) == QLatin1String("SI");
+    fSeparadorMembrete = SeparadorMembrete();
     TCacheListado cache;
     const QList<TFilaListado> seleccion = AlbaranesSeleccionados();
     fw::db::TDbConnection* escritura =

@@ -168,4 +168,5 @@ private:
     QString fComposicion;
     QString fLineasAlternativasGenerales;
     bool fImpuestoEcologico = false;
+    QString fSeparadorMembrete;
 };

@@ -103,7 +103,7 @@ TValoresTemporal TfFACTLALB::CabeceraAlbaran(const TFilaListado& Albaran, TCache
     f.insert(QStringLiteral("FechaAlbaran"), Albaran.Valor(QStringLiteral("Fecha")));
     copiar({"NumeroAlbaran", "CodigoCliente", "Nombre", "RazonSocial", "Direccion", "CodigoPostal", "Poblacion",
             "Provincia", "Pais", "CodigoDireccionEnvio"});
-    f.insert(QStringLiteral("Membrete"), Membrete(Albaran));
+    f.insert(QStringLiteral("Membrete"), Membrete(Albaran, fSeparadorMembrete));
     QString cif = Albaran.Texto(QStringLiteral("CIF"));
 
     const TFilaListado cliente = Cliente(Albaran.Entero(QStringLiteral("CodigoCliente")), Cache);
@@ -166,7 +166,7 @@ TValoresTemporal TfFACTLALB::CabeceraAlbaran(const TFilaListado& Albaran, TCache
             for (const char* c :
                  {"Nombre", "RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais", "CIF"})
                 f.insert(QLatin1String(c) + QStringLiteral("CCompra"), grupo.Valor(QLatin1String(c)));
-            f.insert(QStringLiteral("MembreteCCompra"), Membrete(grupo));
+            f.insert(QStringLiteral("MembreteCCompra"), Membrete(grupo, fSeparadorMembrete));
         }
         if (ListadoAduana && !aduanaEncontrada)
             f.insert(QStringLiteral("CodigoImpreso"),
