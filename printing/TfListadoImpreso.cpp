@@ -80,6 +80,26 @@ QString TextoDefinicion(const QString& Titulo, const QList<TColumnaDefinida>& Co
 
 // ------------------------------------------------------------ rows
 
+size_t qHash(const TFilaListado::TNombre& n, size_t Semilla) noexcept
+{
+    size_t h = Semilla ^ 0x9e3779b97f4a7c15ULL;
+    for (const QChar c : n.Nombre) {
+        const char16_t u = c.unicode();
+        const char16_t plegado = u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : c.toCaseFolded().unicode();
+        h = (h ^ plegado) * 0x100000001b3ULL;
+    }
+    return h;
+}
+
+QStringList TFilaListado::Campos() const
+{
+    QStringList r;
+    r.reserve(fValores.size());
+    for (auto it = fValores.cbegin(); it != fValores.cend(); ++it)
+        r << it.key().Nombre.toLower();
+    return r;
+}
+
 QString TFilaListado::Texto(const QString& Campo) const
 {
     const QVariant v = Valor(Campo);
@@ -282,10 +302,15 @@ QList<TFilaListado> TfListadoImpreso::Filas(const QStringList& Campos, const QSt
         return filas;
     const QList<QVariantList> leidas = ModuloDatos->FilasSentencia(
         QStringLiteral("SELECT ") + Campos.join(QStringLiteral(", ")) + u' ' + Resto, Valores, Modo);
+    QStringList nombres;
+    nombres.reserve(Campos.size());
+    for (const QString& c : Campos)
+        nombres << c.section(u' ', -1).section(u'.', -1);
+    filas.reserve(leidas.size());
     for (const QVariantList& l : leidas) {
         TFilaListado f;
-        for (int i = 0; i < Campos.size(); ++i)
-            f.Poner(Campos.at(i).section(u' ', -1).section(u'.', -1), l.value(i));
+        for (int i = 0; i < nombres.size(); ++i)
+            f.Poner(nombres.at(i), l.value(i));
         filas << f;
     }
     return filas;

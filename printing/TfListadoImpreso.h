@@ -40,9 +40,9 @@ class TField;
 // One row read from the company database: values by column name (any case).
 class TFilaListado {
 public:
-    void Poner(const QString& Campo, const QVariant& Valor) { fValores.insert(Campo.toLower(), Valor); }
-    QVariant Valor(const QString& Campo) const { return fValores.value(Campo.toLower()); }
-    bool Contiene(const QString& Campo) const { return fValores.contains(Campo.toLower()); }
+    void Poner(const QString& Campo, const QVariant& Valor) { fValores.insert(TNombre{Campo}, Valor); }
+    QVariant Valor(const QString& Campo) const { return fValores.value(TNombre{Campo}); }
+    bool Contiene(const QString& Campo) const { return fValores.contains(TNombre{Campo}); }
     // Dates in the regional form, whole numbers read as doubles without
     // decimals.
     QString Texto(const QString& Campo) const;
@@ -50,10 +50,23 @@ public:
     double Real(const QString& Campo) const;
     // Invalid when the column is empty (or before 1/1/1900).
     QDateTime Fecha(const QString& Campo) const;
-    QStringList Campos() const { return fValores.keys(); }
+    // The names in lower case.
+    QStringList Campos() const;
+
+    // A column name compared and hashed without case, so that a lookup
+    // makes no lower-case copy of the name it is given.
+    struct TNombre {
+        QString Nombre;
+        friend bool operator==(const TNombre& a, const TNombre& b)
+        {
+            return a.Nombre.size() == b.Nombre.size()
+                   && (a.Nombre == b.Nombre || a.Nombre.compare(b.Nombre, Qt::CaseInsensitive) == 0);
+        }
+        friend size_t qHash(const TNombre& n, size_t Semilla) noexcept;
+    };
 
 private:
-    QHash<QString, QVariant> fValores;
+    QHash<TNombre, QVariant> fValores;
 };
 
 // One column of a temporary table as the templates address it.

@@ -51,17 +51,26 @@ QString TfListadoDocumentoCompras::UltimoDiaAnio()
 
 QString TfListadoDocumentoCompras::Membrete(const TFilaListado& Documento)
 {
+    return Membrete(Documento, SeparadorMembrete());
+}
+
+QString TfListadoDocumentoCompras::SeparadorMembrete()
+{
+    return Fila({QStringLiteral("CaracterSeparadorCRLF")}, QStringLiteral("FROM PARAGENE ORDER BY IdRegistro LIMIT 1"),
+                {})
+        .Texto(QStringLiteral("CaracterSeparadorCRLF"));
+}
+
+QString TfListadoDocumentoCompras::Membrete(const TFilaListado& Documento, const QString& Separador)
+{
     const QString crlf = QStringLiteral("\r\n");
     QString membrete = Documento.Texto(QStringLiteral("Nombre")) + crlf + Documento.Texto(QStringLiteral("RazonSocial"))
                        + crlf + Documento.Texto(QStringLiteral("Direccion")) + crlf
                        + Documento.Texto(QStringLiteral("CodigoPostal")) + u' '
                        + Documento.Texto(QStringLiteral("Poblacion")) + crlf
                        + Documento.Texto(QStringLiteral("Provincia")) + u' ' + Documento.Texto(QStringLiteral("Pais"));
-    const QString separador =
-        Fila({QStringLiteral("CaracterSeparadorCRLF")}, QStringLiteral("FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {})
-            .Texto(QStringLiteral("CaracterSeparadorCRLF"));
-    if (!separador.isEmpty())
-        membrete.replace(separador, crlf);
+    if (!Separador.isEmpty())
+        membrete.replace(Separador, crlf);
     membrete.replace(crlf + crlf, crlf);
     return membrete;
 }

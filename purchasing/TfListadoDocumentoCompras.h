@@ -31,6 +31,10 @@ public:
     // country; the general parameters' line-break character made a line
     // break and a doubled break made one (one pass).
     static QString Membrete(const TFilaListado& Documento);
+    // The same with that character already read (SeparadorMembrete), for a
+    // run that makes the block of many documents.
+    static QString Membrete(const TFilaListado& Documento, const QString& Separador);
+    static QString SeparadorMembrete();
     // The descriptions of a document's codes: its payment term's
     // (DescripcionFPago), its carrier's name (NombreTransporte) and, where
     // the table has them, its currency's (DescripcionMoneda,

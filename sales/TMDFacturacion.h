@@ -18,7 +18,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -206,9 +208,17 @@ public:
     // gives that invoice's values when it has them stored. Redefinable.
     static void CalculaTotalesAlbaran(int NumeroAlbaran, const QString& Opciones, bool EnMonedaBase,
                                       TTotalesAlbaran& Totales);
+    // The same for many notes at once (the figures CalculaTotalesAlbaran
+    // gives each), into Totales by number; a redefined routine is asked
+    // note by note.
+    static void CalculaTotalesAlbaranes(const QList<int>& Numeros, const QString& Opciones, bool EnMonedaBase,
+                                        QHash<int, TTotalesAlbaran>& Totales);
     // Fully invoiced: with Linea 0, the note has lines and every one carries
     // a final or provisional invoice number; otherwise that one line does.
     static bool EsAlbaranFacturado(int NumeroAlbaran, int Linea);
+    // Of Numeros, the notes fully invoiced (as EsAlbaranFacturado with Linea
+    // 0): a list of numbers a statement.
+    static QSet<int> AlbaranesFacturados(const QList<int>& Numeros);
     // Has an invoiced line (final or provisional): the header is locked,
     // the note cannot be deleted, its remarks change only by their own
     // command.

@@ -10,6 +10,7 @@
 #include "helpers/Referencias.h"
 #include "helpers/Textos.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
 #include "sales/TotalesVentas.h"
 #include "warehouse/TMDAlmacen.h"
@@ -136,6 +137,53 @@ void TMDFacturacion::CalculaTotalesAlbaran(int NumeroAlbaran, const QString& Opc
     TotalesDeFacturaAlb(*c, NumeroAlbaran, EnMonedaBase, Totales);
 }
 
+void TMDFacturacion::CalculaTotalesAlbaranes(const QList<int>& Numeros, const QString& Opciones, bool EnMonedaBase,
+                                             QHash<int, TTotalesAlbaran>& Totales)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (EsRutinaRedefinida(QStringLiteral("CalculaTotalesAlbaran")) || !c) {
+        for (int n : Numeros)
+            if (n != 0) {
+                TTotalesAlbaran t{};
+                CalculaTotalesAlbaran(n, Opciones, EnMonedaBase, t);
+                Totales.insert(n, t);
+            }
+        return;
+    }
+    QString opciones = Opciones;
+    opciones.remove(u' ');
+    if (EnMonedaBase)
+        opciones += QStringLiteral(",EnMonedaBase");
+    QHash<int, fw::funciones::TTotalesVenta> calculados;
+    fw::funciones::fnTalven_CalculaTotalesAlbaranes(
+        fw::funciones::LectorMemorizado(fw::funciones::LectorConexion(*c)), Numeros, opciones, calculados);
+    // A note whose lines all went into one invoice may take its figures:
+    // the invoices of the notes' lines, a list of numbers a statement.
+    constexpr qsizetype kNotasPorSentencia = 512;
+    QList<int> facturadas;
+    for (qsizetype desde = 0; desde < Numeros.size(); desde += kNotasPorSentencia) {
+        QVariantList numeros;
+        for (int n : Numeros.mid(desde, kNotasPorSentencia))
+            if (n != 0)
+                numeros << n;
+        if (numeros.isEmpty())
+            continue;
+        const QString lista = fw::db::ListaValores(numeros);
+        c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, MIN(COALESCE(NumeroFactura, 0)), MAX(COALESCE(NumeroFactura, "
+                                   "0)) FROM LALBARAN WHERE NumeroAlbaran IN (")
+                        + lista + QStringLiteral(") GROUP BY NumeroAlbaran"),
+                    numeros, 3, [&](const QVariant* v) {
+                        const qlonglong factura = static_cast<qlonglong>(NumeroAlb(v[1]));
+                        if (factura > 0 && factura == static_cast<qlonglong>(NumeroAlb(v[2])))
+                            facturadas << static_cast<int>(NumeroAlb(v[0]));
+                    });
+    }
+    for (auto it = calculados.cbegin(); it != calculados.cend(); ++it)
+        Totales.insert(it.key(), ArregloTotalesAlb(it.value()));
+    for (int n : std::as_const(facturadas))
+        TotalesDeFacturaAlb(*c, n, EnMonedaBase, Totales[n]);
+}
+
 bool TMDFacturacion::EsAlbaranFacturado(int NumeroAlbaran, int Linea)
 {
     fw::db::TDbConnection* c = Conexion();
@@ -158,6 +206,30 @@ bool TMDFacturacion::EsAlbaranFacturado(int NumeroAlbaran, int Linea)
                     sinFactura = NumeroAlb(v[1]);
                 });
     return lineas > 0 && sinFactura == 0;
+}
+
+QSet<int> TMDFacturacion::AlbaranesFacturados(const QList<int>& Numeros)
+{
+    QSet<int> r;
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return r;
+    constexpr qsizetype kNotasPorSentencia = 512;
+    for (qsizetype desde = 0; desde < Numeros.size(); desde += kNotasPorSentencia) {
+        QVariantList numeros;
+        for (int n : Numeros.mid(desde, kNotasPorSentencia))
+            numeros << n;
+        const QString lista = fw::db::ListaValores(numeros);
+        c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, COUNT(*), SUM(CASE WHEN COALESCE(NumeroFactura, 0) = 0 AND "
+                                   "COALESCE(NumeroFacturaProvisional, 0) = 0 THEN 1 ELSE 0 END) FROM LALBARAN WHERE "
+                                   "NumeroAlbaran IN (")
+                        + lista + QStringLiteral(") GROUP BY NumeroAlbaran"),
+                    numeros, 3, [&](const QVariant* v) {
+                        if (NumeroAlb(v[1]) > 0 && NumeroAlb(v[2]) == 0)
+                            r.insert(static_cast<int>(NumeroAlb(v[0])));
+                    });
+    }
+    return r;
 }
 
 bool TMDFacturacion::TieneLineaFacturada(int NumeroAlbaran)

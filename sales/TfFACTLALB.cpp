@@ -326,7 +326,7 @@ QList<TFilaListado> TfFACTLALB::AlbaranesSeleccionados() const
     return r;
 }
 
-bool TfFACTLALB::AlbaranATomar(int NumeroAlbaran) const
+bool TfFACTLALB::AlbaranATomar(int NumeroAlbaran, const TCacheListado& Cache) const
 {
     const bool facturados = ListarAlbaranesFacturados->isChecked();
     const bool noFacturados = ListarAlbaranesNoFacturados->isChecked();
@@ -334,7 +334,107 @@ bool TfFACTLALB::AlbaranATomar(int NumeroAlbaran) const
         return true;
     if (!facturados && !noFacturados)
         return false;
-    return TMDFacturacion::EsAlbaranFacturado(NumeroAlbaran, 0) ? facturados : noFacturados;
+    return Cache.Facturados.contains(NumeroAlbaran) ? facturados : noFacturados;
+}
+
+void TfFACTLALB::ReunirAlbaranes(const QList<int>& Numeros, TCacheListado& Cache) const
+{
+    Cache.Lineas.clear();
+    Cache.Totales.clear();
+    Cache.Eco.clear();
+    Cache.DocumentosTransporte.clear();
+    Cache.ConResponsabilidad.clear();
+    Cache.Facturados.clear();
+    if (Numeros.isEmpty())
+        return;
+    QVariantList numeros, textos, claves;
+    for (int n : Numeros) {
+        numeros << n;
+        textos << QString::number(n);
+        claves << QString::number(n) << QString::number(n) + u'|';
+    }
+    const QString lista = fw::db::ListaValores(numeros);
+    const QString listaTextos = fw::db::ListaValores(textos);
+    const QString listaClaves = fw::db::ListaValores(claves);
+
+    for (const TFilaListado& l : Filas(
+             {QStringLiteral("NumeroAlbaran"), QStringLiteral("Linea"), QStringLiteral("CodigoArticulo"),
+              QStringLiteral("Descripcion"), QStringLiteral("DescripcionAmpliada"), QStringLiteral("Version"),
+              QStringLiteral("NumeroLote"), QStringLiteral("Cantidad"), QStringLiteral("Cantidad2"),
+              QStringLiteral("Precio"), QStringLiteral("Dto1"), QStringLiteral("Dto2"), QStringLiteral("Dto3"),
+              QStringLiteral("Importe"), QStringLiteral("NumeroBultos"), QStringLiteral("NumeroRegistro"),
+              QStringLiteral("LineaRegistro"), QStringLiteral("NumeroMovimiento")},
+             QStringLiteral("FROM LALBARAN WHERE NumeroAlbaran IN (") + lista
+                 + QStringLiteral(") ORDER BY NumeroAlbaran, Linea"),
+             numeros))
+        Cache.Lineas[l.Entero(QStringLiteral("NumeroAlbaran"))] << l;
+
+    // The customer orders of the lines not read yet.
+    QVariantList pedidos;
+    for (const QList<TFilaListado>& lineas : std::as_const(Cache.Lineas))
+        for (const TFilaListado& l : lineas) {
+            const int pedido = l.Entero(QStringLiteral("NumeroRegistro"));
+            if (!Cache.Pedidos.contains(pedido)) {
+                Cache.Pedidos.insert(pedido, TFilaListado());
+                if (pedido != 0)
+                    pedidos << pedido;
+            }
+        }
+    if (!pedidos.isEmpty()) {
+        const QString listaPedidos = fw::db::ListaValores(pedidos);
+        for (const TFilaListado& p : Filas({QStringLiteral("NumeroRegistro"), QStringLiteral("SuPedido"),
+                                            QStringLiteral("Fecha"), QStringLiteral("NumeroRegistroWeb")},
+                                           QStringLiteral("FROM PEDIDO WHERE NumeroRegistro IN (") + listaPedidos
+                                               + u')',
+                                           pedidos))
+            Cache.Pedidos.insert(p.Entero(QStringLiteral("NumeroRegistro")), p);
+    }
+
+    TMDFacturacion::CalculaTotalesAlbaranes(Numeros, QStringLiteral("Todo"), false, Cache.Totales);
+
+    if (fImpuestoEcologico)
+        for (const TFilaListado& e :
+             Filas({QStringLiteral("NumeroAlbaran"), QStringLiteral("SUM(Importe) AS Eco")},
+                   QStringLiteral("FROM LALBARAN WHERE NumeroAlbaran IN (") + lista
+                       + QStringLiteral(") AND Linea >= 9000 GROUP BY NumeroAlbaran"),
+                   numeros))
+            Cache.Eco.insert(e.Entero(QStringLiteral("NumeroAlbaran")), e.Real(QStringLiteral("Eco")));
+
+    // The first electronic transport document of each note.
+    QVariantList valores{QStringLiteral("Albaran")};
+    valores += textos;
+    for (const TFilaListado& d :
+         Filas({QStringLiteral("NumeroDocumentoAux"), QStringLiteral("NumeroDocumento")},
+               QStringLiteral("FROM LDECA WHERE TipoDocumentoAux = ? AND NumeroDocumentoAux IN (") + listaTextos
+                   + QStringLiteral(") ORDER BY NumeroDocumentoAux, NumeroDocumento"),
+               valores)) {
+        const int numero = d.Texto(QStringLiteral("NumeroDocumentoAux")).trimmed().toInt();
+        if (!Cache.DocumentosTransporte.contains(numero))
+            Cache.DocumentosTransporte.insert(numero, d.Texto(QStringLiteral("NumeroDocumento")));
+    }
+
+    // The notes with a responsibility record (kept with or without a
+    // final "|"): only those are looked up one by one.
+    if (ModuloDatos) {
+        QVariantList v{ModuloDatos->NombreTablaOriginal(QStringLiteral("ALBARAN"))};
+        v += claves;
+        for (const TFilaListado& r :
+             Filas({QStringLiteral("ClaveTabla")},
+                   QStringLiteral("FROM ") + ModuloDatos->NombreTablaReal(QStringLiteral("RESPDOC"))
+                       + QStringLiteral(" WHERE NombreTabla = ? AND ClaveTabla IN (") + listaClaves + u')',
+                   v)) {
+            QString clave = r.Texto(QStringLiteral("ClaveTabla")).trimmed();
+            if (clave.endsWith(u'|'))
+                clave.chop(1);
+            bool ok = false;
+            const int numero = clave.toInt(&ok);
+            if (ok)
+                Cache.ConResponsabilidad.insert(numero);
+        }
+    }
+
+    if (ListarAlbaranesFacturados->isChecked() != ListarAlbaranesNoFacturados->isChecked())
+        Cache.Facturados = TMDFacturacion::AlbaranesFacturados(Numeros);
 }
 
 // ------------------------------------------------------------ the run
@@ -345,21 +445,45 @@ bool TfFACTLALB::PrepararDatosListado(TfVAZEROVE& Impresion)
     return !ListadoCancelado();
 }
 
+// The notes go in blocks: what a block needs is read at once, and its rows
+// are written at once in one transaction of the tables' connection (taken
+// only for the writing: the reads may make a missing table of the company,
+// which the write lock of an embedded database would stop).
 void TfFACTLALB::RellenarCabeceras(TfVAZEROVE& Impresion)
 {
     fComposicion = TMDFacturacion::Parametro(QStringLiteral("CfgDescripcionAlbaran"));
     fLineasAlternativasGenerales = TMDFacturacion::Parametro(QStringLiteral("LineasAlternativas"));
     fImpuestoEcologico = TMDFacturacion::Parametro(QStringLiteral("TieneImpuestoEcologico")) == QLatin1String("SI");
+    fSeparadorMembrete = SeparadorMembrete();
     TCacheListado cache;
-    for (const TFilaListado& albaran : AlbaranesSeleccionados()) {
-        if (ListadoCanceladoAhora())
-            break;
-        if (!AlbaranATomar(albaran.Entero(QStringLiteral("NumeroAlbaran"))))
-            continue;
-        TValoresTemporal cabecera = CabeceraAlbaran(albaran, cache);
-        const QList<TValoresTemporal> lineas = LineasAlbaran(albaran, cabecera, cache);
-        EscribirFilas(*Impresion.Temporal, {cabecera});
+    const QList<TFilaListado> seleccion = AlbaranesSeleccionados();
+    fw::db::TDbConnection* escritura =
+        Impresion.Temporal->Connection() ? Impresion.Temporal->Connection()->Conexion() : nullptr;
+    bool cancelado = false;
+    for (qsizetype desde = 0; desde < seleccion.size() && !cancelado; desde += kAlbaranesPorSentencia) {
+        const qsizetype hasta = std::min(seleccion.size(), desde + kAlbaranesPorSentencia);
+        QList<int> numeros;
+        for (qsizetype i = desde; i < hasta; ++i)
+            numeros << seleccion.at(i).Entero(QStringLiteral("NumeroAlbaran"));
+        ReunirAlbaranes(numeros, cache);
+        QList<TValoresTemporal> cabeceras, lineas;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            if (ListadoCanceladoAhora()) {
+                cancelado = true;
+                break;
+            }
+            const TFilaListado& albaran = seleccion.at(i);
+            if (!AlbaranATomar(numeros.at(i - desde), cache))
+                continue;
+            TValoresTemporal cabecera = CabeceraAlbaran(albaran, cache);
+            lineas += LineasAlbaran(albaran, cabecera, cache);
+            cabeceras << cabecera;
+        }
+        const bool transaccion = escritura && escritura->BeginTransaction();
+        EscribirFilas(*Impresion.Temporal, cabeceras);
         EscribirFilas(*Impresion.LTemporal, lineas);
+        if (transaccion && !escritura->Commit())
+            escritura->Rollback();
     }
 }
 

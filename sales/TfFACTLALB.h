@@ -21,6 +21,7 @@
 // Opened while ImpresionDirecta() is on, the window lists at once without
 // preview and closes.
 #include "purchasing/TfListadoDocumentoCompras.h"
+#include "sales/TMDFacturacion.h"
 
 #include <QDate>
 #include <QHash>
@@ -85,14 +86,29 @@ public:
         QHash<QString, QStringList> Especificaciones;
         QHash<QString, QString> Ubicaciones;
         QHash<QString, QDateTime> Caducidades;
+        // A customer's purchasing group: the group's principal customer (0
+        // none).
+        QHash<int, int> Principales;
+        // What is read at once for a block of notes (ReunirAlbaranes): each
+        // note's lines in order, its totals, eco amount, transport
+        // document, whether it has a responsibility record, and the fully
+        // invoiced notes (only when one invoicing state is listed).
+        QHash<int, QList<TFilaListado>> Lineas;
+        QHash<int, TTotalesAlbaran> Totales;
+        QHash<int, double> Eco;
+        QHash<int, QString> DocumentosTransporte;
+        QSet<int> ConResponsabilidad;
+        QSet<int> Facturados;
     };
     static QString NombreCodigo(const char* Campo, const char* Tabla, const QVariant& Codigo, TCacheListado& Cache);
     static TFilaListado Cliente(int Codigo, TCacheListado& Cache);
     static TFilaListado Articulo(const QString& Codigo, TCacheListado& Cache);
     static TFilaListado Pedido(int Numero, TCacheListado& Cache);
     // The totals of a note as the documents print them (the totals engine's
-    // figures of the note, its percentages, the rates as "21%").
-    static void AsignarTotalesAlbaran(const TFilaListado& Albaran, TValoresTemporal& Fila);
+    // figures of the note, its percentages, the rates as "21%"); from
+    // Calculados when it holds the note's.
+    static void AsignarTotalesAlbaran(const TFilaListado& Albaran, TValoresTemporal& Fila,
+                                      const QHash<int, TTotalesAlbaran>* Calculados = nullptr);
     // The names of a note's codes (agent, account manager, payment terms,
     // currency, carrier and forwarder).
     static void AsignarNombresCodigos(const TFilaListado& Albaran, TValoresTemporal& Fila, TCacheListado& Cache);
@@ -128,7 +144,10 @@ protected:
 
 private:
     QList<TFilaListado> AlbaranesSeleccionados() const;
-    bool AlbaranATomar(int NumeroAlbaran) const;
+    // Reads what the notes Numeros need, one statement for the block each
+    // kind, into Cache (the previous block's dropped).
+    void ReunirAlbaranes(const QList<int>& Numeros, TCacheListado& Cache) const;
+    bool AlbaranATomar(int NumeroAlbaran, const TCacheListado& Cache) const;
     // The header row of one note (TfFACTLALB_Cabecera.cpp); sets the note's
     // valuation, order-heading configuration and component switch.
     TValoresTemporal CabeceraAlbaran(const TFilaListado& Albaran, TCacheListado& Cache);
@@ -149,4 +168,5 @@ private:
     QString fComposicion;
     QString fLineasAlternativasGenerales;
     bool fImpuestoEcologico = false;
+    QString fSeparadorMembrete;
 };

@@ -49,14 +49,19 @@ void TfFACTLALB::AsignarNombresCodigos(const TFilaListado& Albaran, TValoresTemp
              NombreCodigo("Nombre", "TRANSPRT", Albaran.Valor(QStringLiteral("CodigoReexpedidor")), Cache));
 }
 
-void TfFACTLALB::AsignarTotalesAlbaran(const TFilaListado& Albaran, TValoresTemporal& f)
+void TfFACTLALB::AsignarTotalesAlbaran(const TFilaListado& Albaran, TValoresTemporal& f,
+                                       const QHash<int, TTotalesAlbaran>* Calculados)
 {
     const int numero = Albaran.Entero(QStringLiteral("NumeroAlbaran"));
     for (const char* c : {"DtoPPago", "RgoFinanciacion", "DtoComercial", "DtoEspecial", "ImporteEmbalaje",
                           "ImportePortes", "ImporteAnticipo", "Seguros", "Fletes"})
         f.insert(QLatin1String(c), Albaran.Valor(QLatin1String(c)));
     TTotalesAlbaran t{};
-    TMDFacturacion::CalculaTotalesAlbaran(numero, QStringLiteral("Todo"), false, t);
+    const auto calculado = Calculados ? Calculados->constFind(numero) : QHash<int, TTotalesAlbaran>::const_iterator();
+    if (Calculados && calculado != Calculados->cend())
+        t = calculado.value();
+    else
+        TMDFacturacion::CalculaTotalesAlbaran(numero, QStringLiteral("Todo"), false, t);
     const std::pair<const char*, double> totales[] = {
         {"ImporteDtoComercial", t[kImporteDtoComercialAlbaran]},
         {"ImporteDtoEspecial", t[kImporteDtoEspecialAlbaran]},
@@ -98,7 +103,7 @@ TValoresTemporal TfFACTLALB::CabeceraAlbaran(const TFilaListado& Albaran, TCache
     f.insert(QStringLiteral("FechaAlbaran"), Albaran.Valor(QStringLiteral("Fecha")));
     copiar({"NumeroAlbaran", "CodigoCliente", "Nombre", "RazonSocial", "Direccion", "CodigoPostal", "Poblacion",
             "Provincia", "Pais", "CodigoDireccionEnvio"});
-    f.insert(QStringLiteral("Membrete"), Membrete(Albaran));
+    f.insert(QStringLiteral("Membrete"), Membrete(Albaran, fSeparadorMembrete));
     QString cif = Albaran.Texto(QStringLiteral("CIF"));
 
     const TFilaListado cliente = Cliente(Albaran.Entero(QStringLiteral("CodigoCliente")), Cache);
@@ -135,12 +140,17 @@ TValoresTemporal TfFACTLALB::CabeceraAlbaran(const TFilaListado& Albaran, TCache
         // The purchasing group the customer belongs to: its principal
         // customer's data and, failing the customer's own, its customs
         // code and template.
-        const TFilaListado central =
-            Fila({QStringLiteral("CENTRAL.CodigoClientePrincipal")},
-                 QStringLiteral("FROM LCENTRAL LEFT OUTER JOIN CENTRAL ON LCENTRAL.Codigo = CENTRAL.Codigo WHERE "
-                                "LCENTRAL.CodigoCliente = ? ORDER BY LCENTRAL.Codigo LIMIT 1"),
-                 {cliente.Entero(QStringLiteral("Codigo"))});
-        const int principal = central.Entero(QStringLiteral("CodigoClientePrincipal"));
+        const int codigoCliente = cliente.Entero(QStringLiteral("Codigo"));
+        auto principalLeido = Cache.Principales.constFind(codigoCliente);
+        if (principalLeido == Cache.Principales.cend())
+            principalLeido = Cache.Principales.insert(
+                codigoCliente,
+                Fila({QStringLiteral("CENTRAL.CodigoClientePrincipal")},
+                     QStringLiteral("FROM LCENTRAL LEFT OUTER JOIN CENTRAL ON LCENTRAL.Codigo = CENTRAL.Codigo WHERE "
+                                    "LCENTRAL.CodigoCliente = ? ORDER BY LCENTRAL.Codigo LIMIT 1"),
+                     {codigoCliente})
+                    .Entero(QStringLiteral("CodigoClientePrincipal")));
+        const int principal = principalLeido.value();
         const TFilaListado grupo = principal != 0 ? Cliente(principal, Cache) : TFilaListado();
         if (grupo.Contiene(QStringLiteral("Codigo"))) {
             if (f.value(QStringLiteral("CodigoAduana")).toString().isEmpty())
@@ -156,7 +166,7 @@ TValoresTemporal TfFACTLALB::CabeceraAlbaran(const TFilaListado& Albaran, TCache
             for (const char* c :
                  {"Nombre", "RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais", "CIF"})
                 f.insert(QLatin1String(c) + QStringLiteral("CCompra"), grupo.Valor(QLatin1String(c)));
-            f.insert(QStringLiteral("MembreteCCompra"), Membrete(grupo));
+            f.insert(QStringLiteral("MembreteCCompra"), Membrete(grupo, fSeparadorMembrete));
         }
         if (ListadoAduana && !aduanaEncontrada)
             f.insert(QStringLiteral("CodigoImpreso"),
@@ -186,7 +196,7 @@ TValoresTemporal TfFACTLALB::CabeceraAlbaran(const TFilaListado& Albaran, TCache
                    observaciones);
     f.insert(QStringLiteral("ObservacionesAlbaran"), observaciones);
 
-    if (ModuloDatos) {
+    if (ModuloDatos && Cache.ConResponsabilidad.contains(numero)) {
         const QStringList campos{QStringLiteral("RealizadoPor"),       QStringLiteral("FechaRealizacion"),
                                  QStringLiteral("AprobadoPor"),        QStringLiteral("FechaAprobacion"),
                                  QStringLiteral("NombreRealizadoPor"), QStringLiteral("NombreAprobadoPor")};
@@ -201,27 +211,17 @@ TValoresTemporal TfFACTLALB::CabeceraAlbaran(const TFilaListado& Albaran, TCache
 
     if (fValorado) {
         copiar({"PorcentajeRetencionIRPF"});
-        AsignarTotalesAlbaran(Albaran, f);
+        AsignarTotalesAlbaran(Albaran, f, &Cache.Totales);
     }
 
+    // The first line's order, the eco lines' amount and the electronic
+    // transport document of the note (or "null"), as read for its block.
+    const QList<TFilaListado> lineas = Cache.Lineas.value(numero);
     f.insert(QStringLiteral("PrimerNumeroRegistro"),
-             Fila({QStringLiteral("NumeroRegistro")},
-                  QStringLiteral("FROM LALBARAN WHERE NumeroAlbaran = ? ORDER BY NumeroAlbaran, Linea LIMIT 1"),
-                  {numero})
-                 .Entero(QStringLiteral("NumeroRegistro")));
+             lineas.isEmpty() ? 0 : lineas.first().Entero(QStringLiteral("NumeroRegistro")));
     if (fImpuestoEcologico)
-        f.insert(QStringLiteral("TotalImpuestoEco"),
-                 Fila({QStringLiteral("SUM(Importe) AS Eco")},
-                      QStringLiteral("FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea >= 9000"), {numero})
-                     .Real(QStringLiteral("Eco")));
-
-    // The electronic transport document of the note, or "null".
-    const QString documento =
-        Fila({QStringLiteral("NumeroDocumento")},
-             QStringLiteral("FROM LDECA WHERE TipoDocumentoAux = ? AND NumeroDocumentoAux = ? ORDER BY NumeroDocumento "
-                            "LIMIT 1"),
-             {QStringLiteral("Albaran"), QString::number(numero)})
-            .Texto(QStringLiteral("NumeroDocumento"));
+        f.insert(QStringLiteral("TotalImpuestoEco"), Cache.Eco.value(numero, 0.0));
+    const QString documento = Cache.DocumentosTransporte.value(numero);
     f.insert(QStringLiteral("UrlVuRA"),
              documento.isEmpty()
                  ? QStringLiteral("null")

@@ -103,13 +103,7 @@ QList<TValoresTemporal> TfFACTLALB::LineasAlbaran(const TFilaListado& Albaran, T
     const bool agrupar = AgruparArticulosConDistintoLote->isChecked();
     const bool conCabeceras = fCfgLineasAlternativas.trimmed() != QLatin1String("NO");
     const bool conSeparador = !fCfgLineasAlternativas.contains(QLatin1String("SinLineaSeparadora"));
-    const QList<TFilaListado> lineas = Filas(
-        {QStringLiteral("Linea"), QStringLiteral("CodigoArticulo"), QStringLiteral("Descripcion"),
-         QStringLiteral("DescripcionAmpliada"), QStringLiteral("Version"), QStringLiteral("NumeroLote"),
-         QStringLiteral("Cantidad"), QStringLiteral("Cantidad2"), QStringLiteral("Precio"), QStringLiteral("Dto1"),
-         QStringLiteral("Dto2"), QStringLiteral("Dto3"), QStringLiteral("Importe"), QStringLiteral("NumeroBultos"),
-         QStringLiteral("NumeroRegistro"), QStringLiteral("LineaRegistro"), QStringLiteral("NumeroMovimiento")},
-        QStringLiteral("FROM LALBARAN WHERE NumeroAlbaran = ? ORDER BY Linea"), {numero});
+    const QList<TFilaListado> lineas = Cache.Lineas.value(numero);
 
     QList<TValoresTemporal> filas;
     QList<std::pair<TClaveAgrupacion, qsizetype>> agrupadas;

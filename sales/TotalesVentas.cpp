@@ -6,6 +6,7 @@
 #include "helpers/Redondeo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/FuncionesSQL.h"
+#include "platform/db/InsercionFilas.h"
 
 #include <QHash>
 #include <memory>
@@ -530,6 +531,91 @@ bool fnTalven_CalculaTotalesAlbaran(const TLectorVentas& Lector, int NumeroAlbar
     return TotalesDocumento(Lector, QStringLiteral("ALBARAN"), QStringLiteral("LALBARAN"),
                             QStringLiteral("NumeroAlbaran"), QStringLiteral("PARAFACT"), NumeroAlbaran, Opciones,
                             Totales, Motivo, true);
+}
+
+bool fnTalven_CalculaTotalesAlbaranes(const TLectorVentas& Lector, const QList<int>& Numeros, const QString& Opciones,
+                                      QHash<int, TTotalesVenta>& Totales)
+{
+    // Notes bound in one statement: lists of a few sizes only, each text
+    // kept prepared.
+    constexpr qsizetype kNotasPorSentencia = 512;
+    QHash<int, TDocumentoVenta> notas;
+    bool ok = true;
+    const bool excluirAnulados = Opciones.contains(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive);
+    for (qsizetype desde = 0; desde < Numeros.size(); desde += kNotasPorSentencia) {
+        QVariantList numeros;
+        for (int n : Numeros.mid(desde, kNotasPorSentencia))
+            if (n != 0) {
+                numeros << n;
+                Totales.insert(n, TTotalesVenta());
+            }
+        if (numeros.isEmpty())
+            continue;
+        const QString lista = fw::db::ListaValores(numeros);
+        ok = Lector(QStringLiteral("SELECT NumeroAlbaran, ") + ColumnasCabeceraVenta()
+                        + QStringLiteral(", PorcentajeRetencionIRPF FROM ALBARAN WHERE NumeroAlbaran IN (") + lista
+                        + u')',
+                    numeros, 15,
+                    [&](const QVariant* v) {
+                        TDocumentoVenta d;
+                        CabeceraDocumentoVenta(v + 1, d);
+                        d.PorcentajeRetencionIRPF = Numero(v[14]);
+                        notas.insert(static_cast<int>(Numero(v[0])), d);
+                    })
+             && ok;
+        QString sql = QStringLiteral("SELECT L.NumeroAlbaran, L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, "
+                                     "L.PorcentajeRgo, A.MasaNeta FROM LALBARAN L LEFT JOIN ARTICULO A ON A.Codigo = "
+                                     "L.CodigoArticulo WHERE L.NumeroAlbaran IN (")
+                      + lista + u')';
+        QVariantList valores = numeros;
+        if (excluirAnulados) {
+            sql += QStringLiteral(" AND COALESCE(L.Estado, '') <> ?");
+            valores << QStringLiteral("Anulado");
+        }
+        sql += QStringLiteral(" ORDER BY L.NumeroAlbaran, L.Linea");
+        int numero = 0;
+        TDocumentoVenta* nota = nullptr;
+        ok = Lector(sql, valores, 7,
+                    [&](const QVariant* v) {
+                        const int n = static_cast<int>(Numero(v[0]));
+                        if (!nota || n != numero) {
+                            numero = n;
+                            const auto it = notas.find(n);
+                            nota = it == notas.end() ? nullptr : &it.value();
+                        }
+                        if (nota)
+                            nota->Lineas.append({static_cast<int>(Numero(v[1])), Numero(v[2]), Numero(v[3]),
+                                                 Numero(v[4]), Numero(v[5]), Numero(v[6])});
+                    })
+             && ok;
+    }
+    if (!ok) {
+        for (auto it = Totales.begin(); it != Totales.end(); ++it)
+            it.value() = TTotalesVenta();
+        return false;
+    }
+    // The company's rules and each currency's decimals, read once.
+    const TSeriesIVAVenta series = LeerSeriesIVAVenta(Lector, QStringLiteral("PARAFACT"));
+    const TReglasTotalesVenta reglas = LeerReglasTotalesVenta(Lector, Opciones);
+    const bool enMonedaBase = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
+    QHash<int, int> decimalesMoneda;
+    for (auto it = notas.begin(); it != notas.end(); ++it) {
+        TDocumentoVenta& d = it.value();
+        d.IVAIncluido = series.IVAIncluido(it.key());
+        int decimales = TModuloDatos::DecimalesMonedaBase;
+        if (!enMonedaBase) {
+            const auto m = decimalesMoneda.constFind(d.CodigoMoneda);
+            if (m != decimalesMoneda.cend()) {
+                decimales = m.value();
+            } else {
+                Lector(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {d.CodigoMoneda}, 1,
+                       [&](const QVariant* v) { decimales = static_cast<int>(Numero(v[0])); });
+                decimalesMoneda.insert(d.CodigoMoneda, decimales);
+            }
+        }
+        CalculaTotalesDocumentoVenta(reglas, decimales, d, Opciones, Totales[it.key()]);
+    }
+    return true;
 }
 
 QString TextoTotalesVenta(const TTotalesVenta& Totales, const QString& NombreTotal)

@@ -212,6 +212,14 @@ bool fnTalven_CalculaTotalesPedido(const TLectorVentas& Lector, int NumeroPedido
 bool fnTalven_CalculaTotalesAlbaran(const TLectorVentas& Lector, int NumeroAlbaran, const QString& Opciones,
                                     TTotalesVenta& Totales, QString* Motivo = nullptr);
 
+// The same for many notes at once: their headers and lines read a list of
+// numbers a statement, the parameters once; each note's totals as
+// fnTalven_CalculaTotalesAlbaran gives them, into Totales by number (a note
+// that does not exist or cannot be totalled gives zeros; number 0 none).
+// False when a statement fails.
+bool fnTalven_CalculaTotalesAlbaranes(const TLectorVentas& Lector, const QList<int>& Numeros, const QString& Opciones,
+                                      QHash<int, TTotalesVenta>& Totales);
+
 // The totals as the text of Name=Value lines (CR LF) that callers of the
 // database function read, "." as the decimal point: the 24 names, the
 // total under NombreTotal ("TotalOferta", "TotalPedido").

@@ -369,6 +369,184 @@ TEST_F(TfFACTLALBTest, ANotesTransportDocumentGivesItsAddress)
     EXPECT_TRUE(lineas.at(4).endsWith("null")) << Lista(lineas);
 }
 
+// Every column of the two tables for a selection of several notes: lines
+// of one article merged with their batches (location and expiry of a
+// batch), order headings and pending quantities, the components of a work
+// order, an eco line, a purchasing group, a responsibility record, a
+// transport document, an invoiced note that takes its invoice's totals and
+// an unvalued note. What the run reads at once for the selection gives
+// the rows a note read by itself gave.
+QStringList FilasTabla(TZRBTable& Tabla)
+{
+    QStringList r;
+    Tabla.Refresh();
+    for (Tabla.First(); !Tabla.Eof(); Tabla.Next()) {
+        QStringList valores;
+        for (const fw::dataset::TField* f : Tabla.Fields()) {
+            if (f->IsNull())
+                continue;
+            QString v;
+            switch (f->DataType()) {
+            case fw::db::TColumnKind::DateTime:
+                v = f->AsDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+                break;
+            case fw::db::TColumnKind::Float:
+            case fw::db::TColumnKind::Decimal:
+                v = QString::number(static_cast<double>(f->AsFloat()), 'g', 12);
+                break;
+            case fw::db::TColumnKind::Integer:
+            case fw::db::TColumnKind::SmallInt:
+            case fw::db::TColumnKind::BigInt:
+                v = QString::number(f->AsInteger());
+                break;
+            default:
+                v = f->AsString().replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+            }
+            valores << f->FieldName() + u'=' + v;
+        }
+        r << valores.join(u';');
+    }
+    return r;
+}
+
+TEST_F(TfFACTLALBTest, ASelectionOfSeveralNotesWritesEveryColumnOfItsRows)
+{
+    Sql("UPDATE PARAFACT SET LineasAlternativas = 'SuPedido+FechaPedido', TieneImpuestoEcologico = 'SI'");
+    Sql("INSERT INTO PEDIDO (NumeroRegistro, Fecha, CodigoCliente, SuPedido) VALUES (77, ?, 7, 'PO-77')",
+        {F(2026, 2, 3)});
+    Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad) VALUES (77, 1, 'A', 30)");
+    Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad) VALUES (77, 2, 'A', 4)");
+    // Customer 7 details the routes of its lines.
+    Sql("UPDATE CLIENTE SET Instrucciones = 'DetallarRutaEnAlbaran=SI\r\nCodigoAduana=ES7' WHERE Codigo = 7");
+    Nota(5, 7, F(2026, 6, 5));
+    Linea(5, 1, QStringLiteral("A"), 5, 2, QStringLiteral("L1"), 77);
+    Linea(5, 2, QStringLiteral("A"), 3, 2, QStringLiteral("L2"), 77);
+    Linea(5, 3, QStringLiteral("A"), 2, 2, QStringLiteral("L1"), 77);
+    Linea(5, 4, QStringLiteral("B"), 1, 1);
+    Linea(5, 9000, QStringLiteral("B"), 1, 0.5);
+    Sql("UPDATE LALBARAN SET LineaRegistro = 1 WHERE NumeroAlbaran = 5 AND Linea IN (1, 3)");
+    Sql("UPDATE LALBARAN SET LineaRegistro = 2 WHERE NumeroAlbaran = 5 AND Linea = 2");
+    Sql("UPDATE LALBARAN SET DescripcionAmpliada = 'OT: 700' WHERE NumeroAlbaran = 5 AND Linea = 4");
+    Sql("INSERT INTO UDADCOM (NumeroOrden, Unidad, CodigoArticulo, Cantidad) VALUES (700, 1, 'A', 2)");
+    Sql("INSERT INTO UDADCOM (NumeroOrden, Unidad, CodigoArticulo, Cantidad) VALUES (700, 2, 'B', 0.5)");
+    TMov m;
+    m.Numero = 1;
+    m.Articulo = QStringLiteral("A");
+    m.Fecha = F(2026, 5, 1);
+    m.Lote = QStringLiteral("L1");
+    m.Ubicacion = QStringLiteral("U1");
+    m.Cantidad = m.StockArticulo = m.StockLote = m.StockUbicacion = 7;
+    m.Caducidad = F(2027, 1, 31);
+    Mov(m);
+    Sql("INSERT INTO LDECA (NumeroDocumento, Linea, TipoDocumentoAux, NumeroDocumentoAux) VALUES (4, 1, 'Albaran', "
+        "'5')");
+    Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('VURA', '4', 'pdfURL', "
+        "'https://vura.test/4')");
+    // Note 6: a customer of the group of 9, invoiced whole in invoice 55
+    // (whose stored totals it takes), with a responsibility record.
+    Cliente(9, QStringLiteral("Normal"));
+    Cliente(10, QStringLiteral("Normal"));
+    Sql("UPDATE CLIENTE SET Instrucciones = 'CodigoAduana=ES9', RazonSocial = 'Grupo Nueve' WHERE Codigo = 9");
+    Sql("INSERT INTO CENTRAL (Codigo, Descripcion, CodigoClientePrincipal) VALUES (1, 'Grupo', 9)");
+    Sql("INSERT INTO LCENTRAL (Codigo, CodigoCliente) VALUES (1, 10)");
+    Nota(6, 10, F(2026, 6, 6), QStringLiteral("REF-6"));
+    Linea(6, 1, QStringLiteral("A"), 2, 3, QString(), 0, 55);
+    Linea(6, 2, QStringLiteral("B"), 1, 4, QString(), 0, 55);
+    Sql("INSERT INTO FACTURA (NumeroFactura, Fecha, CodigoCliente, ImporteBruto, TotalFactura, BaseImponible1, "
+        "PorcentajeIVA1, ImporteIVA1, Cambio) VALUES (55, ?, 10, 11, 13.31, 11, 21, 2.31, 1)",
+        {F(2026, 6, 7)});
+    Sql("INSERT INTO OPERARIO (Codigo, Nombre) VALUES (3, 'Ana')");
+    Sql("INSERT INTO RESPDOC (NombreTabla, ClaveTabla, RealizadoPor, FechaRealizacion) VALUES ('ALBARAN', '6|', 3, "
+        "?)",
+        {F(2026, 6, 6)});
+
+    auto* form = AbrirListado();
+    ASSERT_TRUE(form);
+    form->MemoAlbaranes->setPlainText("6\n5\n2\n1");
+    TfVAZEROVE impresion;
+    ASSERT_TRUE(ContextoDatos()->CreacionTablaOK(impresion.Temporal, form->DefinicionCabecera()));
+    ASSERT_TRUE(ContextoDatos()->CreacionTablaOK(impresion.LTemporal, form->DefinicionLineas()));
+    form->GenerarDocumento(impresion);
+    const QStringList cabeceras = FilasTabla(*impresion.Temporal);
+    const QStringList lineas = FilasTabla(*impresion.LTemporal);
+    const QStringList esperadas{
+        QStringLiteral("NumeroAlbaran=1;NumeroCopias=2;FechaAlbaran=2026-06-01 00:00;CodigoCliente=7;Nombre=Cliente 7"
+                       ";Membrete=Cliente 7|| | ;CodigoAgente=0;CodigoFPago=0;CodigoMoneda=1;DescripcionMoneda=Euro;Cambio=1"
+                       ";CodigoTransporte=0;CodigoReexpedidor=0;NumeroBultos=0;PesoNeto=0;PesoBruto=0;Volumen=0;DtoPPago=0"
+                       ";ImporteDtoPPago=0;RgoFinanciacion=0;ImporteRgoFinanciacion=0;DtoComercial=0;ImporteDtoComercial=0"
+                       ";DtoEspecial=0;ImporteDtoEspecial=0;ImporteEmbalaje=0;ImportePortes=0;ImporteAnticipo=0;Subtotal=20"
+                       ";BaseImponible=20;Impuestos=4.2;TotalAlbaran=24.2;Seguros=0;Fletes=0;ImporteBruto=20"
+                       ";BaseImponible1=20;BaseImponible2=0;BaseImponible3=0;PorcentajeIVA1=21%;ImporteIVA1=4.2"
+                       ";ImporteIVA2=0;ImporteIVA3=0;ImporteRgo1=0;ImporteRgo2=0;ImporteRgo3=0;PrimerNumeroRegistro=0"
+                       ";TotalImpuestoEco=0;CodigoResponsableCuenta=0;CodigoAduana=ES7;PorcentajeRetencionIRPF=0"
+                       ";UrlVuRA=null"),
+        QStringLiteral("NumeroAlbaran=2;NumeroCopias=3;FechaAlbaran=2026-06-02 00:00;CodigoCliente=8;Nombre=Cliente 8"
+                       ";Membrete=Cliente 8|| | ;CodigoAgente=0;CodigoFPago=0;CodigoMoneda=1;DescripcionMoneda=Euro;Cambio=1"
+                       ";CodigoTransporte=0;CodigoReexpedidor=0;NumeroBultos=0;PesoNeto=0;PesoBruto=0;Volumen=0"
+                       ";PrimerNumeroRegistro=0;TotalImpuestoEco=0;CodigoResponsableCuenta=0;UrlVuRA=null"),
+        QStringLiteral("NumeroAlbaran=5;NumeroCopias=2;FechaAlbaran=2026-06-05 00:00;CodigoCliente=7;Nombre=Cliente 7"
+                       ";Membrete=Cliente 7|| | ;CodigoAgente=0;CodigoFPago=0;CodigoMoneda=1;DescripcionMoneda=Euro;Cambio=1"
+                       ";CodigoTransporte=0;CodigoReexpedidor=0;NumeroBultos=0;PesoNeto=0;PesoBruto=0;Volumen=0;DtoPPago=0"
+                       ";ImporteDtoPPago=0;RgoFinanciacion=0;ImporteRgoFinanciacion=0;DtoComercial=0;ImporteDtoComercial=0"
+                       ";DtoEspecial=0;ImporteDtoEspecial=0;ImporteEmbalaje=0;ImportePortes=0;ImporteAnticipo=0;Subtotal=21"
+                       ";BaseImponible=21.5;Impuestos=4.52;TotalAlbaran=26.02;Seguros=0;Fletes=0;ImporteBruto=21"
+                       ";BaseImponible1=21.5;BaseImponible2=0;BaseImponible3=0;PorcentajeIVA1=21%;ImporteIVA1=4.52"
+                       ";ImporteIVA2=0;ImporteIVA3=0;ImporteRgo1=0;ImporteRgo2=0;ImporteRgo3=0;PrimerNumeroRegistro=77"
+                       ";TotalImpuestoEco=0.5;CodigoResponsableCuenta=0;CodigoAduana=ES7;PorcentajeRetencionIRPF=0"
+                       ";UrlVuRA=https://vura.test/4"),
+        QStringLiteral("NumeroAlbaran=6;NumeroCopias=0;FechaAlbaran=2026-06-06 00:00;CodigoCliente=10;Nombre=Cliente 10"
+                       ";Membrete=Cliente 10|| | ;CodigoAgente=0;CodigoFPago=0;CodigoMoneda=1;DescripcionMoneda=Euro"
+                       ";Cambio=1;CodigoTransporte=0;CodigoReexpedidor=0;SuPedido=REF-6;NumeroBultos=0;PesoNeto=0"
+                       ";PesoBruto=0;Volumen=0;DtoPPago=0;ImporteDtoPPago=0;RgoFinanciacion=0;ImporteRgoFinanciacion=0"
+                       ";DtoComercial=0;ImporteDtoComercial=0;DtoEspecial=0;ImporteDtoEspecial=0;ImporteEmbalaje=0"
+                       ";ImportePortes=0;ImporteAnticipo=0;Subtotal=11;BaseImponible=11;Impuestos=2.31;TotalAlbaran=13.31"
+                       ";Seguros=0;Fletes=0;ImporteBruto=11;BaseImponible1=11;BaseImponible2=0;BaseImponible3=0"
+                       ";PorcentajeIVA1=21%;ImporteIVA1=2.31;ImporteIVA2=0;ImporteIVA3=0;ImporteRgo1=0;ImporteRgo2=0"
+                       ";ImporteRgo3=0;PrimerNumeroRegistro=0;RealizadoPor=3;NombreRealizadoPor=Ana;AprobadoPor=0"
+                       ";TotalImpuestoEco=0;CodigoResponsableCuenta=0;CodigoAduana=ES9;CodigoClienteCCompra=9"
+                       ";NombreCCompra=Cliente 9;RazonSocialCCompra=Grupo Nueve;MembreteCCompra=Cliente 9|Grupo Nueve| | "
+                       ";PorcentajeRetencionIRPF=0;UrlVuRA=null"),
+    };
+    const QStringList esperadasLineas{
+        QStringLiteral("NumeroAlbaran=1;Linea=1;LineaMemo=0;CodigoArticulo=A;DescripcionOriginal=Pieza A"
+                       ";Descripcion=Pieza A|;Cantidad=10;Cantidad2=0;Precio=2;Dto1=0;Dto2=0;Dto3=0;Importe=20;PrecioNeto=2"
+                       ";LineaAlbaran=1;CodigoAlternativo2=A;NumeroRegistro=0;LineaRegistro=0;NumeroMovimiento=0"
+                       ";NumeroBultos=0;CodigoCliente=7;CambioLinea=1"),
+        QStringLiteral("NumeroAlbaran=2;Linea=1;LineaMemo=0;CodigoArticulo=B;DescripcionOriginal=Pieza B"
+                       ";Descripcion=Pieza B|;Cantidad=4;Cantidad2=0;LineaAlbaran=1;CodigoAlternativo2=B;NumeroRegistro=0"
+                       ";LineaRegistro=0;NumeroMovimiento=0;NumeroBultos=0;CodigoCliente=8;CambioLinea=1"),
+        QStringLiteral("NumeroAlbaran=5;Linea=1;LineaMemo=0;Descripcion=Su Pedido: PO-77 del 03/02/2026"),
+        QStringLiteral("NumeroAlbaran=5;Linea=2;LineaMemo=0;CodigoArticulo=A;DescripcionOriginal=Pieza A"
+                       ";Descripcion=Pieza A|;NumeroLote=L1: 7|L2: 3|;Cantidad=10;Cantidad2=0;CantidadPdteEnviar=0;Precio=2"
+                       ";Dto1=0;Dto2=0;Dto3=0;Importe=20;PrecioNeto=2;LineaAlbaran=1;SuPedido=PO-77;CodigoAlternativo2=A"
+                       ";NumeroRegistro=77;LineaRegistro=1;NumeroMovimiento=0;NumeroBultos=0;CodigoCliente=7;CambioLinea=1"
+                       ";NumeroRegistroWeb=0;FechaCaducidad=2027-01-31 00:00"),
+        QStringLiteral("NumeroAlbaran=5;Linea=3;LineaMemo=0"),
+        QStringLiteral("NumeroAlbaran=5;Linea=4;LineaMemo=0;CodigoArticulo=B;DescripcionOriginal=Pieza B"
+                       ";Descripcion=Pieza B|OT: 700;DescripcionAmpliada=OT: 700;Cantidad=1;Cantidad2=0;Precio=1;Dto1=0"
+                       ";Dto2=0;Dto3=0;Importe=1;PrecioNeto=1;LineaAlbaran=4;CodigoAlternativo2=B;NumeroRegistro=0"
+                       ";LineaRegistro=0;NumeroMovimiento=0;NumeroBultos=0;CodigoCliente=7;CambioLinea=1"),
+        QStringLiteral("NumeroAlbaran=5;Linea=5;LineaMemo=0;CodigoArticulo=A;Descripcion=Artículo A;Cantidad=2"),
+        QStringLiteral("NumeroAlbaran=5;Linea=6;LineaMemo=0;CodigoArticulo=B;Descripcion=Artículo B;Cantidad=0.5"),
+        QStringLiteral("NumeroAlbaran=5;Linea=7;LineaMemo=0;CodigoArticulo=B;DescripcionOriginal=Pieza B"
+                       ";Descripcion=Pieza B|;Cantidad=1;Cantidad2=0;Precio=0.5;Dto1=0;Dto2=0;Dto3=0;Importe=0.5"
+                       ";PrecioNeto=0.5;LineaAlbaran=9000;CodigoAlternativo2=B;NumeroRegistro=0;LineaRegistro=0"
+                       ";NumeroMovimiento=0;NumeroBultos=0;CodigoCliente=7;CambioLinea=1"),
+        QStringLiteral("NumeroAlbaran=6;Linea=1;LineaMemo=0;Descripcion=Su Pedido: REF-6"),
+        QStringLiteral("NumeroAlbaran=6;Linea=2;LineaMemo=0;CodigoArticulo=A;DescripcionOriginal=Pieza A"
+                       ";Descripcion=Pieza A|;Cantidad=2;Cantidad2=0;Precio=3;Dto1=0;Dto2=0;Dto3=0;Importe=6;PrecioNeto=3"
+                       ";LineaAlbaran=1;CodigoAlternativo2=A;NumeroRegistro=0;LineaRegistro=0;NumeroMovimiento=0"
+                       ";NumeroBultos=0;CodigoCliente=10;CambioLinea=1"),
+        QStringLiteral("NumeroAlbaran=6;Linea=3;LineaMemo=0;CodigoArticulo=B;DescripcionOriginal=Pieza B"
+                       ";Descripcion=Pieza B|;Cantidad=1;Cantidad2=0;Precio=4;Dto1=0;Dto2=0;Dto3=0;Importe=4;PrecioNeto=4"
+                       ";LineaAlbaran=2;CodigoAlternativo2=B;NumeroRegistro=0;LineaRegistro=0;NumeroMovimiento=0"
+                       ";NumeroBultos=0;CodigoCliente=10;CambioLinea=1"),
+    };
+    EXPECT_EQ(cabeceras, esperadas) << Lista(cabeceras);
+    EXPECT_EQ(lineas, esperadasLineas) << Lista(lineas);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+}
+
 // The columns of the two tables are the templates' contract: the tables
 // the listings create are those the frozen definition files describe.
 TEST_F(TfFACTLALBTest, TheTablesCreatedAreThoseOfTheFrozenDefinitions)
