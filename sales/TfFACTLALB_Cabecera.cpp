@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <utility>
 
 namespace tfFactLalbCabecera {
@@ -203,9 +204,16 @@ TValoresTemporal TfFACTLALB::CabeceraAlbaran(const TFilaListado& Albaran, TCache
         const QVariant r = ModuloDatos->MirarRegistroResponsabilidad(QStringLiteral("ALBARAN"),
                                                                      QString::number(numero) + u'|', campos.join(u';'));
         if (!r.isNull()) {
+            // The record answers texts; its dates go into the row as dates
+            // (a text would not read in a date column and be left empty).
             const QVariantList v = r.toList();
-            for (int i = 0; i < campos.size(); ++i)
-                f.insert(campos.at(i), v.value(i));
+            for (int i = 0; i < campos.size(); ++i) {
+                QVariant valor = v.value(i);
+                QDateTime fecha;
+                if (campos.at(i).startsWith(QLatin1String("Fecha")))
+                    valor = fw::LeerFechaHoraRegional(valor.toString(), fecha) ? QVariant(fecha) : QVariant();
+                f.insert(campos.at(i), valor);
+            }
         }
     }
 

@@ -502,7 +502,8 @@ TEST_F(TfFACTLALBTest, ASelectionOfSeveralNotesWritesEveryColumnOfItsRows)
                        ";ImportePortes=0;ImporteAnticipo=0;Subtotal=11;BaseImponible=11;Impuestos=2.31;TotalAlbaran=13.31"
                        ";Seguros=0;Fletes=0;ImporteBruto=11;BaseImponible1=11;BaseImponible2=0;BaseImponible3=0"
                        ";PorcentajeIVA1=21%;ImporteIVA1=2.31;ImporteIVA2=0;ImporteIVA3=0;ImporteRgo1=0;ImporteRgo2=0"
-                       ";ImporteRgo3=0;PrimerNumeroRegistro=0;RealizadoPor=3;NombreRealizadoPor=Ana;AprobadoPor=0"
+                       ";ImporteRgo3=0;PrimerNumeroRegistro=0;RealizadoPor=3;NombreRealizadoPor=Ana"
+                       ";FechaRealizacion=2026-06-06 00:00;AprobadoPor=0"
                        ";TotalImpuestoEco=0;CodigoResponsableCuenta=0;CodigoAduana=ES9;CodigoClienteCCompra=9"
                        ";NombreCCompra=Cliente 9;RazonSocialCCompra=Grupo Nueve;MembreteCCompra=Cliente 9|Grupo Nueve| | "
                        ";PorcentajeRetencionIRPF=0;UrlVuRA=null"),
