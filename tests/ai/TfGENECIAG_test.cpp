@@ -5,7 +5,9 @@
 // pages all the same (the page host has its own test).
 #include "ai/RegistroIA.h"
 #include "ai/TOpenAIClient.h"
+#include "ai/DictadoVoz.h"
 #include "ai/TfGENECIAG.h"
+#include "platform/media/FuenteAudio.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/PuertaPantallas.h"
@@ -44,6 +46,27 @@ QString TextoRecibidoVentana(const QJsonObject& Cuerpo)
     return Cuerpo.value("input").toArray().at(0).toObject().value("content").toArray().at(0).toObject().value("text")
         .toString();
 }
+
+// A microphone that gives a moment of silence when it stops.
+class TFuenteSilencioVentana : public fw::ui::IFuenteAudio {
+public:
+    bool Disponible() const override { return true; }
+    QString MotivoNoDisponible() const override { return QString(); }
+    fw::ui::TFormatoPCM Formato() const override { return {1, 44100, 16}; }
+    bool Iniciar(std::function<void(const QByteArray&)> Datos, QString&) override
+    {
+        fDatos = std::move(Datos);
+        return true;
+    }
+    void Detener() override
+    {
+        if (fDatos)
+            fDatos(QByteArray(4410, '\0'));
+    }
+
+private:
+    std::function<void(const QByteArray&)> fDatos;
+};
 
 class ConsultarIATest : public ProgramasEnAreaTest<EmpresaTest> {
 protected:
@@ -374,6 +397,32 @@ TEST_F(ConsultarIATest, TheWorkingFolderGetsTheAssistantsFilesForTheEngineInUse)
     Archivo("Database.txt", "otra cosa");
     ASSERT_TRUE(fw::ai::PrepararArchivosIADelPrograma());
     EXPECT_TRUE(leer("Database.txt").contains(QLatin1String("CREATE TABLE CLIENTE")));
+}
+
+TEST_F(ConsultarIATest, F7AndTheMicrophoneButtonDictateTheQuestion)
+{
+    fw::ui::SetFabricaFuenteAudio([] { return std::make_unique<TFuenteSilencioVentana>(); });
+    servicio.TextoTranscripcion = QStringLiteral("compara con arroba uno.");
+    inic->ConsultarIAClick(nullptr);
+    Procesar();
+    TfGENECIAG* v = VentanaArea();
+    ASSERT_TRUE(v);
+    // F7 in the question box starts the recording through the standard
+    // key handler; the microphone button stops it and the text arrives.
+    v->SetActiveControl(v->edPrompt);
+    v->PulsarTecla(Qt::Key_F7);
+    EXPECT_TRUE(fw::ai::GrabandoDictado());
+    v->pbMicro->click();
+    EXPECT_FALSE(fw::ai::GrabandoDictado());
+    EXPECT_FALSE(v->pbMicro->isChecked());
+    EXPECT_EQ(v->edPrompt->text(), QStringLiteral("compara con @1"));
+    EXPECT_EQ(servicio.Peticiones("POST", "/v1/audio/transcriptions").size(), 1);
+    v->pbMicro->click();
+    EXPECT_TRUE(v->pbMicro->isChecked());
+    v->pbMicro->click();
+    EXPECT_FALSE(v->pbMicro->isChecked());
+    fw::ui::SetFabricaFuenteAudio(nullptr);
+    v->Cerrar();
 }
 
 } // namespace
