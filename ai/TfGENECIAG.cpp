@@ -10,6 +10,7 @@
 #include "common/services/TfGENEINIC.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "helpers/Mensajes.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
@@ -321,6 +323,7 @@ void TfGENECIAG::CrearVistas()
         v->PermitirMenuContextual(false);
         v->AlMensaje = [this](const QString& m) { WebMessageReceived(m); };
         v->AlTerminarPdf = [this](const QString&, bool Correcto) { PrintToPDFCompleted(Correcto); };
+        v->AlPedirImpresion = [this, v] { ImprimirPagina(v); };
         return v;
     };
     fVista = preparar(EdgeBrowser);
@@ -676,12 +679,12 @@ void TfGENECIAG::WebMessageReceived(const QString& Mensaje)
     // The engine's own PDF export raises the page's print events too: they
     // are no printing of the user's.
     if (tipo == QLatin1String("print-start")) {
-        if (fExportandoPdf)
+        if (fExportandoPdf || fImpresora)
             return;
         FPrintInProgress = true;
         SetEstado(QStringLiteral("Imprimiendo..."));
     } else if (tipo == QLatin1String("print-end")) {
-        if (!FPrintInProgress)
+        if (!FPrintInProgress || fImpresora)
             return;
         FPrintInProgress = false;
         SetEstado(QString());
@@ -725,6 +728,26 @@ void TfGENECIAG::pbImprimirClick(QObject*)
 {
     if (fw::ext::IVistaWeb* v = VistaActiva())
         EjecutarEnPagina(v, QStringLiteral("window.TalvenERPGeneciagScripts.print();"));
+}
+
+void TfGENECIAG::ImprimirPagina(fw::ext::IVistaWeb* Vista)
+{
+    // The page's print() reaches the program: the print dialog, then the
+    // engine prints on its own time; closing waits for it.
+    if (!Vista || fImpresora)
+        return;
+    fImpresora = std::make_unique<QPrinter>();
+    if (!PuertaPantallas().DialogoImpresion(*fImpresora, 0)) {
+        fImpresora.reset();
+        return;
+    }
+    FPrintInProgress = true;
+    SetEstado(QStringLiteral("Imprimiendo..."));
+    Vista->Imprimir(fImpresora.get(), [this](bool) {
+        FPrintInProgress = false;
+        SetEstado(QString());
+        fImpresora.reset();
+    });
 }
 
 void TfGENECIAG::pbPDFClick(QObject*)

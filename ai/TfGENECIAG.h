@@ -26,6 +26,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class QPushButton;
+class QPrinter;
 namespace fw::ext {
 class IVistaWeb;
 }
@@ -129,6 +130,8 @@ public:
     // Starts the active page's PDF export; false when it cannot start.
     bool ExportToPdf(const QString& Archivo, std::function<void(bool)> Completion);
     void PrintToPDFCompleted(bool Correcto);
+    // Prints the view's page after the print dialog (the page asked for it).
+    void ImprimirPagina(fw::ext::IVistaWeb* Vista);
     void CompleteRequest(const QString& QuestionMarkdown, const fw::ai::TResultadoPreguntaIA& Resultado, int Fila,
                          const QString& Enrutado);
 
@@ -162,6 +165,7 @@ private:
     fw::ext::IVistaWeb* fVistaInformacion = nullptr;
     bool fCierreConRespuesta = false;
     bool fExportandoPdf = false;
+    std::unique_ptr<QPrinter> fImpresora; // the printer of a print under way
     QString fPdfTemporal;
     QStringList fPdfsCorreo; // mailed PDFs, removed when the window goes
 };

@@ -44,6 +44,8 @@ public:
     // A message the page posts: a line of its console that begins with
     // "fornwix:", given without that prefix.
     std::function<void(const QString& Mensaje)> AlMensaje;
+    // The page asked to be printed (its window.print()).
+    std::function<void()> AlPedirImpresion;
     // A PDF export ended.
     std::function<void(const QString& Archivo, bool Correcto)> AlTerminarPdf;
 };

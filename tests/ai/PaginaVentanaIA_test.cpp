@@ -12,12 +12,14 @@
 #include "platform/extensiones/Extensiones.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/ai/ServicioIAFalso.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -92,6 +94,20 @@ TEST(PaginaVentanaIATest, TheAnsweredPageIsSavedAsPdfAndTheMailedCopyGoesWithThe
         // after the questions.
         V.pbUltimo->click();
         V.pbPrimero->click();
+        // "Imprimir": the page's print() asks the program's print dialog,
+        // and the window stays open until the engine has printed.
+        bool pedido = false;
+        const QString impreso = carpeta.filePath(QStringLiteral("Impreso.pdf"));
+        PuertaPantallasPrueba().OnDialogoImpresion = [&](QPrinter& P, int) {
+            pedido = true;
+            P.setOutputFormat(QPrinter::PdfFormat);
+            P.setOutputFileName(impreso);
+            return true;
+        };
+        V.PopupMenu1->findChild<QAction*>(QStringLiteral("Imprimir1"))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pedido; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !V.FPrintInProgress; }, 60000));
+        EXPECT_GT(QFileInfo(impreso).size(), 0);
         // "Guardar como PDF" of the window's menu.
         V.PopupMenu1->findChild<QAction*>(QStringLiteral("GuardarPDF1"))->trigger();
         ASSERT_EQ(V.ExportacionesPdf, 1);
@@ -127,6 +143,7 @@ TEST(PaginaVentanaIATest, TheAnsweredPageIsSavedAsPdfAndTheMailedCopyGoesWithThe
 
     TfGENECIAG::SetResponder(nullptr);
     TfGENECIAG::SetDialogoPdf(nullptr);
+    InstalarPuertaPantallas(nullptr);
     InstalarAsistenteIA(nullptr);
     TfGENEINIC::RegistrarConmutarDictado(nullptr);
     RestablecerConfiguracionAplicacion();

@@ -49,6 +49,10 @@ public:
                 AlMensaje(Mensaje);
         };
         setPage(pagina);
+        connect(pagina, &QWebEnginePage::printRequested, this, [this] {
+            if (AlPedirImpresion)
+                AlPedirImpresion();
+        });
         connect(pagina, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString& Archivo, bool Correcto) {
             if (AlTerminarPdf)
                 AlTerminarPdf(Archivo, Correcto);
