@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -75,9 +76,12 @@ TEST(PaginaVentanaIATest, TheAnsweredPageIsSavedAsPdfAndTheMailedCopyGoesWithThe
     fw::ui::TMessageService::Instance().ClearShown();
 
     const QString pdf = carpeta.filePath(QStringLiteral("Consulta_IA.pdf"));
+    const QString pdfInformacion = carpeta.filePath(QStringLiteral("Coste_IA.pdf"));
+    QString coste;
+    int dialogos = 0;
     TfGENECIAG::SetDialogoPdf([&](QWidget*, const QString& Propuesto) {
         EXPECT_EQ(Propuesto, QStringLiteral("Consulta_IA.pdf"));
-        return pdf;
+        return ++dialogos == 1 ? pdf : pdfInformacion;
     });
     QString estadoPdf, estadoCorreo;
     QStringList correosDurante;
@@ -114,11 +118,18 @@ TEST(PaginaVentanaIATest, TheAnsweredPageIsSavedAsPdfAndTheMailedCopyGoesWithThe
         ASSERT_TRUE(QTest::qWaitFor([&] { return V.ExportacionesPdfTerminadas == 1; }, 60000));
         estadoPdf = V.Estado();
         EXPECT_FALSE(V.FPrintInProgress);
+        // With "Información" shown the cost page is the one saved.
+        V.PageControl1->setCurrentWidget(V.tsInformacion);
+        V.PopupMenu1->findChild<QAction*>(QStringLiteral("GuardarPDF1"))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return V.ExportacionesPdfTerminadas == 2; }, 60000));
+        int c = -1;
+        coste = Ejecutar(QStringLiteral("pdftotext"), {pdfInformacion, QStringLiteral("-")}, &c);
+        V.PageControl1->setCurrentWidget(V.tsConversacion);
         // "Enviar por EMail": no mail client here; the PDF stays while the
         // window lives.
         V.PopupMenu1->findChild<QAction*>(QStringLiteral("EnviarEMail1"))->trigger();
-        ASSERT_EQ(V.ExportacionesPdf, 2);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return V.ExportacionesPdfTerminadas == 2; }, 60000));
+        ASSERT_EQ(V.ExportacionesPdf, 3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return V.ExportacionesPdfTerminadas == 3; }, 60000));
         correosDurante = QDir(temporal).entryList({QStringLiteral("Consulta_IA_*.pdf")});
         estadoCorreo = V.Estado();
     });
@@ -135,6 +146,8 @@ TEST(PaginaVentanaIATest, TheAnsweredPageIsSavedAsPdfAndTheMailedCopyGoesWithThe
     EXPECT_TRUE(texto.contains(QStringLiteral("¿Cuánto se vendió en enero?"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("1200"))) << texto.toStdString();
     EXPECT_EQ(correosDurante.size(), 1);
+    EXPECT_TRUE(coste.contains(QStringLiteral("Coste de las preguntas"))) << coste.toStdString();
+    EXPECT_FALSE(coste.contains(QStringLiteral("Las ventas suman"))) << coste.toStdString();
     bool avisado = false;
     for (const auto& m : fw::ui::TMessageService::Instance().Shown)
         avisado = avisado || m.Texto == QStringLiteral("No se ha podido abrir el cliente de correo Outlook.");

@@ -27,7 +27,9 @@
 
 #include <QAction>
 #include <QJsonArray>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -174,7 +176,19 @@ protected:
 
 TEST_F(ConsultarIATest, TheMenuEntryOpensTheAssistantAndAnswersOneQuestionAtATime)
 {
-    inic->ConsultarIAClick(nullptr);
+    // The main window's "Consultar a la IA", as the common services add it.
+    QMainWindow principal;
+    principal.menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* herramientas = principal.menuBar()->addMenu(QStringLiteral("Herramientas"));
+    herramientas->addAction(QStringLiteral("Consultas SQL"))->setObjectName(QStringLiteral("ConsultasSQL1"));
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    const auto principalAnterior = mensajes.VentanaPrincipal;
+    mensajes.VentanaPrincipal = [&principal] { return &principal; };
+    inic->ConfigurarForm(&principal, QString());
+    mensajes.VentanaPrincipal = principalAnterior;
+    QAction* entrada = principal.findChild<QAction*>(QStringLiteral("ConsultarIA"));
+    ASSERT_TRUE(entrada);
+    entrada->trigger();
     Procesar();
     TfGENECIAG* v = VentanaArea();
     ASSERT_TRUE(v) << Lista(Mostrados()) << area->subWindowList().size() << " "
