@@ -8,6 +8,7 @@
 #include "ai/TextoSQLIA.h"
 #include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -279,6 +281,16 @@ fw::ext::IVistaWeb* TfGENECIAG::VistaActiva() const
 void TfGENECIAG::FormShow(QObject*)
 {
     const bool sql = Params.contains(QLatin1String("Origen:GetTransactSQL"));
+    const QString modo = ConfiguracionAplicacion().ModalidadInterfazOperativa;
+    if (Params.contains(QLatin1String("Origen:General"))) {
+        // Docked on the right beside the side menu or the classic menu.
+        if (modo == QLatin1String("Lateral") || modo == QLatin1String("Clasica"))
+            SetFormDimensionStd(this, QStringLiteral("RightSide"));
+    } else if (QWidget* principal = VentanaPrincipalAspecto(); principal && principal->height() <= 50) {
+        // A main window reduced to its bar: the window goes to the screen's middle.
+        if (QScreen* pantalla = principal->screen())
+            move(pantalla->availableGeometry().center() - rect().center());
+    }
     if (Params.contains(QLatin1String("Origen:TZRBDBGrid"))) {
         SetCaption(QStringLiteral("Preguntar a la IA acerca de esta consulta"));
         if (QWidget* principal = VentanaPrincipalAspecto())
