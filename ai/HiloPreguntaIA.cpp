@@ -8,15 +8,18 @@
 
 namespace fw::ai {
 
-bool IniciarPreguntaIA(QObject* Receptor, TOpenAIClient& Cliente, const TPeticionPreguntaIA& Peticion,
-                       TExtraerDatosIA ExtraerEnInterfaz, std::function<void(const QString&)> Estado,
-                       std::function<void(const TResultadoPreguntaIA&)> Completar)
+namespace {
+
+bool Iniciar(QObject* Receptor, TOpenAIClient* cliente, std::shared_ptr<TOpenAIClient> Propio,
+             const TPeticionPreguntaIA& Peticion, TExtraerDatosIA ExtraerEnInterfaz,
+             std::function<void(const QString&)> Estado, std::function<void(const TResultadoPreguntaIA&)> Completar)
 {
-    if (!Receptor)
+    if (!Receptor || !cliente)
         return false;
     QPointer<QObject> receptor(Receptor);
-    TOpenAIClient* cliente = &Cliente;
     QThread* hilo = QThread::create([=] {
+        // Propio (when given) keeps the client alive while the thread runs.
+        const std::shared_ptr<TOpenAIClient> vivo = Propio;
         // The rows are read in the GUI thread while this one waits.
         const TExtraerDatosIA extraer = [&](const QString& Sentencia) {
             TExtraccionIA r;
@@ -48,6 +51,25 @@ bool IniciarPreguntaIA(QObject* Receptor, TOpenAIClient& Cliente, const TPeticio
     QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
     hilo->start();
     return true;
+}
+
+} // namespace
+
+bool IniciarPreguntaIA(QObject* Receptor, TOpenAIClient& Cliente, const TPeticionPreguntaIA& Peticion,
+                       TExtraerDatosIA ExtraerEnInterfaz, std::function<void(const QString&)> Estado,
+                       std::function<void(const TResultadoPreguntaIA&)> Completar)
+{
+    return Iniciar(Receptor, &Cliente, nullptr, Peticion, std::move(ExtraerEnInterfaz), std::move(Estado),
+                   std::move(Completar));
+}
+
+bool IniciarPreguntaIA(QObject* Receptor, std::shared_ptr<TOpenAIClient> Cliente, const TPeticionPreguntaIA& Peticion,
+                       TExtraerDatosIA ExtraerEnInterfaz, std::function<void(const QString&)> Estado,
+                       std::function<void(const TResultadoPreguntaIA&)> Completar)
+{
+    TOpenAIClient* cliente = Cliente.get();
+    return Iniciar(Receptor, cliente, std::move(Cliente), Peticion, std::move(ExtraerEnInterfaz), std::move(Estado),
+                   std::move(Completar));
 }
 
 } // namespace fw::ai

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -24,6 +25,11 @@ struct TPeticionPreguntaIA {
 
 // False when the thread could not be started (nothing will be called then).
 bool IniciarPreguntaIA(QObject* Receptor, TOpenAIClient& Cliente, const TPeticionPreguntaIA& Peticion,
+                       TExtraerDatosIA ExtraerEnInterfaz, std::function<void(const QString&)> Estado,
+                       std::function<void(const TResultadoPreguntaIA&)> Completar);
+// The same with a client the thread keeps alive until it ends, whatever
+// happens to the window meanwhile.
+bool IniciarPreguntaIA(QObject* Receptor, std::shared_ptr<TOpenAIClient> Cliente, const TPeticionPreguntaIA& Peticion,
                        TExtraerDatosIA ExtraerEnInterfaz, std::function<void(const QString&)> Estado,
                        std::function<void(const TResultadoPreguntaIA&)> Completar);
 

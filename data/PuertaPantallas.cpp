@@ -200,14 +200,29 @@ bool IPuertaPantallas::DialogoGuardarArchivo(QWidget* Padre, const QString& Titu
     return true;
 }
 
-bool IPuertaPantallas::HayAsistenteIA()
+namespace {
+TAsistenteIA& AsistenteIAInstalado()
 {
-    return false;
+    static TAsistenteIA a;
+    return a;
+}
+} // namespace
+
+void InstalarAsistenteIA(TAsistenteIA Asistente)
+{
+    AsistenteIAInstalado() = std::move(Asistente);
 }
 
-bool IPuertaPantallas::PreguntarIA(const QString&, const QString&, QString&)
+bool IPuertaPantallas::HayAsistenteIA()
 {
-    return false;
+    return static_cast<bool>(AsistenteIAInstalado());
+}
+
+bool IPuertaPantallas::PreguntarIA(const QString& Archivo, const QString& Parametros, QString& Respuesta)
+{
+    // A copy: the window may be open while the assistant is replaced.
+    const TAsistenteIA asistente = AsistenteIAInstalado();
+    return asistente ? asistente(Archivo, Parametros, Respuesta) : false;
 }
 
 void IPuertaPantallas::AbrirArchivo(const QString& Archivo)

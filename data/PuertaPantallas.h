@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -183,8 +184,8 @@ public:
     virtual bool DialogoGuardarArchivo(QWidget* Padre, const QString& Titulo, const QString& Filtro, QString& Archivo,
                                        int& IndiceFiltro);
     // The AI assistant: whether there is one, and its entry (the file, the
-    // parameters and the answer; false when the call failed). Default: no
-    // assistant.
+    // parameters and the answer; false when the call failed). Default: the
+    // assistant the AI module installs (InstalarAsistenteIA), none before.
     virtual bool HayAsistenteIA();
     virtual bool PreguntarIA(const QString& Archivo, const QString& Parametros, QString& Respuesta);
     // Opens a written file. Default: the system's "open" action.
@@ -285,6 +286,11 @@ IPuertaPantallas& PuertaPantallas();
 // Installs the door, which the process keeps; nullptr goes back to the
 // defaults.
 void InstalarPuertaPantallas(std::unique_ptr<IPuertaPantallas> Puerta);
+
+// The AI assistant the door's defaults reach (nullptr: none): the AI
+// module installs its window here at start.
+using TAsistenteIA = std::function<bool(const QString& Archivo, const QString& Parametros, QString& Respuesta)>;
+void InstalarAsistenteIA(TAsistenteIA Asistente);
 
 // The door's search services.
 IServiciosBusqueda& ServiciosBusqueda();

@@ -221,10 +221,11 @@ void TfGENECSQL::pbIAGClick(QObject*)
     if (!PuertaPantallas().PreguntarIA(QString(), QStringLiteral("Origen:GetTransactSQL(FullAccess)"), respuesta)
         || respuesta.trimmed().isEmpty())
         return;
-    // The assistant's statement only reads.
+    // The assistant's statement goes into the editor for the user to read
+    // and run: it is not run by itself (with full rights the model may have
+    // written anything).
     SentenciaSQL->setPlainText(respuesta);
     pbEditar->setChecked(false);
-    pbEjecutarClick();
 }
 
 void TfGENECSQL::PreguntarGuardarConfiguracion()

@@ -1004,7 +1004,13 @@ bool TfGENEINIC::HayDictado()
 
 void TfGENEINIC::ConsultarIAClick(QObject*)
 {
-    fw::tecladoStd::OpcionNoDisponibleTeclado(QStringLiteral("Consultar a la IA"));
+    // The general assistant, as the AI module installed it in the door.
+    if (!PuertaPantallas().HayAsistenteIA()) {
+        fw::tecladoStd::OpcionNoDisponibleTeclado(QStringLiteral("Consultar a la IA"));
+        return;
+    }
+    QString respuesta;
+    PuertaPantallas().PreguntarIA(QString(), QStringLiteral("Origen:General"), respuesta);
 }
 
 void TfGENEINIC::CamposUsuarioClick(QObject* Sender)

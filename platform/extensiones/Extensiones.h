@@ -22,7 +22,7 @@ namespace fw::ext {
 
 // Raised on both sides when an interface changes: a library of another
 // build is refused instead of called wrongly.
-inline constexpr int kVersionExtensiones = 1;
+inline constexpr int kVersionExtensiones = 2;
 
 enum class TExtension { Web, Pdf, Graficos, Sonido };
 

@@ -377,6 +377,13 @@ TEST_F(ConsolasSQL, TheSqlConsoleKeepsToItsDatabasesAssistantAndUsers)
     c.pbEditar->setChecked(true);
     c.pbIAGClick();
     EXPECT_FALSE(c.pbEditar->isChecked());
+    // In the editor, not run.
+    EXPECT_EQ(c.SentenciaSQL->toPlainText(), "SELECT CodigoEquipo FROM EQUIPO");
+    bool ejecutada = false;
+    for (const fw::dataset::TField* f : c.QryConsultasSQL->Fields())
+        ejecutada = ejecutada || f->FieldName() == QLatin1String("CodigoEquipo");
+    EXPECT_FALSE(ejecutada);
+    c.pbEjecutarClick();
     EXPECT_EQ(c.QryConsultasSQL->RecordCount(), 2);
 
     const QString empresa = c.NombreBaseDatos;

@@ -23,10 +23,40 @@ void PrepararMotorWeb()
     Q_UNUSED(preparado);
 }
 
+// A page whose console lines beginning with "fornwix:" are the page's
+// messages to the program.
+class TPaginaWebQt : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    std::function<void(const QString&)> AlMensaje;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& Mensaje, int, const QString&) override
+    {
+        static const QString prefijo = QStringLiteral("fornwix:");
+        if (AlMensaje && Mensaje.startsWith(prefijo))
+            AlMensaje(Mensaje.mid(prefijo.size()));
+    }
+};
+
 class TVistaWebQt : public QWebEngineView, public fw::ext::IVistaWeb {
 public:
     explicit TVistaWebQt(QWidget* Padre) : QWebEngineView(Padre)
     {
+        auto* pagina = new TPaginaWebQt(this);
+        pagina->AlMensaje = [this](const QString& Mensaje) {
+            if (AlMensaje)
+                AlMensaje(Mensaje);
+        };
+        setPage(pagina);
+        connect(pagina, &QWebEnginePage::printRequested, this, [this] {
+            if (AlPedirImpresion)
+                AlPedirImpresion();
+        });
+        connect(pagina, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString& Archivo, bool Correcto) {
+            if (AlTerminarPdf)
+                AlTerminarPdf(Archivo, Correcto);
+        });
         connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& Info) {
             if (!AlCambiarCarga)
                 return;
@@ -71,6 +101,21 @@ public:
     {
         fImpresionTerminada = std::move(Terminado);
         print(Impresora);
+    }
+
+    void CargarHtml(const QString& Html, const QUrl& Base) override { setHtml(Html, Base); }
+    void EjecutarScript(const QString& Script) override { page()->runJavaScript(Script); }
+    bool ExportarPdf(const QString& Archivo) override
+    {
+        if (Archivo.isEmpty())
+            return false;
+        page()->printToPdf(Archivo);
+        return true;
+    }
+    void SetZoom(double Factor) override { setZoomFactor(Factor); }
+    void PermitirMenuContextual(bool Permitir) override
+    {
+        setContextMenuPolicy(Permitir ? Qt::DefaultContextMenu : Qt::NoContextMenu);
     }
 
 private:
