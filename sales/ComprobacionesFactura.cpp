@@ -525,13 +525,36 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
 
 QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores)
 {
+    // While an invoicing run's reading is in course the series, currencies,
+    // countries and collection settings, which the run does not write, are
+    // read once for it.
+    static const QRegularExpression fijas(
+        QStringLiteral("^SELECT [A-Za-z]+ FROM (SERIE|MONEDA|PAIS|PARAEFEC)( |$)"));
+    static qint64 sLecturaValores = 0;
+    static QHash<QString, QVariant> sValores;
+    const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+    QString clave;
+    if (lectura != 0 && fijas.match(Sql).hasMatch()) {
+        if (sLecturaValores != lectura) {
+            sLecturaValores = lectura;
+            sValores.clear();
+        }
+        clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql;
+        for (const QVariant& v : Valores)
+            clave += u'\n' + QString::fromLatin1(v.typeName()) + u':' + v.toString();
+        const auto it = sValores.constFind(clave);
+        if (it != sValores.cend())
+            return *it;
+    }
     QVariant r;
     bool hallado = false;
-    c.ReadRows(Sql, Valores, 1, [&](const QVariant* v) {
+    const bool leido = c.ReadRows(Sql, Valores, 1, [&](const QVariant* v) {
         if (!hallado)
             r = v[0];
         hallado = true;
     });
+    if (leido && !clave.isEmpty())
+        sValores.insert(clave, r);
     return r;
 }
 
