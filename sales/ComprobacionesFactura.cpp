@@ -18,12 +18,14 @@
 #include "sales/TMDFacturacion.h"
 #include "sales/TiposIVA.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace comprobacionesFactura {
 
@@ -68,7 +70,7 @@ bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& 
 
 QString FuncionSerie(fw::db::TDbConnection& c, int Serie)
 {
-    return c.Scalar(QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
+    return ValorFactura(c, QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
 }
 
 // The function of the series an invoice number belongs to.
@@ -98,7 +100,7 @@ QString CodigoISO(fw::db::TDbConnection& c, const QString& CodigoPais)
     if (CodigoPais.trimmed().isEmpty())
         return QString();
     const QString iso =
-        c.Scalar(QStringLiteral("SELECT CodigoPaisISO FROM PAIS WHERE Codigo = ?"), {CodigoPais.trimmed()})
+        ValorFactura(c, QStringLiteral("SELECT CodigoPaisISO FROM PAIS WHERE Codigo = ?"), {CodigoPais.trimmed()})
             .toString()
             .trimmed();
     return iso == QLatin1String("GR") ? QStringLiteral("EL") : iso;
@@ -439,6 +441,36 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
         QStringLiteral("^SELECT \\* FROM ([A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?)( .*)?$"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = todas.match(Sql);
+    // While an invoicing run's reading is in course the note, its customer
+    // and the customer's addresses, which the run does not write, are read
+    // once for it: its checks and its preparation ask for the same rows.
+    static qint64 sLecturaFilas = 0;
+    static QHash<QString, std::optional<QSqlRecord>> sFilas;
+    const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+    QString claveFila;
+    if (lectura != 0 && m.hasMatch()) {
+        const QString t = m.captured(1).toUpper();
+        if (t == QLatin1String("ALBARAN") || t == QLatin1String("CLIENTE") || t == QLatin1String("DIRCCION")) {
+            if (sLecturaFilas != lectura) {
+                sLecturaFilas = lectura;
+                sFilas.clear();
+            }
+            claveFila = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql;
+            for (const QVariant& v : Valores)
+                claveFila += u'\n' + QString::fromLatin1(v.typeName()) + u':' + v.toString();
+            const auto it = sFilas.constFind(claveFila);
+            if (it != sFilas.cend()) {
+                if (it->has_value())
+                    Fila = **it;
+                return it->has_value();
+            }
+        }
+    }
+    const auto recordar = [&](bool Hallada) {
+        if (!claveFila.isEmpty())
+            sFilas.insert(claveFila, Hallada ? std::optional<QSqlRecord>(Fila) : std::nullopt);
+        return Hallada;
+    };
     if (m.hasMatch()) {
         const QString tabla = m.captured(1);
         const int punto = static_cast<int>(tabla.indexOf(u'.'));
@@ -477,16 +509,53 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
                     }
                 });
             if (leida)
-                return hallada;
+                return recordar(hallada);
             // A table changed since its columns were read: read it whole.
             sColumnas.remove(clave);
         }
     }
     std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);
-    if (!q || !q->next())
+    if (!q)
         return false;
+    if (!q->next())
+        return recordar(false);
     Fila = q->record();
-    return true;
+    return recordar(true);
+}
+
+QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores)
+{
+    // While an invoicing run's reading is in course the series, currencies,
+    // countries and collection settings, which the run does not write, are
+    // read once for it.
+    static const QRegularExpression fijas(
+        QStringLiteral("^SELECT [A-Za-z]+ FROM (SERIE|MONEDA|PAIS|PARAEFEC)( |$)"));
+    static qint64 sLecturaValores = 0;
+    static QHash<QString, QVariant> sValores;
+    const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+    QString clave;
+    if (lectura != 0 && fijas.match(Sql).hasMatch()) {
+        if (sLecturaValores != lectura) {
+            sLecturaValores = lectura;
+            sValores.clear();
+        }
+        clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql;
+        for (const QVariant& v : Valores)
+            clave += u'\n' + QString::fromLatin1(v.typeName()) + u':' + v.toString();
+        const auto it = sValores.constFind(clave);
+        if (it != sValores.cend())
+            return *it;
+    }
+    QVariant r;
+    bool hallado = false;
+    const bool leido = c.ReadRows(Sql, Valores, 1, [&](const QVariant* v) {
+        if (!hallado)
+            r = v[0];
+        hallado = true;
+    });
+    if (leido && !clave.isEmpty())
+        sValores.insert(clave, r);
+    return r;
 }
 
 fw::db::TDbConnection* ConexionGeneralFactura()

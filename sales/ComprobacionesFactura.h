@@ -44,6 +44,10 @@ bool EsNombreTablaFactura(const QString& Nombre);
 // The first row of a statement by column name; false when none. "SELECT *
 // FROM <table> …" is read with the table's columns named.
 bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila);
+// The first column of a statement's first row (an invalid value when there
+// is none), read as the connection's kept statement: for the reads of fixed
+// text an invoicing run repeats for every note.
+QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores = {});
 // The connection of the general database (the companies, their chain
 // groups). The invoicing run's working tables are the company
 // connection's own: they are read through TMDFacturacion::Conexion().

@@ -1,5 +1,6 @@
 // The sales service module: its frame, series and numbering.
 #include "sales/TMDFacturacion.h"
+#include "sales/ComprobacionesFactura.h"
 #include "sales/TiposIVA.h"
 
 #include "data/SecretosCifrados.h"
@@ -326,7 +327,8 @@ qlonglong MaximoFac(const QString& Tabla, const QString& Campo, qlonglong Desde,
         sql += QStringLiteral(" WHERE ") + Campo + QStringLiteral(" >= ? AND ") + Campo + QStringLiteral(" <= ?");
         valores << Desde << Hasta;
     }
-    return static_cast<qlonglong>(NumeroFac(c->Scalar(sql, valores)));
+    // One of four texts: kept ready on the connection.
+    return static_cast<qlonglong>(NumeroFac(ValorFactura(*c, sql, valores)));
 }
 
 // The next number within Desde..Hasta: the highest plus one, the range's

@@ -1,6 +1,7 @@
 // The sales service module: a delivery note's totals, invoicing state,
 // advances and packing weights; the stock movements of its lines, its
 // freight, and the work orders its lines deliver.
+#include "sales/ComprobacionesFactura.h"
 #include "sales/TMDFacturacion.h"
 
 #include "data/ContextoDatos.h"
@@ -236,8 +237,8 @@ bool TMDFacturacion::TieneLineaFacturada(int NumeroAlbaran)
 {
     fw::db::TDbConnection* c = Conexion();
     return c
-           && NumeroAlb(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = ? AND "
-                                                 "(NumeroFactura > 0 OR NumeroFacturaProvisional > 0)"),
+           && NumeroAlb(ValorFactura(*c, QStringLiteral("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = ? AND "
+                                                     "(NumeroFactura > 0 OR NumeroFacturaProvisional > 0)"),
                                   {NumeroAlbaran}))
                   > 0;
 }
@@ -262,7 +263,7 @@ QString TMDFacturacion::SituacionAlbaran(int NumeroAlbaran)
 double TMDFacturacion::GetImporteAnticiposAlbaran(int NumeroAlbaran)
 {
     fw::db::TDbConnection* c = Conexion();
-    return c ? NumeroAlb(c->Scalar(QStringLiteral("SELECT SUM(e.Importe) FROM EFECTIVO e JOIN ALBARAN a ON "
+    return c ? NumeroAlb(ValorFactura(*c, QStringLiteral("SELECT SUM(e.Importe) FROM EFECTIVO e JOIN ALBARAN a ON "
                                                   "a.NumeroAlbaran = e.NumeroEfecto WHERE e.Tipo = 'Anticipo' AND "
                                                   "e.NumeroEfecto = ?"),
                                    {NumeroAlbaran}))

@@ -3,6 +3,7 @@
 // that do not chain), the row written under it in its own transaction
 // level, the predecessor linked, and the series a delivery note is
 // invoiced in.
+#include "sales/ComprobacionesFactura.h"
 #include "sales/TMDFacturacion.h"
 
 #include "data/FuncionesBaseDatos.h"
@@ -37,7 +38,7 @@ bool SinEncadenar(const QString& Funcion)
 
 QString FuncionSerieNum(fw::db::TDbConnection& C, int Serie)
 {
-    return C.Scalar(QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
+    return ValorFactura(C, QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
 }
 
 

@@ -5,6 +5,7 @@
 // customer's ranges, out of the holiday month and within the late-payment
 // limit (the accounting module's due-date routine), then written as
 // collections of the invoice's accounting company, replacing earlier ones.
+#include "sales/ComprobacionesFactura.h"
 #include "sales/TMDFacturacion.h"
 
 #include "accounting/TMDContabilidad.h"
@@ -147,7 +148,7 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
 
     // The currency's decimals as the invoice's totals took them.
     const QVariant decimalesMoneda =
-        c->Scalar(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {f.CodigoMoneda});
+        ValorFactura(*c, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {f.CodigoMoneda});
     const int decimales = decimalesMoneda.isValid() && !decimalesMoneda.isNull() ? EnteroVto(decimalesMoneda)
                                                                                  : TModuloDatos::DecimalesMonedaBase;
     TMDContabilidad::TPlazosVencimientos plazos;
@@ -172,7 +173,7 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
                 });
 
     const bool negativosComoCobros =
-        c->Scalar(QStringLiteral("SELECT GestionEfectosNegativos FROM PARAEFEC ORDER BY IdRegistro"), {})
+        ValorFactura(*c, QStringLiteral("SELECT GestionEfectosNegativos FROM PARAEFEC ORDER BY IdRegistro"))
             .toString()
             .trimmed()
         == QLatin1String("SI");

@@ -15,6 +15,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
 #include "printing/TfListadoImpreso.h"
 #include "sales/CausasFactura.h"
@@ -26,6 +27,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <memory>
+#include <utility>
 
 namespace tfFACTFAC3 {
 
@@ -107,7 +109,7 @@ int Decimales(int Moneda)
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     const QVariant d =
-        c ? c->Scalar(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {Moneda}) : QVariant();
+        c ? ValorFactura(*c, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {Moneda}) : QVariant();
     return d.isValid() && !d.isNull() ? static_cast<int>(fw::db::NumeroDeValor(d)) : TModuloDatos::DecimalesMonedaBase;
 }
 
@@ -252,48 +254,60 @@ bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
     const qlonglong cliente = static_cast<qlonglong>(fw::db::NumeroDeValor(De(albaran, QStringLiteral("CodigoCliente"))));
     const double cambio = fw::db::NumeroDeValor(De(albaran, QStringLiteral("Cambio")));
     const QString nombre =
-        c->Scalar(QStringLiteral("SELECT Nombre FROM CLIENTE WHERE Codigo = ?"), {cliente}).toString();
-    Temporal->CancelRange();
-    Temporal->SetFiltered(false);
-    Temporal->EmptyTable();
+        ValorFactura(*c, QStringLiteral("SELECT Nombre FROM CLIENTE WHERE Codigo = ?"), {cliente}).toString();
+    // The rows, each in the column order of ColumnasTemporal (a header row
+    // leaves its amounts at 0, as the table's defaults are).
+    QList<QVariantList> filas;
     auto fila = [&](int Albaran, int Linea, const QString& Descripcion) {
-        Temporal->Append();
-        Poner(*Temporal, QStringLiteral("ControlDeshacer"), QStringLiteral("*"));
-        Poner(*Temporal, QStringLiteral("NumeroFactura"), NumeroFactura);
-        Poner(*Temporal, QStringLiteral("CodigoCliente"), cliente);
-        Poner(*Temporal, QStringLiteral("SuPedido"), QString());
-        Poner(*Temporal, QStringLiteral("NumeroAlbaran"), Albaran);
-        Poner(*Temporal, QStringLiteral("Linea"), Linea);
-        Poner(*Temporal, QStringLiteral("Descripcion"), Descripcion.left(100));
-        Poner(*Temporal, QStringLiteral("Seleccionado"), QStringLiteral("*"));
-        Poner(*Temporal, QStringLiteral("CodigoClienteFactura"), cliente);
+        filas.append({QStringLiteral("*"), NumeroFactura, cliente, QStringLiteral(""), Albaran, Linea,
+                      Descripcion.left(100), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, QStringLiteral("*"), cliente});
     };
     fila(0, 0, QStringLiteral("Cliente: ") + QString::number(cliente) + QStringLiteral(" - ") + nombre);
-    Temporal->Post();
     fila(NumeroAlbaran, 0,
          QStringLiteral("Albarán Nº ") + QString::number(NumeroAlbaran) + QStringLiteral(" de Fecha ")
              + fw::db::FechaDeValor(De(albaran, QStringLiteral("Fecha"))).date().toString(QStringLiteral("dd/MM/yyyy")));
-    Temporal->Post();
     for (const TLinea& l : lineas) {
         if (l.Facturada)
             continue;
         fila(NumeroAlbaran, l.Linea, l.Descripcion);
-        Poner(*Temporal, QStringLiteral("Cantidad"), l.Cantidad);
-        Poner(*Temporal, QStringLiteral("Dto1"), l.Dto1);
-        Poner(*Temporal, QStringLiteral("Dto2"), l.Dto2);
-        Poner(*Temporal, QStringLiteral("Dto3"), l.Dto3);
-        Poner(*Temporal, QStringLiteral("Precio"), l.Precio);
+        QVariantList& f = filas.last();
+        f[7] = l.Cantidad;
+        f[8] = l.Precio;
+        f[9] = l.Dto1;
+        f[10] = l.Dto2;
+        f[11] = l.Dto3;
         // The selection shows the amounts in the company's own currency.
-        const double importe =
-            cambio == 0 || !ModuloDatos
-                ? l.Importe
-                : RedondearDecimales(TModuloDatos::DecimalesMonedaBase,
-                                     ModuloDatos->ValorAlCambio(l.Importe, cambio, QString()));
-        Poner(*Temporal, QStringLiteral("Importe"), importe);
-        Temporal->Post();
+        f[12] = cambio == 0 || !ModuloDatos ? l.Importe
+                                            : RedondearDecimales(TModuloDatos::DecimalesMonedaBase,
+                                                                 ModuloDatos->ValorAlCambio(l.Importe, cambio, QString()));
     }
+    Temporal->SetFiltered(false);
+    EscribirSeleccion(filas);
     Temporal->SetRange({QStringLiteral("*")}, {QStringLiteral("*")});
     return true;
+}
+
+// The selection emptied and written with one statement; through the
+// table's rows one by one when the statement cannot be made.
+void TfFACTFAC3::EscribirSeleccion(const QList<QVariantList>& Filas)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    QStringList columnas;
+    for (const TColumnaTemporal& col : ColumnasTemporal())
+        columnas << QLatin1String(col.Nombre);
+    qsizetype fallida = -1;
+    if (c && c->Exec(QStringLiteral("DELETE FROM ") + NombreTemporal()).Ok()
+        && fw::db::InsertarFilas(*c, NombreTemporal(), columnas, Filas, fallida).Ok())
+        return;
+    Temporal->CancelRange();
+    Temporal->EmptyTable();
+    for (const QVariantList& f : Filas) {
+        Temporal->Append();
+        for (int i = 0; i < columnas.size(); ++i)
+            if (!(i >= 7 && i <= 12 && f.at(i).toDouble() == 0.0))
+                Poner(*Temporal, columnas.at(i), f.at(i));
+        Temporal->Post();
+    }
 }
 
 bool TfFACTFAC3::AvisarFacturasImporteNegativo()
@@ -351,6 +365,10 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
             PrepararLinea(albaran, linea, factura);
         Temporal->Next();
     }
+    // The prepared lines written by the server are read again at the
+    // table's next move.
+    if (std::exchange(fLineasCopiadas, false))
+        TMPLAlbaran->CancelRange();
     // Every prepared invoice totalled.
     TMPFactura->First();
     while (!TMPFactura->Eof()) {
@@ -456,8 +474,73 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
     }
 }
 
+void TfFACTFAC3::VaciarTabla(TZRBTable& Tabla)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (c && c->Exec(QStringLiteral("DELETE FROM ") + Tabla.TableName()).Ok()) {
+        Tabla.CancelRange();
+        return;
+    }
+    Tabla.EmptyTable();
+}
+
+// The note's line copied into the prepared lines by the server, with the
+// invoice's number: an empty text or number of the note's line is written
+// as the table's default, as a row posted field by field leaves it. False
+// when the statement cannot be made (the caller copies it field by field).
+bool TfFACTFAC3::CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c)
+        return false;
+    const QString marca =
+        TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"))
+            ? QStringLiteral("NumeroFacturaProvisional")
+            : QStringLiteral("NumeroFactura");
+    if (fTextoCopiaLinea.isEmpty()) {
+        QStringList columnas, valores;
+        for (const fw::dataset::TField* f : TMPLAlbaran->Fields()) {
+            const QString n = f->FieldName();
+            columnas << n;
+            if (n.compare(marca, Qt::CaseInsensitive) == 0)
+                valores << QStringLiteral("?");
+            else {
+                switch (f->DataType()) {
+                case fw::db::TColumnKind::Text:
+                case fw::db::TColumnKind::Memo:
+                    valores << QStringLiteral("COALESCE(") + n + QStringLiteral(", '')");
+                    break;
+                case fw::db::TColumnKind::Integer:
+                case fw::db::TColumnKind::SmallInt:
+                case fw::db::TColumnKind::BigInt:
+                case fw::db::TColumnKind::Decimal:
+                case fw::db::TColumnKind::Float:
+                    valores << QStringLiteral("COALESCE(") + n + QStringLiteral(", 0)");
+                    break;
+                default:
+                    valores << n;
+                }
+            }
+        }
+        if (!columnas.contains(marca, Qt::CaseInsensitive))
+            return false;
+        fTextoCopiaLinea = QStringLiteral("INSERT INTO ") + NombreTMPLAlbaran() + QStringLiteral(" (")
+                           + columnas.join(QLatin1Char(',')) + QStringLiteral(") SELECT ")
+                           + valores.join(QLatin1Char(',')) + QStringLiteral(" FROM LALBARAN WHERE NumeroAlbaran = ? "
+                                                                              "AND Linea = ?");
+        fMarcaCopiaLinea = marca;
+    }
+    if (fMarcaCopiaLinea != marca)
+        return false;
+    return c->Exec(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea}).Ok();
+}
+
 void TfFACTFAC3::PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)
 {
+    if (CopiarLinea(NumeroAlbaran, Linea, NumeroFactura)) {
+        fLineasCopiadas = true;
+        return;
+    }
     QSqlRecord l;
     if (!Fila(QStringLiteral("SELECT * FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = ?"), {NumeroAlbaran, Linea},
               l))

@@ -8,7 +8,9 @@
 // invoices are prepared from it and totalled; nothing is written to the
 // company's tables here.
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 class TZRBTable;
 namespace fw::dataset {
@@ -41,6 +43,9 @@ public:
 
     // Makes the three working tables; false when one cannot be made.
     bool CreacionTablaTemporal();
+    // Empties a working table with one statement; the table reads its
+    // (no) rows again at its next move.
+    void VaciarTabla(TZRBTable& Tabla);
     bool TablasCreadas() const { return fTablasCreadas; }
     // The names by which the company connection reaches the working tables.
     QString NombreTemporal() const;
@@ -95,10 +100,16 @@ private:
     bool Totalizar(const QString& Opciones, bool IVAIncluido);
     bool PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes);
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
+    bool CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
+    void EscribirSeleccion(const QList<QVariantList>& Filas);
     // The fiscal sending of the invoices kept, in order; empties the list
     // and gives the report's lines ("N.Factura <n> …").
     QString EnviarPendientes();
     bool fTablasCreadas = false;
+    // The copy of a note's line into the prepared lines, made once per
+    // marking column; whether lines were copied so since the last read.
+    QString fTextoCopiaLinea, fMarcaCopiaLinea;
+    bool fLineasCopiadas = false;
     // Invoices written whose sending waits for their commit.
     QList<qlonglong> fEnviosPendientes;
     // The series and the forced number of the run in course.

@@ -207,7 +207,7 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
     const TMDFacturacion::TLecturaParametros parametros;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c || !fTablasCreadas
-        || !c->Scalar(QStringLiteral("SELECT 1 FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}).isValid())
+        || !ValorFactura(*c, QStringLiteral("SELECT 1 FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}).isValid())
         return 0;
     const auto errorProceso = [&](const QString& Texto) {
         Msg = Texto;
@@ -249,10 +249,11 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
                             + QString::number(serie) + u'.');
     // The working tables start empty on every run.
     for (TZRBTable* t : {TMPFactura, TMPLAlbaran})
-        t->EmptyTable();
+        VaciarTabla(*t);
     if (!SeleccionarAlbaran(NumeroAlbaran, numero))
         return 0;
-    const QVariant empresa = c->Scalar(QStringLiteral("SELECT EmpresaContable FROM SERIE WHERE Codigo = ?"), {serie});
+    const QVariant empresa =
+        ValorFactura(*c, QStringLiteral("SELECT EmpresaContable FROM SERIE WHERE Codigo = ?"), {serie});
     EmpresaContable = fw::db::NumeroDeValor(empresa) != 0
                           ? static_cast<int>(fw::db::NumeroDeValor(empresa))
                           : (ContextoDatos() ? ContextoDatos()->CodigoEmpresaActual() : 0);

@@ -271,3 +271,33 @@ TEST_F(FacturacionAutomaticaTest, EachOriginGetsItsCauseAndAnInvoiceFollowsTheHi
 }
 
 } // namespace facturacionAutomaticaTest
+
+TEST_F(FacturacionAutomaticaTest, EachRunReadsTheNoteAndTheCustomerAsTheyStandAndCopiesEmptyValuesAsDefaults)
+{
+    Nota(111);
+    Linea(111, 1, 10, 0);
+    Linea(111, 2, 20, 0);
+    // An empty text of the note's line reaches the prepared line as the
+    // table's default, as a row posted field by field leaves it.
+    Sql("UPDATE LALBARAN SET Descripcion = NULL WHERE NumeroAlbaran = 111 AND Linea = 2");
+    TfFACTFAC3 fac;
+    QString msg;
+    ASSERT_EQ(fac.FacturacionAutomatica(111, msg), 500001) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Trabajo("SELECT CAST(Linea AS VARCHAR(10)) || '|' || CAST(NumeroFactura AS VARCHAR(20)) || '|' || "
+                      "COALESCE(Descripcion, 'nulo') FROM "
+                      + fac.NombreTMPLAlbaran() + " ORDER BY Linea"),
+              "1|500001|Pieza\n2|500001|");
+    EXPECT_EQ(Trabajo("SELECT COUNT(*) FROM " + fac.NombreTemporal()), "4");
+    EXPECT_EQ(Consulta("SELECT Nombre, TotalFactura FROM FACTURA WHERE NumeroFactura = 500001"), "Nombre|30");
+
+    // The customer's invoice address made between two runs of the same
+    // object: the second run reads it.
+    Sql("INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre, Direccion, CodigoPais) VALUES (31, "
+        "'Factura', '1', 'Sede', 'Calle 2', 'ES')");
+    Nota(112);
+    Linea(112, 1, 7, 0);
+    ASSERT_EQ(fac.FacturacionAutomatica(112, msg), 500002) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT Nombre, Direccion, TotalFactura FROM FACTURA WHERE NumeroFactura = 500002"),
+              "Sede|Calle 2|7");
+    EXPECT_EQ(Trabajo("SELECT COUNT(*) FROM " + fac.NombreTMPLAlbaran()), "1");
+}
