@@ -283,7 +283,7 @@ QString WithBridgeScript(const QString& Llamada)
 if (window.TalvenERPGeneciagScripts) return;
 function post(m){ try { if (window.chrome && window.chrome.webview) window.chrome.webview.postMessage(m);
   else if (window.qt && window.qt.webChannelTransport) window.qt.webChannelTransport.send(JSON.stringify(m));
-  else console.log('fornwix:' + JSON.stringify(m)); } catch (e) {} }
+  else console.log('fornwix:' + JSON.stringify(m)); } catch (e) { console.error('post: ' + e); } }
 window.addEventListener('beforeprint', function(){ post({type:'print-start'}); });
 window.addEventListener('afterprint', function(){ post({type:'print-end'}); });
 function questions(){ return Array.prototype.slice.call(document.querySelectorAll('.ai-question')); }
