@@ -7,9 +7,12 @@
 #include "platform/db/ZonaHoraria.h"
 
 #include <QList>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace fwbench {
@@ -48,6 +51,32 @@ inline void InsertarPorLotes(fw::db::TDbConnection& C, const QString& Tabla, con
     const fw::db::TDbResult r = fw::db::InsertarFilas(C, Tabla, Columnas, Filas, fallida, Lote);
     if (fallida >= 0)
         throw std::runtime_error(("INSERT INTO " + Tabla + ": " + r.Error.Text).toStdString());
+}
+
+// A table's rows as they stand, every column: for a floor that inserts
+// raw exactly the rows the measured code wrote.
+struct TFilasTabla {
+    QStringList Columnas;
+    QList<QVariantList> Filas;
+};
+
+inline TFilasTabla LeerFilasTabla(fw::db::TDbConnection& C, const QString& Tabla)
+{
+    TFilasTabla t;
+    const std::unique_ptr<QSqlQuery> q = C.Select(QStringLiteral("SELECT * FROM ") + Tabla);
+    if (!q)
+        throw std::runtime_error(("SELECT * FROM " + Tabla).toStdString());
+    const QSqlRecord registro = q->record();
+    for (int i = 0; i < registro.count(); ++i)
+        t.Columnas << registro.fieldName(i);
+    while (q->next()) {
+        QVariantList fila;
+        fila.reserve(registro.count());
+        for (int i = 0; i < registro.count(); ++i)
+            fila << q->value(i);
+        t.Filas << fila;
+    }
+    return t;
 }
 
 } // namespace fwbench

@@ -79,7 +79,8 @@ void CargarAlbaranesBench(fw::db::TDbConnection& C)
 
 // The floor: the notes and their lines read in one statement each, and as
 // many rows inserted raw into the two tables.
-void Suelo(fw::db::TDbConnection& C, TfVAZEROVE& Impresion)
+void Suelo(fw::db::TDbConnection& C, TfVAZEROVE& Impresion, const fwbench::TFilasTabla* Cabeceras = nullptr,
+           const fwbench::TFilasTabla* Lineas = nullptr)
 {
     Impresion.Temporal->EmptyTable();
     Impresion.LTemporal->EmptyTable();
@@ -107,6 +108,13 @@ void Suelo(fw::db::TDbConnection& C, TfVAZEROVE& Impresion)
                    f << 0 << v[3] << v[2] << v[2] << QStringLiteral("Pieza") << 7 << 1.0;
                    lineas << f;
                });
+    // With the rows the listing wrote, every column of them goes in
+    // instead: the raw inserts of the same rows.
+    if (Cabeceras && Lineas) {
+        fwbench::InsertarPorLotes(C, Impresion.Temporal->TableName(), Cabeceras->Columnas, Cabeceras->Filas, 0);
+        fwbench::InsertarPorLotes(C, Impresion.LTemporal->TableName(), Lineas->Columnas, Lineas->Filas, 0);
+        return;
+    }
     fwbench::InsertarPorLotes(C, Impresion.Temporal->TableName(),
                               {"NumeroAlbaran", "FechaAlbaran", "CodigoCliente", "Nombre", "Direccion", "CodigoMoneda",
                                "Cambio", "SuPedido", "NumeroCopias", "UrlVuRA", "TotalAlbaran"},
@@ -172,6 +180,10 @@ int main(int argc, char** argv)
         const int cabeceras = Contar(c, impresion.Temporal->TableName());
         const int lineas = Contar(c, impresion.LTemporal->TableName());
         const fwbench::TMedida suelo = fwbench::Medir(veces, [&] { Suelo(c, impresion); });
+        const fwbench::TFilasTabla escritasCabecera = fwbench::LeerFilasTabla(c, impresion.Temporal->TableName());
+        const fwbench::TFilasTabla escritasLineas = fwbench::LeerFilasTabla(c, impresion.LTemporal->TableName());
+        const fwbench::TMedida sueloCompleto =
+            fwbench::Medir(veces, [&] { Suelo(c, impresion, &escritasCabecera, &escritasLineas); });
 
         std::printf("motor %s: %d albaranes de %d líneas\n", pg ? "PostgreSQL" : "SQLite", kAlbaranesBench,
                     kLineasBench);
@@ -180,6 +192,11 @@ int main(int argc, char** argv)
                     cabeceras, lineas, filas.Ms, filas.CpuMs, static_cast<long long>(filas.Sentencias), suelo.Ms,
                     suelo.CpuMs, static_cast<long long>(suelo.Sentencias), filas.Ms / suelo.Ms,
                     filas.CpuMs / suelo.CpuMs);
+        std::printf("suelo con las mismas filas, todas sus columnas (%d): %9.1f ms, CPU %9.1f ms, %lld sentencias   "
+                    "%.2f × (CPU %.2f ×)\n",
+                    static_cast<int>(escritasCabecera.Columnas.size() + escritasLineas.Columnas.size()),
+                    sueloCompleto.Ms, sueloCompleto.CpuMs, static_cast<long long>(sueloCompleto.Sentencias),
+                    filas.Ms / sueloCompleto.Ms, filas.CpuMs / sueloCompleto.CpuMs);
         if (cabeceras != kAlbaranesBench || lineas < kAlbaranesBench * 3) {
             std::fprintf(stderr,
                          "bench_listadoalbaranes: el listado no escribió lo esperado (%d cabeceras, %d "
