@@ -8,11 +8,16 @@
 //   - the listing's preparation of its two tables (TfFACTLALB, valued, the
 //     batches of a line merged): one header row per note and its line rows;
 //   - beside it, the floor: one SELECT of the notes and one of their lines,
-//     and the same rows inserted raw into the same two tables in batches.
-// The engine's drawing of the document is not in either: it is measured by
-// bench_impresos. The target is the preparation within 3 times its floor.
+//     and rows of a few columns inserted raw into the same two tables;
+//   - and the floor of the same rows: the same reads, then the raw inserts of
+//     exactly the rows the listing wrote, every column;
+//   - the whole listing to a PDF file on the demo note template, and from it
+//     the engine's drawing apart (the whole less the preparation).
+// The target is the preparation within 3 times the raw inserts of its rows.
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
+#define FW_SOURCE_DIR FW_SCHEMA_DIR "/.."
+#include "tests/sales/PlantillasDemoFacturas.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/MessageService.h"
@@ -22,6 +27,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -185,6 +193,28 @@ int main(int argc, char** argv)
         const fwbench::TMedida sueloCompleto =
             fwbench::Medir(veces, [&] { Suelo(c, impresion, &escritasCabecera, &escritasLineas); });
 
+        // The engine's drawing apart: the whole listing to a PDF file on the
+        // demo note template (rows and drawing), less the rows alone.
+        const QString plantilla =
+            fw::test::PlantillasDemo(QStringLiteral("30_albaranes.sql")).value(QStringLiteral("ALBARAN"));
+        if (plantilla.isEmpty())
+            throw std::runtime_error("no se encontró la plantilla de demostración ALBARAN");
+        fwbench::EjecutarBench(c, QStringLiteral("UPDATE IMPRESO SET Modo = 'Grafico', Formato = 'A4', Instrucciones = ?"),
+                               {plantilla});
+        QTemporaryDir carpetaPdf;
+        // FW_BENCH_PDF keeps the file where it says, to look at.
+        const QString pdf = qEnvironmentVariableIsSet("FW_BENCH_PDF") ? qEnvironmentVariable("FW_BENCH_PDF")
+                                                                      : carpetaPdf.filePath(QStringLiteral("listado.pdf"));
+        listado->showMinimized();
+        const fwbench::TMedida aPdf = fwbench::Medir(veces, [&] {
+            QFile::remove(pdf);
+            listado->ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
+            listado->VisualizacionPrevia->setChecked(false);
+            listado->pbListarClick(listado->pbListar);
+        });
+        if (QFileInfo(pdf).size() <= 0)
+            throw std::runtime_error("el listado no escribió el PDF");
+
         std::printf("motor %s: %d albaranes de %d líneas\n", pg ? "PostgreSQL" : "SQLite", kAlbaranesBench,
                     kLineasBench);
         std::printf("filas del listado (%d cabeceras, %d líneas): %9.1f ms, CPU %9.1f ms, %lld sentencias   suelo "
@@ -197,6 +227,10 @@ int main(int argc, char** argv)
                     static_cast<int>(escritasCabecera.Columnas.size() + escritasLineas.Columnas.size()),
                     sueloCompleto.Ms, sueloCompleto.CpuMs, static_cast<long long>(sueloCompleto.Sentencias),
                     filas.Ms / sueloCompleto.Ms, filas.CpuMs / sueloCompleto.CpuMs);
+        std::printf("el listado a PDF (filas y dibujo, %lld KiB): %9.1f ms, CPU %9.1f ms   el dibujo solo: %9.1f ms, "
+                    "CPU %9.1f ms\n",
+                    static_cast<long long>(QFileInfo(pdf).size() / 1024), aPdf.Ms, aPdf.CpuMs, aPdf.Ms - filas.Ms,
+                    aPdf.CpuMs - filas.CpuMs);
         if (cabeceras != kAlbaranesBench || lineas < kAlbaranesBench * 3) {
             std::fprintf(stderr,
                          "bench_listadoalbaranes: el listado no escribió lo esperado (%d cabeceras, %d "

@@ -11,10 +11,15 @@
 //     line rows;
 //   - beside it, the floor: one SELECT of the invoices and one of their
 //     lines, and as many rows inserted raw into the same two tables.
-// The engine's drawing of the document is not in either: it is measured by
-// bench_impresos. The target is the preparation within 3 times its floor.
+//   - and the floor of the same rows: the same reads, then the raw inserts of
+//     exactly the rows the listing wrote, every column;
+//   - the whole listing to a PDF file on the demo invoice template, and from it
+//     the engine's drawing apart (the whole less the preparation).
+// The target is the preparation within 3 times the raw inserts of its rows.
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
+#define FW_SOURCE_DIR FW_SCHEMA_DIR "/.."
+#include "tests/sales/PlantillasDemoFacturas.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/MessageService.h"
@@ -24,6 +29,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -209,6 +217,27 @@ int main(int argc, char** argv)
         const fwbench::TMedida sueloCompleto =
             fwbench::Medir(veces, [&] { Suelo(c, impresion, &escritasCabecera, &escritasLineas); });
 
+        // The engine's drawing apart: the whole listing to a PDF file on the
+        // demo invoice template (rows and drawing), less the rows alone.
+        const QString plantilla = fw::test::PlantillasDemo().value(QStringLiteral("FACTURA"));
+        if (plantilla.isEmpty())
+            throw std::runtime_error("no se encontró la plantilla de demostración FACTURA");
+        fwbench::EjecutarBench(c, QStringLiteral("UPDATE IMPRESO SET Modo = 'Grafico', Formato = 'A4', Instrucciones = ?"),
+                               {plantilla});
+        QTemporaryDir carpetaPdf;
+        // FW_BENCH_PDF keeps the file where it says, to look at.
+        const QString pdf = qEnvironmentVariableIsSet("FW_BENCH_PDF") ? qEnvironmentVariable("FW_BENCH_PDF")
+                                                                      : carpetaPdf.filePath(QStringLiteral("listado.pdf"));
+        listado->showMinimized();
+        const fwbench::TMedida aPdf = fwbench::Medir(veces, [&] {
+            QFile::remove(pdf);
+            listado->ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
+            listado->VisualizacionPrevia->setChecked(false);
+            listado->pbListarClick(listado->pbListar);
+        });
+        if (QFileInfo(pdf).size() <= 0)
+            throw std::runtime_error("el listado no escribió el PDF");
+
         std::printf("motor %s: %d facturas de %d líneas y %d efectos\n", pg ? "PostgreSQL" : "SQLite",
                     kFacturasBench, kLineasBench, kEfectosBench);
         std::printf("filas del listado (%d cabeceras, %d líneas): %9.1f ms, CPU %9.1f ms, %lld sentencias   suelo "
@@ -221,6 +250,10 @@ int main(int argc, char** argv)
                     static_cast<int>(escritasCabecera.Columnas.size() + escritasLineas.Columnas.size()),
                     sueloCompleto.Ms, sueloCompleto.CpuMs, static_cast<long long>(sueloCompleto.Sentencias),
                     filas.Ms / sueloCompleto.Ms, filas.CpuMs / sueloCompleto.CpuMs);
+        std::printf("el listado a PDF (filas y dibujo, %lld KiB): %9.1f ms, CPU %9.1f ms   el dibujo solo: %9.1f ms, "
+                    "CPU %9.1f ms\n",
+                    static_cast<long long>(QFileInfo(pdf).size() / 1024), aPdf.Ms, aPdf.CpuMs, aPdf.Ms - filas.Ms,
+                    aPdf.CpuMs - filas.CpuMs);
         if (cabeceras != kFacturasBench || lineas < kFacturasBench * 3) {
             std::fprintf(stderr,
                          "bench_listadofacturas: el listado no escribió lo esperado (%d cabeceras, %d líneas)\n",

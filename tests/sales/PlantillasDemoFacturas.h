@@ -1,7 +1,8 @@
 #pragma once
-// The invoice templates of the demo data, read from the demo script the way
-// it writes them (code, and the text of its instructions: the script's
-// quoted texts and line breaks), for tests that print on them.
+// The templates of a demo script (the invoices' unless another is named),
+// read the way it writes them (code, and the text of its instructions: the
+// script's quoted texts and line breaks), for tests and benchmarks that
+// print on them.
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -9,9 +10,9 @@
 
 namespace fw::test {
 
-inline QHash<QString, QString> PlantillasDemo()
+inline QHash<QString, QString> PlantillasDemo(const QString& Guion = QStringLiteral("30_facturas.sql"))
 {
-    QFile f(QStringLiteral(FW_SOURCE_DIR "/scripts/demo/30_facturas.sql"));
+    QFile f(QStringLiteral(FW_SOURCE_DIR "/scripts/demo/") + Guion);
     QHash<QString, QString> r;
     if (!f.open(QIODevice::ReadOnly))
         return r;
