@@ -16,6 +16,7 @@
 // The target is the preparation within 3 times the raw inserts of its rows.
 #include "bench/EmpresaBench.h"
 #include "bench/InsercionBench.h"
+#include "bench/ListadoDocumentosBench.h"
 #define FW_SOURCE_DIR FW_SCHEMA_DIR "/.."
 #include "tests/sales/PlantillasDemoFacturas.h"
 #include "data/ContextoDatos.h"
@@ -27,9 +28,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -134,14 +132,6 @@ void Suelo(fw::db::TDbConnection& C, TfVAZEROVE& Impresion, const fwbench::TFila
                               lineas, 0);
 }
 
-int Contar(fw::db::TDbConnection& C, const QString& Tabla)
-{
-    int n = -1;
-    if (!C.ReadRows(QStringLiteral("SELECT COUNT(*) FROM ") + Tabla, {}, 1,
-                    [&](const QVariant* v) { n = v[0].toInt(); }))
-        throw std::runtime_error(Tabla.toStdString());
-    return n;
-}
 
 } // namespace
 
@@ -184,53 +174,14 @@ int main(int argc, char** argv)
             || !ContextoDatos()->CreacionTablaOK(impresion.LTemporal, listado->DefinicionLineas()))
             throw std::runtime_error("no se pudieron crear las tablas del impreso");
 
-        const fwbench::TMedida filas = fwbench::Medir(veces, [&] { listado->GenerarDocumento(impresion); });
-        const int cabeceras = Contar(c, impresion.Temporal->TableName());
-        const int lineas = Contar(c, impresion.LTemporal->TableName());
-        const fwbench::TMedida suelo = fwbench::Medir(veces, [&] { Suelo(c, impresion); });
-        const fwbench::TFilasTabla escritasCabecera = fwbench::LeerFilasTabla(c, impresion.Temporal->TableName());
-        const fwbench::TFilasTabla escritasLineas = fwbench::LeerFilasTabla(c, impresion.LTemporal->TableName());
-        const fwbench::TMedida sueloCompleto =
-            fwbench::Medir(veces, [&] { Suelo(c, impresion, &escritasCabecera, &escritasLineas); });
-
-        // The engine's drawing apart: the whole listing to a PDF file on the
-        // demo note template (rows and drawing), less the rows alone.
-        const QString plantilla =
-            fw::test::PlantillasDemo(QStringLiteral("30_albaranes.sql")).value(QStringLiteral("ALBARAN"));
-        if (plantilla.isEmpty())
-            throw std::runtime_error("no se encontró la plantilla de demostración ALBARAN");
-        fwbench::EjecutarBench(c, QStringLiteral("UPDATE IMPRESO SET Modo = 'Grafico', Formato = 'A4', Instrucciones = ?"),
-                               {plantilla});
-        QTemporaryDir carpetaPdf;
-        // FW_BENCH_PDF keeps the file where it says, to look at.
-        const QString pdf = qEnvironmentVariableIsSet("FW_BENCH_PDF") ? qEnvironmentVariable("FW_BENCH_PDF")
-                                                                      : carpetaPdf.filePath(QStringLiteral("listado.pdf"));
-        listado->showMinimized();
-        const fwbench::TMedida aPdf = fwbench::Medir(veces, [&] {
-            QFile::remove(pdf);
-            listado->ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
-            listado->VisualizacionPrevia->setChecked(false);
-            listado->pbListarClick(listado->pbListar);
-        });
-        if (QFileInfo(pdf).size() <= 0)
-            throw std::runtime_error("el listado no escribió el PDF");
-
         std::printf("motor %s: %d albaranes de %d líneas\n", pg ? "PostgreSQL" : "SQLite", kAlbaranesBench,
                     kLineasBench);
-        std::printf("filas del listado (%d cabeceras, %d líneas): %9.1f ms, CPU %9.1f ms, %lld sentencias   suelo "
-                    "%9.1f ms, CPU %9.1f ms, %lld sentencias   %.2f × (CPU %.2f ×)\n",
-                    cabeceras, lineas, filas.Ms, filas.CpuMs, static_cast<long long>(filas.Sentencias), suelo.Ms,
-                    suelo.CpuMs, static_cast<long long>(suelo.Sentencias), filas.Ms / suelo.Ms,
-                    filas.CpuMs / suelo.CpuMs);
-        std::printf("suelo con las mismas filas, todas sus columnas (%d): %9.1f ms, CPU %9.1f ms, %lld sentencias   "
-                    "%.2f × (CPU %.2f ×)\n",
-                    static_cast<int>(escritasCabecera.Columnas.size() + escritasLineas.Columnas.size()),
-                    sueloCompleto.Ms, sueloCompleto.CpuMs, static_cast<long long>(sueloCompleto.Sentencias),
-                    filas.Ms / sueloCompleto.Ms, filas.CpuMs / sueloCompleto.CpuMs);
-        std::printf("el listado a PDF (filas y dibujo, %lld KiB): %9.1f ms, CPU %9.1f ms   el dibujo solo: %9.1f ms, "
-                    "CPU %9.1f ms\n",
-                    static_cast<long long>(QFileInfo(pdf).size() / 1024), aPdf.Ms, aPdf.CpuMs, aPdf.Ms - filas.Ms,
-                    aPdf.CpuMs - filas.CpuMs);
+        const auto [cabeceras, lineas] = fwbench::MedirListadoDocumentos(
+            *listado, impresion, c, veces,
+            [&](const fwbench::TFilasTabla* Cabeceras, const fwbench::TFilasTabla* Lineas) {
+                Suelo(c, impresion, Cabeceras, Lineas);
+            },
+            fw::test::PlantillasDemo(QStringLiteral("30_albaranes.sql")).value(QStringLiteral("ALBARAN")));
         if (cabeceras != kAlbaranesBench || lineas < kAlbaranesBench * 3) {
             std::fprintf(stderr,
                          "bench_listadoalbaranes: el listado no escribió lo esperado (%d cabeceras, %d "
