@@ -63,9 +63,7 @@ struct TEstadoEDIFACT {
     QDate fechaMensaje, fechaEntregaCabecera;
     QString tipoMensaje, suPedido, finLinea;
     QString codigoAlternativo, codigoEAN, puntoDescarga;
-    int ultimoAlbaran = 0;
-    double cantidadUltimoAlbaran = 0;
-    QDate fechaUltimoAlbaran;
+    TUltimoAlbaranEDI ultimo;
     QString cantidadTotal;
     double cantidad = 0;
     QDate fechaEntrega;
@@ -79,26 +77,9 @@ struct TEstadoEDIFACT {
         fechaEntrega = fechaEntregaCabecera;
         tipoEntrega.clear();
         situacion.clear();
-        ultimoAlbaran = 0;
-        cantidadUltimoAlbaran = 0;
-        fechaUltimoAlbaran = QDate();
+        ultimo = TUltimoAlbaranEDI();
     }
 };
-
-// The last-delivery-note fields, read alike in the article's head and
-// foot; true when the field was one of them.
-bool UltimoAlbaranEDI(TEstadoEDIFACT& E, const QString& Campo, const QString& Valor)
-{
-    if (Campo == QLatin1String("UltimoAlbaran"))
-        E.ultimoAlbaran = EnteroEDI(Valor);
-    else if (Campo == QLatin1String("CantidadUltimoAlbaran"))
-        E.cantidadUltimoAlbaran = TMDOdette::NumeroEDI(Valor);
-    else if (Campo == QLatin1String("FechaUltimoAlbaran"))
-        E.fechaUltimoAlbaran = TMDOdette::FechaCampoEDI(Valor);
-    else
-        return false;
-    return true;
-}
 
 } // namespace
 
@@ -168,11 +149,11 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
         L.TipoEntrega = E.tipoEntrega;
         L.SituacionPrograma = E.situacion;
         L.CantidadTotalSuministrada = E.cantidadTotal;
-        L.UltimoAlbaran = E.ultimoAlbaran;
+        L.UltimoAlbaran = E.ultimo.Numero;
         L.Cantidad = E.cantidad;
-        L.CantidadUltimoAlbaran = E.cantidadUltimoAlbaran;
+        L.CantidadUltimoAlbaran = E.ultimo.Cantidad;
         L.FechaEntrega = E.fechaEntrega;
-        L.FechaUltimoAlbaran = E.fechaUltimoAlbaran;
+        L.FechaUltimoAlbaran = E.ultimo.Fecha;
         RegistrarLineaLeida(Grabador, L, E.numeros);
         E.cantidad = 0;
         E.fechaEntrega = QDate();
@@ -228,7 +209,7 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
                                                   QStringLiteral("CantidadTotalSuministrada ") + E.codigoAlternativo,
                                                   E.cantidadTotal);
                     } else {
-                        UltimoAlbaranEDI(E, campo, valor);
+                        E.ultimo.Leer(campo, valor);
                     }
                     break;
                 case TSeccionEDI::LineasLineas: {
@@ -271,12 +252,12 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
                         Grabador.GrabarOtrosDatos(E.numero,
                                                   QStringLiteral("CantidadTotalSuministrada ") + E.codigoAlternativo,
                                                   E.cantidadTotal);
-                    } else if (!UltimoAlbaranEDI(E, campo, valor)) {
+                    } else if (!E.ultimo.Leer(campo, valor)) {
                         break;
                     }
-                    if (E.ultimoAlbaran > 0 || E.fechaUltimoAlbaran.isValid() || E.cantidadUltimoAlbaran > 0)
-                        Grabador.ActualizarUltimoAlbaran(CodigoCliente, E.codigoAlternativo, E.ultimoAlbaran,
-                                                         E.fechaUltimoAlbaran, E.cantidadUltimoAlbaran);
+                    if (E.ultimo.Dado())
+                        Grabador.ActualizarUltimoAlbaran(CodigoCliente, E.codigoAlternativo, E.ultimo.Numero,
+                                                         E.ultimo.Fecha, E.ultimo.Cantidad);
                     break;
                 default:
                     break;

@@ -67,9 +67,8 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
 {
     using TTipo = TLineaInstruccionEDI::TTipo;
     QString numero, tipoMensaje, suPedido, codigoAlternativo, codigoEAN, puntoDescarga, cantidadTotal;
-    QDate fechaMensaje, fechaUltimoAlbaran;
-    int ultimoAlbaran = 0;
-    double cantidadUltimoAlbaran = 0;
+    QDate fechaMensaje;
+    TUltimoAlbaranEDI ultimo;
     std::array<double, kHuecosVDA> cantidades{};
     std::array<QDate, kHuecosVDA> fechas{};
     std::array<QString, kHuecosVDA> tipos{};
@@ -78,17 +77,6 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
         cantidades.fill(0);
         fechas.fill(QDate());
         tipos.fill(QString());
-    };
-    const auto ultimoAlbaranLeido = [&](const QString& Campo, const QString& Valor) {
-        if (Campo == QLatin1String("UltimoAlbaran"))
-            ultimoAlbaran = EnteroEDI(Valor);
-        else if (Campo == QLatin1String("CantidadUltimoAlbaran"))
-            cantidadUltimoAlbaran = TMDOdette::NumeroEDI(Valor);
-        else if (Campo == QLatin1String("FechaUltimoAlbaran"))
-            fechaUltimoAlbaran = TMDOdette::FechaCampoEDI(Valor);
-        else
-            return false;
-        return true;
     };
 
     TSeccionEDI seccion = TSeccionEDI::Ninguna;
@@ -121,9 +109,7 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                 if (campo == QLatin1String("CodigoAlternativo") || campo == QLatin1String("CodigoEAN")) {
                     (campo == QLatin1String("CodigoEAN") ? codigoEAN : codigoAlternativo) = valor;
                     vaciarHuecos();
-                    ultimoAlbaran = 0;
-                    cantidadUltimoAlbaran = 0;
-                    fechaUltimoAlbaran = QDate();
+                    ultimo = TUltimoAlbaranEDI();
                 } else if (campo == QLatin1String("SuPedido")) {
                     suPedido = valor;
                 } else if (campo == QLatin1String("PuntoDescarga")) {
@@ -133,7 +119,7 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                     Grabador.GrabarOtrosDatos(numero, QStringLiteral("CantidadTotalSuministrada ") + codigoAlternativo,
                                               cantidadTotal);
                 } else {
-                    ultimoAlbaranLeido(campo, valor);
+                    ultimo.Leer(campo, valor);
                 }
                 break;
             case TSeccionEDI::LineasLineas: {
@@ -162,11 +148,11 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                     L.CodigoEAN = codigoEAN;
                     L.TipoEntrega = tipos[s];
                     L.CantidadTotalSuministrada = cantidadTotal;
-                    L.UltimoAlbaran = ultimoAlbaran;
+                    L.UltimoAlbaran = ultimo.Numero;
                     L.Cantidad = cantidades[s];
-                    L.CantidadUltimoAlbaran = cantidadUltimoAlbaran;
+                    L.CantidadUltimoAlbaran = ultimo.Cantidad;
                     L.FechaEntrega = tipos[s].isEmpty() ? fechas[s] : fechaMensaje;
-                    L.FechaUltimoAlbaran = fechaUltimoAlbaran;
+                    L.FechaUltimoAlbaran = ultimo.Fecha;
                     RegistrarLineaLeida(Grabador, L, numeros);
                     grabado = true;
                 }
@@ -178,12 +164,12 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                 if (campo == QLatin1String("CantidadTotalSuministrada")) {
                     cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
                     Grabador.GrabarOtrosDatos(numero, QStringLiteral("CantidadTotalSuministrada"), cantidadTotal);
-                } else if (!ultimoAlbaranLeido(campo, valor)) {
+                } else if (!ultimo.Leer(campo, valor)) {
                     break;
                 }
-                if (ultimoAlbaran > 0 || fechaUltimoAlbaran.isValid() || cantidadUltimoAlbaran > 0)
-                    Grabador.ActualizarUltimoAlbaran(CodigoCliente, codigoAlternativo, ultimoAlbaran,
-                                                     fechaUltimoAlbaran, cantidadUltimoAlbaran);
+                if (ultimo.Dado())
+                    Grabador.ActualizarUltimoAlbaran(CodigoCliente, codigoAlternativo, ultimo.Numero,
+                                                     ultimo.Fecha, ultimo.Cantidad);
                 break;
             default:
                 break;

@@ -9,21 +9,10 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
 {
     using TTipo = TLineaInstruccionEDI::TTipo;
     QString numero, tipoMensaje, suPedido, codigoAlternativo, codigoArticulo, codigoEAN, puntoDescarga, cantidadTotal;
-    QDate fechaMensaje, fechaEntregaCabecera, fechaEntrega, fechaUltimoAlbaran;
-    int ultimoAlbaran = 0;
-    double cantidad = 0, precio = 0, cantidadUltimoAlbaran = 0;
+    QDate fechaMensaje, fechaEntregaCabecera, fechaEntrega;
+    TUltimoAlbaranEDI ultimo;
+    double cantidad = 0, precio = 0;
     QStringList numeros;
-    const auto ultimoAlbaranLeido = [&](const QString& Campo, const QString& Valor) {
-        if (Campo == QLatin1String("UltimoAlbaran"))
-            ultimoAlbaran = EnteroEDI(Valor);
-        else if (Campo == QLatin1String("CantidadUltimoAlbaran"))
-            cantidadUltimoAlbaran = TMDOdette::NumeroEDI(Valor);
-        else if (Campo == QLatin1String("FechaUltimoAlbaran"))
-            fechaUltimoAlbaran = TMDOdette::FechaCampoEDI(Valor);
-        else
-            return false;
-        return true;
-    };
 
     TSeccionEDI seccion = TSeccionEDI::Ninguna;
     for (const QString& linea : LineasArchivo)
@@ -72,9 +61,7 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
                                                                     : codigoAlternativo) = valor;
                         cantidad = 0;
                         fechaEntrega = fechaEntregaCabecera;
-                        ultimoAlbaran = 0;
-                        cantidadUltimoAlbaran = 0;
-                        fechaUltimoAlbaran = QDate();
+                        ultimo = TUltimoAlbaranEDI();
                         if (campo == QLatin1String("CodigoArticulo") && codigoAlternativo.isEmpty()) {
                             codigoAlternativo = Grabador.CodigoAlternativoArticulo(CodigoCliente, valor);
                             if (codigoAlternativo.isEmpty())
@@ -108,12 +95,12 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
                         L.CodigoAlternativo = codigoAlternativo;
                         L.CodigoEAN = codigoEAN;
                         L.CantidadTotalSuministrada = cantidadTotal;
-                        L.UltimoAlbaran = ultimoAlbaran;
+                        L.UltimoAlbaran = ultimo.Numero;
                         L.Cantidad = cantidad;
-                        L.CantidadUltimoAlbaran = cantidadUltimoAlbaran;
+                        L.CantidadUltimoAlbaran = ultimo.Cantidad;
                         L.Precio = precio;
                         L.FechaEntrega = fechaEntrega;
-                        L.FechaUltimoAlbaran = fechaUltimoAlbaran;
+                        L.FechaUltimoAlbaran = ultimo.Fecha;
                         RegistrarLineaLeida(Grabador, L, numeros);
                         codigoAlternativo.clear();
                         codigoArticulo.clear();
@@ -126,12 +113,12 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
                         cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
                         Grabador.GrabarOtrosDatos(
                             numero, QStringLiteral("CantidadTotalSuministrada ") + codigoAlternativo, cantidadTotal);
-                    } else if (!ultimoAlbaranLeido(campo, valor)) {
+                    } else if (!ultimo.Leer(campo, valor)) {
                         break;
                     }
-                    if (ultimoAlbaran > 0 || fechaUltimoAlbaran.isValid() || cantidadUltimoAlbaran > 0)
-                        Grabador.ActualizarUltimoAlbaran(CodigoCliente, codigoAlternativo, ultimoAlbaran,
-                                                         fechaUltimoAlbaran, cantidadUltimoAlbaran);
+                    if (ultimo.Dado())
+                        Grabador.ActualizarUltimoAlbaran(CodigoCliente, codigoAlternativo, ultimo.Numero,
+                                                         ultimo.Fecha, ultimo.Cantidad);
                     break;
                 default:
                     break;

@@ -1,5 +1,6 @@
 #include "edi/import/LecturaComun.h"
 
+#include "edi/module/TMDOdette.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 
@@ -38,4 +39,17 @@ QString SinBlancosFinalesEDI(const QString& Texto)
     while (n > 0 && Texto.at(n - 1) == u' ')
         --n;
     return Texto.left(n);
+}
+
+bool TUltimoAlbaranEDI::Leer(const QString& Campo, const QString& Valor)
+{
+    if (Campo == QLatin1String("UltimoAlbaran"))
+        Numero = EnteroEDI(Valor);
+    else if (Campo == QLatin1String("CantidadUltimoAlbaran"))
+        Cantidad = TMDOdette::NumeroEDI(Valor);
+    else if (Campo == QLatin1String("FechaUltimoAlbaran"))
+        Fecha = TMDOdette::FechaCampoEDI(Valor);
+    else
+        return false;
+    return true;
 }

@@ -3,6 +3,7 @@
 // recorder with its progress message, and the small readings of values.
 #include "edi/import/GrabadorProgramas.h"
 
+#include <QDate>
 #include <QStringList>
 
 // Hands the line to the recorder, shows "Grabando linea de mensaje …" (at
@@ -13,3 +14,16 @@ void RegistrarLineaLeida(IGrabadorProgramasEDI& Grabador, const TLineaProgramaED
 int EnteroEDI(const QString& Texto);
 // The text without its trailing blanks.
 QString SinBlancosFinalesEDI(const QString& Texto);
+
+// The last delivery note the customer says it received of an article: the
+// fields "UltimoAlbaran", "CantidadUltimoAlbaran" and "FechaUltimoAlbaran",
+// read alike by every reader, cleared with each new article.
+struct TUltimoAlbaranEDI {
+    int Numero = 0;
+    double Cantidad = 0;
+    QDate Fecha;
+    // True when the field was one of the three (its value then taken).
+    bool Leer(const QString& Campo, const QString& Valor);
+    // Whether the message gave any of them.
+    bool Dado() const { return Numero > 0 || Fecha.isValid() || Cantidad > 0; }
+};
