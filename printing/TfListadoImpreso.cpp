@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/MessageService.h"
 #include "printing/BotonesListado.h"
@@ -388,6 +389,84 @@ void TfListadoImpreso::AsignarSiExiste(TZRBTable& Tabla, const QString& Campo, c
 {
     if (fw::dataset::TField* campo = Tabla.FindField(Campo))
         AsignarValor(*campo, Valor);
+}
+
+QVariant TfListadoImpreso::ValorColumna(const fw::dataset::TField& Campo, const QVariant& Valor)
+{
+    if (Valor.isNull() || (Valor.typeId() == QMetaType::QString && Valor.toString().isEmpty()))
+        return QVariant();
+    switch (Campo.DataType()) {
+    case fw::db::TColumnKind::DateTime: {
+        if (Valor.typeId() == QMetaType::QDateTime)
+            return Valor.toDateTime().isValid() ? Valor : QVariant();
+        TFilaListado f;
+        f.Poner(QStringLiteral("Fecha"), Valor);
+        const QDateTime fecha = f.Fecha(QStringLiteral("Fecha"));
+        return fecha.isValid() ? QVariant(fecha) : QVariant();
+    }
+    case fw::db::TColumnKind::Text:
+    case fw::db::TColumnKind::Memo: {
+        const QString texto = Valor.toString();
+        if (texto.isEmpty())
+            return QVariant();
+        return Campo.Size() > 0 && Campo.DataType() == fw::db::TColumnKind::Text && texto.size() > Campo.Size()
+                   ? QVariant(texto.left(Campo.Size()))
+                   : QVariant(texto);
+    }
+    default:
+        return Valor;
+    }
+}
+
+void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
+                                     const QList<QHash<QString, QVariant>>& Filas)
+{
+    if (Filas.isEmpty())
+        return;
+    qsizetype desde = 0;
+    fw::db::TDbConnection* c = Tabla.Connection() ? Tabla.Connection()->Conexion() : nullptr;
+    if (c) {
+        QStringList columnas;
+        QList<const fw::dataset::TField*> campos;
+        QList<QString> claves;
+        for (const fw::dataset::TField* f : Tabla.Fields())
+            if (f->FieldKind() == fw::dataset::TFieldKind::Data) {
+                columnas << f->FieldName();
+                campos << f;
+                QString clave = f->FieldName();
+                for (const TColumnaTemporal& t : Columnas)
+                    if (clave.compare(QLatin1String(t.Nombre), Qt::CaseInsensitive) == 0) {
+                        clave = QLatin1String(t.Nombre);
+                        break;
+                    }
+                claves << clave;
+            }
+        QList<QVariantList> filas;
+        filas.reserve(Filas.size());
+        for (const QHash<QString, QVariant>& fila : Filas) {
+            QVariantList valores;
+            valores.reserve(campos.size());
+            for (qsizetype i = 0; i < campos.size(); ++i) {
+                const auto it = fila.constFind(claves.at(i));
+                valores << (it == fila.cend() ? QVariant() : ValorColumna(*campos.at(i), it.value()));
+            }
+            filas << valores;
+        }
+        const bool propia = !c->InTransaction() && c->BeginTransaction();
+        qsizetype fallida = -1;
+        fw::db::InsertarFilas(*c, Tabla.TableName(), columnas, filas, fallida);
+        if (propia && !c->Commit())
+            c->Rollback();
+        desde = fallida < 0 ? Filas.size() : fallida;
+    }
+    for (qsizetype i = desde; i < Filas.size(); ++i) {
+        Tabla.Append();
+        for (auto it = Filas.at(i).cbegin(); it != Filas.at(i).cend(); ++it)
+            Asignar(Tabla, it.key(), it.value());
+        Tabla.Post();
+    }
+    if (desde > 0)
+        Tabla.Refresh();
 }
 
 bool TfListadoImpreso::CrearTablas(TfVAZEROVE& Impresion)

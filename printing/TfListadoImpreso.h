@@ -142,6 +142,19 @@ public:
     static void Asignar(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor);
     // The same where the source brings columns the table does not have.
     static void AsignarSiExiste(TZRBTable& Tabla, const QString& Campo, const QVariant& Valor);
+    // The value a bound insert writes into a column for a source value, by
+    // the rules of AsignarValor (texts cut, dates in either engine's form,
+    // an empty value null).
+    static QVariant ValorColumna(const fw::dataset::TField& Campo, const QVariant& Valor);
+    // Rows of values by column name written into a temporary table: bound
+    // multi-row inserts on the table's own connection, in one transaction
+    // of their own when none is open; Columnas are the table's columns as
+    // the rows name them, so that a field the engine spells in another case
+    // still finds its value. From a row the engine refuses on, the rest go
+    // through the table's fields, where a value that does not fit leaves
+    // only its column empty.
+    static void EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
+                              const QList<QHash<QString, QVariant>>& Filas);
 
     // ---- Esc ----
     // Whether the user pressed Esc since the listing began.

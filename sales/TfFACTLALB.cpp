@@ -8,7 +8,6 @@
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/InsercionFilas.h"
 #include "printing/TfVAZEROVE.h"
 #include "sales/TMDFacturacion.h"
 
@@ -85,69 +84,6 @@ const QStringList& TfFACTLALB::CamposAlbaran()
                                   QStringLiteral("Fletes"),
                                   QStringLiteral("PorcentajeRetencionIRPF")};
     return c;
-}
-
-// The rows go in as multi-row inserts on the table's own connection, each
-// value made to its column first (a text cut to its width, a date read in
-// either engine's form); from a row the engine refuses on, the rest go
-// through the table's fields, where a value that does not fit leaves only
-// its column empty.
-void TfFACTLALB::EscribirFilas(TZRBTable& Tabla, const QList<TValoresTemporal>& Filas)
-{
-    if (Filas.isEmpty())
-        return;
-    qsizetype desde = 0;
-    fw::db::TDbConnection* c = Tabla.Connection() ? Tabla.Connection()->Conexion() : nullptr;
-    if (c) {
-        QStringList columnas;
-        QList<const fw::dataset::TField*> campos;
-        for (const fw::dataset::TField* f : Tabla.Fields())
-            if (f->FieldKind() == fw::dataset::TFieldKind::Data) {
-                columnas << f->FieldName();
-                campos << f;
-            }
-        QList<QVariantList> filas;
-        filas.reserve(Filas.size());
-        for (const TValoresTemporal& fila : Filas) {
-            QVariantList valores;
-            valores.reserve(campos.size());
-            for (const fw::dataset::TField* f : campos)
-                valores << ValorColumna(*f, fila.value(f->FieldName()));
-            filas << valores;
-        }
-        qsizetype fallida = -1;
-        fw::db::InsertarFilas(*c, Tabla.TableName(), columnas, filas, fallida);
-        desde = fallida < 0 ? Filas.size() : fallida;
-    }
-    for (qsizetype i = desde; i < Filas.size(); ++i) {
-        Tabla.Append();
-        for (auto it = Filas.at(i).cbegin(); it != Filas.at(i).cend(); ++it)
-            Asignar(Tabla, it.key(), it.value());
-        Tabla.Post();
-    }
-    if (desde > 0)
-        Tabla.Refresh();
-}
-
-QVariant TfFACTLALB::ValorColumna(const fw::dataset::TField& Campo, const QVariant& Valor)
-{
-    if (Valor.isNull() || (Valor.typeId() == QMetaType::QString && Valor.toString().isEmpty()))
-        return QVariant();
-    switch (Campo.DataType()) {
-    case fw::db::TColumnKind::DateTime: {
-        TFilaListado f;
-        f.Poner(QStringLiteral("Fecha"), Valor);
-        const QDateTime fecha = f.Fecha(QStringLiteral("Fecha"));
-        return fecha.isValid() ? QVariant(fecha) : QVariant();
-    }
-    case fw::db::TColumnKind::Text:
-    case fw::db::TColumnKind::Memo: {
-        const QString texto = Valor.toString();
-        return Campo.Size() > 0 && Campo.DataType() == fw::db::TColumnKind::Text ? texto.left(Campo.Size()) : texto;
-    }
-    default:
-        return Valor;
-    }
 }
 
 TfFACTLALB::TfFACTLALB(QWidget* Parent)
@@ -480,8 +416,8 @@ void TfFACTLALB::RellenarCabeceras(TfVAZEROVE& Impresion)
             cabeceras << cabecera;
         }
         const bool transaccion = escritura && escritura->BeginTransaction();
-        EscribirFilas(*Impresion.Temporal, cabeceras);
-        EscribirFilas(*Impresion.LTemporal, lineas);
+        EscribirFilas(*Impresion.Temporal, ColumnasCabecera(), cabeceras);
+        EscribirFilas(*Impresion.LTemporal, ColumnasLineas(), lineas);
         if (transaccion && !escritura->Commit())
             escritura->Rollback();
     }

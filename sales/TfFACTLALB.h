@@ -112,11 +112,6 @@ public:
     // The names of a note's codes (agent, account manager, payment terms,
     // currency, carrier and forwarder).
     static void AsignarNombresCodigos(const TFilaListado& Albaran, TValoresTemporal& Fila, TCacheListado& Cache);
-    // The rows written into a temporary table; a value that does not fit
-    // its column leaves that column empty.
-    static void EscribirFilas(TZRBTable& Tabla, const QList<TValoresTemporal>& Filas);
-    // A value made to a column of the table as the templates read it.
-    static QVariant ValorColumna(const fw::dataset::TField& Campo, const QVariant& Valor);
     // The columns of ALBARAN the note listings read.
     static const QStringList& CamposAlbaran();
 

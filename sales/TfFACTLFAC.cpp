@@ -11,7 +11,6 @@
 #include "helpers/Textos.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/InsercionFilas.h"
 #include "printing/TfVAZEROVE.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TfFACTLFAC_Datos.h"
@@ -441,91 +440,8 @@ void TfFACTLFAC::RellenarCabeceras(TfVAZEROVE& Impresion)
         cabeceras << cabecera;
         lineas += suyas;
     }
-    EscribirFilasFactura(*Impresion.Temporal, ColumnasCabecera(), cabeceras);
-    EscribirFilasFactura(*Impresion.LTemporal, ColumnasLineas(), lineas);
-}
-
-// The rows go in as bound multi-row inserts on the table's own connection,
-// in one transaction, each value made to its column (a text cut to its
-// width, a date read in either engine's form); the columns are found by
-// name whatever case the engine spells them in. From a row the engine
-// refuses on, the rest go through the table's fields, where a value that
-// does not fit leaves only its column empty.
-void TfFACTLFAC::EscribirFilasFactura(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
-                                      QList<TValoresFactura>& Filas)
-{
-    Q_UNUSED(Columnas);
-    if (Filas.isEmpty())
-        return;
-    qsizetype desde = 0;
-    fw::db::TDbConnection* c = Tabla.Connection() ? Tabla.Connection()->Conexion() : nullptr;
-    if (c) {
-        QStringList columnas;
-        QList<const fw::dataset::TField*> campos;
-        QList<QString> claves;
-        for (const fw::dataset::TField* f : Tabla.Fields())
-            if (f->FieldKind() == fw::dataset::TFieldKind::Data) {
-                columnas << f->FieldName();
-                campos << f;
-                QString clave = f->FieldName();
-                for (const TColumnaTemporal& t : Columnas)
-                    if (clave.compare(QLatin1String(t.Nombre), Qt::CaseInsensitive) == 0)
-                        clave = QLatin1String(t.Nombre);
-                claves << clave;
-            }
-        QList<QVariantList> filas;
-        filas.reserve(Filas.size());
-        for (const TValoresFactura& fila : Filas) {
-            QVariantList valores;
-            valores.reserve(campos.size());
-            for (qsizetype i = 0; i < campos.size(); ++i) {
-                const auto it = fila.constFind(claves.at(i));
-                valores << (it == fila.cend() ? QVariant() : ValorColumnaFactura(*campos.at(i), it.value()));
-            }
-            filas << valores;
-        }
-        const bool propia = !c->InTransaction() && c->BeginTransaction();
-        qsizetype fallida = -1;
-        fw::db::InsertarFilas(*c, Tabla.TableName(), columnas, filas, fallida);
-        if (propia)
-            c->Commit();
-        desde = fallida < 0 ? Filas.size() : fallida;
-    }
-    for (qsizetype i = desde; i < Filas.size(); ++i) {
-        Tabla.Append();
-        for (auto it = Filas.at(i).cbegin(); it != Filas.at(i).cend(); ++it)
-            Asignar(Tabla, it.key(), it.value());
-        Tabla.Post();
-    }
-    if (desde > 0)
-        Tabla.Refresh();
-}
-
-QVariant TfFACTLFAC::ValorColumnaFactura(const fw::dataset::TField& Campo, const QVariant& Valor)
-{
-    if (Valor.isNull())
-        return QVariant();
-    switch (Campo.DataType()) {
-    case fw::db::TColumnKind::DateTime: {
-        if (Valor.typeId() == QMetaType::QDateTime)
-            return Valor.toDateTime().isValid() ? Valor : QVariant();
-        TFilaListado f;
-        f.Poner(QStringLiteral("Fecha"), Valor);
-        const QDateTime fecha = f.Fecha(QStringLiteral("Fecha"));
-        return fecha.isValid() ? QVariant(fecha) : QVariant();
-    }
-    case fw::db::TColumnKind::Text:
-    case fw::db::TColumnKind::Memo: {
-        const QString texto = Valor.toString();
-        if (texto.isEmpty())
-            return QVariant();
-        return Campo.Size() > 0 && Campo.DataType() == fw::db::TColumnKind::Text && texto.size() > Campo.Size()
-                   ? QVariant(texto.left(Campo.Size()))
-                   : QVariant(texto);
-    }
-    default:
-        return Valor.typeId() == QMetaType::QString && Valor.toString().isEmpty() ? QVariant() : Valor;
-    }
+    EscribirFilas(*Impresion.Temporal, ColumnasCabecera(), cabeceras);
+    EscribirFilas(*Impresion.LTemporal, ColumnasLineas(), lineas);
 }
 
 // ------------------------------------------------------------ the tables

@@ -162,9 +162,6 @@ private:
     QList<TValoresFactura> AlbaranesEnLinea(const TFilaListado& Factura, TDatosSeleccion& Datos);
     void ComponentesLinea(const TLineaFactura& Linea, int& Contador, QList<TValoresFactura>& Salida,
                           TDatosSeleccion& Datos) const;
-    static void EscribirFilasFactura(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
-                                     QList<TValoresFactura>& Filas);
-    static QVariant ValorColumnaFactura(const fw::dataset::TField& Campo, const QVariant& Valor);
     QString TextoPedidoLinea(const TLineaFactura& Linea, TDatosSeleccion& Datos) const;
     QString Traducir(const QString& Texto, int Cliente, TDatosSeleccion& Datos) const;
 

@@ -122,8 +122,8 @@ void TfFACTLPAQ::RellenarCabeceras(TfVAZEROVE& Impresion)
             break;
         TValoresTemporal cabecera = CabeceraEmpaque(albaran, cache);
         const QList<TValoresTemporal> lineas = LineasEmpaque(albaran, cabecera, cache);
-        TfFACTLALB::EscribirFilas(*Impresion.Temporal, {cabecera});
-        TfFACTLALB::EscribirFilas(*Impresion.LTemporal, lineas);
+        EscribirFilas(*Impresion.Temporal, ColumnasCabecera(), {cabecera});
+        EscribirFilas(*Impresion.LTemporal, ColumnasLineas(), lineas);
     }
 }
 
