@@ -100,6 +100,13 @@ public:
         QSet<int> ConResponsabilidad;
         QSet<int> Facturados;
     };
+    // A customer's agreement of an article written into a listing line:
+    // drawing number, alternative code (the article's own where the
+    // agreement has none; the article code itself as the second),
+    // EAN and alternative version, read once a run per customer and article
+    // into Cache.
+    static void AsignarEspecificacionCliente(int Cliente, const QString& Articulo, const TFilaListado& Art,
+                                             QHash<QString, QStringList>& Cache, TValoresTemporal& Fila);
     static QString NombreCodigo(const char* Campo, const char* Tabla, const QVariant& Codigo, TCacheListado& Cache);
     static TFilaListado Cliente(int Codigo, TCacheListado& Cache);
     static TFilaListado Articulo(const QString& Codigo, TCacheListado& Cache);

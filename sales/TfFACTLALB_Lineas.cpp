@@ -216,28 +216,7 @@ QList<TValoresTemporal> TfFACTLALB::LineasAlbaran(const TFilaListado& Albaran, T
             f.insert(QStringLiteral("FechaCaducidad"), Cache.Caducidades.value(claveLote));
         }
         if (esArticulo) {
-            const QString claveEsp = QString::number(cliente) + u'|' + articulo;
-            if (!Cache.Especificaciones.contains(claveEsp)) {
-                QStringList valores(4);
-                if (MDAlmacen) {
-                    const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionCliente(
-                        cliente, articulo,
-                        QStringLiteral("NumeroPlano;CodigoAlternativo;CodigoEAN;VersionAlternativa"));
-                    if (e)
-                        for (int i = 0; i < 4; ++i)
-                            valores[i] = e->value(i).toString().trimmed();
-                }
-                Cache.Especificaciones.insert(claveEsp, valores);
-            }
-            const QStringList e = Cache.Especificaciones.value(claveEsp);
-            QString alternativo = e.value(1);
-            if (alternativo.isEmpty())
-                alternativo = art.Texto(QStringLiteral("CodigoAlternativo")).trimmed();
-            f.insert(QStringLiteral("NumeroPlano"), e.value(0));
-            f.insert(QStringLiteral("CodigoAlternativo"), alternativo);
-            f.insert(QStringLiteral("CodigoAlternativo2"), alternativo.isEmpty() ? articulo : alternativo);
-            f.insert(QStringLiteral("CodigoEAN"), e.value(2));
-            f.insert(QStringLiteral("VersionAlternativa"), e.value(3));
+            AsignarEspecificacionCliente(cliente, articulo, art, Cache.Especificaciones, f);
             const QString mercancia = art.Texto(QStringLiteral("CodigoMercancia")).trimmed();
             if (!mercancia.isEmpty())
                 mercancias.insert(mercancia);
@@ -325,4 +304,31 @@ void TfFACTLALB::ComponentesLinea(const TFilaListado& Linea, int NumeroAlbaran, 
             f.insert(QStringLiteral("Descripcion"), art.Valor(QStringLiteral("Descripcion")));
         Salida << f;
     }
+}
+
+void TfFACTLALB::AsignarEspecificacionCliente(int Cliente, const QString& Articulo, const TFilaListado& Art,
+                                              QHash<QString, QStringList>& Cache, TValoresTemporal& Fila)
+{
+    const QString clave = QString::number(Cliente) + u'|' + Articulo;
+    auto it = Cache.constFind(clave);
+    if (it == Cache.cend()) {
+        QStringList valores(4);
+        if (MDAlmacen) {
+            const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionCliente(
+                Cliente, Articulo, QStringLiteral("NumeroPlano;CodigoAlternativo;CodigoEAN;VersionAlternativa"));
+            if (e)
+                for (int i = 0; i < 4; ++i)
+                    valores[i] = e->value(i).toString().trimmed();
+        }
+        it = Cache.insert(clave, valores);
+    }
+    const QStringList& e = it.value();
+    QString alternativo = e.value(1);
+    if (alternativo.isEmpty())
+        alternativo = Art.Texto(QStringLiteral("CodigoAlternativo")).trimmed();
+    Fila.insert(QStringLiteral("NumeroPlano"), e.value(0));
+    Fila.insert(QStringLiteral("CodigoAlternativo"), alternativo);
+    Fila.insert(QStringLiteral("CodigoAlternativo2"), alternativo.isEmpty() ? Articulo : alternativo);
+    Fila.insert(QStringLiteral("CodigoEAN"), e.value(2));
+    Fila.insert(QStringLiteral("VersionAlternativa"), e.value(3));
 }

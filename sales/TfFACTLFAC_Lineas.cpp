@@ -12,6 +12,7 @@
 #include "helpers/Referencias.h"
 #include "platform/format/Redondeo.h"
 #include "platform/format/Regional.h"
+#include "sales/TfFACTLALB.h"
 #include "sales/TfFACTLFAC_Datos.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -254,27 +255,7 @@ QList<TValoresFactura> TfFACTLFAC::LineasFactura(const TFilaListado& Factura, TV
         f.insert(QStringLiteral("ImporteConIVA"), importe * iva);
         if (esArticulo) {
             const int cliente = albaran.Entero(QStringLiteral("CodigoCliente"));
-            const QString claveEsp = QString::number(cliente) + u'|' + articulo;
-            if (!Datos.Especificaciones.contains(claveEsp)) {
-                QStringList valores(4);
-                if (MDAlmacen) {
-                    const TMDAlmacen::TEspecificacion esp = MDAlmacen->MirarEspecificacionCliente(
-                        cliente, articulo, QStringLiteral("NumeroPlano;CodigoAlternativo;CodigoEAN;VersionAlternativa"));
-                    if (esp)
-                        for (int i = 0; i < 4; ++i)
-                            valores[i] = esp->value(i).toString().trimmed();
-                }
-                Datos.Especificaciones.insert(claveEsp, valores);
-            }
-            const QStringList esp = Datos.Especificaciones.value(claveEsp);
-            QString alternativo = esp.value(1);
-            if (alternativo.isEmpty())
-                alternativo = art.Texto(QStringLiteral("CodigoAlternativo")).trimmed();
-            f.insert(QStringLiteral("NumeroPlano"), esp.value(0));
-            f.insert(QStringLiteral("CodigoAlternativo"), alternativo);
-            f.insert(QStringLiteral("CodigoAlternativo2"), alternativo.isEmpty() ? articulo : alternativo);
-            f.insert(QStringLiteral("CodigoEAN"), esp.value(2));
-            f.insert(QStringLiteral("VersionAlternativa"), esp.value(3));
+            TfFACTLALB::AsignarEspecificacionCliente(cliente, articulo, art, Datos.Especificaciones, f);
             const QString mercancia = art.Texto(QStringLiteral("CodigoMercancia")).trimmed();
             if (!mercancia.isEmpty())
                 mercancias.insert(mercancia);
