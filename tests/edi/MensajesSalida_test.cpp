@@ -208,4 +208,88 @@ TEST_F(MensajesSalidaTest, DesadvFlatLayoutArticlesPackagesAndContainers)
     EXPECT_EQ(Log(), QStringLiteral("1|Albaran|100|Generado"));
 }
 
+TEST_F(MensajesSalidaTest, DesadvHierarchicalLayoutNumbersContainersAndTheirPackages)
+{
+    ArticuloEDI(QStringLiteral("A1"), QStringLiteral("a"), 5);
+    Envase(QStringLiteral("CAJ"), QStringLiteral("CT"));
+    Envase(QStringLiteral("PAL"), QStringLiteral("PX"));
+    Albaran(100);
+    LineaAlbaran(100, 1, QStringLiteral("A1"), QStringLiteral("a"), 10, 1, QStringLiteral("L1"));
+    Empaque(100, 1, 1, 5, 3, 2);
+    Empaque(100, 2, 1, 2, 1, 2);
+    Empaque(100, 3, 1, 2, 2, 2);
+    const QString plantilla = QStringLiteral(
+        "[SISTEMA]\nJerarquico\n[CABECERA]\nUNH'\n[LINEAS_CONTENEDOR]\n"
+        "CPS+{NivelJerarquico}+{TipoJerarquia}+{ClaseEnvase}+{NumeroEtiqueta}'\n[LINEAS_CABECERA]\n"
+        "CPS+{NivelJerarquico}+{NivelJerarquicoPadre}+{TipoJerarquia}+{ClaseEnvase}+{NumeroEnvasesContenedor}+"
+        "{CantidadPorContenedor}+{NumeroPosicion}'\n[LINEAS_LINEAS]\nGIN+{NumeroEtiqueta}+{NumeroLote}'\n[PIE]\nUNT'");
+    ASSERT_EQ(Aviso(100, QStringLiteral("DESADV"), plantilla), QString());
+    EXPECT_EQ(LineasAviso(), (QStringList{"UNH'", "CPS+1+3+M+C2'", "CPS+2+1+1+S+2+10+1'", "GIN+E1+L1'", "GIN+E2+L1'",
+                                          "CPS+3+3+M+C5'", "CPS+4+3+1+S+1+5+1'", "GIN+E3+L1'", "UNT'"}));
+    // Without containers the same template falls back to the flat layout.
+    Albaran(101);
+    LineaAlbaran(101, 1, QStringLiteral("A1"), QStringLiteral("a"), 10);
+    Empaque(101, 1, 1, 0, 1, 10, QString());
+    ASSERT_EQ(Aviso(101, QStringLiteral("DESADV"), plantilla, true, QStringLiteral("b.edi")), QString());
+    EXPECT_EQ(LineasAviso(QStringLiteral("b.edi")),
+              (QStringList{"UNH'", "CPS+0+0+0++0+0+1'", "GIN+E1+'", "UNT'"}));
+}
+
+TEST_F(MensajesSalidaTest, VdaAviexpX12AndNoPackingListTemplates)
+{
+    ArticuloEDI(QStringLiteral("A1"), QStringLiteral("a"), 2.5, QStringLiteral("KG"));
+    Envase(QStringLiteral("CAJ"), QStringLiteral("CT"));
+    Envase(QStringLiteral("PAL"), QStringLiteral("PX"));
+    Albaran(100);
+    LineaAlbaran(100, 1, QStringLiteral("A1"), QStringLiteral("a"), 10, 3);
+    Empaque(100, 1, 1, 1, 1, 5);
+    Empaque(100, 2, 1, 1, 2, 5);
+    // VDA 4913: fixed records through the text format, thousandths, no
+    // release character, the trailer counting its records.
+    ASSERT_EQ(Aviso(100, QStringLiteral("VDA"),
+                    QStringLiteral("[CABECERA]\n711{NombreCliente;%-10s}{NumeroAlbaran;00000000}\n"
+                                   "[LINEAS_CABECERA]\n714{CodigoArticulo;%-5s}{CantidadPorEnvase;000000000}"
+                                   "{Cantidad;0000000}\n[LINEAS_LINEAS]\n715{NumeroEtiqueta;%-4s}\n[PIE]\n"
+                                   "719{NumeroSegmentos711;0000000}{NumeroSegmentos714;0000000}"
+                                   "{NumeroSegmentos715;0000000}{NumeroSegmentos719;0000000}")),
+              QString());
+    EXPECT_EQ(LineasAviso(), (QStringList{"711D'Alba Ñu 00000100", "714A1   0000025000005000", "715E1  ", "715E2  ",
+                                          "7190000001000000100000020000001"}));
+    // An AVIEXP (ODETTE) is escaped; the arrival date and the vehicle are the caller's.
+    ASSERT_EQ(Aviso(100, QStringLiteral("AVIEXP"),
+                    QStringLiteral("[CABECERA]\nUNH+1+AVIEXP:3:1:OD'\nNAD+CN+{RazonSocialCliente}'\n"
+                                   "DTM+132:{FechaLlegada;yymmdd}{HoraLlegada;hhnn}'\nTDT+{Matricula}'\n[PIE]\n"
+                                   "UNT+{NumeroSegmentos}+1'")),
+              QString());
+    EXPECT_EQ(LineasAviso(), (QStringList{"UNH+1+AVIEXP:3:1:OD'", "NAD+CN+D?'Alba Ñu'", "DTM+132:2603061030'",
+                                          "TDT+1234-ABC'", "UNT+4+1'"}));
+    // An X12 856 with its HL levels written by the engine.
+    ASSERT_EQ(Aviso(100, QStringLiteral("X12 856"),
+                    QStringLiteral("[CABECERA]\nISA*00~\nST*856*0001~\nHL*{NivelJerarquico}**S\n"
+                                   "[LINEAS_CABECERA]\nHL*{NivelJerarquico}*{NivelJerarquicoPadre}*O\n"
+                                   "[LINEAS_LINEAS]\nHL*{NivelJerarquico}*{NivelJerarquicoPadre}*P\n"
+                                   "MAN*GM*{NumeroEtiqueta}~\n[PIE]\nSE*{NumeroSegmentos}*0001~\nIEA*1~")),
+              QString());
+    EXPECT_EQ(LineasAviso(), (QStringList{"ISA*00~", "ST*856*0001~", "HL*1**S", "HL*2*1*O", "HL*3*2*P", "MAN*GM*E1~",
+                                          "HL*4*2*P", "MAN*GM*E2~", "SE*8*0001~", "IEA*1~"}));
+    // Without packing list the note's lines give the packages.
+    ASSERT_EQ(Aviso(100, QStringLiteral("DESADV"),
+                    QStringLiteral("[LINEAS_CABECERA]\nLIN+{NumeroPosicion}+{UnidadMedida}+{NumeroEnvases}+"
+                                   "{CantidadPorEnvase;0.0}'\n[LINEAS_LINEAS]\nX'"),
+                    false),
+              QString());
+    EXPECT_EQ(LineasAviso(), (QStringList{"LIN+1+KG+3+2,5'", "X'"}));
+    // A date the caller typed that does not read ends the message.
+    Configuracion(QStringLiteral("AVISO"), QStringLiteral("Expediciones"), QStringLiteral("AVIEXP"),
+                  QStringLiteral("[CABECERA]\nDTM+{FechaLlegada;yymmdd}'"));
+    QString error;
+    TMDOdette::GenerarAlbaranEDI(100, Ruta(QStringLiteral("aviexp/c.edi")), QStringLiteral("AVISO"),
+                                 QStringLiteral("AVIEXP"), QString(), QString(), QStringLiteral("mañana"), true, false,
+                                 error);
+    EXPECT_EQ(error, QStringLiteral("Error: El formato yymmdd del campo FechaLlegada no es válido."));
+    EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("aviexp/c.edi"))));
+    EXPECT_EQ(Log(), QStringLiteral("1|Albaran|100|Generado;2|Albaran|100|Generado;3|Albaran|100|Generado;"
+                                    "4|Albaran|100|Generado"));
+}
+
 } // namespace

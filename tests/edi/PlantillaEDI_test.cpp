@@ -3,6 +3,10 @@
 // bytes of the saved text, with a field function of the test.
 #include "edi/outgoing/PlantillaEDI.h"
 #include "platform/format/Regional.h"
+#include "tests/fuzz/PlantillaFuzz.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -196,6 +200,27 @@ TEST(PlantillaEDI, BytesAreWindows1252WithCrLfAndNoByteOrderMark)
     const QByteArray una = m.Bytes(false);
     EXPECT_EQ(una, diez.join(QString()).toLatin1() + "\r\n");
     EXPECT_EQ(una.count("\r\n"), 1);
+}
+
+TEST(PlantillaEDI, TheFuzzTargetsSeedTemplatesAndKeptInputsRunThroughEveryGenerator)
+{
+    fw::RestablecerAjustesRegionales();
+    const auto leer = [](const QString& Ruta) {
+        QFile f(Ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QDir semillas(QStringLiteral(FW_FIXTURES_EDI "/plantillas"));
+    const QStringList plantillas = semillas.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(plantillas.size(), 2);
+    // The EDIFACT seed: [CABECERA], [PIE] and the lines of its despatch
+    // sections in each run; the X12/VDA seed meets no bad format.
+    for (const QString& p : plantillas)
+        EXPECT_GT(fwfuzz::EjecutarPlantillaFuzz(leer(semillas.filePath(p))), 10) << p.toStdString();
+    const QDir kept(QStringLiteral(FW_FIXTURES_EDI "/regresiones"));
+    for (const QString& a : kept.entryList(QDir::Files, QDir::Name))
+        EXPECT_GE(fwfuzz::EjecutarPlantillaFuzz(leer(kept.filePath(a))), 0) << a.toStdString();
+    // A template whose format does not fit stops each run at that line.
+    EXPECT_EQ(fwfuzz::EjecutarPlantillaFuzz("[CABECERA]\nA\n{T;%d}\nB\n[PIE]\nC"), 4);
 }
 
 } // namespace
