@@ -206,6 +206,11 @@ TEST_F(MensajesSalidaTest, DesadvFlatLayoutArticlesPackagesAndContainers)
     EXPECT_EQ(Log(), QStringLiteral("1|Albaran|100|Generado"));
     EXPECT_EQ(Aviso(555, QStringLiteral("DESADV"), plantilla), QStringLiteral("Error: No se ha encontrado el albarán"));
     EXPECT_EQ(Log(), QStringLiteral("1|Albaran|100|Generado"));
+    // An installation's own generator takes the call whole.
+    TMDOdetteExt::Registro() = QStringLiteral(":GenerarAlbaranEDI:");
+    EXPECT_EQ(Aviso(100, QStringLiteral("DESADV"), plantilla, true, QStringLiteral("gancho.edi")), QString());
+    EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("aviexp/gancho.edi"))));
+    EXPECT_EQ(Log(), QStringLiteral("1|Albaran|100|Generado"));
 }
 
 TEST_F(MensajesSalidaTest, DesadvHierarchicalLayoutNumbersContainersAndTheirPackages)

@@ -123,6 +123,8 @@ TEST(PlantillaEDI, PiecesOfALine)
         // Everything after "}}" is lost; so is the text after a second "{".
         {"a{A}}b{B}", "a<A|>"},
         {"a{A{B}c", "a<A|>c"},
+        // "{{": the first placeholder's name is empty, its text lost.
+        {"x{{A}y", "xy"},
         {"{A;f1;f2}", "<A|f1>"},
         {"", ""},
         {"}}", ""},

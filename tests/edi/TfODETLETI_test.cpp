@@ -186,6 +186,22 @@ TEST_F(TfODETLETITest, TheDefaultTemplatePrintsTheLabelCodeAsABarcodeAndTheSymbo
     EXPECT_NE(TfODETLETI::Simbolo("VSP"), TfODETLETI::Simbolo("AQP"));
 }
 
+TEST(TfODETLETIColumnas, ThePrintedLabelTableIsTheFrozenOneOfTheStructureFolder)
+{
+    QFile f(QStringLiteral(FW_SCHEMA_DIR "/LISTADOS/ETIQODETTE.TXT"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList congeladas, dadas;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (l.startsWith(QLatin1String("/C/")) || l.startsWith(QLatin1String("/I/")))
+            congeladas << l.trimmed();
+    ASSERT_EQ(congeladas.size(), 40);
+    for (const QString& l : TfListadoImpreso::Definicion(QStringLiteral("Tabla Temporal"), TfODETLETI::ColumnasEtiqueta())
+                                .split(QStringLiteral("\r\n")))
+        if (l.startsWith(QLatin1String("/C/")) || l.startsWith(QLatin1String("/I/")))
+            dadas << l.trimmed();
+    EXPECT_EQ(dadas, congeladas);
+}
+
 TEST_F(TfODETLETITest, ProgramsTakingLabelNumbersAtOnceNeverShareOne)
 {
     QTemporaryDir senales;
