@@ -3,7 +3,9 @@
 // Windows-1252 with CR LF and recorded in LOGEDI.
 #include "edi/outgoing/MensajesSalidaEDI.h"
 #include "data/CompletarEstructura.h"
+#include "tests/common/EmpresaFixture.h"
 #include "tests/edi/EdiFixture.h"
+#include "tests/fixtures/ProcesosHijo.h"
 
 namespace {
 
@@ -295,6 +297,54 @@ TEST_F(MensajesSalidaTest, VdaAviexpX12AndNoPackingListTemplates)
     EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("aviexp/c.edi"))));
     EXPECT_EQ(Log(), QStringLiteral("1|Albaran|100|Generado;2|Albaran|100|Generado;3|Albaran|100|Generado;"
                                     "4|Albaran|100|Generado"));
+}
+
+const char* const kVarProgramaLog = "FW_LOGEDI_PROGRAMA";
+const char* const kVarCarpetaLog = "FW_LOGEDI_CARPETA";
+const char* const kVarBaseLog = "FW_LOGEDI_BASE";
+const char* const kVarSenalLog = "FW_LOGEDI_SENAL";
+const char* const kVarSalidaLog = "FW_LOGEDI_SALIDA";
+constexpr int kProgramasLog = 4;
+constexpr int kMensajesPorPrograma = 15;
+
+TEST_F(MensajesSalidaTest, ProgramsWritingMessagesAtOnceRecordEachUnderItsOwnId)
+{
+    Pedido(1);
+    LineaPedido(1, 1, QStringLiteral("A1"), 1, 1, 1);
+    Configuracion(QStringLiteral("ORDRSP"), QStringLiteral("RespuestaPedidos"), QStringLiteral("EDIFACT"),
+                  QStringLiteral("[CABECERA]\nBGM+{NumeroRegistro}'\n[LINEAS]\nLIN+{NumeroLinea}'"));
+    QTemporaryDir senales;
+    ASSERT_TRUE(senales.isValid());
+    const QString senal = senales.filePath(QStringLiteral("adelante"));
+    QProcessEnvironment entorno = EntornoProcesoHijo(*srv, kVarCarpetaLog, kVarBaseLog);
+    entorno.insert(QString::fromLatin1(kVarSenalLog), senal);
+    entorno.insert(QString::fromLatin1(kVarSalidaLog), Ruta(QStringLiteral("ordrsp")));
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    ASSERT_NO_FATAL_FAILURE(LanzarProcesosHijo(procesos, entorno, kVarProgramaLog, kProgramasLog,
+                                               QStringLiteral("MensajesSalidaPrograma.GeneraSusRespuestas")));
+    ASSERT_NO_FATAL_FAILURE(SoltarProcesosHijo(senal));
+    ASSERT_NO_FATAL_FAILURE(EsperarProcesosHijo(procesos, 300000));
+    const int total = kProgramasLog * kMensajesPorPrograma;
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Id), MIN(Id), MAX(Id) FROM LOGEDI")),
+              QStringLiteral("%1|%1|1|%1").arg(total));
+    EXPECT_EQ(QDir(Ruta(QStringLiteral("ordrsp"))).entryList(QDir::Files).size(), total);
+}
+
+// One of the programs above: runs only when the test above starts it.
+TEST(MensajesSalidaPrograma, GeneraSusRespuestas)
+{
+    const int programa = qEnvironmentVariableIntValue(kVarProgramaLog);
+    if (programa <= 0)
+        GTEST_SKIP() << "a program that MensajesSalidaTest starts";
+    const TProgramaHijo hijo = ConectarProgramaHijo(kVarCarpetaLog, kVarBaseLog, 2);
+    ASSERT_NO_FATAL_FAILURE(EsperarSenalProcesoHijo(kVarSenalLog));
+    const QDir salida(qEnvironmentVariable(kVarSalidaLog));
+    for (int i = 0; i < kMensajesPorPrograma; ++i) {
+        QString error;
+        TMDOdette::GenerarRespuestaPedidoEDI(1, salida.filePath(QStringLiteral("r%1_%2.edi").arg(programa).arg(i)),
+                                             QStringLiteral("ORDRSP"), QString(), true, error);
+        ASSERT_EQ(error, QString());
+    }
 }
 
 } // namespace
