@@ -210,7 +210,23 @@ QByteArray TMotorPlantillaEDI::Bytes(bool RetornoDeCarro) const
 
 QString TMotorPlantillaEDI::Dato(const QString& Texto) const
 {
-    return EscaparDatos ? FormatoEDI::EscaparLiberacion(Texto) : Texto;
+    if (!EscaparDatos)
+        return Texto;
+    // A character the file's code page cannot carry is written "?": made so
+    // here, before the escape, it stays a "?" of the data instead of
+    // releasing the character after it.
+    QString dato;
+    dato.reserve(Texto.size());
+    for (qsizetype i = 0; i < Texto.size(); ++i) {
+        const QChar ch = Texto.at(i);
+        if (ch.isHighSurrogate() && i + 1 < Texto.size() && Texto.at(i + 1).isLowSurrogate()) {
+            dato += u'?';
+            ++i;
+        } else {
+            dato += fw::RepresentableEnWindows1252(QStringView(&ch, 1)) ? ch : QChar(u'?');
+        }
+    }
+    return FormatoEDI::EscaparLiberacion(dato);
 }
 
 QString TMotorPlantillaEDI::DatoConFormato(const QString& Formato, const QString& Texto) const

@@ -191,6 +191,13 @@ TEST(PlantillaEDI, VdaTrailerCountsItselfAndEveryEarlierRecord)
 
 TEST(PlantillaEDI, BytesAreWindows1252WithCrLfAndNoByteOrderMark)
 {
+    // A data value's character without a byte in the code page is a "?" of
+    // the data, escaped as one, so it releases nothing after it.
+    auto e = Motor(TGeneradorPlantillaEDI::RespuestaPedido);
+    e.EscaparDatos = true;
+    e.Salida = QStringList{QStringLiteral("NAD+") + e.Dato(QStringLiteral("李'") + QString::fromUcs4(U"\U0001F600"))
+                           + u'\''};
+    EXPECT_EQ(e.Bytes(true), QByteArray("NAD+???'??'\r\n"));
     auto m = Motor(TGeneradorPlantillaEDI::RespuestaPedido);
     EXPECT_TRUE(m.Bytes(true).isEmpty());
     m.Salida = QStringList{"NAD+Ñ'", "UNT'"};
