@@ -135,15 +135,18 @@ TEST_F(MensajesSalidaTest, OrderResponseFieldsLinesUnitsAndPrices)
     LineaPedido(5, 2, QString(), 0, 0, 0); // a comment line
     LineaPedido(5, 3, QStringLiteral("B2"), 0, 7.5, 0);
     LineaPedido(5, 4, QStringLiteral("C3"), 1, -3, -3);
+    // The order names no delivery address: the customer's address "1" gives
+    // the delivery point.
+    Direccion(7, QStringLiteral("1"), QStringLiteral("PUNTO-1"));
     ASSERT_EQ(Respuesta(5, QStringLiteral("[CABECERA]\nNAD+BY+{NombreCliente}+{NumeroLinea}+{CodigoMonedaISO}+"
-                                          "{FechaPedido;yyyymmdd}+{NombrePedido}'\n[LINEAS]\n"
+                                          "{FechaPedido;yyyymmdd}+{NombrePedido}+{BuzonEnvio}'\n[LINEAS]\n"
                                           "LIN+{NumeroLinea}+{UnidadMedida}+{PrecioNetoLinea;0.00}+"
                                           "{PrecioLinea;0.00|(0.00)}'\n[PIE]\nCNT+2:{NumeroLineas}'")),
               QString());
     const QByteArray b = Leer(Fichero("r.edi"));
     // The customer's apostrophe goes after the release character; "Ñ" is
     // the byte 0xD1; a line field in the header is its own name.
-    EXPECT_EQ(b, QByteArray("NAD+BY+D?'Alba \xD1u+NumeroLinea+EUR+20260305+Env\xEDo \xD1'\r\n"
+    EXPECT_EQ(b, QByteArray("NAD+BY+D?'Alba \xD1u+NumeroLinea+EUR+20260305+Env\xEDo \xD1+PUNTO-1'\r\n"
                             "LIN+1+KGM+2.50+3.00'\r\nLIN+2+PCE+7.50+7.50'\r\nLIN+3+LTR+-3.00+(3.00)'\r\nCNT+2:3'\r\n"));
     EXPECT_FALSE(b.startsWith("\xEF\xBB\xBF"));
 }
@@ -152,6 +155,10 @@ TEST_F(MensajesSalidaTest, OrderResponseErrorsSaveNothingAndRecordNothing)
 {
     // No order.
     EXPECT_EQ(Respuesta(99, QStringLiteral("[CABECERA]\nX")), QStringLiteral("Error: No se ha encontrado el pedido"));
+    // An installation's own generator takes the call whole.
+    TMDOdetteExt::Registro() = QStringLiteral(":GenerarRespuestaPedidoEDI:");
+    EXPECT_EQ(Respuesta(99, QStringLiteral("[CABECERA]\nX")), QString());
+    TMDOdetteExt::Registro().clear();
     // A pattern that does not fit its field.
     Pedido(1);
     EXPECT_EQ(Respuesta(1, QStringLiteral("[CABECERA]\nBGM+{NumeroRegistro;%8.8d}'\nRFF+{NumeroRegistro;%s}'")),
