@@ -156,6 +156,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Listado de Facturas", "ListadodeFacturas1", "TfFACTLFAC", "fFACTLFAC", nullptr, kNada},
     {1, u"Listado de Lista de Empaque", "ListadodeListadeEmpaque1", "TfFACTLPAQ", "fFACTLPAQ", nullptr, kNada},
     {1, u"Listado de Etiquetas de Envío", "ListadodeEtiquetasdeEnvo1", "TfFACTLEEN", "fFACTLEEN", nullptr, kNada},
+    {1, u"Listado de Etiquetas ODETTE", "ListadodeEtiquetasODETTE1", "TfODETLETI", "fODETLETI", nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

@@ -78,6 +78,7 @@ const TListadoConPlantilla kListados[] = {
      false, "ImpresoEtiquetaAdjuntaOF"},
     {"TfPRODLDHR", "fPRODLDHR", "Hoja Ruta", "HOJARUTA", "HOJA DE RUTA", "Tornillo M8", true},
     {"TfFACTLEEN", "fFACTLEEN", "Envio", "ETIQENVIO", "ETIQUETA DE ENVÍO", "Talleres Norte", false},
+    {"TfODETLETI", "fODETLETI", "Etiqueta ODETTE", "ETIQODETTE", "ETIQUETA ODETTE", "Talleres Norte", false},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -242,6 +243,8 @@ protected:
         Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, CodigoProceso, "
             "Descripcion, UnidadTiempo, TiempoEjecucionPrev) VALUES ('TORN-8', 'R1', 10, 'Interna', 'TOR', 'Roscar', "
             "'Horas', 0.01)");
+        Sql("INSERT INTO ODETTE (CodigoEtiqueta, Receptor, NumeroSerie) VALUES ('00000042', 'Talleres Norte', "
+            "'00000042')");
     }
     // Opens the window through the program's launcher, prints it to a PDF without
     // preview and gives the PDF's text.
