@@ -1,10 +1,21 @@
 #include "edi/RegistroEDI.h"
 
+#include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "edi/module/TMDOdette.h"
+#include "edi/orders/TfODETDELI.h"
+#include "edi/orders/TfODETLDCP.h"
+#include "edi/orders/TfODETLDEL.h"
 
 void RegistrarModuloEDI()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDOdette"),
                                           [](QObject* /*Owner*/) { TMDOdette::PrepararTablasEDI(); });
+    // The two delivery schedule printouts, from the menu, the schedule
+    // master and the import form.
+    // "Maestro de Mensajes EDI de Pedidos de Cliente", from the menu (the
+    // right "Mensaje DELINS/DELFOR") and from the FTP mailbox.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETDELI"), [] { return new TfODETDELI(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLDEL"), [] { return new TfODETLDEL(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLDCP"), [] { return new TfODETLDCP(); });
 }

@@ -58,7 +58,8 @@ const char* const kClasesRegistradas[] = {
     "TfFACTDALB",
     "TfFACTLALB", "TfFACTLPAQ", "TfFACTLFAC",
     "TfPEDILCNF", "TfPEDIDPED",
-    "TfFACTEENV", "TfFACTLEEN"};
+    "TfFACTEENV", "TfFACTLEEN",
+    "TfODETLDEL", "TfODETLDCP", "TfODETDELI"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -562,6 +563,10 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fFACTLALB", ninguno},
         {"fFACTLPAQ", ninguno},
         {"fFACTLFAC", ninguno},
+        // The delivery schedules' master and its two printouts.
+        {"fODETDELI", ficha},
+        {"fODETLDEL", ninguno},
+        {"fODETLDCP", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
