@@ -1,8 +1,12 @@
 #include "edi/RegistroEDI.h"
 
+#include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "edi/labels/TfODETLETI.h"
 #include "edi/module/TMDOdette.h"
+#include "edi/orders/TfODETDELI.h"
+#include "edi/orders/TfODETLDCP.h"
+#include "edi/orders/TfODETLDEL.h"
 
 void RegistrarModuloEDI()
 {
@@ -10,4 +14,11 @@ void RegistrarModuloEDI()
                                           [](QObject* /*Owner*/) { TMDOdette::PrepararTablasEDI(); });
     // The ODETTE label listing, from the menu and from the packing list.
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLETI"), [] { return new TfODETLETI(); });
+    // "Maestro de Mensajes EDI de Pedidos de Cliente", from the menu and
+    // from the FTP mailbox.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETDELI"), [] { return new TfODETDELI(); });
+    // The two delivery schedule printouts, from the menu, the schedule
+    // master and the import form.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLDEL"), [] { return new TfODETLDEL(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLDCP"), [] { return new TfODETLDCP(); });
 }

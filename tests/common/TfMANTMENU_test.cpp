@@ -98,14 +98,16 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     ASSERT_TRUE(procesos);
     // The processes end with the offers to customers, the customer orders,
     // the delivery notes and their shipping labels, the offers from
-    // suppliers and the release of work orders, after a separator.
-    EXPECT_EQ(procesos->actions().size(), 30);
+    // suppliers and the release of work orders, after a separator; the
+    // delivery schedules stand after the shipping labels.
+    EXPECT_EQ(procesos->actions().size(), 31);
     EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
     EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
     EXPECT_EQ(procesos->actions().at(25)->text(), QStringLiteral("Introducción de Pedidos de Cliente"));
     EXPECT_EQ(procesos->actions().at(26)->text(), QStringLiteral("Introducción de Albaranes"));
     EXPECT_EQ(procesos->actions().at(27)->text(), QStringLiteral("Etiquetas de Envío"));
-    EXPECT_EQ(procesos->actions().at(28)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
+    EXPECT_EQ(procesos->actions().at(28)->text(), QStringLiteral("Maestro de Mensajes EDI de Pedidos de Cliente"));
+    EXPECT_EQ(procesos->actions().at(29)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
     EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
 
     // Component names, caption paths (the program titles of the rights).
@@ -126,6 +128,9 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"ListadodeFacturas1", "Listado de Facturas"},
         {"ListadodeListadeEmpaque1", "Listado de Lista de Empaque"},
         {"ListadodeEtiquetasdeEnvo1", "Listado de Etiquetas de Envío"},
+        {"ListadodeDocumentodeMensajeEDIdePedidodeCliente1", "Listado de Documento de Mensaje EDI de Pedido de Cliente"},
+        {"ListadoComparativodeMensajesEDIconPedidos1", "Listado Comparativo de Mensajes EDI con Pedidos de Cliente"},
+        {"MaestrodeMensajesEDIdePedidosdeCliente1", "Maestro de Mensajes EDI de Pedidos de Cliente"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},

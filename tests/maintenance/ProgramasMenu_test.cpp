@@ -59,7 +59,7 @@ const char* const kClasesRegistradas[] = {
     "TfFACTLALB", "TfFACTLPAQ", "TfFACTLFAC",
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN",
-    "TfODETLETI"};
+    "TfODETLETI", "TfODETLDEL", "TfODETLDCP", "TfODETDELI"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -565,6 +565,10 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fFACTLFAC", ninguno},
         // The ODETTE label listing.
         {"fODETLETI", ninguno},
+        // The delivery schedules' master and its two printouts.
+        {"fODETDELI", ficha},
+        {"fODETLDEL", ninguno},
+        {"fODETLDCP", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
