@@ -58,7 +58,8 @@ const char* const kClasesRegistradas[] = {
     "TfFACTDALB",
     "TfFACTLALB", "TfFACTLPAQ", "TfFACTLFAC",
     "TfPEDILCNF", "TfPEDIDPED",
-    "TfFACTEENV", "TfFACTLEEN"};
+    "TfFACTEENV", "TfFACTLEEN",
+    "TfODETCFGM", "TfODETIMPE", "TfODETCFTP"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -562,6 +563,11 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fFACTLALB", ninguno},
         {"fFACTLPAQ", ninguno},
         {"fFACTLFAC", ninguno},
+        // The EDI message configurations, the import of a message and the
+        // FTP mailbox.
+        {"fODETCFGM", ficha},
+        {"fODETIMPE", ninguno},
+        {"fODETCFTP", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
