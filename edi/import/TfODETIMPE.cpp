@@ -501,7 +501,7 @@ void TfODETIMPE::pbGenerar_PedidosClick(QObject*)
         {
             fw::ui::TCursorEspera espera;
             for (const QString& numero : NumerosImportados())
-                (void)numero; // MERGE-PENDIENTE TMDOdette::GenerarPedidosDeCliente(numero);
+                TMDOdette::GenerarPedidosDeCliente(numero);
         }
         CargarLineas();
         pbAplicar3_Traducir->setEnabled(false);

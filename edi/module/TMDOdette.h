@@ -13,6 +13,7 @@
 //   TMDOdette_Fechas.cpp      EDI dates and numbers
 //   import/Reconocimiento.cpp  the format of a file
 //   import/TMDOdette_Importacion.cpp  the import and summary dispatch
+//   orders/TMDOdette_Pedidos.cpp  customer orders from delivery schedules
 // A routine with a hook asks TMDOdetteExt first (TMDOdetteExt.h).
 #include <QDate>
 #include <QDateTime>
@@ -139,5 +140,42 @@ void ImportarMensajeX12(const QString& CodigoConfiguracion, const QString& Nombr
                         const QString& CodigoCliente);
 void ImportarMensajeNexMart(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
                             const QString& CodigoCliente);
+
+// ---- Customer orders from delivery schedules (orders/TMDOdette_Pedidos.cpp) ----
+
+// The schedule's lines made customer-order lines. "Pedido Abierto" (also an
+// empty type): per article and delivery point, the pending order lines are
+// withdrawn before its new lines go in and the new lines are then reduced
+// by what was shipped after the delivery note the customer acknowledges;
+// "Pedido Cerrado": the lines only added. Each line goes to the latest order
+// of the customer, delivery point and customer reference (with the article,
+// for an open order), a new order when there is none, and is linked back.
+// The whole message is one transaction: a step that fails rolls it back,
+// the user is told why, and the answer is false. False, doing nothing, for
+// any other type.
+bool GenerarPedidosDeCliente(const QString& NumeroMensaje);
+// The pending order lines of an article for a customer's delivery point
+// reduced by what its delivery notes shipped after the acknowledged one;
+// nothing without an acknowledged note or without later shipments. False
+// when a statement failed.
+bool ReajustaPedido(const QString& CodigoArticulo, int CodigoCliente, const QString& CodigoDireccionEnvio);
+// The pending order lines of an article for a customer's delivery point
+// withdrawn: a line partly shipped keeps what was shipped and is finished,
+// one never shipped is deleted, an order left without lines is deleted.
+bool EliminaPedidosPendientesAnteriores(const QString& CodigoArticulo, int CodigoCliente,
+                                        const QString& CodigoDireccionEnvio);
+// The latest delivery note of the customer's delivery point whose lines of
+// the article carry the acknowledgement mark; 0 when none.
+int UltimoAlbaranEnvioAceptado(const QString& CodigoArticulo, int CodigoCliente, const QString& CodigoDireccionEnvio);
+// The acknowledgement mark of the article moved to that delivery note's
+// lines (nothing for note 0). False when a statement failed.
+bool MarcarUltimoAlbaranEnvioAceptado(const QString& CodigoArticulo, int CodigoCliente, int NumeroAlbaran,
+                                      const QString& CodigoDireccionEnvio);
+// The order that takes a new line ("Pedido Cerrado": the latest of the
+// customer, delivery point and reference; other types: the latest of those
+// holding the article) and the line number it gets (one above its highest);
+// order 0 and line 1 when none.
+void BuscarRegistroYLinea(const QString& Tipo, const QString& CodigoArticulo, int& Linea, int& NumeroRegistro,
+                          const QString& CodigoDireccionEnvio, const QString& SuPedido, int CodigoCliente);
 
 } // namespace TMDOdette

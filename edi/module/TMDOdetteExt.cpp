@@ -51,7 +51,7 @@ bool GenerarPedidosDeCliente(const QString&)
     return false;
 }
 
-void ReajustaPedido(int) { }
+void ReajustaPedido(const QString&, int, const QString&) { }
 
 void GenerarRespuestaPedidoEDI(QString& Resultado)
 {

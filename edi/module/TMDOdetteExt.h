@@ -41,7 +41,7 @@ void GetCodigoClienteEDI(const QString& SuProveedor, const QString& PuntoDescarg
 
 // Order generation from a schedule: false; readjustment: nothing.
 bool GenerarPedidosDeCliente(const QString& NumeroMensaje);
-void ReajustaPedido(int NumeroRegistro);
+void ReajustaPedido(const QString& CodigoArticulo, int CodigoCliente, const QString& CodigoDireccionEnvio);
 
 // The outgoing messages: empty the result.
 void GenerarRespuestaPedidoEDI(QString& Resultado);
