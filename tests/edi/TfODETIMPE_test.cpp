@@ -2,7 +2,15 @@
 // configuration proposed, the summary, the customer checked before the
 // import, the recorded lines in the grid, and the buttons that follow the
 // steps.
+#include "data/CompletarEstructura.h"
+#include "data/ContextoDatos.h"
+#include "data/TZRBDatabase.h"
+#include "data/TZRBTable.h"
 #include "edi/import/TfODETIMPE.h"
+#include "production/GestorPedidos.h"
+#include "sales/RegistroVentas.h"
+#include "sales/TMDPedidos.h"
+#include "warehouse/EstadoPedidos.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemDataSet.h"
 #include "tests/edi/FormulariosEDIFixture.h"
@@ -135,6 +143,79 @@ TEST_F(TfODETIMPETest, WithoutTheCustomersConfigurationTheFirstOfTheFormatIsChos
     EXPECT_EQ(Mostrados(), QStringList{"A:El fichero del mensaje EDI no tiene un formato conocido de pedido"})
         << Todos().toStdString();
     EXPECT_FALSE(form->pbAplicar3_Traducir->isEnabled());
+}
+
+// With the order services of the company: the lines become orders.
+class TfODETIMPEPedidosTest : public TfODETIMPETest {
+protected:
+    void SetUp() override
+    {
+        RegistrarFuncionesSQLVentas();
+        TfODETIMPETest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        TMDPedidos::CrearMDPedidos(inic.get());
+        static const char* const kTablas[] = {"PARAGENE", "CLIEARTI", "CLIEARTR", "TARIFA", "GACLIARR"};
+        CompletarTablasEmpresa(kTablas);
+        InstalarEstadoPedidos(std::make_unique<TGestorPedidos>());
+        Sql(QStringLiteral("DELETE FROM PARAGENE"));
+        Sql(QStringLiteral("INSERT INTO PARAGENE (IdRegistro, Iva1, NumeroDtosLineaVenta, TarifaEnMonedaOriginal, "
+                           "PrioridadDtosLineaVenta) VALUES (1, 21, 3, 'NO', 'Articulo')"));
+        modulo->ParamGenerales->SetConnection(ContextoDatos()->Database());
+        modulo->ParamGenerales->SetTableName(QStringLiteral("PARAGENE"));
+        modulo->ParamGenerales->Close();
+        modulo->ParamGenerales->Open();
+        Sql(QStringLiteral("DELETE FROM MONEDA"));
+        Sql(QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES (1, 'Euro', 2, 1)"));
+        Sql(QStringLiteral("UPDATE CLIENTE SET CodigoMoneda = 1 WHERE Codigo = 7"));
+        Direccion(7, QStringLiteral("P3"), QStringLiteral("PUERTA3"));
+        for (const char* a : {"A", "B"})
+            Articulo(QLatin1String(a));
+        Sql(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, CodigoAlternativo) VALUES "
+                           "(7, 'A', 'A-100'), (7, 'B', 'B-200')"));
+    }
+    void TearDown() override
+    {
+        InstalarEstadoPedidos(nullptr);
+        delete MDPedidos;
+        TfODETIMPETest::TearDown();
+    }
+};
+
+TEST_F(TfODETIMPEPedidosTest, TheImportedLinesBecomeOrdersOnceAndTheGridShowsTheirOrders)
+{
+    auto* form = AbrirImportacion();
+    ASSERT_TRUE(form);
+    Elegir(form, Archivo(QStringLiteral("DELFOR_X_B12345678.edi"), mensaje));
+    form->pbAplicar3_Traducir->click();
+    form->pbImportar->click();
+    Procesar();
+    ASSERT_EQ(form->MensajeImportado, "M100\r\nM101");
+    ASSERT_TRUE(form->pbGenerar_Pedidos->isEnabled());
+    // "NO" makes nothing.
+    Limpiar();
+    Responder({"NO"});
+    form->pbGenerar_Pedidos->click();
+    Procesar();
+    EXPECT_TRUE(Mostrados().contains("C:¿ Está seguro de actualizar los pedidos con este mensaje EDI ?"))
+        << Todos().toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM PEDIDO").toInt(), 0);
+    EXPECT_TRUE(form->pbGenerar_Pedidos->isEnabled());
+
+    Responder({"SI"});
+    form->pbGenerar_Pedidos->click();
+    Procesar();
+    EXPECT_GT(Valor("SELECT COUNT(*) FROM PEDIDO").toInt(), 0) << Todos().toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM LDELINS WHERE Cantidad > 0 AND COALESCE(NumeroRegistro, 0) = 0").toInt(), 0);
+    // The grid, read again, shows the order of each line.
+    auto* t = form->ClientDataSet1;
+    t->First();
+    int conPedido = 0;
+    for (; !t->Eof(); t->Next())
+        conPedido += t->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger() != 0 ? 1 : 0;
+    EXPECT_GE(conPedido, 3);
+    for (QPushButton* b : {form->pbAplicar3_Traducir, form->pbImportar, form->pbGenerar_Pedidos})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 }
 
 } // namespace
