@@ -117,6 +117,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      kNada},
     {1, u"Lanzamiento de Ordenes de Fabricación", "LanzamientodeOrdenesdeFabricacin1", "TfPRODORDA", "fPRODORDA",
      nullptr, kNada},
+    {1, u"-", "N10c", nullptr, nullptr, nullptr, kNada},
     {1, u"Importación de Mensajes EDI de Pedidos de Cliente", "ImportacindeMensajesEDIdePedidosdeCliente1",
      "TfODETIMPE", "fODETIMPE", nullptr, kNada},
     {1, u"Consulta del Buzón FTP", "ConsultadelBuznFTP1", "TfODETCFTP", "fODETCFTP", nullptr, kNada},
