@@ -6,6 +6,8 @@
 // unknown customer leaves nothing to connect to), the import of a received
 // file through the import form, and the password, kept encrypted and shown
 // nowhere.
+#include "data/ContextoDatos.h"
+#include "data/TZRBTable.h"
 #include "edi/import/TfODETIMPE.h"
 #include "edi/orders/TfODETCFTP.h"
 #include "platform/dataset/Field.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -317,6 +320,37 @@ TEST_F(TfODETCFTPTest, ImportingAReceivedFileRunsTheImportFormAndMovesTheFileToT
     form->pbImportar->click();
     Procesar();
     EXPECT_EQ(area->subWindowList().size(), ventanas);
+
+    // "Acceder" on a processed row opens the schedule master on the row's
+    // first message; a message no longer there closes it again.
+    Sql(QStringLiteral("INSERT INTO DELINS (NumeroMensaje, CodigoCliente) VALUES ('A000', 7)"));
+    QPointer<fw::ui::TForm> maestro;
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETDELI"), [&maestro] {
+        auto* f = new fw::ui::TForm();
+        f->setObjectName(QStringLiteral("fODETDELI"));
+        auto* t = new TZRBTable(f);
+        t->setObjectName(QStringLiteral("Table1"));
+        t->SetConnection(ContextoDatos()->Database());
+        t->SetTableName(QStringLiteral("DELINS"));
+        t->Open();
+        maestro = f;
+        return f;
+    });
+    form->Temporal->First();
+    form->pbAcceder->click();
+    Procesar();
+    ASSERT_TRUE(maestro);
+    EXPECT_EQ(maestro->Componente<TZRBTable>(QStringLiteral("Table1"))
+                  ->FieldByName(QStringLiteral("NumeroMensaje"))
+                  ->AsString(),
+              "M100");
+    maestro->Cerrar();
+    Procesar();
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    form->pbAcceder->click();
+    Procesar();
+    EXPECT_FALSE(maestro);
 }
 
 } // namespace
