@@ -6,6 +6,9 @@
 #include "edi/import/TfODETIMPE.h"
 #include "edi/module/TfODETCFGM.h"
 #include "edi/orders/TfODETCFTP.h"
+#include "edi/orders/TfODETDELI.h"
+#include "edi/orders/TfODETLDCP.h"
+#include "edi/orders/TfODETLDEL.h"
 
 void RegistrarModuloEDI()
 {
@@ -19,4 +22,11 @@ void RegistrarModuloEDI()
     // "Consulta del Buzón FTP", from the menu and from the customer-order
     // window's FTP button (PreseleccionBuzonFTP()).
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETCFTP"), [] { return new TfODETCFTP(); });
+    // The two delivery schedule printouts, from the menu, the schedule
+    // master and the import form.
+    // "Maestro de Mensajes EDI de Pedidos de Cliente", from the menu (the
+    // right "Mensaje DELINS/DELFOR") and from the FTP mailbox.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETDELI"), [] { return new TfODETDELI(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLDEL"), [] { return new TfODETLDEL(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLDCP"), [] { return new TfODETLDCP(); });
 }

@@ -10,6 +10,8 @@
 #include "data/TZRBDataSource.h"
 #include "data/TZRBQuery.h"
 #include "edi/module/TMDOdette.h"
+#include "edi/orders/TfODETLDCP.h"
+#include "edi/orders/TfODETLDEL.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemDataSet.h"
@@ -78,8 +80,8 @@ QVariant ValorLineaEDI(const fw::dataset::TField* Campo, TColumnKind Tipo)
     }
 }
 
-const QString kFormatoDesconocido = QStringLiteral("El fichero del mensaje EDI no tiene un formato conocido de pedido");
-const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
+const QString kFormatoDesconocidoImpe = QStringLiteral("El fichero del mensaje EDI no tiene un formato conocido de pedido");
+const QString kClienteInexistenteImpe = QStringLiteral("¡ No existe el cliente !");
 
 QString PrimeraLineaImpe(const QString& Texto)
 {
@@ -372,7 +374,7 @@ void TfODETIMPE::AbrirArchivo(const QString& Archivo)
     TMDOdette::DetectarFormatoMensaje(Archivo, NormaMensaje);
     if (NormaMensaje == QLatin1String("DESCONOCIDO")) {
         pbAplicar3_Traducir->setEnabled(false);
-        MensajeAviso(kFormatoDesconocido);
+        MensajeAviso(kFormatoDesconocidoImpe);
         return;
     }
     QString codigo;
@@ -422,7 +424,7 @@ void TfODETIMPE::pbImportarClick(QObject*)
             c->ReadRows(QStringLiteral("SELECT Codigo FROM CLIENTE WHERE Codigo = ?"), {codigo}, 1,
                         [&](const QVariant*) { existe = true; });
         if (!existe) {
-            MensajeAviso(kNoExisteCliente);
+            MensajeAviso(kClienteInexistenteImpe);
             SetActiveControl(EditCodigoCliente);
             return;
         }
@@ -512,7 +514,25 @@ void TfODETIMPE::pbGenerar_PedidosClick(QObject*)
 
 void TfODETIMPE::ImprimirMensajes(bool Comparativo)
 {
-    (void)Comparativo; // MERGE-PENDIENTE
+    const QStringList numeros = NumerosImportados();
+    const QString titulo = Comparativo ? TfODETLDCP::Titulo() : TfODETLDEL::Titulo();
+    if (!ModuloDatos || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), titulo, QString()))
+        return;
+    TSeleccionInicialDELINS& s = SeleccionInicialDELINS();
+    s = TSeleccionInicialDELINS();
+    s.DesdeMensaje = numeros.value(0);
+    s.HastaMensaje = numeros.isEmpty() ? QString() : numeros.last();
+    if (Comparativo && !numeros.isEmpty())
+        // Several messages: the date of the first one.
+        if (fw::db::TDbConnection* c = TMDOdette::Conexion())
+            c->ReadRows(QStringLiteral("SELECT FechaMensaje FROM DELINS WHERE NumeroMensaje = ?"), {numeros.first()}, 1,
+                        [&](const QVariant* v) { s.FechaMensaje = v[0].toDateTime(); });
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(Comparativo ? QStringLiteral("TfODETLDCP") : QStringLiteral("TfODETLDEL"), form,
+                                Comparativo ? QStringLiteral("fODETLDCP") : QStringLiteral("fODETLDEL"),
+                                QStringLiteral("Create"));
+    if (!form)
+        s = TSeleccionInicialDELINS();
 }
 
 void TfODETIMPE::pbImprimirClick(QObject*)

@@ -13,6 +13,7 @@
 #include "data/TZRBTable.h"
 #include "edi/import/TfODETIMPE.h"
 #include "edi/module/TMDOdette.h"
+#include "edi/orders/TfODETDELI.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
 #include "platform/dataset/Field.h"
@@ -435,7 +436,7 @@ void TfODETCFTP::pbAccederClick(QObject*)
             return;
         if (Temporal->FieldByName(QStringLiteral("Procesado"))->AsString() == QLatin1String("NO"))
             return;
-        if (!UsuarioPuedeFtp(QStringLiteral("Mensaje DELINS/DELFOR")) || !ModuloDatos)
+        if (!UsuarioPuedeFtp(TfODETDELI::TituloDerecho()) || !ModuloDatos)
             return;
         // The first message of the file is the header shown.
         const QString numero =

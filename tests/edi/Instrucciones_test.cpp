@@ -135,8 +135,10 @@ TEST(InstruccionesEDI, SectionsDecideWhatAHitDoesAndEveryLineIsTried)
 TEST(LectorEDIFACT, TheReleaseCharacterAndUnaMakeSeparatorsData)
 {
     TSintaxisEDIFACT s;
-    const QList<QStringList> seg = SegmentosEDIFACT(
-        {QStringLiteral("UNA:+.? 'UNB+A?'B:C?" "?'LIN+++X?+1:IN  '"), QStringLiteral("QTY+1:5''DTM+2")}, s);
+    const QList<QStringList> seg = SegmentosEDIFACT({QStringLiteral("UNA:+.? 'UNB+A?'B:C?"
+                                                                    "?'LIN+++X?+1:IN  '"),
+                                                     QStringLiteral("QTY+1:5''DTM+2")},
+                                                    s);
     ASSERT_EQ(seg.size(), 2);
     EXPECT_EQ(seg[0], (QStringList{QStringLiteral("UNA:+.? "), QStringLiteral("UNB+A?'B:C??"),
                                    QStringLiteral("LIN+++X?+1:IN  ")}));

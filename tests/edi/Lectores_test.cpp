@@ -168,9 +168,9 @@ TEST_F(LectoresTest, AnXmlSummaryReadsTheHeaderFromValueAndThePointFromTheNamedA
     Configuracion(QStringLiteral("XA"), QStringLiteral("DELFOR"), QStringLiteral("XML"),
                   QStringLiteral("[SISTEMA]\r\nTipoAtributo=codigo\r\n[CABECERA]\r\nNumeroMensaje=Numero\r\n"
                                  "FechaMensaje=Fecha\r\n[LINEAS_CABECERA]\r\nPuntoDescarga=Puerta\r\n"));
-    const QString archivo = Archivo(QStringLiteral("xa.xml"),
-                                    "<?xml version=\"1.0\"?><d><Numero value=\"A7\" codigo=\"NO\"/>"
-                                    "<Fecha value=\"20240301\"/><Puerta codigo=\"PUERTA3\" value=\"NADA\"/></d>");
+    const QString archivo =
+        Archivo(QStringLiteral("xa.xml"), "<?xml version=\"1.0\"?><d><Numero value=\"A7\" codigo=\"NO\"/>"
+                                          "<Fecha value=\"20240301\"/><Puerta codigo=\"PUERTA3\" value=\"NADA\"/></d>");
     const TResumen r = Resumen(QStringLiteral("XA"), archivo);
     EXPECT_EQ(r.Numeros, QStringLiteral("A7"));
     EXPECT_EQ(r.Fechas, QStringLiteral("01/03/2024"));

@@ -10,6 +10,7 @@
 #include "data/TZRBTable.h"
 #include "edi/import/TfODETIMPE.h"
 #include "edi/orders/TfODETCFTP.h"
+#include "edi/orders/TfODETDELI.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemDataSet.h"
 #include "sales/PreseleccionesEDI.h"
@@ -322,35 +323,22 @@ TEST_F(TfODETCFTPTest, ImportingAReceivedFileRunsTheImportFormAndMovesTheFileToT
     EXPECT_EQ(area->subWindowList().size(), ventanas);
 
     // "Acceder" on a processed row opens the schedule master on the row's
-    // first message; a message no longer there closes it again.
+    // first message (not the master's first); a message no longer there
+    // closes it again.
     Sql(QStringLiteral("INSERT INTO DELINS (NumeroMensaje, CodigoCliente) VALUES ('A000', 7)"));
-    QPointer<fw::ui::TForm> maestro;
-    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETDELI"), [&maestro] {
-        auto* f = new fw::ui::TForm();
-        f->setObjectName(QStringLiteral("fODETDELI"));
-        auto* t = new TZRBTable(f);
-        t->setObjectName(QStringLiteral("Table1"));
-        t->SetConnection(ContextoDatos()->Database());
-        t->SetTableName(QStringLiteral("DELINS"));
-        t->Open();
-        maestro = f;
-        return f;
-    });
     form->Temporal->First();
     form->pbAcceder->click();
     Procesar();
+    QPointer<TfODETDELI> maestro = qobject_cast<TfODETDELI*>(fw::ui::BuscarHijo(area.get(), QStringLiteral("fODETDELI")));
     ASSERT_TRUE(maestro);
-    EXPECT_EQ(maestro->Componente<TZRBTable>(QStringLiteral("Table1"))
-                  ->FieldByName(QStringLiteral("NumeroMensaje"))
-                  ->AsString(),
-              "M100");
+    EXPECT_EQ(maestro->Table1->FieldByName(QStringLiteral("NumeroMensaje"))->AsString(), "M100");
     maestro->Cerrar();
     Procesar();
     Sql(QStringLiteral("DELETE FROM LDELINS"));
     Sql(QStringLiteral("DELETE FROM DELINS"));
     form->pbAcceder->click();
     Procesar();
-    EXPECT_FALSE(maestro);
+    EXPECT_FALSE(fw::ui::BuscarHijo(area.get(), QStringLiteral("fODETDELI")));
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "edi/import/TfODETIMPE.h"
+#include "edi/orders/TfODETLDCP.h"
+#include "edi/orders/TfODETLDEL.h"
+#include "tests/sales/PlantillasDemoFacturas.h"
 #include "production/GestorPedidos.h"
 #include "sales/RegistroVentas.h"
 #include "sales/TMDPedidos.h"
@@ -15,7 +18,10 @@
 #include "platform/dataset/MemDataSet.h"
 #include "tests/edi/FormulariosEDIFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -216,6 +222,70 @@ TEST_F(TfODETIMPEPedidosTest, TheImportedLinesBecomeOrdersOnceAndTheGridShowsThe
     EXPECT_GE(conPedido, 3);
     for (QPushButton* b : {form->pbAplicar3_Traducir, form->pbImportar, form->pbGenerar_Pedidos})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+// Both prints take the imported messages: the document as they are, the
+// comparison also the first message's date; pdftotext reads their lines.
+TEST_F(TfODETIMPEPedidosTest, BothPrintsListTheImportedMessages)
+{
+    static const char* const kTablas[] = {"IMPRESO"};
+    CompletarTablasEmpresa(kTablas);
+    Sql(QStringLiteral("DELETE FROM IMPRESO"));
+    const QHash<QString, QString> demo = fw::test::PlantillasDemo(QStringLiteral("70_edi.sql"));
+    ASSERT_EQ(demo.size(), 2);
+    for (const auto& [codigo, tipo] : {std::pair{"DELINS", "Mensaje DELINS"}, std::pair{"DELINSC", "Mensaje DELINS C"}})
+        Sql(QStringLiteral("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, "
+                           "ImpresoraPorDefecto, ControlImpresion, TablaControlImpresion, Instrucciones) VALUES "
+                           "(?, ?, ?, 'Grafico', 'A4', '', 'Ninguno', '', ?)"),
+            {QLatin1String(codigo), QLatin1String(codigo), QLatin1String(tipo), demo.value(QLatin1String(codigo))});
+    auto* form = AbrirImportacion();
+    ASSERT_TRUE(form);
+    Elegir(form, Archivo(QStringLiteral("DELFOR_X_B12345678.edi"), mensaje));
+    form->pbAplicar3_Traducir->click();
+    form->pbImportar->click();
+    Procesar();
+    ASSERT_EQ(form->MensajeImportado, "M100\r\nM101");
+
+    const QString pdf = Ruta(QStringLiteral("mensajes.pdf"));
+    const auto listar = [&](TfListadoDELINS* Listado) {
+        QFile::remove(pdf);
+        Listado->ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
+        Listado->VisualizacionPrevia->setChecked(false);
+        Listado->pbListar->click();
+        Procesar();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        QStringList r;
+        for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+            if (!l.trimmed().isEmpty())
+                r << l.simplified();
+        return r;
+    };
+    form->pbImprimir->click();
+    Procesar();
+    auto* documento = qobject_cast<TfODETLDEL*>(fw::ui::BuscarHijo(area.get(), QStringLiteral("fODETLDEL")));
+    ASSERT_TRUE(documento);
+    EXPECT_EQ(documento->DesdeNumeroMensaje->text(), "M100");
+    EXPECT_EQ(documento->HastaNumeroMensaje->text(), "M101");
+    const QStringList texto = listar(documento);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Mensaje M100 Fecha 01/03/2024"))) << Lista(texto);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Mensaje M101 Fecha 02/03/2024"))) << Lista(texto);
+    EXPECT_FALSE(texto.filter(QStringLiteral("15/03/2024 5")).isEmpty()) << Lista(texto);
+    EXPECT_FALSE(texto.filter(QStringLiteral("20/03/2024 2,5")).isEmpty()) << Lista(texto);
+
+    form->pbImprimir2_Comparativo->click();
+    Procesar();
+    auto* comparativo = qobject_cast<TfODETLDCP*>(fw::ui::BuscarHijo(area.get(), QStringLiteral("fODETLDCP")));
+    ASSERT_TRUE(comparativo);
+    EXPECT_EQ(comparativo->DesdeNumeroMensaje->text(), "M100");
+    EXPECT_EQ(comparativo->HastaNumeroMensaje->text(), "M101");
+    // The range of delivery dates starts from the first message's date.
+    EXPECT_EQ(comparativo->DesdeFechaEntrega->text(), "23/02/2024");
+    const QStringList comparacion = listar(comparativo);
+    EXPECT_TRUE(comparacion.contains(QStringLiteral("MENSAJE EDI COMPARADO CON PEDIDOS"))) << Lista(comparacion);
+    EXPECT_FALSE(comparacion.filter(QStringLiteral("15/03/2024 5")).isEmpty()) << Lista(comparacion);
+    SeleccionInicialDELINS() = TSeleccionInicialDELINS();
 }
 
 } // namespace

@@ -59,7 +59,8 @@ const char* const kClasesRegistradas[] = {
     "TfFACTLALB", "TfFACTLPAQ", "TfFACTLFAC",
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN",
-    "TfODETCFGM", "TfODETIMPE", "TfODETCFTP"};
+    "TfODETCFGM", "TfODETIMPE", "TfODETCFTP",
+    "TfODETLDEL", "TfODETLDCP", "TfODETDELI"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -568,6 +569,10 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fODETCFGM", ficha},
         {"fODETIMPE", ninguno},
         {"fODETCFTP", ninguno},
+        // The delivery schedules' master and its two printouts.
+        {"fODETDELI", ficha},
+        {"fODETLDEL", ninguno},
+        {"fODETLDCP", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
