@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -174,10 +175,20 @@ void TfODETCFTP::CrearComponentes()
     DataSource1 = new TZRBDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->AutoEdit = false;
-    DBGrid1 = new TZRBDBGrid(bajada);
+    // The grid belongs to the form itself: its layout is kept under the
+    // form's name.
+    DBGrid1 = new TZRBDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->ReadOnly = true;
-    lb->addWidget(DBGrid1, 1);
+    // The grid's pop-up menu: the filter dialog and the original layout.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    AgregarItem(PopupMenu1, QStringLiteral("FiltrarRegistros1"), QStringLiteral("&Filtrar Registros..."),
+                QStringLiteral("FiltrarRegistros1Click"));
+    AgregarItem(PopupMenu1, QStringLiteral("RestaurarConfiguracinOriginalRejilla1"),
+                QStringLiteral("&Restaurar Configuración Original Rejilla"),
+                QStringLiteral("RestaurarConfiguracinOriginalRejilla1Click"));
+    DBGrid1->SetPopupMenu(PopupMenu1);
     auto* botones = new QHBoxLayout();
     pbVisualizar = boton(bajada, "pbVisualizar", QStringLiteral("Visualizar"), "pbVisualizarClick");
     pbImportar = boton(bajada, "pbImportar", QStringLiteral("Importar"), "pbImportarClick");
@@ -187,7 +198,8 @@ void TfODETCFTP::CrearComponentes()
         botones->addWidget(b);
     botones->addStretch();
     lb->addLayout(botones);
-    disposicion->addWidget(bajada, 1);
+    disposicion->addWidget(bajada);
+    disposicion->addWidget(DBGrid1, 1);
 
     auto* pie = new QHBoxLayout();
     StatusBar1 = new QLabel(this);
@@ -232,11 +244,20 @@ void TfODETCFTP::FormCreate(QObject*)
     DataSource1->SetDataSet(Temporal);
     DBGrid1->SetDataSource(DataSource1);
     DBGrid1->SetColumns(columnas);
+    // The user's layout of the grid, kept when the form closes.
+    Proteger([this] {
+        if (ModuloDatos)
+            ModuloDatos->AplicarConfiguracionGrid(objectName(), DBGrid1);
+    });
 }
 
 void TfODETCFTP::FormClose()
 {
     Desconectar();
+    Proteger([this] {
+        if (ModuloDatos)
+            ModuloDatos->GuardarConfiguracionGrid(objectName(), DBGrid1);
+    });
     Temporal->Close();
     Temporal->EmptyDataSet();
     TForm::FormClose();
@@ -461,6 +482,22 @@ void TfODETCFTP::pbRefrescarClick(QObject*)
             servicios->RefrescarTablasForm(this, QStringLiteral("Apertura/Cierre"));
     });
     pbVisualizarClick(pbVisualizar);
+}
+
+void TfODETCFTP::FiltrarRegistros1Click(QObject*)
+{
+    Proteger([this] {
+        if (Temporal->Active())
+            ServiciosBusqueda().FiltrarRegistros(Temporal);
+    });
+}
+
+void TfODETCFTP::RestaurarConfiguracinOriginalRejilla1Click(QObject*)
+{
+    Proteger([this] {
+        if (ModuloDatos)
+            ModuloDatos->EliminarConfiguracionGrid(objectName(), DBGrid1);
+    });
 }
 
 void TfODETCFTP::pbSalirClick(QObject*)

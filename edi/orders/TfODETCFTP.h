@@ -20,6 +20,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -69,6 +70,7 @@ public:
     QPushButton* pbRefrescar = nullptr;
     QPushButton* pbSalir = nullptr;
     QLabel* StatusBar1 = nullptr;
+    QMenu* PopupMenu1 = nullptr; // the grid's: filter, original layout
     fw::dataset::TMemDataSet* Temporal = nullptr; // the message list
     TZRBDataSource* DataSource1 = nullptr;
     TZRBDBGrid* DBGrid1 = nullptr;
@@ -92,6 +94,8 @@ public:
     Q_INVOKABLE void pbAccederClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void FiltrarRegistros1Click(QObject* Sender = nullptr);
+    Q_INVOKABLE void RestaurarConfiguracinOriginalRejilla1Click(QObject* Sender = nullptr);
 
     // The name an uploaded file is archived under: its message reference
     // (the second element of its first UNH segment) + "_" + the moment to

@@ -18,6 +18,8 @@
 #include "tests/fixtures/ServidorFTP.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -339,6 +341,31 @@ TEST_F(TfODETCFTPTest, ImportingAReceivedFileRunsTheImportFormAndMovesTheFileToT
     form->pbAcceder->click();
     Procesar();
     EXPECT_FALSE(fw::ui::BuscarHijo(area.get(), QStringLiteral("fODETDELI")));
+}
+
+TEST_F(TfODETCFTPTest, TheGridsLayoutIsKeptForTheNextOpeningUntilTheOriginalIsRestored)
+{
+    const auto guardada = [this] {
+        return Filas(QStringLiteral("SELECT Filtro FROM FILTRO WHERE NombreTabla = 'fODETCFTP.DBGrid1'"));
+    };
+    auto* form = AbrirBuzon(0);
+    ASSERT_TRUE(form);
+    // The user moves the file name to the front and keeps the layout.
+    form->DBGrid1->horizontalHeader()->moveSection(5, 0);
+    EXPECT_EQ(modulo->ListaRejillasCambiadas, QStringList{"fODETCFTP.DBGrid1"});
+    Responder({"SI"});
+    form->Cerrar();
+    Procesar();
+    ASSERT_FALSE(guardada().isEmpty()) << Todos().toStdString();
+    form = AbrirBuzon(0);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->PopupMenu1);
+    QStringList items;
+    for (QAction* a : form->PopupMenu1->actions())
+        items << a->objectName();
+    EXPECT_EQ(items.join(u','), "FiltrarRegistros1,RestaurarConfiguracinOriginalRejilla1");
+    form->RestaurarConfiguracinOriginalRejilla1Click(nullptr);
+    EXPECT_TRUE(guardada().isEmpty());
 }
 
 } // namespace
