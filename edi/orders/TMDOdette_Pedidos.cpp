@@ -21,8 +21,11 @@
 #include "sales/TMDPedidos.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -116,8 +119,47 @@ private:
     }
     void LineaTerminada(const TLineaDELINS& L, int NumeroRegistro, int Linea);
 
+    // What does not change while a message is generated, read once: an
+    // article's texts (with the customer's own), a delivery point's transit
+    // days, an order's VAT mode and currency, an article's rates in a mode.
+    struct TArticuloPedido {
+        QString Descripcion, Ampliada, Version;
+    };
+    struct TPedidoLinea {
+        QString Modalidad;
+        int Moneda = 1;
+        double Cambio = 0;
+    };
+    const TArticuloPedido& ArticuloLinea(int Cliente, const QString& Articulo);
+    const TPedidoLinea& DatosPedido(int NumeroRegistro);
+
     fw::db::TDbConnection& c;
     std::unique_ptr<TZRBTable> pedido;
+    QHash<QString, TArticuloPedido> articulos;
+    QHash<QString, int> diasTransito;
+    QHash<int, TPedidoLinea> pedidos;
+    QHash<QString, std::pair<double, double>> impuestos;
+    // A customer's price and discounts for an article, date, quantity and
+    // rate.
+    QHash<QString, std::optional<QVariantList>> rangos;
+    // The order and last line that took the last line of each destination
+    // (type, article, customer, point, reference) in this generation: the
+    // next line of that destination goes after it. Forgotten whenever
+    // pending lines are withdrawn or readjusted.
+    QHash<QString, std::pair<int, int>> destinos;
+    QString ultimoDestino;
+    // The orders whose state is recomputed once their lines are written.
+    QSet<int> estadosPendientes;
+    int controlVersion = -1, ampliadaVenta = -1;
+
+public:
+    // The state of every order that took lines, recomputed.
+    void ActualizarEstados()
+    {
+        for (const int n : std::as_const(estadosPendientes))
+            TMDPedidos::ActualizarEstadoPedido(n);
+        estadosPendientes.clear();
+    }
 };
 
 void TGeneracionPedidos::TratarLineaDELINS(const TLineaDELINS& L)
@@ -149,6 +191,7 @@ void TGeneracionPedidos::TratarLineaPedidoCerrado(const TLineaDELINS& L)
 void TGeneracionPedidos::LineaTerminada(const TLineaDELINS& L, int NumeroRegistro, int Linea)
 {
     AltaLineaRegistro(L, NumeroRegistro, Linea);
+    destinos.insert(ultimoDestino, {NumeroRegistro, Linea});
     Ejecutar(QStringLiteral("UPDATE LDELINS SET NumeroRegistro = ?, LineaRegistro = ? WHERE NumeroMensaje = ? AND "
                             "Linea = ?"),
              {NumeroRegistro, Linea, L.NumeroMensaje, L.Linea},
@@ -163,6 +206,14 @@ void TGeneracionPedidos::BuscarRegistroYLinea(const QString& Tipo, const QString
     Linea = 0;
     NumeroRegistro = 0;
     const bool cerrado = Tipo == kPedidoCerrado;
+    ultimoDestino = Tipo + u'|' + (cerrado ? QString() : Articulo) + u'|' + QString::number(Cliente) + u'|' + Direccion
+                    + u'|' + SuPedido;
+    const auto conocido = destinos.constFind(ultimoDestino);
+    if (conocido != destinos.constEnd()) {
+        NumeroRegistro = conocido->first;
+        Linea = conocido->second + 1;
+        return;
+    }
     QVariantList valores;
     if (!cerrado)
         valores << Articulo;
@@ -258,7 +309,9 @@ int TGeneracionPedidos::AltaCabeceraRegistro(const TLineaDELINS& L)
             ModuloDatos->GrabarRegistroSeguro(pedido.get(), campo("NumeroRegistro"));
         if (pedido->State() != fw::dataset::TDataSetState::dsBrowse)
             throw TFalloPedidos(noGrabada);
-        return campo("NumeroRegistro")->AsInteger();
+        const int numero = campo("NumeroRegistro")->AsInteger();
+        pedidos.remove(numero);
+        return numero;
     } catch (const TFalloPedidos&) {
         fw::dataset::CancelarTrasFallo(pedido.get());
         throw;
@@ -268,32 +321,78 @@ int TGeneracionPedidos::AltaCabeceraRegistro(const TLineaDELINS& L)
     }
 }
 
-void TGeneracionPedidos::AltaLineaRegistro(const TLineaDELINS& L, int NumeroRegistro, int Linea)
+const TGeneracionPedidos::TArticuloPedido& TGeneracionPedidos::ArticuloLinea(int Cliente, const QString& Articulo)
 {
-    QString descripcion, ampliada, version;
+    const QString clave = QString::number(Cliente) + u'|' + Articulo;
+    auto it = articulos.constFind(clave);
+    if (it != articulos.constEnd())
+        return *it;
+    if (controlVersion < 0) {
+        controlVersion = MDAlmacen && MDAlmacen->ControlVersion() ? 1 : 0;
+        ampliadaVenta = TMDFacturacion::ParametroGeneral("IncorporarDAmpliadaVenta") == QLatin1String("SI") ? 1 : 0;
+    }
+    TArticuloPedido a;
     Leer(QStringLiteral("SELECT Descripcion, DescripcionAmpliada, Version FROM ARTICULO WHERE Codigo = ? "
                         "ORDER BY Codigo LIMIT 1"),
-         {L.CodigoArticulo}, 3, [&](const QVariant* v) {
-             descripcion = v[0].toString();
-             ampliada = v[1].toString();
-             version = v[2].toString();
+         {Articulo}, 3, [&](const QVariant* v) {
+             a.Descripcion = v[0].toString();
+             a.Ampliada = v[1].toString();
+             a.Version = v[2].toString();
          });
-    const bool controlVersion = MDAlmacen && MDAlmacen->ControlVersion();
     if (!controlVersion)
-        version.clear();
-    const int dias = TMDPedidos::DiasTransitoCliente(L.CodigoCliente, L.CodigoDireccionEnvio);
-    const QString modalidad = TMDFacturacion::GetModalidadIVASerie(NumeroRegistro);
-    const double iva = MDAlmacen ? MDAlmacen->PorcentajeIVAVenta(L.CodigoCliente, L.CodigoArticulo, modalidad) : 0;
-    const double rgo = MDAlmacen ? MDAlmacen->PorcentajeRgoVenta(L.CodigoCliente, L.CodigoArticulo, modalidad) : 0;
-    int moneda = 1;
-    double cambio = 0;
+        a.Version.clear();
+    // The customer's own texts for the article replace the article's.
+    if (MDAlmacen) {
+        const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionCliente(
+            Cliente, Articulo, QStringLiteral("Descripcion;DescripcionAmpliada;Version"));
+        const auto texto = [&](int i) { return e && i < e->size() ? e->at(i).toString() : QString(); };
+        if (!texto(0).trimmed().isEmpty())
+            a.Descripcion = texto(0);
+        if (!texto(1).trimmed().isEmpty() && ampliadaVenta)
+            a.Ampliada = texto(1);
+        if (!texto(2).trimmed().isEmpty() && controlVersion)
+            a.Version = texto(2);
+    }
+    return *articulos.insert(clave, a);
+}
+
+const TGeneracionPedidos::TPedidoLinea& TGeneracionPedidos::DatosPedido(int NumeroRegistro)
+{
+    auto it = pedidos.constFind(NumeroRegistro);
+    if (it != pedidos.constEnd())
+        return *it;
+    TPedidoLinea p;
+    p.Modalidad = TMDFacturacion::GetModalidadIVASerie(NumeroRegistro);
     Leer(QStringLiteral("SELECT CodigoMoneda, Cambio FROM PEDIDO WHERE NumeroRegistro = ?"), {NumeroRegistro}, 2,
          [&](const QVariant* v) {
              bool ok = false;
              const int m = v[0].toString().trimmed().toInt(&ok);
-             moneda = ok ? m : 1;
-             cambio = fw::db::NumeroDeValor(v[1]);
+             p.Moneda = ok ? m : 1;
+             p.Cambio = fw::db::NumeroDeValor(v[1]);
          });
+    return *pedidos.insert(NumeroRegistro, p);
+}
+
+void TGeneracionPedidos::AltaLineaRegistro(const TLineaDELINS& L, int NumeroRegistro, int Linea)
+{
+    const TArticuloPedido& articulo = ArticuloLinea(L.CodigoCliente, L.CodigoArticulo);
+    const QString punto = QString::number(L.CodigoCliente) + u'|' + L.CodigoDireccionEnvio;
+    auto dt = diasTransito.constFind(punto);
+    if (dt == diasTransito.constEnd())
+        dt = diasTransito.insert(punto, TMDPedidos::DiasTransitoCliente(L.CodigoCliente, L.CodigoDireccionEnvio));
+    const int dias = *dt;
+    const TPedidoLinea datosPedido = DatosPedido(NumeroRegistro);
+    const QString claveImpuestos = punto + u'|' + L.CodigoArticulo + u'|' + datosPedido.Modalidad;
+    auto imp = impuestos.constFind(claveImpuestos);
+    if (imp == impuestos.constEnd()) {
+        std::pair<double, double> tipos{0.0, 0.0};
+        if (MDAlmacen)
+            tipos = {MDAlmacen->PorcentajeIVAVenta(L.CodigoCliente, L.CodigoArticulo, datosPedido.Modalidad),
+                     MDAlmacen->PorcentajeRgoVenta(L.CodigoCliente, L.CodigoArticulo, datosPedido.Modalidad)};
+        imp = impuestos.insert(claveImpuestos, tipos);
+    }
+    const double iva = imp->first;
+    const double rgo = imp->second;
     double precio = 0, dto1 = 0, dto2 = 0, dto3 = 0;
     if (L.Precio > 0) {
         precio = L.Precio;
@@ -301,8 +400,15 @@ void TGeneracionPedidos::AltaLineaRegistro(const TLineaDELINS& L, int NumeroRegi
         dto2 = L.Dto2;
         dto3 = L.Dto3;
     } else if (MDAlmacen) {
-        const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionRangoCliente(
-            L.CodigoCliente, L.CodigoArticulo, L.FechaMensaje, L.Cantidad, cambio);
+        const QString claveRango = QString::number(L.CodigoCliente) + u'|' + L.CodigoArticulo + u'|'
+                                   + L.FechaMensaje.toString(Qt::ISODate) + u'|' + QString::number(L.Cantidad, 'g', 17)
+                                   + u'|' + QString::number(datosPedido.Cambio, 'g', 17);
+        auto r = rangos.constFind(claveRango);
+        if (r == rangos.constEnd())
+            r = rangos.insert(claveRango, MDAlmacen->MirarEspecificacionRangoCliente(L.CodigoCliente, L.CodigoArticulo,
+                                                                                     L.FechaMensaje, L.Cantidad,
+                                                                                     datosPedido.Cambio));
+        const TMDAlmacen::TEspecificacion& e = *r;
         if (e && !e->isEmpty() && e->at(0).isValid()) {
             const auto elemento = [&](int i) { return i < e->size() ? fw::db::NumeroDeValor(e->at(i)) : 0.0; };
             precio = elemento(0);
@@ -311,20 +417,9 @@ void TGeneracionPedidos::AltaLineaRegistro(const TLineaDELINS& L, int NumeroRegi
             dto3 = elemento(3);
         }
     }
-    if (MDAlmacen) {
-        const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionCliente(
-            L.CodigoCliente, L.CodigoArticulo, QStringLiteral("Descripcion;DescripcionAmpliada;Version"));
-        const auto texto = [&](int i) { return e && i < e->size() ? e->at(i).toString() : QString(); };
-        if (!texto(0).trimmed().isEmpty())
-            descripcion = texto(0);
-        if (!texto(1).trimmed().isEmpty()
-            && TMDFacturacion::ParametroGeneral("IncorporarDAmpliadaVenta") == QLatin1String("SI"))
-            ampliada = texto(1);
-        if (!texto(2).trimmed().isEmpty() && controlVersion)
-            version = texto(2);
-    }
     const double importe =
-        MDAlmacen ? MDAlmacen->CalculaImporteLinea(L.Cantidad, precio, dto1, dto2, dto3, moneda) : L.Cantidad * precio;
+        MDAlmacen ? MDAlmacen->CalculaImporteLinea(L.Cantidad, precio, dto1, dto2, dto3, datosPedido.Moneda)
+                  : L.Cantidad * precio;
     QString observaciones = L.Observaciones;
     if (!L.TipoEntrega.isEmpty() || !L.SituacionPrograma.isEmpty())
         observaciones = L.TipoEntrega + u' ' + L.SituacionPrograma + u' ' + L.Observaciones;
@@ -338,9 +433,9 @@ void TGeneracionPedidos::AltaLineaRegistro(const TLineaDELINS& L, int NumeroRegi
               Linea,
               L.CodigoCliente,
               L.CodigoArticulo,
-              descripcion.left(40),
-              ampliada,
-              version,
+              articulo.Descripcion.left(40),
+              articulo.Ampliada,
+              articulo.Version,
               L.Cantidad,
               FechaParametro(L.FechaMensaje),
               FechaParametro(L.FechaEntrega),
@@ -357,7 +452,7 @@ void TGeneracionPedidos::AltaLineaRegistro(const TLineaDELINS& L, int NumeroRegi
              QStringLiteral("No ha sido posible grabar la línea ") + QString::number(Linea)
                  + QStringLiteral(" del pedido ") + QString::number(NumeroRegistro) + QStringLiteral(" (línea ")
                  + QString::number(L.Linea) + QStringLiteral(" del mensaje)."));
-    TMDPedidos::ActualizarEstadoPedido(NumeroRegistro);
+    estadosPendientes.insert(NumeroRegistro);
 }
 
 QList<TGeneracionPedidos::TPendiente> TGeneracionPedidos::LineasPendientes(const QString& Articulo, int Cliente,
@@ -382,11 +477,14 @@ void TGeneracionPedidos::CerrarPedido(int NumeroRegistro)
         Ejecutar(QStringLiteral("DELETE FROM PEDIDO WHERE NumeroRegistro = ?"), {NumeroRegistro},
                  QStringLiteral("No ha sido posible eliminar el pedido ") + QString::number(NumeroRegistro)
                      + QStringLiteral(" sin líneas."));
+    pedidos.remove(NumeroRegistro);
+    estadosPendientes.remove(NumeroRegistro);
 }
 
 void TGeneracionPedidos::EliminaPedidosPendientesAnteriores(const QString& Articulo, int Cliente,
                                                             const QString& Direccion)
 {
+    destinos.clear();
     int anterior = 0;
     for (const TPendiente& p : LineasPendientes(Articulo, Cliente, Direccion)) {
         const double pendiente = PendienteEnviar(p.NumeroRegistro, p.Linea);
@@ -417,6 +515,7 @@ void TGeneracionPedidos::ReajustaPedido(const QString& Articulo, int Cliente, co
     const int aceptado = UltimoAlbaranEnvioAceptado(Articulo, Cliente, Direccion);
     if (aceptado == 0)
         return;
+    destinos.clear();
     double enviada = fw::db::NumeroDeValor(
         Valor(QStringLiteral("SELECT SUM(L.Cantidad) FROM LALBARAN L JOIN ALBARAN A ON L.NumeroAlbaran = "
                              "A.NumeroAlbaran WHERE L.CodigoArticulo = ? AND A.CodigoCliente = ? AND "
@@ -600,6 +699,7 @@ bool GenerarPedidosDeCliente(const QString& NumeroMensaje)
         }
         if (abierto && !articulo.isEmpty())
             g.ReajustaPedido(articulo, cliente, direccion);
+        g.ActualizarEstados();
     } catch (const TFalloPedidos& f) {
         motivo = f.motivo;
     } catch (const std::exception& e) {
