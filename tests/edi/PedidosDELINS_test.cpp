@@ -156,6 +156,26 @@ TEST_F(PedidosDELINSTest, WithSeriesEachNewHeaderAsksForItsSeries)
               QStringLiteral("300001|3|R2;500001|5|R1"));
 }
 
+TEST_F(PedidosDELINSTest, AHeaderThatCannotBeSavedRollsTheMessageBackWithItsReason)
+{
+    // Series numbering and a series that does not exist: the second
+    // reference's header has no number, and the first one's order goes too.
+    Sql(QStringLiteral("UPDATE PARAPEDI SET Series = 'SI'"));
+    Sql(QStringLiteral("INSERT INTO SERIE (Codigo, Descripcion, NumeroDigitos) VALUES (3, 'Tres', 6)"));
+    Mensaje(QStringLiteral("M1"));
+    Linea(QStringLiteral("M1"),
+          {1, QStringLiteral("A"), 1, QDate(2026, 3, 20), QStringLiteral("P1"), QStringLiteral("R1")});
+    Linea(QStringLiteral("M1"),
+          {2, QStringLiteral("B"), 2, QDate(2026, 3, 20), QStringLiteral("P1"), QStringLiteral("R2")});
+    Responder({QStringLiteral("3"), QStringLiteral("8")});
+    EXPECT_FALSE(TMDOdette::GenerarPedidosDeCliente(QStringLiteral("M1")));
+    EXPECT_TRUE(Mostrados().contains(
+        QStringLiteral("A:No ha sido posible generar los pedidos del mensaje EDI M1: ¡ No existe la Serie !")))
+        << Mostrados().join(u'\n').toStdString();
+    EXPECT_EQ(Pedidos() + u'#' + LineasPedido(), QStringLiteral("#"));
+    EXPECT_EQ(Lineas(QStringLiteral("Linea, NumeroRegistro")), QStringLiteral("1|0;2|0"));
+}
+
 TEST_F(PedidosDELINSTest, AFailingLineLeavesTheOrdersAsTheyWere)
 {
     // The fifth line (article E) would go to line 32768 of order 80, beyond
