@@ -22,6 +22,7 @@ FW_PACKAGES=(
   libcmark-dev
   qt6-translations-l10n
   xdg-utils python3
+  python3-pyftpdlib
 )
 
 fw_as_root() {

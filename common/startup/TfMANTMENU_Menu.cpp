@@ -65,6 +65,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"-", "N6", nullptr, nullptr, nullptr, kNada},
     {1, u"Maestro de Métodos de Calibración", "MaestrodeMtodosdeCalibracin1", "TfCALIMECA", "fCALIMECA", nullptr,
      kNada},
+    {1, u"Maestro de Configuración de Mensajes EDI", "MaestrodeConfiguracindeMensajesEDI1", "TfODETCFGM",
+     "fODETCFGM", nullptr, kNada},
 
     {0, u"&Procesos", "Procesos1", nullptr, nullptr, nullptr, kNada},
     {1, u"Pizarra de Mantenimiento de Equipos", "PizarradeMantenimientodeEquipos1", "TfMANTPIZA", "fMANTPIZA", nullptr,
@@ -117,6 +119,10 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      kNada},
     {1, u"Lanzamiento de Ordenes de Fabricación", "LanzamientodeOrdenesdeFabricacin1", "TfPRODORDA", "fPRODORDA",
      nullptr, kNada},
+    {1, u"-", "N10c", nullptr, nullptr, nullptr, kNada},
+    {1, u"Importación de Mensajes EDI de Pedidos de Cliente", "ImportacindeMensajesEDIdePedidosdeCliente1",
+     "TfODETIMPE", "fODETIMPE", nullptr, kNada},
+    {1, u"Consulta del Buzón FTP", "ConsultadelBuznFTP1", "TfODETCFTP", "fODETCFTP", nullptr, kNada},
 
     {0, u"&Informes", "Informes1", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Partes de Operaciones (Equipos)", "ListadodePartesdeOperacinesdeMantenimiento1", "TfMANTLPMO",

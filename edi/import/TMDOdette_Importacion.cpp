@@ -242,6 +242,15 @@ void Importar(TLectorEDI Lector, const QString& CodigoConfiguracion, const QStri
 
 namespace TMDOdette {
 
+bool FormatoInstruccionesImportacion(const QString& Tipo, const QString& Formato, TFormatoEDI& Resultado)
+{
+    const TLectorEDI lector = LectorDeConfiguracion(Tipo, Formato);
+    if (lector == TLectorEDI::Ninguno)
+        return false;
+    Resultado = FormatoDeLector(lector);
+    return true;
+}
+
 void ImportarMensajeEDI(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& Resultado,
                         const QString& CodigoCliente)
 {

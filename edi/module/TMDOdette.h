@@ -23,6 +23,7 @@
 namespace fw::db {
 class TDbConnection;
 }
+enum class TFormatoEDI;
 
 namespace TMDOdette {
 
@@ -49,6 +50,15 @@ void GetCodigoClienteEDI(const QString& SuProveedor, const QString& PuntoDescarg
 void GetCodigoConfigEDICliente(const QString& NombreArchivo, const QString& Tipo, QString& Codigo, const QString& CIF,
                                const QString& CodigoCliente, const QString& Formato);
 void GetTipoMensajeExpediciones(int CodigoCliente, QString& TipoMensaje);
+
+// The customer's EDI settings (TMDOdette_Cliente.cpp) as they are kept:
+// the FTP password (ClaveAccesoFTP) encrypted. Saving encrypts it (false,
+// with nothing written, when no key can be had); reading decrypts it for
+// the connection; showing masks it.
+const QStringList& SecretosCadenaConexionEDI();
+bool GuardarCadenaConexionEDI(int CodigoCliente, const QString& Texto);
+QString LeerCadenaConexionEDI(int CodigoCliente);
+QString MostrarCadenaConexionEDI(int CodigoCliente);
 void GetFormatoMensajeRespuestaPedidos(int CodigoCliente, QString& FormatoMensaje);
 
 // ---- Files ----
@@ -113,6 +123,10 @@ void ImportarMensajeEDI(const QString& CodigoConfiguracion, const QString& Nombr
 void MostrarMensajeEDI(const QString& CodigoConfiguracion, const QString& NombreArchivo, QString& NombreCliente,
                        QString& CodigoCliente, QString& CodigoProveedor, QString& FormatoMensaje,
                        QString& FechasMensajes, QString& NumerosMensajes);
+
+// The format of the import instructions a configuration of that type and
+// format holds; false for the pairs no reader takes (outgoing templates).
+bool FormatoInstruccionesImportacion(const QString& Tipo, const QString& Formato, TFormatoEDI& Resultado);
 
 // The readers (import/Lector*.cpp), each asking its hook first and
 // recording through the database recorder (import/GrabadorProgramasBD.h).

@@ -96,11 +96,11 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
                            "Envío de e-Mail a Soporte", "-", "Lo Nuevo de ...", "-", "A&cerca de ..."}));
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
-    // The processes end with the offers to customers, the customer orders,
-    // the delivery notes and their shipping labels, the offers from
-    // suppliers and the release of work orders, after a separator; the
-    // delivery schedules stand after the shipping labels.
-    EXPECT_EQ(procesos->actions().size(), 31);
+    // After a separator, the offers to customers, the customer orders, the
+    // delivery notes and their shipping labels, the delivery schedules, the
+    // offers from suppliers and the release of work orders; after another,
+    // the import of EDI messages and the FTP mailbox.
+    EXPECT_EQ(procesos->actions().size(), 34);
     EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
     EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
     EXPECT_EQ(procesos->actions().at(25)->text(), QStringLiteral("Introducción de Pedidos de Cliente"));
@@ -108,7 +108,10 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     EXPECT_EQ(procesos->actions().at(27)->text(), QStringLiteral("Etiquetas de Envío"));
     EXPECT_EQ(procesos->actions().at(28)->text(), QStringLiteral("Maestro de Mensajes EDI de Pedidos de Cliente"));
     EXPECT_EQ(procesos->actions().at(29)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
-    EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
+    EXPECT_EQ(procesos->actions().at(30)->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
+    EXPECT_TRUE(procesos->actions().at(31)->isSeparator());
+    EXPECT_EQ(procesos->actions().at(32)->text(), QStringLiteral("Importación de Mensajes EDI de Pedidos de Cliente"));
+    EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Consulta del Buzón FTP"));
 
     // Component names, caption paths (the program titles of the rights).
     const struct {
@@ -140,6 +143,9 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"AplicacionesEspeciales1", "&Aplicaciones Especiales"},
         {"OrganizarIconos1", "&Organizar Iconos"},
         {"AcercadeMenu", "A&cerca de ..."},
+        {"MaestrodeConfiguracindeMensajesEDI1", "Maestro de Configuración de Mensajes EDI"},
+        {"ImportacindeMensajesEDIdePedidosdeCliente1", "Importación de Mensajes EDI de Pedidos de Cliente"},
+        {"ConsultadelBuznFTP1", "Consulta del Buzón FTP"},
     };
     for (const auto& c : casos) {
         QAction* a = Item(c.Nombre);

@@ -24,7 +24,7 @@ QByteArray EntradaFixture(const QString& Configuracion, const QString& Mensaje)
 constexpr fwfuzz::TObjetivoFuzz kTodos[] = {
     fwfuzz::TObjetivoFuzz::EDIFACT,       fwfuzz::TObjetivoFuzz::VDA,     fwfuzz::TObjetivoFuzz::X12,
     fwfuzz::TObjetivoFuzz::XML,           fwfuzz::TObjetivoFuzz::NexMart, fwfuzz::TObjetivoFuzz::Reconocimiento,
-    fwfuzz::TObjetivoFuzz::Instrucciones,
+    fwfuzz::TObjetivoFuzz::Instrucciones, fwfuzz::TObjetivoFuzz::ListadoFTP,
 };
 
 TEST(CorpusEDI, EachFixtureGivesItsLinesThroughItsReaderAndNoReaderFailsOnIt)
@@ -57,6 +57,22 @@ TEST(CorpusEDI, EachFixtureGivesItsLinesThroughItsReaderAndNoReaderFailsOnIt)
             EXPECT_GE(fwfuzz::EjecutarEntradaFuzz(o, entrada), 0) << c.Mensaje;
     }
     fw::ui::TMessageService::Instance().Reset();
+}
+
+TEST(CorpusEDI, TheSampleListingsGiveTheirSafeNames)
+{
+    // Unix: the file, the folder and the link (not its target); the name
+    // with ".." is refused. DOS: the file and the folder. By columns: both
+    // names, blanks out.
+    const struct {
+        const char* Archivo;
+        int Seguros;
+    } casos[] = {{"unix.txt", 3}, {"dos.txt", 2}, {"columnas.txt", 2}};
+    for (const auto& c : casos) {
+        const QByteArray entrada = LeerArchivo(QStringLiteral(FW_FIXTURES_EDI "/listados/") + QLatin1String(c.Archivo));
+        ASSERT_FALSE(entrada.isEmpty()) << c.Archivo;
+        EXPECT_EQ(fwfuzz::EjecutarEntradaFuzz(fwfuzz::TObjetivoFuzz::ListadoFTP, entrada), c.Seguros) << c.Archivo;
+    }
 }
 
 TEST(CorpusEDI, EveryKeptCrashInputRunsThroughEveryTarget)

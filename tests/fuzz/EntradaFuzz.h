@@ -10,6 +10,7 @@
 #include "edi/import/LectoresEDI.h"
 #include "edi/module/InstruccionesEDI.h"
 #include "edi/module/TMDOdette.h"
+#include "platform/services/ListadoFTP.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ namespace fwfuzz {
 // What stands between the instructions and the message.
 inline const QByteArray kSeparadorFuzz = "\n--MENSAJE--\n";
 
-enum class TObjetivoFuzz { EDIFACT, VDA, X12, XML, NexMart, Reconocimiento, Instrucciones };
+enum class TObjetivoFuzz { EDIFACT, VDA, X12, XML, NexMart, Reconocimiento, Instrucciones, ListadoFTP };
 
 inline TFormatoEDI FormatoObjetivo(TObjetivoFuzz Objetivo)
 {
@@ -48,6 +49,21 @@ inline int EjecutarEntradaFuzz(TObjetivoFuzz Objetivo, const QByteArray& Entrada
     const QByteArray instrucciones = corte < 0 ? QByteArray() : Entrada.left(corte);
     const QByteArray mensaje = corte < 0 ? Entrada : Entrada.mid(corte + kSeparadorFuzz.size());
     const QString texto = TMDOdette::TextoMensaje(mensaje);
+    // A server's folder listing (the whole input): its entries, or its names
+    // by columns when no line reads, and which of them are safe base names.
+    if (Objetivo == TObjetivoFuzz::ListadoFTP) {
+        const QStringList lineas = TMDOdette::LineasTexto(TMDOdette::TextoMensaje(Entrada));
+        QStringList nombres;
+        const auto entradas = fw::services::AnalizarListadoFTP(lineas);
+        for (const auto& e : entradas)
+            nombres << e.Nombre;
+        if (entradas.isEmpty())
+            nombres = fw::services::NombresPorColumnasFTP(lineas);
+        int seguros = 0;
+        for (const QString& n : nombres)
+            seguros += fw::services::EsNombreBaseSeguro(n) ? 1 : 0;
+        return seguros;
+    }
     if (Objetivo == TObjetivoFuzz::Reconocimiento)
         return TMDOdette::DetectarFormatoTexto(texto) != QLatin1String("DESCONOCIDO") ? 1 : 0;
     const TInstruccionesEDI ins = AnalizarInstruccionesEDI(QString::fromUtf8(instrucciones), FormatoObjetivo(Objetivo));

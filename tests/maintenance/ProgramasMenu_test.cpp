@@ -59,7 +59,8 @@ const char* const kClasesRegistradas[] = {
     "TfFACTLALB", "TfFACTLPAQ", "TfFACTLFAC",
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN",
-    "TfODETLETI", "TfODETLDEL", "TfODETLDCP", "TfODETDELI"};
+    "TfODETLETI", "TfODETCFGM", "TfODETIMPE", "TfODETCFTP",
+    "TfODETLDEL", "TfODETLDCP", "TfODETDELI"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -565,6 +566,11 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fFACTLFAC", ninguno},
         // The ODETTE label listing.
         {"fODETLETI", ninguno},
+        // The EDI message configurations, the import of a message and the
+        // FTP mailbox.
+        {"fODETCFGM", ficha},
+        {"fODETIMPE", ninguno},
+        {"fODETCFTP", ninguno},
         // The delivery schedules' master and its two printouts.
         {"fODETDELI", ficha},
         {"fODETLDEL", ninguno},
