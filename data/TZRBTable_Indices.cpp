@@ -829,27 +829,30 @@ struct TValorBuscado {
     double Numero = 0;
 };
 
-TValorBuscado PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado)
+// Written into v (a default one): the key's values are made ready in
+// place, never copied.
+void PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado, TValorBuscado& v)
 {
-    TValorBuscado v;
     if (Buscado.isNull())
-        return v;
+        return;
     if (Tipo == TColumnKind::Text || Tipo == TColumnKind::Memo) {
         if (Buscado.typeId() != QMetaType::QString)
-            return v;
+            return;
         const QStringView y = QStringView(*static_cast<const QString*>(Buscado.constData())).trimmed();
         v.Minusculas.resize(y.size());
         for (qsizetype k = 0; k < y.size(); ++k) {
             const char16_t c = y[k].unicode();
-            if (c >= 0x80)
-                return TValorBuscado{};
+            if (c >= 0x80) {
+                v.Minusculas.clear();
+                return;
+            }
             v.Minusculas[k] = static_cast<char>(MinusculaAscii(static_cast<unsigned char>(c)));
         }
         v.Clase = TValorBuscado::TClase::Texto;
-        return v;
+        return;
     }
     if (Tipo == TColumnKind::DateTime || Tipo == TColumnKind::Time)
-        return v;
+        return;
     v.Clase = TValorBuscado::TClase::Numero;
     // A key made ready holds a whole number or a real: read as toDouble
     // reads it, without Qt's conversion.
@@ -867,7 +870,6 @@ TValorBuscado PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado)
         v.Numero = Buscado.toDouble();
         break;
     }
-    return v;
 }
 
 // A held cell against a prepared key value, without making a QVariant of
@@ -945,33 +947,41 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
         const QVariant* Valor;
         zrbTableIndices::TValorBuscado Preparado;
     };
-    QVarLengthArray<TCampoBuscado, 4> buscados;
+    // Each field's value made ready where it stays (no copy of its text).
+    QVarLengthArray<TCampoBuscado, 4> preparados(std::max(campos, 0));
     for (int i = 0; i < campos; ++i) {
         const int columna = d.ColumnaPaginacion.at(i);
         const QVariant& b = i < Clave.size() ? Clave.at(i) : kNulo;
         const TColumnKind tipo =
             columna >= 0 && columna < d.Columnas.size() ? d.Columnas.at(columna).Kind : TColumnKind::Unknown;
-        buscados.append({columna, &b, zrbTableIndices::PrepararBuscado(tipo, b)});
+        TCampoBuscado& c = preparados[i];
+        c.Columna = columna;
+        c.Valor = &b;
+        zrbTableIndices::PrepararBuscado(tipo, b, c.Preparado);
     }
     // A row is the one sought only when every field matches, so the order
     // they are compared in changes nothing but the work: numbers, a compare
     // of two doubles, go before texts, which are walked byte by byte (in a
     // key of a series and a number, the number tells most held rows apart).
-    std::partition(buscados.begin(), buscados.end(), [](const TCampoBuscado& c) {
-        return c.Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
-    });
+    QVarLengthArray<const TCampoBuscado*, 4> buscados;
+    for (const TCampoBuscado& c : preparados)
+        if (c.Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero)
+            buscados.append(&c);
+    for (const TCampoBuscado& c : preparados)
+        if (c.Preparado.Clase != zrbTableIndices::TValorBuscado::TClase::Numero)
+            buscados.append(&c);
     const int n = static_cast<int>(Filas.size());
     // With a number first, the rows whose number differs are passed over by
     // walking that column of the rows held; the others are looked at whole.
     const bool numeroPrimero =
-        !buscados.isEmpty() && buscados.at(0).Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
+        !buscados.isEmpty() && buscados.at(0)->Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
     for (int k = 0; k < Cuantas && k < n; ++k) {
         int fila = Desde + k < n ? Desde + k : Desde + k - n;
         if (numeroPrimero) {
             // Up to the end of the rows held, or of the rows asked for.
             const int hasta = fila + std::min(Cuantas - k, n - fila);
             const int hallada =
-                Filas.PrimeraNoDistinta(fila, hasta, buscados.at(0).Columna, buscados.at(0).Preparado.Numero);
+                Filas.PrimeraNoDistinta(fila, hasta, buscados.at(0)->Columna, buscados.at(0)->Preparado.Numero);
             k += hallada - fila;
             if (hallada == hasta) {
                 --k; // the loop goes on from the row after the walk
@@ -980,7 +990,8 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
             fila = hallada;
         }
         bool igual = true;
-        for (const TCampoBuscado& c : buscados) {
+        for (const TCampoBuscado* campo : buscados) {
+            const TCampoBuscado& c = *campo;
             const auto r = zrbTableIndices::CompararEnSitio(Filas, fila, c.Columna, c.Preparado);
             if (r == zrbTableIndices::TComparacionEnSitio::Igual)
                 continue;
