@@ -398,6 +398,24 @@ TLecturaColumna LecturaDeColumna(TColumnKind Tipo)
     }
 }
 
+// The cell the session writes a column's values into as they are.
+fw::db::TClaseCelda TomaDeLectura(TLecturaColumna Lectura)
+{
+    switch (Lectura) {
+    case TLecturaColumna::Texto:
+        return fw::db::TClaseCelda::Texto;
+    case TLecturaColumna::Real:
+        return fw::db::TClaseCelda::Real;
+    case TLecturaColumna::Entero:
+        return fw::db::TClaseCelda::Entero;
+    case TLecturaColumna::EnteroLargo:
+        return fw::db::TClaseCelda::EnteroLargo;
+    case TLecturaColumna::Otro:
+        break;
+    }
+    return fw::db::TClaseCelda::Nulo;
+}
+
 } // namespace zrbTableIndices
 
 fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
@@ -481,100 +499,104 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
         filas.PonerValor(i, dialecto.FromDb(v, columnas.at(i).Kind));
     };
     using TClaseCruda = fw::db::TRawValue::TKind;
-    // The same few texts come back on every move (only the key values
-    // change): the connection keeps them prepared and hands the values over
-    // without a result object in between. A condition the user wrote runs
-    // under its time limit.
-    const auto leerFila = [&](const fw::db::TRawValue* valores) {
-        // The row's cells made at once and written by column.
-        filas.AbrirFila();
-        for (int i = 0; i < n; ++i) {
-            const fw::db::TRawValue& v = valores[i];
-            switch (v.Kind) {
-            case TClaseCruda::Null:
-                continue; // the cell is null already
-            case TClaseCruda::Text:
-                if (lecturas[i] == TLecturaColumna::Texto) {
-                    filas.PonerTexto(i, v.Text, v.Bytes);
-                    continue;
-                }
-                if (!fechas.empty() && fechas[static_cast<size_t>(i)] && v.Bytes > 0) {
-                    // A date column repeats few texts: each is read
-                    // into its date-time once per statement.
-                    TFechasLeidas& leidas = *fechas[static_cast<size_t>(i)];
-                    const auto anadir = [&](const TFechaLeida& F) {
-                        if (F.Tipada)
-                            filas.PonerFechaHora(i, F.Dia, F.Ms);
-                        else
-                            filas.PonerValor(i, F.Valor);
-                    };
-                    const auto hallada = leidas.constFind(QByteArray::fromRawData(v.Text, v.Bytes));
-                    if (hallada != leidas.cend()) {
-                        anadir(*hallada);
-                        continue;
-                    }
-                    TFechaLeida fecha;
-                    fecha.Valor = dialecto.FromDb(QVariant(QString::fromUtf8(v.Text, v.Bytes)), columnas.at(i).Kind);
-                    if (columnas.at(i).Kind == TColumnKind::DateTime && fecha.Valor.typeId() == QMetaType::QDateTime) {
-                        const QDateTime* fh = static_cast<const QDateTime*>(fecha.Valor.constData());
-                        if (fh->isValid() && fh->timeSpec() == Qt::LocalTime) {
-                            fecha.Dia = fh->date().toJulianDay();
-                            fecha.Ms = fh->time().msecsSinceStartOfDay();
-                            // Made again from its day and time it must be
-                            // the same value (a time skipped by a change
-                            // of the clock was moved already).
-                            fecha.Tipada =
-                                QDateTime(QDate::fromJulianDay(fecha.Dia), QTime::fromMSecsSinceStartOfDay(fecha.Ms))
-                                == *fh;
-                        }
-                    }
-                    if (leidas.size() < kFechasLeidasMaximo)
-                        leidas.insert(QByteArray(v.Text, v.Bytes), fecha);
-                    anadir(fecha);
-                    continue;
-                }
-                valorGeneral(v.Bytes > 0 ? QVariant(QString::fromUtf8(v.Text, v.Bytes))
-                                         : QVariant(QString(QLatin1String(""))),
-                             i);
-                continue;
-            case TClaseCruda::Integer:
-                if (lecturas[i] == TLecturaColumna::Entero) {
-                    filas.PonerEntero(i, static_cast<int>(v.Integer));
-                    continue;
-                }
-                if (lecturas[i] == TLecturaColumna::EnteroLargo) {
-                    filas.PonerEnteroLargo(i, v.Integer);
-                    continue;
-                }
-                if (lecturas[i] == TLecturaColumna::Real) {
-                    // SQLite keeps a whole amount of a NUMERIC column (and
-                    // its default 0) as an integer: the field's double, as
-                    // the dialect would make it.
-                    filas.PonerReal(i, static_cast<double>(v.Integer));
-                    continue;
-                }
-                valorGeneral(QVariant(v.Integer), i);
-                continue;
-            case TClaseCruda::Real:
-                if (lecturas[i] == TLecturaColumna::Real) {
-                    filas.PonerReal(i, v.Real);
-                    continue;
-                }
-                valorGeneral(QVariant(v.Real), i);
-                continue;
-            case TClaseCruda::Other:
-                valorGeneral(v.Value ? *v.Value : QVariant(), i);
-                continue;
+    // A value the session does not write into its cell as it is: a date
+    // read from a text, a value of another kind than its column's.
+    const auto otro = [&](int i, const fw::db::TRawValue& v) {
+        switch (v.Kind) {
+        case TClaseCruda::Null:
+            return; // the cell is null already
+        case TClaseCruda::Text:
+            if (lecturas[i] == TLecturaColumna::Texto) {
+                filas.PonerTexto(i, v.Text, v.Bytes);
+                return;
             }
+            if (!fechas.empty() && fechas[static_cast<size_t>(i)] && v.Bytes > 0) {
+                // A date column repeats few texts: each is read
+                // into its date-time once per statement.
+                TFechasLeidas& leidas = *fechas[static_cast<size_t>(i)];
+                const auto anadir = [&](const TFechaLeida& F) {
+                    if (F.Tipada)
+                        filas.PonerFechaHora(i, F.Dia, F.Ms);
+                    else
+                        filas.PonerValor(i, F.Valor);
+                };
+                const auto hallada = leidas.constFind(QByteArray::fromRawData(v.Text, v.Bytes));
+                if (hallada != leidas.cend()) {
+                    anadir(*hallada);
+                    return;
+                }
+                TFechaLeida fecha;
+                fecha.Valor = dialecto.FromDb(QVariant(QString::fromUtf8(v.Text, v.Bytes)), columnas.at(i).Kind);
+                if (columnas.at(i).Kind == TColumnKind::DateTime && fecha.Valor.typeId() == QMetaType::QDateTime) {
+                    const QDateTime* fh = static_cast<const QDateTime*>(fecha.Valor.constData());
+                    if (fh->isValid() && fh->timeSpec() == Qt::LocalTime) {
+                        fecha.Dia = fh->date().toJulianDay();
+                        fecha.Ms = fh->time().msecsSinceStartOfDay();
+                        // Made again from its day and time it must be
+                        // the same value (a time skipped by a change
+                        // of the clock was moved already).
+                        fecha.Tipada =
+                            QDateTime(QDate::fromJulianDay(fecha.Dia), QTime::fromMSecsSinceStartOfDay(fecha.Ms))
+                            == *fh;
+                    }
+                }
+                if (leidas.size() < kFechasLeidasMaximo)
+                    leidas.insert(QByteArray(v.Text, v.Bytes), fecha);
+                anadir(fecha);
+                return;
+            }
+            valorGeneral(v.Bytes > 0 ? QVariant(QString::fromUtf8(v.Text, v.Bytes)) : QVariant(QString(QLatin1String(""))),
+                         i);
+            return;
+        case TClaseCruda::Integer:
+            if (lecturas[i] == TLecturaColumna::Entero) {
+                filas.PonerEntero(i, static_cast<int>(v.Integer));
+                return;
+            }
+            if (lecturas[i] == TLecturaColumna::EnteroLargo) {
+                filas.PonerEnteroLargo(i, v.Integer);
+                return;
+            }
+            if (lecturas[i] == TLecturaColumna::Real) {
+                // SQLite keeps a whole amount of a NUMERIC column (and
+                // its default 0) as an integer: the field's double, as
+                // the dialect would make it.
+                filas.PonerReal(i, static_cast<double>(v.Integer));
+                return;
+            }
+            valorGeneral(QVariant(v.Integer), i);
+            return;
+        case TClaseCruda::Real:
+            if (lecturas[i] == TLecturaColumna::Real) {
+                filas.PonerReal(i, v.Real);
+                return;
+            }
+            valorGeneral(QVariant(v.Real), i);
+            return;
+        case TClaseCruda::Other:
+            valorGeneral(v.Value ? *v.Value : QVariant(), i);
+            return;
         }
-        filas.CerrarFila();
     };
-    // Each hand-over captures one reference, which the std::function holds
-    // in place: no allocation a statement.
-    const auto leer = [&] {
-        return c.ReadRawRows(
-            S.Sql, S.Valores, n, [&leerFila](const fw::db::TRawValue* valores) { leerFila(valores); }, &error);
-    };
+    // The same few texts come back on every move (only the key values
+    // change): the connection keeps them prepared and the session writes
+    // each row's values straight into the rows held, one pass over the
+    // result; a number, a text of a text column go into their cells as they
+    // are, anything else through otro. A condition the user wrote runs under
+    // its time limit.
+    QVarLengthArray<fw::db::TClaseCelda, 32> tomas;
+    for (const TLecturaColumna l : lecturas)
+        tomas.append(TomaDeLectura(l));
+    struct TDestino final : fw::dataset::TAlmacenFilas::TDestino {
+        TDestino(fw::dataset::TAlmacenFilas& Filas, int N, const fw::db::TClaseCelda* Tomas,
+                 const decltype(otro)& Otro)
+            : fw::dataset::TAlmacenFilas::TDestino(Filas, N, Tomas), otro_(Otro)
+        {
+        }
+        void Valor(int Columna, const fw::db::TRawValue& Valor) override { otro_(Columna, Valor); }
+        const decltype(otro)& otro_;
+    } destino(filas, n, tomas.constData(), otro);
+    const auto leer = [&] { return c.ReadRawRowsInto(S.Sql, S.Valores, destino, &error); };
     const bool ok = c.RunWithTimeLimit(TiempoLimite(T), [&leer] { return leer(); });
     if (!ok) {
         if (!error.IsError())
@@ -807,27 +829,30 @@ struct TValorBuscado {
     double Numero = 0;
 };
 
-TValorBuscado PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado)
+// Written into v (a default one): the key's values are made ready in
+// place, never copied.
+void PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado, TValorBuscado& v)
 {
-    TValorBuscado v;
     if (Buscado.isNull())
-        return v;
+        return;
     if (Tipo == TColumnKind::Text || Tipo == TColumnKind::Memo) {
         if (Buscado.typeId() != QMetaType::QString)
-            return v;
+            return;
         const QStringView y = QStringView(*static_cast<const QString*>(Buscado.constData())).trimmed();
         v.Minusculas.resize(y.size());
         for (qsizetype k = 0; k < y.size(); ++k) {
             const char16_t c = y[k].unicode();
-            if (c >= 0x80)
-                return TValorBuscado{};
+            if (c >= 0x80) {
+                v.Minusculas.clear();
+                return;
+            }
             v.Minusculas[k] = static_cast<char>(MinusculaAscii(static_cast<unsigned char>(c)));
         }
         v.Clase = TValorBuscado::TClase::Texto;
-        return v;
+        return;
     }
     if (Tipo == TColumnKind::DateTime || Tipo == TColumnKind::Time)
-        return v;
+        return;
     v.Clase = TValorBuscado::TClase::Numero;
     // A key made ready holds a whole number or a real: read as toDouble
     // reads it, without Qt's conversion.
@@ -845,7 +870,6 @@ TValorBuscado PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado)
         v.Numero = Buscado.toDouble();
         break;
     }
-    return v;
 }
 
 // A held cell against a prepared key value, without making a QVariant of
@@ -923,33 +947,41 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
         const QVariant* Valor;
         zrbTableIndices::TValorBuscado Preparado;
     };
-    QVarLengthArray<TCampoBuscado, 4> buscados;
+    // Each field's value made ready where it stays (no copy of its text).
+    QVarLengthArray<TCampoBuscado, 4> preparados(std::max(campos, 0));
     for (int i = 0; i < campos; ++i) {
         const int columna = d.ColumnaPaginacion.at(i);
         const QVariant& b = i < Clave.size() ? Clave.at(i) : kNulo;
         const TColumnKind tipo =
             columna >= 0 && columna < d.Columnas.size() ? d.Columnas.at(columna).Kind : TColumnKind::Unknown;
-        buscados.append({columna, &b, zrbTableIndices::PrepararBuscado(tipo, b)});
+        TCampoBuscado& c = preparados[i];
+        c.Columna = columna;
+        c.Valor = &b;
+        zrbTableIndices::PrepararBuscado(tipo, b, c.Preparado);
     }
     // A row is the one sought only when every field matches, so the order
     // they are compared in changes nothing but the work: numbers, a compare
     // of two doubles, go before texts, which are walked byte by byte (in a
     // key of a series and a number, the number tells most held rows apart).
-    std::partition(buscados.begin(), buscados.end(), [](const TCampoBuscado& c) {
-        return c.Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
-    });
+    QVarLengthArray<const TCampoBuscado*, 4> buscados;
+    for (const TCampoBuscado& c : preparados)
+        if (c.Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero)
+            buscados.append(&c);
+    for (const TCampoBuscado& c : preparados)
+        if (c.Preparado.Clase != zrbTableIndices::TValorBuscado::TClase::Numero)
+            buscados.append(&c);
     const int n = static_cast<int>(Filas.size());
     // With a number first, the rows whose number differs are passed over by
     // walking that column of the rows held; the others are looked at whole.
     const bool numeroPrimero =
-        !buscados.isEmpty() && buscados.at(0).Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
+        !buscados.isEmpty() && buscados.at(0)->Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
     for (int k = 0; k < Cuantas && k < n; ++k) {
         int fila = Desde + k < n ? Desde + k : Desde + k - n;
         if (numeroPrimero) {
             // Up to the end of the rows held, or of the rows asked for.
             const int hasta = fila + std::min(Cuantas - k, n - fila);
             const int hallada =
-                Filas.PrimeraNoDistinta(fila, hasta, buscados.at(0).Columna, buscados.at(0).Preparado.Numero);
+                Filas.PrimeraNoDistinta(fila, hasta, buscados.at(0)->Columna, buscados.at(0)->Preparado.Numero);
             k += hallada - fila;
             if (hallada == hasta) {
                 --k; // the loop goes on from the row after the walk
@@ -958,7 +990,8 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
             fila = hallada;
         }
         bool igual = true;
-        for (const TCampoBuscado& c : buscados) {
+        for (const TCampoBuscado* campo : buscados) {
+            const TCampoBuscado& c = *campo;
             const auto r = zrbTableIndices::CompararEnSitio(Filas, fila, c.Columna, c.Preparado);
             if (r == zrbTableIndices::TComparacionEnSitio::Igual)
                 continue;

@@ -246,6 +246,21 @@ void TAlmacenFilas::EmpezarBloque(int Columnas, int Reserva)
     enTramos_ = Reserva <= 0;
 }
 
+void TAlmacenFilas::CerrarFilas(int Filas)
+{
+    TBloque& b = *construyendo_;
+    if (bloques_.isEmpty() || bloques_.constLast().get() != &b)
+        bloques_.append(construyendo_);
+    // The references made in one step and written in place.
+    const qsizetype antes = filas_.size();
+    filas_.resize(antes + Filas);
+    TRefFila* r = filas_.data() + antes;
+    int inicio = static_cast<int>(b.Celdas.size()) - Filas * b.Columnas;
+    for (int k = 0; k < Filas; ++k, inicio += b.Columnas)
+        r[k] = TRefFila{&b, inicio};
+    filaAbierta_ = nullptr;
+}
+
 void TAlmacenFilas::SeguirEnTramoNuevo()
 {
     const TBloque& lleno = *construyendo_;

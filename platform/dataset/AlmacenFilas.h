@@ -13,6 +13,7 @@
 // prepending, dropping rows at either end, reversing and copying the whole
 // store move references, never values; a block goes when no row refers to it.
 #include "platform/dataset/DataSet.h"
+#include "platform/db/DestinoFilas.h"
 
 #include <QByteArray>
 #include <QList>
@@ -164,6 +165,21 @@ public:
         filas_.append(TRefFila{&b, static_cast<int>(b.Celdas.size()) - b.Columnas});
         filaAbierta_ = nullptr;
     }
+    // Filas whole rows opened at once in a block begun with a count of
+    // rows: their cells (null each) follow one another from the pointer
+    // returned, and CerrarFilas adds them; null, nothing opened, in a chain
+    // of blocks (a read of every row), which opens its rows one at a time.
+    fw::db::TCeldaFila* AbrirFilas(int Filas)
+    {
+        if (enTramos_ || Filas <= 0)
+            return nullptr;
+        TBloque& b = Construyendo();
+        const size_t antes = b.Celdas.size();
+        b.Celdas.resize(antes + static_cast<size_t>(Filas) * static_cast<size_t>(b.Columnas));
+        filaAbierta_ = b.Celdas.data() + antes;
+        return filaAbierta_;
+    }
+    void CerrarFilas(int Filas);
     // A whole row given as values (a row written by the program).
     void AnadirFila(const TFila& Fila);
 
@@ -205,24 +221,46 @@ public:
     // The row at Indice becomes Valores.
     void Reemplazar(int Indice, const TFila& Valores);
 
-private:
-    enum class TClase : unsigned char { Nulo, Entero, EnteroLargo, Real, Texto, Valor, FechaHora };
-    struct TCelda {
-        TClase Clase = TClase::Nulo;
-        int Bytes = 0; // Texto; FechaHora: milliseconds since midnight
-        union {
-            qlonglong Entero = 0; // Entero, EnteroLargo; Texto: start in the block's texts; Valor: index;
-                                  // FechaHora: Julian day
-            double Real;
-        };
-        static TCelda DeEntero(TClase Clase, qlonglong Valor)
+    // A block read straight from the engine (TDbConnection::ReadRawRowsInto):
+    // each row opened and closed as AbrirFila and CerrarFila do, its cells
+    // written by the session; what the columns' kinds do not take as it is
+    // goes to the reader's Otro, which writes it with the Poner… above.
+    class TDestino : public fw::db::TDestinoFilas {
+    public:
+        TDestino(TAlmacenFilas& Filas, int Columnas, const fw::db::TClaseCelda* Tomas)
+            : TDestinoFilas(Columnas, Tomas), filas_(Filas)
         {
-            TCelda c;
-            c.Clase = Clase;
-            c.Entero = Valor;
-            return c;
         }
+        TFilaAbierta AbrirFila() override
+        {
+            filas_.AbrirFila();
+            return {filas_.filaAbierta_, &filas_.construyendo_->Textos};
+        }
+        void CerrarFila() override { filas_.CerrarFila(); }
+        TFilaAbierta AbrirFilas(int Filas) override
+        {
+            fw::db::TCeldaFila* celdas = filas_.AbrirFilas(Filas);
+            return {celdas, celdas ? &filas_.construyendo_->Textos : nullptr};
+        }
+        void CerrarFilas(int Filas) override { filas_.CerrarFilas(Filas); }
+        // The row's value written by the reader's Valor with the Poner… of
+        // the store, on that row.
+        void Otro(const TFilaAbierta& Fila, int Columna, const fw::db::TRawValue& V) final
+        {
+            filas_.filaAbierta_ = Fila.Celdas;
+            Valor(Columna, V);
+        }
+        virtual void Valor(int Columna, const fw::db::TRawValue& Valor) = 0;
+
+    protected:
+        TAlmacenFilas& filas_;
     };
+
+private:
+    // A cell: its kind, a length and a whole number or a real (the layout
+    // the engine's session writes a block read into).
+    using TClase = fw::db::TClaseCelda;
+    using TCelda = fw::db::TCeldaFila;
 
     struct TBloque {
         int Columnas = 0;

@@ -47,6 +47,7 @@ struct TDbServerConfig {
 // What the catalog says of one table: its columns in order and its indexes,
 // the primary key first (as TDialect::Columns and Indexes give them).
 struct TLecturaAgrupadaEstado;
+class TDestinoFilas;
 
 // One value of a row as the engine read it (TDbConnection::ReadRawRows):
 // integers, reals and texts (UTF-8 bytes) in the engine's own types, null,
@@ -146,6 +147,12 @@ public:
     // hands every value as Other (the QVariant ReadRows gives).
     bool ReadRawRows(const QString& sql, const QVariantList& params, int columns,
                      const std::function<void(const TRawValue* values)>& onRow, TDbError* error = nullptr);
+    // ReadRawRows written straight into a destination's cells
+    // (platform/db/DestinoFilas.h): its columns' values, each into the kind
+    // of cell it keeps for the column or handed to it raw, one pass over the
+    // result.
+    bool ReadRawRowsInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino,
+                         TDbError* error = nullptr);
     // The same, handing first the result's columns as Dialect().ResultColumns
     // describes them for Select's query (onColumns is called once, before
     // any row, even when there is none), then every value of each row.

@@ -7,6 +7,7 @@
 // own savepoint, which keeps a failure local to that statement.
 #include "platform/db/DbConnection.h"
 #include "platform/db/ContadorSentencias.h"
+#include "platform/db/DestinoFilas.h"
 #include "platform/db/EscriturasPendientes.h"
 
 #include <QSqlError>
@@ -205,6 +206,28 @@ bool TDbConnection::ReadRawRows(const QString& sql, const QVariantList& params, 
         columns, onRow, [&](const std::function<void(const QVariant*)>& onValues) {
             return ReadResultOfSelect(sql, params, {}, onValues, error, std::max(columns, 0));
         });
+}
+
+bool TDbConnection::ReadRawRowsInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino,
+                                    TDbError* error)
+{
+    BeforeRead(sql);
+    if (IsOpen()) {
+        CountStatement();
+        return session_->ReadInto(sql, params, destino, error);
+    }
+    return TDbSession::ReadAsRaw(
+        destino.Columnas(), [&destino](const TRawValue* values) { EscribirFilaCruda(destino, values); },
+        [&](const std::function<void(const QVariant*)>& onValues) {
+            return ReadResultOfSelect(sql, params, {}, onValues, error, destino.Columnas());
+        });
+}
+
+bool TDbSession::ReadInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino, TDbError* error)
+{
+    return ReadRaw(
+        sql, params, destino.Columnas(),
+        [&destino](const TRawValue* values) { EscribirFilaCruda(destino, values); }, error);
 }
 
 bool TDbSession::ReadRaw(const QString& sql, const QVariantList& params, int columns,

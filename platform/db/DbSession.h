@@ -16,6 +16,7 @@
 namespace fw::db {
 
 class TDbConnection;
+class TDestinoFilas;
 struct TRawValue;
 
 class TDbSession {
@@ -67,6 +68,9 @@ public:
     // Other, read through Read.
     virtual bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
                          const std::function<void(const TRawValue*)>& onRow, TDbError* error);
+    // ReadRawRowsInto on an open connection; by default through ReadRaw,
+    // each raw value written by TDestinoFilas::Escribir.
+    virtual bool ReadInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino, TDbError* error);
     // Hands the values that read gives to onRow as Other raw values.
     static bool ReadAsRaw(int columns, const std::function<void(const TRawValue*)>& onRow,
                           const std::function<bool(const std::function<void(const QVariant*)>&)>& read);

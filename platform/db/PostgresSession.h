@@ -41,6 +41,7 @@ public:
     // UTF-8 bytes: no QVariant or QString made of them.
     bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
                  const std::function<void(const TRawValue*)>& onRow, TDbError* error) override;
+    bool ReadInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino, TDbError* error) override;
     qint64 CatalogVersion(const QString& logical) override;
     void NoteShapeChange(const QString& sql) override;
     void NoteShapeFailure(const TDbError& error) override;

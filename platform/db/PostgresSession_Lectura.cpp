@@ -18,6 +18,7 @@
 #include "platform/db/PostgresSession.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/DestinoFilas.h"
 #include "platform/db/PostgresDialect.h"
 
 #include <QSqlDriver>
@@ -195,32 +196,28 @@ bool PgDecimalCorto(const char* s, double& value)
 {
     static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negativo = s[0] == '-';
-    int i = negativo ? 1 : 0;
-    long long digitos = 0;
-    int cuantos = 0;
+    const char* p = s + (s[0] == '-' ? 1 : 0);
     // The whole part, then the decimals after the point, each in a loop of
-    // its own.
-    for (; s[i] >= '0' && s[i] <= '9'; ++i) {
-        if (++cuantos > 15)
-            return false;
-        digitos = digitos * 10 + (s[i] - '0');
+    // its own; the count of digits checked once at the end (more than 15
+    // may wrap the unsigned sum, and are refused).
+    const char* const entera = p;
+    unsigned long long digitos = 0;
+    for (; static_cast<unsigned char>(*p - '0') <= 9; ++p)
+        digitos = digitos * 10 + static_cast<unsigned>(*p - '0');
+    const long enteros = p - entera;
+    long decimales = 0;
+    if (*p == '.') {
+        const char* const fraccion = ++p;
+        for (; static_cast<unsigned char>(*p - '0') <= 9; ++p)
+            digitos = digitos * 10 + static_cast<unsigned>(*p - '0');
+        decimales = p - fraccion;
     }
-    int decimales = 0;
-    if (s[i] == '.') {
-        for (++i; s[i] >= '0' && s[i] <= '9'; ++i) {
-            if (++cuantos > 15)
-                return false;
-            digitos = digitos * 10 + (s[i] - '0');
-            ++decimales;
-        }
-    }
-    if (s[i] != '\0' || cuantos == 0)
+    if (*p != '\0' || enteros + decimales == 0 || enteros + decimales > 15)
         return false;
     double x = static_cast<double>(digitos);
     if (decimales > 0)
         x /= kPotencias[decimales];
-    value = negativo ? -x : x;
+    value = s[0] == '-' ? -x : x;
     return true;
 }
 
@@ -245,16 +242,33 @@ bool PgEnteroCorto(const char* s, qint64& value)
 
 TPgLectura PgLectura(Oid type)
 {
-    switch (PgValueType(type).id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
+    // By the server's type itself, as PgValueType sorts it (no QMetaType
+    // asked): whole numbers, reals, the types read as QVariant, texts.
+    switch (type) {
+    case kPgInt8:
+    case kPgInt2:
+    case kPgInt4:
+    case kPgOid:
+    case kPgRegproc:
+    case kPgXid:
+    case kPgCid:
         return TPgLectura::Entero;
-    case QMetaType::Double:
+    case kPgNumeric:
+    case kPgFloat4:
+    case kPgFloat8:
         return TPgLectura::Real;
-    case QMetaType::QString:
-        return TPgLectura::Texto;
-    default:
+    case kPgBool:
+    case kPgAbstime:
+    case kPgReltime:
+    case kPgDate:
+    case kPgTime:
+    case kPgTimetz:
+    case kPgTimestamp:
+    case kPgTimestamptz:
+    case kPgBytea:
         return TPgLectura::Otro;
+    default:
+        return TPgLectura::Texto;
     }
 }
 
@@ -681,6 +695,62 @@ bool TPostgresSession::Read(const QString& sql, const QVariantList& params, int 
     return ok;
 }
 
+namespace {
+
+// One value of a result read raw: whole numbers and reals parsed from the
+// server's text in place, texts handed as its UTF-8 bytes; the rest
+// (booleans, dates, times, bytes) as the QVariant Read gives, kept in its
+// column's place of others (a place per column of n, made when the first
+// one is needed and never moved after). The value is not null.
+void LeerValorPg(const pg_result* r, int row, int i, const char* val, TPgLectura lectura, TRawValue& v,
+                 std::vector<QVariant>& others, int n)
+{
+    // The server's text ends with a zero: a number is read to it, the
+    // length asked only when it is needed.
+    switch (lectura) {
+    case TPgLectura::Entero: {
+        if (PgEnteroCorto(val, v.Integer)) {
+            v.Kind = TRawValue::TKind::Integer;
+            return;
+        }
+        const int length = PQgetlength(r, row, i);
+        const auto [end, ec] = std::from_chars(val, val + length, v.Integer);
+        if (ec == std::errc() && end == val + length) {
+            v.Kind = TRawValue::TKind::Integer;
+            return;
+        }
+        break;
+    }
+    case TPgLectura::Real: {
+        if (PgDecimalCorto(val, v.Real)) {
+            v.Kind = TRawValue::TKind::Real;
+            return;
+        }
+        const int length = PQgetlength(r, row, i);
+        const auto [end, ec] = std::from_chars(val, val + length, v.Real);
+        if (ec == std::errc() && end == val + length) {
+            v.Kind = TRawValue::TKind::Real;
+            return;
+        }
+        break;
+    }
+    case TPgLectura::Texto:
+        v.Kind = TRawValue::TKind::Text;
+        v.Text = val;
+        v.Bytes = PQgetlength(r, row, i);
+        return;
+    case TPgLectura::Otro:
+        break;
+    }
+    v.Kind = TRawValue::TKind::Other;
+    if (others.empty())
+        others.resize(static_cast<size_t>(n));
+    others[i] = PgValue(r, row, i, PQftype(r, i));
+    v.Value = &others[i];
+}
+
+} // namespace
+
 bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, int columns,
                                const std::function<void(const TRawValue*)>& onRow, TDbError* error)
 {
@@ -695,10 +765,7 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
             // Columns the result lacks read as null.
             for (int i = n; i < columns; ++i)
                 values[i].Kind = TRawValue::TKind::Null;
-            // How each column is read, decided once per result: whole
-            // numbers and reals parsed from the server's text in place,
-            // texts handed as the server's UTF-8 bytes; the rest (booleans,
-            // dates, times, bytes) as the QVariant Read gives.
+            // How each column is read, decided once per result.
             QVarLengthArray<TPgLectura, 16> lecturas(std::max(n, 0));
             for (int i = 0; i < n; ++i)
                 lecturas[i] = PgLectura(PQftype(r, i));
@@ -715,48 +782,7 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
                         v.Kind = TRawValue::TKind::Null;
                         continue;
                     }
-                    // The server's text ends with a zero: a number is read
-                    // to it, the length asked only when it is needed.
-                    switch (lecturas[i]) {
-                    case TPgLectura::Entero: {
-                        if (PgEnteroCorto(val, v.Integer)) {
-                            v.Kind = TRawValue::TKind::Integer;
-                            continue;
-                        }
-                        const int length = PQgetlength(r, row, i);
-                        const auto [end, ec] = std::from_chars(val, val + length, v.Integer);
-                        if (ec == std::errc() && end == val + length) {
-                            v.Kind = TRawValue::TKind::Integer;
-                            continue;
-                        }
-                        break;
-                    }
-                    case TPgLectura::Real: {
-                        if (PgDecimalCorto(val, v.Real)) {
-                            v.Kind = TRawValue::TKind::Real;
-                            continue;
-                        }
-                        const int length = PQgetlength(r, row, i);
-                        const auto [end, ec] = std::from_chars(val, val + length, v.Real);
-                        if (ec == std::errc() && end == val + length) {
-                            v.Kind = TRawValue::TKind::Real;
-                            continue;
-                        }
-                        break;
-                    }
-                    case TPgLectura::Texto:
-                        v.Kind = TRawValue::TKind::Text;
-                        v.Text = val;
-                        v.Bytes = PQgetlength(r, row, i);
-                        continue;
-                    case TPgLectura::Otro:
-                        break;
-                    }
-                    v.Kind = TRawValue::TKind::Other;
-                    if (others.empty())
-                        others.resize(static_cast<size_t>(n));
-                    others[i] = PgValue(r, row, i, PQftype(r, i));
-                    v.Value = &others[i];
+                    LeerValorPg(r, row, i, val, lecturas[i], v, others, n);
                 }
                 onRow(values.data());
             }
@@ -764,6 +790,114 @@ bool TPostgresSession::ReadRaw(const QString& sql, const QVariantList& params, i
         error, &viaQt);
     if (viaQt)
         return TDbSession::ReadRaw(sql, params, columns, onRow, error);
+    return ok;
+}
+
+bool TPostgresSession::ReadInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino,
+                                TDbError* error)
+{
+    bool viaQt = false;
+    const bool ok = RunRead(
+        sql, params,
+        [&](const pg_result* r) {
+            const int n = std::min(destino.Columnas(), PQnfields(r));
+            // What each column's text becomes, decided once per result from
+            // the server's type and the cell the destination keeps: a
+            // number or a text written into its cell in place, anything else
+            // read raw and handed over as ReadRaw hands it.
+            enum class TAccion : unsigned char { Entero, EnteroLargo, EnteroReal, Real, Texto, Crudo };
+            QVarLengthArray<TPgLectura, 16> lecturas(std::max(n, 0));
+            QVarLengthArray<TAccion, 16> acciones(std::max(n, 0));
+            for (int i = 0; i < n; ++i) {
+                lecturas[i] = PgLectura(PQftype(r, i));
+                const TClaseCelda toma = destino.Toma(i);
+                TAccion a = TAccion::Crudo;
+                switch (lecturas[i]) {
+                case TPgLectura::Entero:
+                    a = toma == TClaseCelda::Entero        ? TAccion::Entero
+                        : toma == TClaseCelda::EnteroLargo ? TAccion::EnteroLargo
+                        : toma == TClaseCelda::Real        ? TAccion::EnteroReal
+                                                           : TAccion::Crudo;
+                    break;
+                case TPgLectura::Real:
+                    a = toma == TClaseCelda::Real ? TAccion::Real : TAccion::Crudo;
+                    break;
+                case TPgLectura::Texto:
+                    a = toma == TClaseCelda::Texto ? TAccion::Texto : TAccion::Crudo;
+                    break;
+                case TPgLectura::Otro:
+                    break;
+                }
+                acciones[i] = a;
+            }
+            std::vector<QVariant> others;
+            const int rows = PQntuples(r);
+            // The whole result's rows opened at once where the destination
+            // can, else one by one.
+            const TDestinoFilas::TFilaAbierta todas =
+                rows > 0 ? destino.AbrirFilas(rows) : TDestinoFilas::TFilaAbierta{};
+            const int columnas = destino.Columnas();
+            for (int row = 0; row < rows; ++row) {
+                const TDestinoFilas::TFilaAbierta fila =
+                    todas.Celdas ? TDestinoFilas::TFilaAbierta{todas.Celdas + static_cast<qsizetype>(row) * columnas,
+                                                               todas.Textos}
+                                 : destino.AbrirFila();
+                for (int i = 0; i < n; ++i) {
+                    // A null reads as an empty text: only those are asked;
+                    // its cell is null already.
+                    const char* val = PQgetvalue(r, row, i);
+                    if (!*val && PQgetisnull(r, row, i))
+                        continue;
+                    TCeldaFila& c = fila.Celdas[i];
+                    qint64 entero = 0;
+                    switch (acciones[i]) {
+                    case TAccion::Entero:
+                        if (PgEnteroCorto(val, entero)) {
+                            // Narrowed as QVariant::toInt narrows it.
+                            c = TCeldaFila::DeEntero(TClaseCelda::Entero, static_cast<int>(entero));
+                            continue;
+                        }
+                        break;
+                    case TAccion::EnteroLargo:
+                        if (PgEnteroCorto(val, entero)) {
+                            c = TCeldaFila::DeEntero(TClaseCelda::EnteroLargo, entero);
+                            continue;
+                        }
+                        break;
+                    case TAccion::EnteroReal:
+                        if (PgEnteroCorto(val, entero)) {
+                            c.Clase = TClaseCelda::Real;
+                            c.Real = static_cast<double>(entero);
+                            continue;
+                        }
+                        break;
+                    case TAccion::Real:
+                        if (PgDecimalCorto(val, c.Real)) {
+                            c.Clase = TClaseCelda::Real;
+                            continue;
+                        }
+                        break;
+                    case TAccion::Texto:
+                        TDestinoFilas::PonerTexto(fila, i, val, PQgetlength(r, row, i));
+                        continue;
+                    case TAccion::Crudo:
+                        break;
+                    }
+                    // What the short readers leave (long numbers, other
+                    // types) as ReadRaw reads it.
+                    TRawValue v;
+                    LeerValorPg(r, row, i, val, lecturas[i], v, others, n);
+                    destino.Escribir(fila, i, v);
+                }
+                if (!todas.Celdas)
+                    destino.CerrarFila();
+            }
+            if (todas.Celdas)
+                destino.CerrarFilas(rows);
+        },
+        error, &viaQt);
+    if (viaQt)
+        return TDbSession::ReadInto(sql, params, destino, error);
     return ok;
 }
 

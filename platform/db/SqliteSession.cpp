@@ -7,6 +7,7 @@
 // their logical names. Rollback journal (not WAL), so that a transaction
 // across attached files commits atomically.
 #include "platform/db/SqliteSession.h"
+#include "platform/db/DestinoFilas.h"
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/FuncionesSQL.h"
@@ -387,6 +388,56 @@ bool TSqliteSession::ReadRaw(const QString& sql, const QVariantList& params, int
                 }
             }
             onRow(values.data());
+        });
+}
+
+bool TSqliteSession::ReadInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino,
+                              TDbError* error)
+{
+    if (!Handle())
+        return TDbSession::ReadInto(sql, params, destino, error);
+    // Blobs (and anything else) as the QVariant that Read gives.
+    QVariant other;
+    int n = 0;
+    return Run(
+        sql, params, error, [&](sqlite3_stmt* st) { n = std::min(destino.Columnas(), sqlite3_column_count(st)); },
+        [&](sqlite3_stmt* st) {
+            const TDestinoFilas::TFilaAbierta fila = destino.AbrirFila();
+            for (int i = 0; i < n; ++i) {
+                // Each value written into the cell its column keeps where it
+                // goes as it is, else handed over raw, as ReadRaw hands it.
+                TRawValue v;
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_NULL:
+                    continue; // the cell is null already
+                case SQLITE_INTEGER:
+                    v.Kind = TRawValue::TKind::Integer;
+                    v.Integer = sqlite3_column_int64(st, i);
+                    break;
+                case SQLITE_FLOAT:
+                    v.Kind = TRawValue::TKind::Real;
+                    v.Real = sqlite3_column_double(st, i);
+                    break;
+                case SQLITE_TEXT:
+                    if (destino.Toma(i) == TClaseCelda::Texto) {
+                        // The length after the text, as SQLite asks.
+                        const char* texto = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                        TDestinoFilas::PonerTexto(fila, i, texto, sqlite3_column_bytes(st, i));
+                        continue;
+                    }
+                    v.Kind = TRawValue::TKind::Text;
+                    v.Text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    v.Bytes = sqlite3_column_bytes(st, i);
+                    break;
+                default:
+                    v.Kind = TRawValue::TKind::Other;
+                    other = SqliteRawColumn(st, i);
+                    v.Value = &other;
+                    break;
+                }
+                destino.Escribir(fila, i, v);
+            }
+            destino.CerrarFila();
         });
 }
 

@@ -46,6 +46,7 @@ public:
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
     bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
                  const std::function<void(const TRawValue*)>& onRow, TDbError* error) override;
+    bool ReadInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino, TDbError* error) override;
     bool RunReadOnly(const std::function<bool()>& statement) override;
     QString WidenPageCache(int kibibytes) override;
     void RestorePageCache(const QString& previous) override;

@@ -2,6 +2,7 @@
 // QtSql giving what QtSql gives, and the catalog kept on the server engine.
 #include "tests/fixtures/TestDb.h"
 
+#include "platform/db/DestinoFilas.h"
 #include "platform/db/ZonaHoraria.h"
 
 #include <QSqlDriver>
@@ -9,6 +10,7 @@
 #include <QtNumeric>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <map>
 #include <sqlite3.h>
 
 using namespace fw::db;
@@ -103,6 +105,75 @@ QList<QVariantList> PreparadasLeerCrudas(TDbConnection& c, const QString& sql, c
     EXPECT_TRUE(ok) << err.Text.toStdString() << " -- " << sql.toStdString();
     return filas;
 }
+
+// A destination of rows read into cells as a row store keeps them: the
+// cells of every row, the texts they point into, and the values handed to
+// Otro (as the raw reading would make them), by row and column. Por filas:
+// the rows taken one at a time only. Tomas must outlive it.
+class TDestinoPrueba : public TDestinoFilas {
+public:
+    TDestinoPrueba(const QList<TClaseCelda>& Tomas, bool PorFilas)
+        : TDestinoFilas(static_cast<int>(Tomas.size()), Tomas.constData()), porFilas_(PorFilas)
+    {
+    }
+    TFilaAbierta AbrirFila() override
+    {
+        abierta_ = celdas_.size();
+        celdas_.resize(celdas_.size() + static_cast<size_t>(Columnas()));
+        return {celdas_.data() + abierta_, &textos_};
+    }
+    void CerrarFila() override { ++filas_; }
+    TFilaAbierta AbrirFilas(int Filas) override
+    {
+        if (porFilas_)
+            return {};
+        abierta_ = celdas_.size();
+        celdas_.resize(celdas_.size() + static_cast<size_t>(Filas) * Columnas());
+        return {celdas_.data() + abierta_, &textos_};
+    }
+    void CerrarFilas(int Filas) override { filas_ += Filas; }
+    void Otro(const TFilaAbierta& Fila, int Columna, const TRawValue& Valor) override
+    {
+        const int fila = static_cast<int>((Fila.Celdas - celdas_.data()) / Columnas());
+        QVariant v;
+        switch (Valor.Kind) {
+        case TRawValue::TKind::Null:
+            break;
+        case TRawValue::TKind::Integer:
+            v = QVariant(Valor.Integer);
+            break;
+        case TRawValue::TKind::Real:
+            v = QVariant(Valor.Real);
+            break;
+        case TRawValue::TKind::Text:
+            v = QVariant(QString::fromUtf8(Valor.Text, Valor.Bytes));
+            break;
+        case TRawValue::TKind::Other:
+            v = Valor.Value ? *Valor.Value : QVariant();
+            break;
+        }
+        otros_[{fila, Columna}] = v;
+    }
+
+    int Filas() const { return filas_; }
+    const TCeldaFila& Celda(int Fila, int Columna) const
+    {
+        return celdas_[static_cast<size_t>(Fila) * Columnas() + Columna];
+    }
+    QString Texto(const TCeldaFila& C) const
+    {
+        return QString::fromUtf8(textos_.data() + C.Entero, C.Bytes);
+    }
+    const std::map<std::pair<int, int>, QVariant>& Otros() const { return otros_; }
+
+private:
+    bool porFilas_;
+    std::vector<TCeldaFila> celdas_;
+    size_t abierta_ = 0;
+    std::string textos_;
+    int filas_ = 0;
+    std::map<std::pair<int, int>, QVariant> otros_;
+};
 
 } // namespace
 
@@ -330,6 +401,116 @@ TEST(DbConnectionPreparadas, ReadResultGivesWhatSelectGives)
         }
     }
     qputenv("TZ", zonaAntes);
+}
+
+// Rows read into cells hold what the raw reading gives: a whole number, a
+// real or a text in the cell its column keeps (a whole number of a decimal
+// column as its real, narrowed to int where the column keeps ints), anything
+// else (dates, booleans, blobs, a text of a number column, numbers too long
+// for the short readers) handed over as the raw value; a null, and a column
+// the result lacks, left null. The same whether the rows are opened all at
+// once or one at a time.
+TEST(DbConnectionPreparadas, RowsReadIntoCellsHoldTheRawValues)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const TDialect& d = c->Dialect();
+    PreparadasExec(*c, QStringLiteral("CREATE TABLE CELDAS (Codigo %1, Numero %2, Grande %3, Importe %4, Real %5, "
+                                      "Fecha %6, Activo %7, Datos %8)")
+                           .arg(d.ColumnType(TColumnKind::Text, 10), d.ColumnType(TColumnKind::Integer),
+                                d.ColumnType(TColumnKind::BigInt), d.ColumnType(TColumnKind::Decimal, 12, 2),
+                                d.ColumnType(TColumnKind::Float), d.ColumnType(TColumnKind::DateTime),
+                                d.ColumnType(TColumnKind::Boolean), d.ColumnType(TColumnKind::Blob)));
+    const QString insertar = QStringLiteral("INSERT INTO CELDAS VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    PreparadasExec(*c, insertar,
+                   {QStringLiteral("ñandú"), -7, 5000000000LL, 12.5, 0.1, QDateTime(QDate(2026, 3, 9), QTime(8, 0)),
+                    true, QByteArray("\x00\x01", 2)});
+    PreparadasExec(*c, insertar, {QStringLiteral(""), 0, 9LL, 0.0, -1.5, QVariant(), false, QVariant()});
+    PreparadasExec(*c, insertar, {QVariant(), QVariant(), QVariant(), 100, QVariant(), QVariant(), QVariant(), QVariant()});
+    // Columns as a reader keeps them: the text of Codigo in a number cell, the
+    // number of Numero in a text cell (both through Otro), the rest in their
+    // own kinds; one column more than the result has.
+    const QList<std::pair<QString, QList<TClaseCelda>>> lecturas{
+        {"SELECT Codigo, Numero, Grande, Importe, Real, Fecha, Activo, Datos FROM CELDAS ORDER BY Importe",
+         {TClaseCelda::Texto, TClaseCelda::Entero, TClaseCelda::EnteroLargo, TClaseCelda::Real, TClaseCelda::Real,
+          TClaseCelda::Nulo, TClaseCelda::Nulo, TClaseCelda::Nulo, TClaseCelda::Texto}},
+        {"SELECT Numero, Codigo, Numero, Grande * 1000000000, Importe + 1234567890123.25 FROM CELDAS "
+         "ORDER BY Importe",
+         {TClaseCelda::Texto, TClaseCelda::Entero, TClaseCelda::Real, TClaseCelda::EnteroLargo, TClaseCelda::Real}},
+    };
+    for (const auto& [sql, tomas] : lecturas) {
+        QList<QList<TRawValue::TKind>> clases;
+        const int n = static_cast<int>(tomas.size());
+        const QList<QVariantList> crudas = PreparadasLeerCrudas(*c, sql, {}, n, clases);
+        ASSERT_EQ(crudas.size(), 3) << sql.toStdString();
+        for (const bool porFilas : {false, true}) {
+            TDestinoPrueba destino(tomas, porFilas);
+            TDbError err;
+            ASSERT_TRUE(c->ReadRawRowsInto(sql, {}, destino, &err)) << err.Text.toStdString();
+            ASSERT_EQ(destino.Filas(), 3);
+            int otros = 0;
+            for (int f = 0; f < 3; ++f)
+                for (int i = 0; i < n; ++i) {
+                    const std::string donde = sql.toStdString() + (porFilas ? " por filas" : "") + " fila "
+                                              + std::to_string(f) + " columna " + std::to_string(i);
+                    const QVariant& esperado = crudas[f][i];
+                    const TRawValue::TKind clase = clases[f][i];
+                    const TCeldaFila& celda = destino.Celda(f, i);
+                    const TClaseCelda toma = tomas[i];
+                    const bool directo =
+                        (clase == TRawValue::TKind::Integer
+                         && (toma == TClaseCelda::Entero || toma == TClaseCelda::EnteroLargo
+                             || toma == TClaseCelda::Real))
+                        || (clase == TRawValue::TKind::Real && toma == TClaseCelda::Real)
+                        || (clase == TRawValue::TKind::Text && toma == TClaseCelda::Texto);
+                    const auto otro = destino.Otros().find({f, i});
+                    if (clase == TRawValue::TKind::Null) {
+                        EXPECT_EQ(celda.Clase, TClaseCelda::Nulo) << donde;
+                        EXPECT_TRUE(otro == destino.Otros().end()) << donde;
+                        continue;
+                    }
+                    if (!directo) {
+                        ++otros;
+                        EXPECT_EQ(celda.Clase, TClaseCelda::Nulo) << donde;
+                        ASSERT_TRUE(otro != destino.Otros().end()) << donde;
+                        EXPECT_EQ(otro->second, esperado) << donde;
+                        continue;
+                    }
+                    EXPECT_TRUE(otro == destino.Otros().end()) << donde;
+                    EXPECT_EQ(celda.Clase, toma) << donde;
+                    switch (toma) {
+                    case TClaseCelda::Entero:
+                        EXPECT_EQ(celda.Entero, static_cast<int>(esperado.toLongLong())) << donde;
+                        break;
+                    case TClaseCelda::EnteroLargo:
+                        EXPECT_EQ(celda.Entero, esperado.toLongLong()) << donde;
+                        break;
+                    case TClaseCelda::Real:
+                        EXPECT_EQ(celda.Real, esperado.toDouble()) << donde;
+                        break;
+                    case TClaseCelda::Texto:
+                        EXPECT_EQ(destino.Texto(celda), esperado.toString()) << donde;
+                        break;
+                    default:
+                        ADD_FAILURE() << donde;
+                    }
+                }
+            // Something went through Otro in each statement: the dates, the
+            // texts and numbers of the other kind's columns.
+            EXPECT_GT(otros, 0) << sql.toStdString();
+            EXPECT_EQ(static_cast<int>(destino.Otros().size()), otros) << sql.toStdString();
+        }
+    }
+    // The long numbers of the second statement are the exact values.
+    const QList<TClaseCelda> largos{TClaseCelda::EnteroLargo, TClaseCelda::Real};
+    TDestinoPrueba destino(largos, false);
+    ASSERT_TRUE(c->ReadRawRowsInto(
+        "SELECT Grande * 1000000000, Importe + 1234567890123.25 FROM CELDAS ORDER BY Importe", {}, destino));
+    EXPECT_EQ(destino.Celda(0, 0).Entero, 9000000000LL);
+    EXPECT_EQ(destino.Celda(1, 0).Entero, 5000000000000000000LL);
+    EXPECT_EQ(destino.Celda(1, 1).Real, 1234567890135.75);
+    EXPECT_EQ(destino.Celda(2, 0).Clase, TClaseCelda::Nulo);
 }
 
 // The zone is read once: TZ names the system's own file, and local dates
