@@ -21,6 +21,7 @@
 #include "sales/FacturaElectronica.h"
 #include "sales/RegistroVentas.h"
 #include "sales/TMDFacturacion.h"
+#include "tax/RegistroTributos.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEIMPR.h"
@@ -89,6 +90,9 @@ void RegistrarModulosPrograma()
     // program has none, so a company that reports to one is told before an
     // invoice is numbered; PDF files are signed by the common signature.
     TMDFacturacion::ServiciosFiscales() = {};
+    // The tax module after sales: it installs the services of invoicing it
+    // gives (the others keep the default above).
+    RegistrarModuloTributos();
     // EDI reads customers' messages into delivery schedules for sales.
     RegistrarModuloEDI();
     // Attendance reads production's work reports; its data module talks to
