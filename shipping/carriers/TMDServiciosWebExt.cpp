@@ -1,0 +1,13 @@
+// The hooks' default: nothing changed.
+#include "shipping/carriers/TMDServiciosWebExt.h"
+
+namespace TMDServiciosWebExt {
+
+void ObtenerDatosExpedicionAlbaran(int, TMDServiciosWeb_DatosExpedicion&, const QString&) { }
+
+void ObtenerLineasDetalleExpedicionAlbaran(int, TTMDServiciosWeb_ListaLineasDetalleExpedicion& Lineas)
+{
+    Lineas.clear();
+}
+
+} // namespace TMDServiciosWebExt
