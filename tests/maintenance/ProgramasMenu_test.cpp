@@ -194,7 +194,7 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
                      QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion"), QStringLiteral("MDOdette"),
-                     QStringLiteral("MDPresencia"), QStringLiteral("MDPresenciaExt")}));
+                     QStringLiteral("MDServiciosWeb"), QStringLiteral("MDPresencia"), QStringLiteral("MDPresenciaExt")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
     QStringList vivos;
