@@ -2,13 +2,19 @@
 // DHL Express and the European list.
 #include "shipping/carriers/DatosExpedicion.h"
 
+#include "data/ConfiguracionPrograma.h"
 #include "data/TModuloDatos.h"
+#include "helpers/Sistema.h"
+#include "purchasing/CorreoDocumentosCompras.h"
+#include "sales/TfFACTLALB.h"
 #include "platform/db/DbConnection.h"
 #include "sales/TMDFacturacion.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <stdexcept>
 
@@ -321,6 +327,41 @@ void ObtenerLineasDetalleExpedicionAlbaran(int NumeroAlbaran, TTMDServiciosWeb_L
                     l.ISOCodigoPaisFabricacion = QStringLiteral("ES");
                     Lineas.append(l);
                 });
+}
+
+QString ObtenerPDFAlbaran(int NumeroAlbaran)
+{
+    fw::db::TDbConnection* c = TMDServiciosWeb::Conexion();
+    if (!c || !ModuloDatos)
+        return QString();
+    int cliente = 0;
+    c->ReadRows(QStringLiteral("SELECT CodigoCliente FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, 1,
+                [&](const QVariant* v) { cliente = v[0].toInt(); });
+    const QString carpeta = ConfiguracionPrograma().DirectorioTemporal();
+    if (carpeta.isEmpty())
+        return QString();
+    QString guid;
+    NuevoGUID(guid);
+    guid.remove(u'{').remove(u'}');
+    const QString ruta = QDir(carpeta).filePath(guid + u'_' + QString::number(NumeroAlbaran) + QStringLiteral(".pdf"));
+    TPreseleccionAlbaranes& p = PreseleccionAlbaranes();
+    p = TPreseleccionAlbaranes();
+    p.DesdeAlbaran = p.HastaAlbaran = NumeroAlbaran;
+    p.DesdeCliente = p.HastaCliente = cliente;
+    p.DesdeFecha = QDate(1980, 1, 1);
+    p.HastaFecha = QDate(3000, 1, 1);
+    QString b64;
+    if (ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfFACTLALB::Titulo(),
+                                              QStringLiteral("Silenciosa"))
+        && ImprimirDocumentoEnPdf(QStringLiteral("TfFACTLALB"), QStringLiteral("fFACTLALB"), ruta)) {
+        // The listing writes the file before its list action returns.
+        QFile f(ruta);
+        if (f.open(QIODevice::ReadOnly))
+            b64 = QString::fromLatin1(f.readAll().toBase64());
+    }
+    PreseleccionAlbaranes() = TPreseleccionAlbaranes();
+    QFile::remove(ruta);
+    return b64;
 }
 
 int ConvertirIncotermsDHL(const QString& Incoterms)

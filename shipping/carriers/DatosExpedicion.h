@@ -57,6 +57,11 @@ namespace TMDServiciosWebDatos {
 void ObtenerDatosExpedicionAlbaran(int NumeroAlbaran, TMDServiciosWeb_DatosExpedicion& Datos,
                                    const QString& OpcionesNombre);
 void ObtenerLineasDetalleExpedicionAlbaran(int NumeroAlbaran, TTMDServiciosWeb_ListaLineasDetalleExpedicion& Lineas);
+// The delivery note printed by the note listing straight into a PDF (the
+// listing's preset on this note, no preview, no wait), base64 without line
+// breaks; empty when the user may not run "Listado de Albaranes" or nothing
+// was printed.
+QString ObtenerPDFAlbaran(int NumeroAlbaran);
 // The DHL Express payment-info value of an Incoterms text.
 int ConvertirIncotermsDHL(const QString& Incoterms);
 bool EsPaisUE(const QString& CodigoPais, const QString& CodigoPostal);
