@@ -4,6 +4,7 @@
 #include "data/TModuloDatosModulo.h"
 #include "production/EnvioMES.h"
 #include "shipping/carriers/EnvioMESServiciosWeb.h"
+#include "shipping/packing/ExpedicionTransporteEnvios.h"
 
 namespace {
 
@@ -22,4 +23,6 @@ void RegistrarModuloEnvios()
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDServiciosWeb"),
                                           [](QObject* /*Owner*/) { PrepararTablasEnvios(); });
     InstalarEnvioMES(std::make_unique<TEnvioMESServiciosWeb>());
+    // The note window's "Generar Expedición de Transporte".
+    InstalarExpedicionTransporte(std::make_unique<TExpedicionTransporteEnvios>());
 }

@@ -20,6 +20,7 @@ protected:
         EnviosTest::SetUp();
         if (IsSkipped())
             return;
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
         RegistrarModulosPrograma();
         mdp = TMDPedidos::CrearMDPedidos(inic.get());
         PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
