@@ -1,6 +1,7 @@
 // The carrier configuration, the choice of a carrier's routines and the
 // common end of every cancellation.
 #include "shipping/carriers/TMDServiciosWeb.h"
+#include "shipping/carriers/Transportistas.h"
 
 #include "data/ContextoDatos.h"
 #include "data/SecretosCifrados.h"
@@ -23,7 +24,9 @@ const char* const kSinConsulta[] = {"NACEX", "ASM", "LANGARRI", "LOGISTICA", "XP
 
 QHash<QString, TRutinasTransportista>& Rutinas()
 {
-    static QHash<QString, TRutinasTransportista> r;
+    // The carriers built into the module; the others answer that they are
+    // not available yet.
+    static QHash<QString, TRutinasTransportista> r{{QStringLiteral("DHLExpress"), RutinasDHLExpress()}};
     return r;
 }
 

@@ -253,7 +253,7 @@ TEST_F(TfFACTEXPTTest, WithoutTheShippingModuleTheButtonSaysTheOptionIsNotAvaila
     ASSERT_TRUE(nota->Table1->Locate(QStringLiteral("NumeroAlbaran"), 1234));
     Limpiar();
     nota->pbTransportar_GenerarExpedicionTransporte->click();
-    EXPECT_TRUE(Mostrados().join(u'\n').contains(QLatin1String("Esta opción no está disponible actualmente")))
+    EXPECT_TRUE(Mostrados().join(u'\n').contains(QStringLiteral("Esta opción no está disponible actualmente")))
         << Lista(Mostrados());
     InstalarExpedicionTransporte(std::make_unique<TExpedicionTransporteEnvios>());
 }
