@@ -10,4 +10,9 @@ void ObtenerLineasDetalleExpedicionAlbaran(int, TTMDServiciosWeb_ListaLineasDeta
     Lineas.clear();
 }
 
+QString ObtenerDatosEnvioDHLExpress(const QString&, int, double)
+{
+    return QString();
+}
+
 } // namespace TMDServiciosWebExt

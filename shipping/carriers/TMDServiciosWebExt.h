@@ -11,5 +11,7 @@ namespace TMDServiciosWebExt {
 void ObtenerDatosExpedicionAlbaran(int NumeroAlbaran, TMDServiciosWeb_DatosExpedicion& Datos,
                                    const QString& OpcionesNombre);
 void ObtenerLineasDetalleExpedicionAlbaran(int NumeroAlbaran, TTMDServiciosWeb_ListaLineasDetalleExpedicion& Lineas);
+// The content of DHL Express's shipment request; empty by default.
+QString ObtenerDatosEnvioDHLExpress(const QString& CfgEtiquetaServicioWeb, int NumeroAlbaran, double TotalAlbaran);
 
 } // namespace TMDServiciosWebExt

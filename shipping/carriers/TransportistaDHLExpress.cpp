@@ -11,6 +11,7 @@
 #include "shipping/carriers/DatosExpedicion.h"
 #include "shipping/carriers/RespuestaXml.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
+#include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
 
 #include <QRandomGenerator>
@@ -280,6 +281,8 @@ QString CabeceraSeguridad(const QString& CfgServicioWeb)
 
 QString ObtenerDatosEnvioDHLExpress(const QString& Parametros, int NumeroAlbaran, double TotalAlbaran)
 {
+    if (TMDServiciosWeb::EsRutinaRedefinida(QStringLiteral("ObtenerDatosEnvioDHLExpress")))
+        return TMDServiciosWebExt::ObtenerDatosEnvioDHLExpress(Parametros, NumeroAlbaran, TotalAlbaran);
     TMDServiciosWeb_DatosExpedicion d;
     const QString opcion = Parametro(Parametros, "NombreORazonSocial");
     TMDServiciosWebDatos::ObtenerDatosExpedicionAlbaran(

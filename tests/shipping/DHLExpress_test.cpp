@@ -266,6 +266,15 @@ TEST_F(DHLExpressTest, ARefusalAndAFailedExchangeStoreNothing)
     EXPECT_TRUE(impresos.isEmpty());
 }
 
+TEST_F(DHLExpressTest, ARedefinedRequestIsTheHooksWhichIsEmptyByDefault)
+{
+    TMDServiciosWeb::RutinasRedefinidas = QStringLiteral(":ObtenerDatosEnvioDHLExpress:");
+    EXPECT_EQ(TMDServiciosWebDHLExpress::ObtenerDatosEnvioDHLExpress(QString(), 1234, 0), QString());
+    TMDServiciosWeb::RutinasRedefinidas.clear();
+    EXPECT_TRUE(TMDServiciosWebDHLExpress::ObtenerDatosEnvioDHLExpress(QString(), 1234, 0)
+                    .startsWith(QLatin1String("<RequestedShipment>")));
+}
+
 TEST_F(DHLExpressTest, TheProductsOfferedAreOneLinePerServiceWithItsChargeTypes)
 {
     QString r;
