@@ -93,6 +93,11 @@ protected:
             r.Cuerpo = "<html><body>Bad Gateway";
             return r;
         }
+        if (modo == "vacio") {
+            r.Cuerpo = Sobre("<ShipmentResponse><ShipmentIdentificationNumber>1</ShipmentIdentificationNumber>"
+                             "</ShipmentResponse>");
+            return r;
+        }
         if (modo == "error") {
             r.Cuerpo = Sobre("<ShipmentResponse><Notification code=\"1001\"><Message>Datos incorrectos</Message>"
                              "</Notification><Notification code=\"1002\"><Message>Peso</Message></Notification>"
@@ -251,6 +256,10 @@ TEST_F(DHLExpressTest, ARefusalAndAFailedExchangeStoreNothing)
     modo = "error";
     EXPECT_EQ(Generar(), QStringLiteral("Error: 1001 Datos incorrectos\r\nError: 1002 Peso\r\n"));
     EXPECT_EQ(Fila(), QStringLiteral("||"));
+    // An answer without any notification is no confirmation.
+    modo = "vacio";
+    EXPECT_EQ(Generar(), QStringLiteral("Error: El transportista no ha confirmado la expedición."));
+    EXPECT_EQ(Fila(), QStringLiteral("||"));
     for (const char* m : {"502", "lento"}) {
         modo = m;
         const QString r = Generar();
@@ -264,6 +273,18 @@ TEST_F(DHLExpressTest, ARefusalAndAFailedExchangeStoreNothing)
     EXPECT_EQ(Generar(), QStringLiteral("Error: Falta la dirección (URL) del servicio del transportista."));
     EXPECT_EQ(Fila(), QStringLiteral("||"));
     EXPECT_TRUE(impresos.isEmpty());
+}
+
+TEST_F(DHLExpressTest, AnEmptyLabelKindAsksForAndKeepsAPdf)
+{
+    Sql("UPDATE ALBARAN SET CfgEtiquetaServicioWeb = 'TipoServicio=P\r\n' WHERE NumeroAlbaran = 1234");
+    EXPECT_EQ(Generar(), QString());
+    ASSERT_EQ(servidor->Peticiones().size(), 1);
+    EXPECT_EQ(ElementoPeticion(servidor->Peticiones()[0], "LabelType"), QStringLiteral("PDF"));
+    EXPECT_EQ(Filas("SELECT TipoObjeto, Nombre FROM BLOBTAB WHERE ClaveTabla = '1234'", 2),
+              QStringLiteral("PDF|0Etiqueta-4455667788"));
+    ASSERT_EQ(impresos.size(), 1);
+    EXPECT_TRUE(impresos[0].Contenido.startsWith("%PDF"));
 }
 
 TEST_F(DHLExpressTest, ARedefinedRequestIsTheHooksWhichIsEmptyByDefault)
