@@ -22,6 +22,7 @@
 #include "sales/RegistroVentas.h"
 #include "sales/TMDFacturacion.h"
 #include "tax/RegistroTributos.h"
+#include "shipping/RegistroEnvios.h"
 #include "tools/RegistroInformesUsuario.h"
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEIMPR.h"
@@ -95,6 +96,9 @@ void RegistrarModulosPrograma()
     RegistrarModuloTributos();
     // EDI reads customers' messages into delivery schedules for sales.
     RegistrarModuloEDI();
+    // Shipping hands delivery notes to their carriers; production's MES
+    // export sends through its web-service module.
+    RegistrarModuloEnvios();
     // Attendance reads production's work reports; its data module talks to
     // the clock terminals.
     RegistrarModuloPresencia();

@@ -74,6 +74,13 @@ QByteArray PeticionSaveTableRow(const QString& Usuario, const QString& Clave, co
 void EnviarDatosPRUNAX(const QString& Configuracion, const QString& TipoRegistro, QString& Respuesta,
                        const QStringList& Datos)
 {
+    EnviarDatosPRUNAX(Configuracion, TipoRegistro, Respuesta, Datos, {}, {});
+}
+
+void EnviarDatosPRUNAX(const QString& Configuracion, const QString& TipoRegistro, QString& Respuesta,
+                       const QStringList& Datos, const std::function<void(const QByteArray&)>& AlEnviar,
+                       const std::function<void(const QByteArray&)>& AlRecibir)
+{
     using namespace clienteMES;
     Respuesta.clear();
     const QString url = ValorConfiguracion(Configuracion, QStringLiteral("Url"));
@@ -85,6 +92,8 @@ void EnviarDatosPRUNAX(const QString& Configuracion, const QString& TipoRegistro
     const QByteArray peticion =
         PeticionSaveTableRow(ValorConfiguracion(Configuracion, QStringLiteral("Usuario")), clave,
                              ValorConfiguracion(Configuracion, QStringLiteral("Company")), TipoRegistro, Datos);
+    if (AlEnviar)
+        AlEnviar(peticion);
     fw::services::TClienteHTTP http;
     http.TiempoMaximoSegundos = 30;
     fw::services::TRespuestaHTTP r;
@@ -96,6 +105,8 @@ void EnviarDatosPRUNAX(const QString& Configuracion, const QString& TipoRegistro
         Respuesta = error.isEmpty() ? QStringLiteral("¡Sin respuesta del servicio MES!") : error;
         return;
     }
+    if (AlRecibir)
+        AlRecibir(r.Cuerpo);
     const QString resultado = TextoElemento(r.Cuerpo, QStringLiteral("SaveTableRowResult"));
     if (r.Codigo == 200 && resultado.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0)
         return;

@@ -7,6 +7,7 @@
 // the request and is never written to a log).
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace fw::production {
 
@@ -14,6 +15,11 @@ namespace fw::production {
 // any letter case) and otherwise holds its answer, or why no answer came.
 void EnviarDatosPRUNAX(const QString& Configuracion, const QString& TipoRegistro, QString& Respuesta,
                        const QStringList& Datos);
+// The same, the request and the answer handed to the two observers as
+// they travel (a log writes them; the request holds the password).
+void EnviarDatosPRUNAX(const QString& Configuracion, const QString& TipoRegistro, QString& Respuesta,
+                       const QStringList& Datos, const std::function<void(const QByteArray&)>& AlEnviar,
+                       const std::function<void(const QByteArray&)>& AlRecibir);
 
 // The SOAP request of a record (the password as given): what the service
 // receives.

@@ -6,7 +6,7 @@
 #include "data/TModuloDatos.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
-#include "production/ClienteMES.h"
+#include "production/EnvioMES.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -55,7 +55,7 @@ QString TMDProduccion::ExportarOrdenMES(int NumeroOrden)
     const auto enviar = [&](const QString& Tipo, const QStringList& Datos, const QString& TipoLog,
                             const QString& IdRegistro) {
         respuesta.clear();
-        fw::production::EnviarDatosPRUNAX(configuracion, Tipo, respuesta, Datos);
+        EnvioMES()->EnviarDatosPRUNAX(configuracion, Tipo, respuesta, Datos);
         const QDateTime ahora = QDateTime::currentDateTime();
         const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
         for (int intento = 0; intento < kIntentosLogMES; ++intento) {

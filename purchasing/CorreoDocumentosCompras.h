@@ -36,5 +36,10 @@ struct TEnvioDocumentoCompra {
     std::function<void()> OlvidarPreseleccion;
 };
 
+// A document printout opened by class (its preset set by the caller) and
+// listed without preview into the PDF file Ruta; false when the printout
+// could not be opened or wrote nothing.
+bool ImprimirDocumentoEnPdf(const QString& Clase, const QString& NombreForm, const QString& Ruta);
+
 // True when the mail went.
 bool EnviarDocumentoCompraPorEMail(const TEnvioDocumentoCompra& Envio);

@@ -61,6 +61,11 @@ void AvisarFalloEnvio(const QString& Motivo)
 
 } // namespace tmdComprasCorreo
 
+bool ImprimirDocumentoEnPdf(const QString& Clase, const QString& NombreForm, const QString& Ruta)
+{
+    return ModuloDatos && tmdComprasCorreo::ImprimirEnPdf(Clase, NombreForm, Ruta);
+}
+
 bool EnviarDocumentoCompraPorEMail(const TEnvioDocumentoCompra& Envio)
 {
     if (!ModuloDatos)

@@ -97,6 +97,7 @@ void TfFACTALBA::CrearBarra()
                           QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");
     CrearBotonesCanales(barra);
     CrearBotonCertificados(barra);
+    CrearBotonExpedicion(barra);
     CrearBotonesImpresion(barra);
     pbGrid_Zoom = AgregarBotonBarra(barra, "pbGrid_Zoom", QStringLiteral("Activar/Desactivar el zoom de rejilla"),
                                     QStyle::SP_TitleBarMaxButton, "pbGrid_ZoomClick");

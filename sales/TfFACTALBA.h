@@ -250,12 +250,17 @@ public:
     // listing (TfFACTALBA_Certificados.cpp).
     QToolButton* pbImprimir5_CertificadosCalidad = nullptr;
     Q_INVOKABLE void pbImprimir5_CertificadosCalidadClick(QObject* Sender = nullptr);
+    // "Generar Expedición de Transporte": the note handed to its carrier
+    // (TfFACTALBA_Expedicion.cpp, through sales/ExpedicionTransporte.h).
+    QToolButton* pbTransportar_GenerarExpedicionTransporte = nullptr;
+    Q_INVOKABLE void pbTransportar_GenerarExpedicionTransporteClick(QObject* Sender = nullptr);
     // The work-order ranges ("OF:n/0,OF:n/9999") and purchase receipts
     // ("receipt/line" and "receipt") of an article's batch, one a line,
     // sorted; empty without article or batch or when the customer's
     // agreement on the article says certificates are not issued.
     QString LotesCertificadoCalidad(const QString& CodigoArticulo, const QString& NumeroLote);
     void CrearBotonCertificados(QBoxLayout* Barra);
+    void CrearBotonExpedicion(QBoxLayout* Barra);
     // The transport pages' pop-up and its one entry, the transport data of
     // an invoiced note (TfFACTALBA_Transporte.cpp).
     QMenu* MenuTransporte = nullptr;

@@ -196,7 +196,7 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
                      QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion"), QStringLiteral("MDTicketBAI"),
-                     QStringLiteral("MDOdette"),
+                     QStringLiteral("MDOdette"), QStringLiteral("MDServiciosWeb"),
                      QStringLiteral("MDPresencia"), QStringLiteral("MDPresenciaExt")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());

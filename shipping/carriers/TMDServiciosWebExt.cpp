@@ -1,0 +1,18 @@
+// The hooks' default: nothing changed.
+#include "shipping/carriers/TMDServiciosWebExt.h"
+
+namespace TMDServiciosWebExt {
+
+void ObtenerDatosExpedicionAlbaran(int, TMDServiciosWeb_DatosExpedicion&, const QString&) { }
+
+void ObtenerLineasDetalleExpedicionAlbaran(int, TTMDServiciosWeb_ListaLineasDetalleExpedicion& Lineas)
+{
+    Lineas.clear();
+}
+
+QString ObtenerDatosEnvioDHLExpress(const QString&, int, double)
+{
+    return QString();
+}
+
+} // namespace TMDServiciosWebExt

@@ -1,0 +1,6 @@
+#pragma once
+// The routines of the carriers built into the module, one unit each; the
+// module's carrier table takes them on first use.
+#include "shipping/carriers/TMDServiciosWeb.h"
+
+TRutinasTransportista RutinasDHLExpress();
