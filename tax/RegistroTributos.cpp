@@ -2,6 +2,7 @@
 
 #include "data/CompletarEstructura.h"
 #include "data/TModuloDatosModulo.h"
+#include "tax/ticketbai/EnvioTicketBAI.h"
 
 namespace {
 
@@ -15,4 +16,5 @@ void RegistrarModuloTributos()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDTicketBAI"),
                                           [](QObject* /*Owner*/) { CompletarTablasEmpresa(kTablasTributos); });
+    EnvioTicketBAI::InstalarEnvioTicketBAI();
 }
