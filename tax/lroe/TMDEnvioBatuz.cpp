@@ -279,8 +279,8 @@ void TMDEnvioBatuz::PostLROE(const QString& ArchivoComprimido, const QString& UR
             {QStringLiteral("Content-Length"), QString::number(cuerpo.size())},
         };
         // The company's signing certificate answers the service's request
-        // for a client certificate.
-        if (ModuloDatos)
+        // for a client certificate (https: plain http serves this machine only).
+        if (ModuloDatos && QUrl(URL).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
             ClienteHTTP.HuellaCertificadoCliente = ModuloDatos->GetHuellaDigitalCertificadoFirmaElectronica();
         fw::services::TRespuestaHTTP r;
         QString mensaje;

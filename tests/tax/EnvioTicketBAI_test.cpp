@@ -302,4 +302,42 @@ TEST_F(EnvioTicketBAITest, BizkaiaSendsTheInvoiceInsideAnLroeRequest)
     }
 }
 
+TEST_F(EnvioTicketBAITest, BizkaiaCancelsWithTheSignedCancellationInsideTheRequest)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Organismo(QStringLiteral("Bizkaia-240"));
+    ASSERT_NO_FATAL_FAILURE(Certificado());
+    const fwtest::TRespuestaHTTPPrueba r = RespuestaRecibida(RespuestaBatuz(
+        QStringLiteral("LROEPJ240FacturasEmitidasConSGAnulacionRespuesta"),
+        QStringLiteral("LROE_PJ_240_1_1_FacturasEmitidas_ConSG_AnulacionRespuesta_V1_0_0"),
+        QStringLiteral("Identificador"), {{"5", "00001", "Correcto", "", ""}}));
+    fwtest::TServidorHTTPPrueba servidor([&](const fwtest::TPeticionHTTPPrueba&) { return r; });
+    Direcciones(servidor.Base());
+    EXPECT_EQ(Enviar(QStringLiteral("Anular")), QStringLiteral("Anulado-Correcto"));
+    EXPECT_EQ(Situacion(500001), QStringLiteral("Anulado-Correcto"));
+    ASSERT_EQ(servidor.Peticiones().size(), 1);
+    EXPECT_EQ(servidor.Peticiones().first().Ruta, "/anulacion");
+    const QByteArray peticion = Gunzip(servidor.Peticiones().first().Cuerpo);
+    const QByteArray anulada = C().Scalar("SELECT Descripcion FROM BLOBTAB WHERE NombreTabla = 'FACTURA' AND "
+                                          "ClaveTabla = '500001' AND IdObjeto = 'TBAIAnulada'")
+                                   .toString()
+                                   .toUtf8();
+    ASSERT_FALSE(anulada.isEmpty());
+    EXPECT_TRUE(peticion.contains("<AnulacionTicketBai>" + anulada.toBase64() + "</AnulacionTicketBai>"));
+    EXPECT_EQ(Log(), QStringList{"Baja|BATUZ|240_FE_A_CSG|500001,"});
+}
+
+TEST_F(EnvioTicketBAITest, TheSigningCertificateIsCheckedInTheStore)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_NO_FATAL_FAILURE(Certificado());
+    const QString huella = C().Scalar("SELECT HuellaDigitalCertificado FROM PARAGENE").toString();
+    QDateTime caducidad;
+    QString motivo;
+    EXPECT_TRUE(EnvioTicketBAI::EsCertificadoValido(huella, caducidad, motivo)) << motivo.toStdString();
+    EXPECT_EQ(caducidad.date(), QDate::currentDate().addDays(365));
+    EXPECT_FALSE(EnvioTicketBAI::EsCertificadoValido(QString(40, u'A'), caducidad, motivo));
+    EXPECT_FALSE(motivo.isEmpty());
+}
+
 } // namespace envioTicketBAITest
