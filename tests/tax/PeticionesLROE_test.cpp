@@ -5,6 +5,7 @@
 // document for the answer readers.
 #include "tests/tax/EnvioTributosFixture.h"
 
+#include "tax/fiscal/TMDCFactura.h"
 #include "tax/lroe/PeticionesLROE.h"
 
 #include <QRegularExpression>
@@ -150,6 +151,40 @@ TEST_F(PeticionesLROETest, ChapterOneTwoCopiesTheFiscalInvoice)
     EXPECT_EQ(Validar(xml, "240", "FE_SSG"), QString()) << xml.toStdString();
     EXPECT_FALSE(xml.contains(QStringLiteral("Destinatarios")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<FacturaSimplificada>S</FacturaSimplificada>")));
+}
+
+TEST_F(PeticionesLROETest, TheBookNamesItsDocumentsByYearAndNumber)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Sql("INSERT INTO EMITIDA (Ejercicio, NumeroDocumento, Fecha, NumeroFactura, CodigoCuenta) "
+        "VALUES (2026, 7, ?, '500001', '4300031')",
+        {F(2026, 6, 2)});
+    const QString ruta = carpeta.filePath(QStringLiteral("libro.xml"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kAlta);
+    f.close();
+    ASSERT_TRUE(modulo->SetArchivoEnBLOBTAB(QStringLiteral("EMITIDA"), QStringLiteral("2026|7"), QStringLiteral("TBAI"),
+                                            QStringLiteral("XML"), ruta, QStringLiteral("TBAI"), QString()));
+    QString mapa, lista, xml;
+    TMDCFactura::GenerarLROE240AltaConSG(2026, QStringLiteral("2026|7\r\n2026|8"), true, mapa, lista, xml);
+    EXPECT_EQ(Validar(xml, "240", "FE_CSG"), QString()) << xml.toStdString();
+    EXPECT_EQ(mapa, QStringLiteral("7=2026|7\r\n"));
+    EXPECT_EQ(lista, QStringLiteral("2026|7,"));
+    ASSERT_EQ(Textos(xml, "TicketBai").size(), 1);
+    EXPECT_EQ(QByteArray::fromBase64(Textos(xml, "TicketBai").first().toLatin1()), kAlta);
+    // An extension's own statement stands for the book's.
+    TMDCFacturaExt::RutinasRedefinidas = QStringLiteral(":GetSentenciaSQLContable_CSG_240:");
+    QStringList pedidas;
+    TMDCFacturaExt::Hooks().GetSentenciaSQLContable_CSG_240 = [&](int Ejercicio, int Numero) {
+        pedidas << QStringLiteral("%1/%2").arg(Ejercicio).arg(Numero);
+        return QStringLiteral("SELECT EMITIDA.* FROM EMITIDA WHERE Ejercicio = 2026 AND NumeroDocumento = 7");
+    };
+    TMDCFactura::GenerarLROE240AltaConSG(2026, QStringLiteral("2026|8"), true, mapa, lista, xml);
+    TMDCFacturaExt::RutinasRedefinidas.clear();
+    TMDCFacturaExt::Hooks() = {};
+    EXPECT_EQ(pedidas, QStringList{"2026/8"});
+    EXPECT_EQ(mapa, QStringLiteral("8=2026|8\r\n"));
 }
 
 } // namespace peticionesLROETest
