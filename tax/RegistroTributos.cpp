@@ -1,8 +1,12 @@
 #include "tax/RegistroTributos.h"
 
 #include "data/CompletarEstructura.h"
+#include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
+#include "platform/services/TbcFirmas.h"
+#include "sales/TMDFacturacion.h"
 #include "tax/ticketbai/EnvioTicketBAI.h"
+#include "tax/ticketbai/TMDTicketBAI.h"
 
 namespace {
 
@@ -16,5 +20,25 @@ void RegistrarModuloTributos()
 {
     TModuloDatosModulo::RegistrarCreacion(QStringLiteral("MDTicketBAI"),
                                           [](QObject* /*Owner*/) { CompletarTablasEmpresa(kTablasTributos); });
+
+    // The TicketBAI services invoicing asks for: the invoice's document
+    // signed and stored inside its transaction, the identifier and QR
+    // address of its printout, the signing certificate's check (passed in
+    // demonstration mode). The sending and its queue are installed by
+    // their own units; until then invoicing keeps its default.
+    TServiciosFiscalesFacturacion& s = TMDFacturacion::ServiciosFiscales();
+    s.GenerarYFirmarTicketBAI = [](qlonglong NumeroFactura) {
+        QString resultado;
+        TMDTicketBAI::GenerarYFirmarTicketBAI(NumeroFactura, resultado);
+        return resultado;
+    };
+    s.GetIdentificadorTBAI = [](qlonglong NumeroFactura, QString& Identificador, QString& TextoQR) {
+        return TMDTicketBAI::GetIdentificadorTBAI(NumeroFactura, Identificador, TextoQR);
+    };
+    s.EsCertificadoValidoTicketBAI = [](const QString& Huella, QDateTime& Caducidad, QString& Motivo) {
+        if (TMDTicketBAI::EsModoDemoTBAI())
+            return true;
+        return fw::services::TbcTicketBAI().EsCertificadoTBAIValido(Huella, Caducidad, Motivo);
+    };
     EnvioTicketBAI::InstalarEnvioTicketBAI();
 }

@@ -91,7 +91,7 @@ void SerieYNumero(qlonglong Numero, const QString& TextoNumero, TCabecera& Cabec
         Cabecera.NumFactura = TextoNumero.mid(textoSerie.size());
 }
 
-QString RegimenIvaEmpresa()
+QString LeerRegimenIva()
 {
     fw::db::TDbConnection& c = Conexion();
     // A company without accounting parameters has no regime of its own (a
@@ -252,6 +252,11 @@ TMDCFacturaExt& TMDCFacturaExt::Hooks()
 namespace TMDCFactura {
 
 using namespace facturaFiscal;
+
+QString RegimenIvaEmpresa()
+{
+    return LeerRegimenIva();
+}
 
 bool EstaRedefinida(const QString& Nombre)
 {
@@ -430,7 +435,7 @@ std::unique_ptr<TFacturaFiscal> GetFacturaFiscal(const QSqlRecord& Fila, bool Es
     r.Datos.RetencionSoportada = EsLibro ? 0 : AlCambio(f.Numero("ImporteRetencionIRPF"), cambio);
 
     // 14: the regime key.
-    r.Datos.ClaveRegimenIvaOpTrascendencia = ClaveRegimen(f, EsLibro, funcion, RegimenIvaEmpresa());
+    r.Datos.ClaveRegimenIvaOpTrascendencia = ClaveRegimen(f, EsLibro, funcion, LeerRegimenIva());
 
     // 15: by invoice, or by kind of operation.
     TDesglose desglose;

@@ -61,6 +61,10 @@ std::unique_ptr<TFacturaFiscal> GetFacturaFiscal(const QSqlRecord& Fila, bool Es
 void GetLineasDetalleParaTicketBAI(qlonglong NumeroFactura, const QString& Opciones,
                                    TListaLineasDetalleTicketBAI& Lineas);
 
+// The company's VAT regime (PARACONT.RegimenIva), trimmed; empty without
+// accounting parameters.
+QString RegimenIvaEmpresa();
+
 // The date from which a domestic zero-VAT slot with an exemption cause is
 // reported as exempt.
 inline const QDate kInicioExencionesDeclaradas(2024, 10, 1);

@@ -8,6 +8,7 @@
 #include "platform/services/TbcGZIP.h"
 #include "platform/services/TbcUtilidades.h"
 #include "sales/TMDFacturacion.h"
+#include "tax/ticketbai/TMDTicketBAI.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ QString TMDEnvioBatuz::EsquemaLROE(const QString& Modelo, const QString& Tipo)
 
 QString TMDEnvioBatuz::CarpetaEsquemas()
 {
-    return QDir(ConfiguracionPrograma().DirectorioEjecutable()).filePath(QStringLiteral("XSD"));
+    return TMDTicketBAI::CarpetaEsquemasXSD();
 }
 
 TBatuzData TMDEnvioBatuz::GetDatosBatuz(const QString& Capitulo, int Ejercicio, const QString& Modelo)

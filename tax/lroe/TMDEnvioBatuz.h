@@ -59,7 +59,7 @@ public:
     // The schema file of a request kind ("240" and "FE_CSG"), empty for a
     // kind the catalogue does not hold.
     static QString EsquemaLROE(const QString& Modelo, const QString& Tipo);
-    // The folder of the published schemas: "XSD" under the program's folder.
+    // The folder of the published schemas (the module's, "XSD" beside the program).
     static QString CarpetaEsquemas();
 
     int Reintentos = 0;

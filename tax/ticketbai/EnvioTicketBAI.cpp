@@ -15,10 +15,12 @@
 #include "tax/lroe/RespuestasLROE.h"
 #include "tax/lroe/TMDEnvioBatuz.h"
 #include "tax/ticketbai/EnvioTicketBAI_Configuracion.h"
+#include "tax/ticketbai/TMDTicketBAI.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSaveFile>
 #include <QUrl>
@@ -38,9 +40,7 @@ constexpr int kIntentosREST = 5;
 
 bool ModoDemo()
 {
-    return TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"), QStringLiteral("ModoDemo"),
-                                             QString())
-        .contains(QLatin1String("TicketBAIDemo"));
+    return TMDTicketBAI::EsModoDemoTBAI();
 }
 
 QString DocumentoAlmacenado(fw::db::TDbConnection& C, qlonglong Numero, const QString& IdObjeto)
@@ -366,7 +366,7 @@ void EnviarTicketBAI(qlonglong NumeroFactura, const QString& Accion, QString& Re
             return;
         }
     }
-    const QString url = ConfiguracionTBAI(Accion == QLatin1String("Enviar") ? QStringLiteral("URLAlta")
+    const QString url = TMDTicketBAI::GetValorConfiguracionTBAI(Accion == QLatin1String("Enviar") ? QStringLiteral("URLAlta")
                                                                              : QStringLiteral("URLAnulacion"),
                                           false);
     if (TMDFacturacion::ParametroGeneral("OrganismoTributario").contains(QLatin1String("Bizkaia"))
@@ -415,7 +415,6 @@ QString GenerarYFirmarAnulacionTicketBAI(qlonglong NumeroFactura)
 
     QString texto;
     QXmlStreamWriter w(&texto);
-    w.writeStartDocument();
     w.writeNamespace(QStringLiteral("urn:ticketbai:anulacion"), QStringLiteral("T"));
     w.writeStartElement(QStringLiteral("urn:ticketbai:anulacion"), QStringLiteral("AnulaTicketBai"));
     w.writeStartElement(QStringLiteral("Cabecera"));
@@ -443,58 +442,33 @@ QString GenerarYFirmarAnulacionTicketBAI(qlonglong NumeroFactura)
         w.writeTextElement(QStringLiteral("NumSerieDispositivo"), dispositivo.text());
     w.writeEndElement();
     w.writeEndElement();
-    w.writeEndDocument();
 
-    const QString huellaCertificado = ModuloDatos->GetHuellaDigitalCertificadoFirmaElectronica();
-    if (huellaCertificado.isEmpty())
-        return QStringLiteral("Error: ¡No se ha configurado el certificado de firma!");
+    // Signed and checked as the invoice's own document; the stored
+    // cancellation is replaced only by one signed and valid.
+    QString firmado;
+    const QString r = TMDTicketBAI::FirmarYValidarTicketBAI(
+        texto, QFileInfo(EsquemaAnulacion(TMDTicketBAI::CarpetaEsquemasXSD(), version)).fileName(), NumeroFactura,
+        firmado);
+    if (!r.isEmpty())
+        return r;
     QString guid;
     NuevoGUID(guid);
     const QString archivo = Temporal(guid + QStringLiteral("_%1_Anulacion.xml").arg(NumeroFactura));
-    const QString firmado = fw::services::TbcTicketBAI::ArchivoFirmado(archivo);
     QString resultado;
-    [&] {
-        if (!GuardarTextoEnArchivo(archivo, texto)) {
-            resultado = QStringLiteral("Error: No se puede escribir el archivo ") + archivo;
-            return;
-        }
-        QString mensaje;
-        if (!fw::services::TbcTicketBAI().Firmar(archivo, huellaCertificado,
-                                                 ModuloDatos->GetTipoUbicacionCertificadoFirmaElectronica(),
-                                                 ConfiguracionTBAI(QStringLiteral("URLPoliticaFirma"), true),
-                                                 ConfiguracionTBAI(QStringLiteral("HashPoliticaFirma"), true),
-                                                 mensaje)) {
-            resultado = QStringLiteral("Error: ") + mensaje;
-            return;
-        }
-        QFile f(firmado);
-        if (!f.open(QIODevice::ReadOnly)) {
-            resultado = QStringLiteral("Error: ¡No existe el archivo de firma!");
-            return;
-        }
-        const QString textoFirmado = QString::fromUtf8(f.readAll());
-        f.close();
-        const QString carpeta = TMDEnvioBatuz::CarpetaEsquemas();
-        const QString esquema = EsquemaAnulacion(carpeta, version);
-        const QString validacion = fw::services::TbcUtilidades().ValidarXMLConEsquema(firmado, esquema, carpeta);
-        if (!validacion.isEmpty()) {
-            resultado = QStringLiteral("Error: ") + validacion;
-            QFile::remove(Temporal(QStringLiteral("TBAIAnulada_%1.xml").arg(NumeroFactura)));
-            QFile::copy(firmado, Temporal(QStringLiteral("TBAIAnulada_%1.xml").arg(NumeroFactura)));
-            return;
-        }
+    if (!GuardarTextoEnArchivo(archivo, firmado)) {
+        resultado = QStringLiteral("Error: No se puede escribir el archivo ") + archivo;
+    } else {
         try {
             if (!ModuloDatos->SetArchivoEnBLOBTAB(QStringLiteral("FACTURA"), QString::number(NumeroFactura),
-                                                  QStringLiteral("TBAIAnulada"), QStringLiteral("XML"), firmado,
-                                                  QStringLiteral("TBAIAnulada_%1").arg(NumeroFactura), textoFirmado))
+                                                  QStringLiteral("TBAIAnulada"), QStringLiteral("XML"), archivo,
+                                                  QStringLiteral("TBAIAnulada_%1").arg(NumeroFactura), firmado))
                 resultado = QStringLiteral("Error: No se ha podido guardar el documento de anulación.");
         } catch (const std::exception& e) {
             resultado = QStringLiteral("Error: No se ha podido guardar el documento de anulación. ")
                         + QString::fromUtf8(e.what());
         }
-    }();
+    }
     QFile::remove(archivo);
-    QFile::remove(firmado);
     return resultado;
 }
 

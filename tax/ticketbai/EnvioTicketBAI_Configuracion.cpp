@@ -1,26 +1,9 @@
 #include "tax/ticketbai/EnvioTicketBAI_Configuracion.h"
 
-#include "helpers/Textos.h"
-#include "sales/TMDFacturacion.h"
-
 #include <QDir>
 #include <QFileInfo>
 
 namespace envioTBAI {
-
-QString ConfiguracionTBAI(const QString& Clave, bool SinModo)
-{
-    const QString texto = TMDFacturacion::Parametro(QStringLiteral("CfgOrganismoTributario"));
-    QString seccion, modo, valor;
-    SeccionTexto(QStringLiteral("TBAI"), texto, seccion);
-    if (seccion.isEmpty())
-        seccion = texto;
-    if (!SinModo)
-        ValorParametro(QStringLiteral("Modo"), seccion, modo);
-    ValorParametro(!modo.isEmpty() && modo != QLatin1String("Real") ? Clave + QStringLiteral("Pruebas") : Clave, seccion,
-                   valor);
-    return valor.trimmed();
-}
 
 QString EsquemaAnulacion(const QString& Carpeta, const QString& Version)
 {

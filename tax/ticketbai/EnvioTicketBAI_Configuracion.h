@@ -1,13 +1,8 @@
 #pragma once
-// The settings the sending reads: a TicketBAI configuration value, and the
-// schema of the cancellation document of a version.
+// The schema of the cancellation document of a version.
 #include <QString>
 
 namespace envioTBAI {
-
-// The value of Clave in the TicketBAI configuration (its test value in
-// test mode unless SinModo).
-QString ConfiguracionTBAI(const QString& Clave, bool SinModo);
 
 // The schema of the cancellation document of version Version ("1.2" →
 // Anula_ticketBaiV1-2.xsd) in Carpeta; of its latest revision

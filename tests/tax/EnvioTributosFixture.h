@@ -12,6 +12,7 @@
 #include "platform/services/TbcGZIP.h"
 #include "platform/services/TbcUtilidades.h"
 #include "tax/lroe/TMDEnvioBatuz.h"
+#include "tax/ticketbai/TMDTicketBAI.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,16 +27,14 @@ protected:
         // The exchange log and links, as the module's registration gives a company.
         static const char* const tablas[] = {"LOGSII", "RELACION", "FACTURA", "EMITIDA"};
         CompletarTablasEmpresa(tablas);
-        ejecutableAnterior = ConfiguracionPrograma().DirectorioEjecutable();
-        ConfiguracionPrograma().SetDirectorioEjecutable(QFileInfo(QStringLiteral(FW_CARPETA_XSD)).path());
+        TMDTicketBAI::SetCarpetaEsquemasXSD(QStringLiteral(FW_CARPETA_XSD));
         ConfiguracionPrograma().SetDirectorioTemporalBase(carpeta.filePath(QStringLiteral("tmp")));
         QDir().mkpath(carpeta.filePath(QStringLiteral("tmp")));
         Paragene(QStringLiteral("RazonSocial = 'Fábrica S.A.', CIF = 'A01234567', CodigoEpigrafe = '1234567'"));
     }
     void TearDown() override
     {
-        if (!IsSkipped())
-            ConfiguracionPrograma().SetDirectorioEjecutable(ejecutableAnterior);
+        TMDTicketBAI::SetCarpetaEsquemasXSD(QString());
         FacturacionAutomaticaTest::TearDown();
     }
 
@@ -164,6 +163,4 @@ protected:
     {
         return QDir(ConfiguracionPrograma().DirectorioTemporal()).entryList(QDir::Files);
     }
-
-    QString ejecutableAnterior;
 };

@@ -5,6 +5,7 @@
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
+#include "sales/TMDFacturacion.h"
 #include "tests/common/ArranqueFixture.h"
 #include "tests/fixtures/TestDb.h"
 
@@ -22,6 +23,7 @@ protected:
         TModuloDatos::OlvidarClasesFormulario();
         InstalarPuertaPantallas(nullptr);
         TModuloDatosModulo::OlvidarCreaciones();
+        TMDFacturacion::ServiciosFiscales() = {};
         ArranqueTest::TearDown();
     }
 
@@ -34,6 +36,11 @@ TEST_F(RegistroTributosTest, TheProgramGivesTheCompanyItsExchangeLogAndLinks)
     FW_REQUIRE_ENGINE_OR_SKIP();
     RegistrarModulosPrograma();
     EXPECT_TRUE(TModuloDatosModulo::CreacionesRegistradas().contains(QStringLiteral("MDTicketBAI")));
+    // The TicketBAI services invoicing asks for.
+    const TServiciosFiscalesFacturacion& s = TMDFacturacion::ServiciosFiscales();
+    EXPECT_TRUE(s.GenerarYFirmarTicketBAI);
+    EXPECT_TRUE(s.GetIdentificadorTBAI);
+    EXPECT_TRUE(s.EsCertificadoValidoTicketBAI);
     ASSERT_NO_FATAL_FAILURE(
         ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
     for (const char* tabla : {"LOGSII", "RELACION"})
