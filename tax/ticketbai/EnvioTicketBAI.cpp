@@ -8,7 +8,6 @@
 #include "platform/db/DbConnection.h"
 #include "platform/services/ClienteHTTP.h"
 #include "platform/services/TbcFirmas.h"
-#include "platform/services/TbcUtilidades.h"
 #include "sales/TMDFacturacion.h"
 #include "tax/lroe/PeticionesLROE.h"
 #include "tax/lroe/RegistroIntercambios.h"
