@@ -23,9 +23,29 @@ QString& CarpetaFijada()
     return carpeta;
 }
 
+// The reading in course (TLecturaConfiguracionTBAI), if any.
+struct TLecturaEnCurso {
+    int Nivel = 0;
+    bool Leida = false;
+    QString Texto;
+};
+TLecturaEnCurso& LecturaEnCurso()
+{
+    static TLecturaEnCurso lectura;
+    return lectura;
+}
+
 QString ConfiguracionOrganismo()
 {
-    return TMDFacturacion::LeerConfiguracion(QStringLiteral("CfgOrganismoTributario"));
+    TLecturaEnCurso& l = LecturaEnCurso();
+    if (l.Nivel > 0 && l.Leida)
+        return l.Texto;
+    const QString texto = TMDFacturacion::LeerConfiguracion(QStringLiteral("CfgOrganismoTributario"));
+    if (l.Nivel > 0) {
+        l.Texto = texto;
+        l.Leida = true;
+    }
+    return texto;
 }
 
 // The digits of a number with the template's decimals and "." for them.
@@ -50,6 +70,20 @@ int DecimalesCantidad(double Cantidad)
 namespace TMDTicketBAI {
 
 using namespace configuracionTicketBAI;
+
+TLecturaConfiguracionTBAI::TLecturaConfiguracionTBAI()
+{
+    ++LecturaEnCurso().Nivel;
+}
+
+TLecturaConfiguracionTBAI::~TLecturaConfiguracionTBAI()
+{
+    TLecturaEnCurso& l = LecturaEnCurso();
+    if (--l.Nivel == 0) {
+        l.Leida = false;
+        l.Texto.clear();
+    }
+}
 
 QString GetValorConfiguracionTBAI(const QString& Clave, bool SinModo)
 {

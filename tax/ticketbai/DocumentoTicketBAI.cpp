@@ -421,6 +421,7 @@ using namespace documentoTicketBAI;
 void GenerarXMLTicketBAI(qlonglong NumeroFactura, QString& Resultado)
 {
     Resultado.clear();
+    const TLecturaConfiguracionTBAI lectura;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c)
         return;

@@ -149,6 +149,7 @@ QString FirmarYValidarTicketBAI(const QString& Xml, const QString& Esquema, qlon
 void GenerarYFirmarTicketBAI(qlonglong NumeroFactura, QString& Resultado)
 {
     Resultado.clear();
+    const TLecturaConfiguracionTBAI lectura;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c || !ModuloDatos || TMDFacturacion::ParametroGeneral("TieneTicketBAI") != QLatin1String("SI"))
         return;

@@ -99,6 +99,7 @@ bool GetIdentificadorTBAI(qlonglong NumeroFactura, QString& Identificador, QStri
 {
     Identificador.clear();
     URLQR.clear();
+    const TLecturaConfiguracionTBAI lectura;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (NumeroFactura == 0 || !c)
         return false;

@@ -13,6 +13,16 @@
 namespace TMDTicketBAI {
 
 // ---- Configuration (PARAFACT.CfgOrganismoTributario, section "TBAI") ----
+// While one lives, the configuration text is read once and every lookup
+// answers from that reading: for one document, which asks for it again
+// and again. They nest; the outermost one forgets the reading.
+class TLecturaConfiguracionTBAI {
+public:
+    TLecturaConfiguracionTBAI();
+    ~TLecturaConfiguracionTBAI();
+    TLecturaConfiguracionTBAI(const TLecturaConfiguracionTBAI&) = delete;
+    TLecturaConfiguracionTBAI& operator=(const TLecturaConfiguracionTBAI&) = delete;
+};
 // A value of the section (the whole text when it has none). Outside
 // "Modo=Real" a non-empty Modo reads the key's test twin (Clave +
 // "Pruebas"); SinModo reads the key itself.

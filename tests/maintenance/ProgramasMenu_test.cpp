@@ -193,7 +193,8 @@ TEST_F(ProgramasMenuTest, RegisteringTheProgramTwiceRegistersEachFormAndDataModu
         (QStringList{QStringLiteral("MDAlmacen"), QStringLiteral("MDContabilidad"), QStringLiteral("MDCompras"),
                      QStringLiteral("MDOfProveedor"), QStringLiteral("MDProduccion"), QStringLiteral("MDCalidad"),
                      QStringLiteral("MDFabricacion"), QStringLiteral("MDMantenimiento"), QStringLiteral("MDOfertas"),
-                     QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion"), QStringLiteral("MDOdette"),
+                     QStringLiteral("MDPedidos"), QStringLiteral("MDFacturacion"), QStringLiteral("MDTicketBAI"),
+                     QStringLiteral("MDOdette"),
                      QStringLiteral("MDPresencia"), QStringLiteral("MDPresenciaExt")}));
 
     TModuloDatosModulo::CrearModulosRegistrados(inic.get());
