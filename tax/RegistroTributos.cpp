@@ -5,6 +5,7 @@
 #include "data/TModuloDatosModulo.h"
 #include "platform/services/TbcFirmas.h"
 #include "sales/TMDFacturacion.h"
+#include "tax/ticketbai/EnvioTicketBAI.h"
 #include "tax/ticketbai/TMDTicketBAI.h"
 
 namespace {
@@ -39,4 +40,5 @@ void RegistrarModuloTributos()
             return true;
         return fw::services::TbcTicketBAI().EsCertificadoTBAIValido(Huella, Caducidad, Motivo);
     };
+    EnvioTicketBAI::InstalarEnvioTicketBAI();
 }

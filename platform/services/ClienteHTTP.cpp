@@ -94,6 +94,7 @@ bool TClienteHTTP::Ejecutar(const QString& Metodo, const QString& Url, const QLi
     using namespace clienteHttp;
     IniciarLibCurl();
     Respuesta = TRespuestaHTTP();
+    UltimoFallo = TFalloHTTP::Peticion;
     const QUrl url(Url);
     const QString esquema = url.scheme().toLower();
     if (!url.isValid() || (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) {
@@ -199,11 +200,30 @@ bool TClienteHTTP::Ejecutar(const QString& Metodo, const QString& Url, const QLi
 
     const CURLcode r = curl_easy_perform(c);
     if (r != CURLE_OK) {
+        switch (r) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            UltimoFallo = TFalloHTTP::Conexion;
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            UltimoFallo = TFalloHTTP::TiempoAgotado;
+            break;
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+            UltimoFallo = TFalloHTTP::Interrumpida;
+            break;
+        default:
+            UltimoFallo = TFalloHTTP::Otro;
+        }
         msgError = QStringLiteral("Error de comunicación con ") + url.host() + QStringLiteral(": ")
                    + QString::fromUtf8(*error ? error : curl_easy_strerror(r));
         return false;
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &Respuesta.Codigo);
+    UltimoFallo = TFalloHTTP::Ninguno;
     msgError.clear();
     return true;
 }

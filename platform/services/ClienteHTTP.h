@@ -29,6 +29,11 @@ struct TParteFormulario {
     QString TipoContenido;
 };
 
+// Why no answer came: the address or the request was refused before
+// sending, no connection could be made, the time ran out, the connection
+// was dropped before a whole answer came, or another failure.
+enum class TFalloHTTP { Ninguno, Peticion, Conexion, TiempoAgotado, Interrumpida, Otro };
+
 // libcurl's global start, once for the program (every client of it calls it).
 void IniciarLibCurl();
 
@@ -46,9 +51,10 @@ public:
     QString ArchivoAutoridades;
     // Thumbprint of the client certificate to present, empty for none.
     QString HuellaCertificadoCliente;
+    TFalloHTTP UltimoFallo = TFalloHTTP::Ninguno;
 
     // True when an answer came, whatever its status; msgError holds why
-    // none came otherwise.
+    // none came otherwise, and UltimoFallo its kind.
     bool Enviar(const QString& Metodo, const QString& Url, const QList<QPair<QString, QString>>& Cabeceras,
                 const QByteArray& Cuerpo, TRespuestaHTTP& Respuesta, QString& msgError);
     bool Get(const QString& Url, TRespuestaHTTP& Respuesta, QString& msgError);
