@@ -4,6 +4,7 @@
 #include "edi/gaianet/DocumentosGaiaNet.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Sistema.h"
+#include "platform/db/ValoresLeidos.h"
 #include "platform/format/Regional.h"
 #include "platform/services/TbcGNE.h"
 #include "sales/TMDFacturacion.h"
@@ -65,9 +66,11 @@ bool TieneCIFs(const TFilaEDI& Empresa, const QString& CIFCliente)
 
 // The time of the note with the workstation's offset from UTC at that
 // moment: 09:30:15.000+01:00, or Z.
-QString HoraUBL(const QDateTime& Fecha, const QDateTime& Hora)
+QString HoraUBL(const QDateTime& Fecha, const QVariant& Hora)
 {
-    const QTime h = Hora.isValid() ? Hora.time() : QTime(0, 0);
+    QTime h = fw::db::HoraDeValor(Hora);
+    if (!h.isValid())
+        h = QTime(0, 0);
     const QDate dia = Fecha.isValid() ? Fecha.date() : fw::FechaCero().date();
     const int desfase = QDateTime(dia, h, Qt::LocalTime).offsetFromUtc();
     QString r = h.toString(QStringLiteral("HH:mm:ss.zzz"));
@@ -279,7 +282,7 @@ bool DocumentoAlbaranUBLGaiaNet(int NumeroAlbaran, QByteArray& Documento)
     d.Abrir(QStringLiteral("Albaran"));
     d.Texto(QStringLiteral("NumeroAlbaran"), a.Texto(QStringLiteral("NumeroAlbaran")));
     d.Fecha(QStringLiteral("Fecha"), a.Fecha(QStringLiteral("Fecha")));
-    d.Texto(QStringLiteral("Hora"), HoraUBL(a.Fecha(QStringLiteral("Fecha")), a.Fecha(QStringLiteral("Hora"))));
+    d.Texto(QStringLiteral("Hora"), HoraUBL(a.Fecha(QStringLiteral("Fecha")), a.Valor(QStringLiteral("Hora"))));
     d.CData(QStringLiteral("Observaciones"), a.Texto(QStringLiteral("Observaciones")));
     QString guid;
     NuevoGUID(guid);
