@@ -20,7 +20,6 @@ using GaiaNet::TDocumentoGaiaNet;
 
 namespace {
 
-
 struct TTotalesNota {
     double DtoComercial = 0, DtoEspecial = 0, DtoPPago = 0, RgoFinanciacion = 0, Subtotal = 0, BaseImponible = 0,
            Impuestos = 0, Total = 0;
@@ -77,8 +76,10 @@ QString HoraUBL(const QDateTime& Fecha, const QVariant& Hora)
     if (desfase == 0)
         return r + u'Z';
     const int minutos = std::abs(desfase) / 60;
-    return r + (desfase < 0 ? u'-' : u'+') + QStringLiteral("%1:%2").arg(minutos / 60, 2, 10, QLatin1Char('0'))
-                                                   .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+    return r + (desfase < 0 ? u'-' : u'+')
+           + QStringLiteral("%1:%2")
+                 .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+                 .arg(minutos % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -105,9 +106,9 @@ void GenerarAlbaranGaiaNet(int NumeroAlbaran, QString& Resultado)
             {NumeroAlbaran}, a))
         return;
     const TTotalesNota t = TotalesNota(NumeroAlbaran);
-    const QString forma = GaiaNet::FormaPagoGaiaNet(a.Texto(QStringLiteral("SituacionEfectoPago")),
-                                                    QStringLiteral("Iniciativa Proveedor"),
-                                                    QStringLiteral("Iniciativa Propia"));
+    const QString forma =
+        GaiaNet::FormaPagoGaiaNet(a.Texto(QStringLiteral("SituacionEfectoPago")),
+                                  QStringLiteral("Iniciativa Proveedor"), QStringLiteral("Iniciativa Propia"));
     const TFilaEDI empresa = GrabacionEDI::EmpresaEDI();
     if (!TieneCIFs(empresa, a.Texto(QStringLiteral("CLCIF"))))
         return;
@@ -388,8 +389,8 @@ bool DocumentoAlbaranUBLGaiaNet(int NumeroAlbaran, QByteArray& Documento)
                            "AND LP.Linea = L.LineaRegistro WHERE L.NumeroAlbaran = ? ORDER BY L.Linea"),
             {NumeroAlbaran}, lineas))
         return false;
-    const QVariant cuenta =
-        GrabacionEDI::ValorEDI(QStringLiteral("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran});
+    const QVariant cuenta = GrabacionEDI::ValorEDI(
+        QStringLiteral("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran});
     const int cliente = int(a.Numero(QStringLiteral("CodigoCliente")));
     d.Abrir(QStringLiteral("Lineas"), {{"Cantidad", QString::number(cuenta.toLongLong())}});
     for (const TFilaEDI& l : lineas) {

@@ -117,8 +117,7 @@ void TDocumentoGaiaNet::CerrarCon(int Blancos)
     Linea(QString(Blancos, u' ') + QStringLiteral("</") + etiqueta + u'>');
 }
 
-void TDocumentoGaiaNet::Texto(const QString& Etiqueta, const QString& Valor, const TAtributos& Atributos,
-                              bool Escapar)
+void TDocumentoGaiaNet::Texto(const QString& Etiqueta, const QString& Valor, const TAtributos& Atributos, bool Escapar)
 {
     Linea(Sangria() + u'<' + Etiqueta + GaiaNet::Atributos(Atributos) + u'>' + (Escapar ? EscaparXml(Valor) : Valor)
           + QStringLiteral("</") + Etiqueta + u'>');
@@ -175,8 +174,8 @@ void TDocumentoGaiaNet::Entidad(const QString& CIF, const QString& Nombre, const
 void TDocumentoGaiaNet::DescuentoCargo(bool Descuento, const QString& Tipo, const QString& Secuencia, double Base,
                                        double Porcentaje, double Importe, const TAtributos& AtributosImporte)
 {
-    Abrir(QStringLiteral("DescuentoCargo"), {{"descuento", Descuento ? "true" : "false"}, {"tipo", Tipo},
-                                             {"secuencia", Secuencia}});
+    Abrir(QStringLiteral("DescuentoCargo"),
+          {{"descuento", Descuento ? "true" : "false"}, {"tipo", Tipo}, {"secuencia", Secuencia}});
     Numero(QStringLiteral("BaseImponible"), Base, AtributosImporte);
     Numero(QStringLiteral("Porcentaje"), Porcentaje);
     Numero(QStringLiteral("Importe"), Importe, AtributosImporte);
@@ -268,8 +267,8 @@ QString CarpetaGaiaNet()
 
 QString RutaDocumentoGaiaNet(const QString& Prefijo, qlonglong Numero)
 {
-    return QDir(CarpetaGaiaNet()).filePath(Prefijo + QStringLiteral("%1").arg(Numero, 8, 10, QLatin1Char('0'))
-                                           + QStringLiteral(".xml"));
+    return QDir(CarpetaGaiaNet())
+        .filePath(Prefijo + QStringLiteral("%1").arg(Numero, 8, 10, QLatin1Char('0')) + QStringLiteral(".xml"));
 }
 
 QString FormaPagoGaiaNet(const QString& Situacion, const QString& Cheque, const QString& Banco)

@@ -32,7 +32,7 @@ class TDocumentoGaiaNet {
 public:
     // Blancos: the blanks of one level of nesting; Impar: 1, 3, 5 … blanks
     // for the levels below the root instead.
-    explicit TDocumentoGaiaNet(int Blancos = 4, bool Impar = false) : fBlancos(Blancos), fImpar(Impar) {}
+    explicit TDocumentoGaiaNet(int Blancos = 4, bool Impar = false) : fBlancos(Blancos), fImpar(Impar) { }
 
     // The XML declaration (version 1.0, UTF-8).
     void Declaracion();

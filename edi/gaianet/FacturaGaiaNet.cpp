@@ -28,9 +28,9 @@ void GenerarFacturaGaiaNet(int NumeroFactura, QString& Resultado)
                 "LEFT OUTER JOIN CLIENTE CL ON F.CodigoCliente = CL.Codigo WHERE F.NumeroFactura = ?"),
             {NumeroFactura}, f))
         return;
-    const QString forma = GaiaNet::FormaPagoGaiaNet(f.Texto(QStringLiteral("SituacionEfectoPago")),
-                                                    QStringLiteral("Iniciativa Proveedor"),
-                                                    QStringLiteral("Iniciativa Propia"));
+    const QString forma =
+        GaiaNet::FormaPagoGaiaNet(f.Texto(QStringLiteral("SituacionEfectoPago")),
+                                  QStringLiteral("Iniciativa Proveedor"), QStringLiteral("Iniciativa Propia"));
     const TFilaEDI empresa = GrabacionEDI::EmpresaEDI();
     if (empresa.Texto(QStringLiteral("CIF")).isEmpty()) {
         MensajeAviso(QStringLiteral("Debe definir el CIF de su empresa en Parámetros Globales"));
@@ -46,8 +46,8 @@ void GenerarFacturaGaiaNet(int NumeroFactura, QString& Resultado)
     TDocumentoGaiaNet d;
     d.Declaracion();
     d.Abrir(QStringLiteral("Factura"));
-    d.Abrir(QStringLiteral("InfoGeneral"), {{"tipo", total < 0 ? "CREDIT_NOTE" : "COMMERCIAL"},
-                                            {"funcion", "ORIGINAL"}, {"moneda", "EUR"}});
+    d.Abrir(QStringLiteral("InfoGeneral"),
+            {{"tipo", total < 0 ? "CREDIT_NOTE" : "COMMERCIAL"}, {"funcion", "ORIGINAL"}, {"moneda", "EUR"}});
     d.Texto(QStringLiteral("NumeroFactura"), f.Texto(QStringLiteral("NumeroFactura")));
     d.Fecha(QStringLiteral("Fecha"), f.Fecha(QStringLiteral("Fecha")));
     d.Abrir(QStringLiteral("Entidades"));
@@ -78,8 +78,8 @@ void GenerarFacturaGaiaNet(int NumeroFactura, QString& Resultado)
     d.Cerrar(); // Entidades
 
     const double bruto = n(QStringLiteral("ImporteBruto"));
-    const double bases = n(QStringLiteral("BaseImponible1")) + n(QStringLiteral("BaseImponible2"))
-                         + n(QStringLiteral("BaseImponible3"));
+    const double bases =
+        n(QStringLiteral("BaseImponible1")) + n(QStringLiteral("BaseImponible2")) + n(QStringLiteral("BaseImponible3"));
     const double dtoComercial = n(QStringLiteral("ImporteDtoComercial"));
     const double dtoEspecial = n(QStringLiteral("ImporteDtoEspecial"));
     const double dtoPPago = n(QStringLiteral("ImporteDtoPPago"));

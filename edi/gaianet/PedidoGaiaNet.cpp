@@ -47,8 +47,8 @@ void GenerarPedidoGaiaNet(int NumeroPedido, QString& Resultado)
     d.Declaracion();
     d.Abrir(QStringLiteral("Pedido"));
     const bool urgente = p.Texto(QStringLiteral("TipoPedido")) == QStringLiteral("Urgente");
-    d.Abrir(QStringLiteral("InfoGeneral"), {{"tipo", "NORMAL"}, {"funcion", "ORIGINAL"},
-                                            {"urgente", urgente ? "true" : "false"}, {"moneda", "EUR"}});
+    d.Abrir(QStringLiteral("InfoGeneral"),
+            {{"tipo", "NORMAL"}, {"funcion", "ORIGINAL"}, {"urgente", urgente ? "true" : "false"}, {"moneda", "EUR"}});
     d.Abrir(QStringLiteral("Numeros"));
     d.Texto(QStringLiteral("NumeroTramitador"), p.Texto(QStringLiteral("NumeroPedido")));
     d.Cerrar();
@@ -81,8 +81,8 @@ void GenerarPedidoGaiaNet(int NumeroPedido, QString& Resultado)
         d.Abrir(QStringLiteral("Agencia"));
         d.Abrir(QStringLiteral("Direccion"));
         for (const char* c : {"Nombre", "Direccion", "CodigoPostal", "Pais", "Provincia", "Poblacion"}) {
-            static const QHash<QString, QString> etiqueta = {{"Nombre", "NombreEntidad"}, {"Provincia", "Region"},
-                                                             {"Poblacion", "Ciudad"}};
+            static const QHash<QString, QString> etiqueta = {
+                {"Nombre", "NombreEntidad"}, {"Provincia", "Region"}, {"Poblacion", "Ciudad"}};
             const QString campo = QLatin1String(c);
             d.Texto(etiqueta.value(campo, campo), p.Texto(QStringLiteral("T") + campo));
         }

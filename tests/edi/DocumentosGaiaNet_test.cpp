@@ -2,9 +2,9 @@
 // company of the run's engine, each compared byte for byte with its golden
 // file of tests/fixtures/edi/gaianet; the UBL delivery note validated
 // against the published UBL 2.1 schemas, offline.
+#include "data/CompletarEstructura.h"
 #include "edi/gaianet/DocumentoGaiaNet.h"
 #include "edi/gaianet/DocumentosGaiaNet.h"
-#include "data/CompletarEstructura.h"
 #include "purchasing/TMDCompras.h"
 #include "tests/edi/EdiFixture.h"
 
@@ -22,9 +22,9 @@ protected:
         EdiTest::SetUp();
         if (IsSkipped())
             return;
-        static const char* const kTablas[] = {"PEDIDOC", "LPEDIDOC", "PROVEEDR", "DIRRECEP", "TRANSPRT", "FPAGO",
-                                              "PARAGENE", "PEDIDO",   "LPEDIDO",  "ALBARAN",  "LALBARAN", "FACTURA",
-                                              "COBRO",    "DIRCCION", "MONEDA"};
+        static const char* const kTablas[] = {"PEDIDOC",  "LPEDIDOC", "PROVEEDR", "DIRRECEP", "TRANSPRT",
+                                              "FPAGO",    "PARAGENE", "PEDIDO",   "LPEDIDO",  "ALBARAN",
+                                              "LALBARAN", "FACTURA",  "COBRO",    "DIRCCION", "MONEDA"};
         CompletarTablasEmpresa(kTablas);
         compras = TMDCompras::CrearMDCompras(inic.get());
         ASSERT_TRUE(QDir(carpeta.path()).mkpath(QStringLiteral("gaianet")));
@@ -68,8 +68,7 @@ protected:
             QFile f(QDir::temp().filePath(QStringLiteral("fw-gaianet-obtenido/") + Nombre));
             if (f.open(QIODevice::WriteOnly))
                 f.write(Bytes);
-            ADD_FAILURE() << "differs from " << Nombre.toStdString() << "; written to "
-                          << f.fileName().toStdString();
+            ADD_FAILURE() << "differs from " << Nombre.toStdString() << "; written to " << f.fileName().toStdString();
         }
     }
     static QString Xmllint(const QStringList& Argumentos)
@@ -280,6 +279,20 @@ TEST_F(DocumentosGaiaNetTest, MissingTaxIdsWarnAndSaveNothing)
     EXPECT_EQ(ruta, QString());
     EXPECT_TRUE(Mostrado(QStringLiteral("Debe definir el CIF de su empresa en Parámetros Globales")));
     EXPECT_TRUE(QDir(Carpeta(QString())).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DocumentosGaiaNetTest, AFolderThatCannotBeWrittenSavesNothingAndSaysWhy)
+{
+    Factura(1234, 10);
+    Sql(QStringLiteral("UPDATE PARAODET SET CarpetaDocumentosGAIANET = ? WHERE IdRegistro = 1"),
+        {Ruta(QStringLiteral("no-existe/tampoco"))});
+    QString ruta = QStringLiteral("x");
+    const qsizetype antes = Mostrados().size() + Mensajes().size();
+    TMDOdette::GenerarFacturaGaiaNet(1234, ruta);
+    EXPECT_EQ(ruta, QString());
+    // The system's reason is told.
+    EXPECT_GT(Mostrados().size() + Mensajes().size(), antes);
+    EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("no-existe"))));
 }
 
 TEST_F(DocumentosGaiaNetTest, TheDeliveryNoteLeavesOutEmptyLinesAndLinksItsOrder)
