@@ -144,8 +144,10 @@ int main(int argc, char** argv)
     try {
         fwbench::TEmpresaBench empresa{QStringLiteral(FW_SCHEMA_DIR)};
         fw::db::TDbConnection& c = empresa.Conexion();
+        // EMPRESA (the general database's companies, which name the chain
+        // groups) stands as in every installation.
         empresa.CrearTablas({"PARAGENE", "SERIE", "MONEDA", "CLIENTE", "ARTICULO", "PAIS", "FPAGO", "DIRCCION",
-                             "LOCKTAB", "PARAEFEC", "CUENTA", "IMPRESO"});
+                             "LOCKTAB", "PARAEFEC", "CUENTA", "IMPRESO", "EMPRESA"});
         TModuloDatos::DecimalesMonedaBase = 2;
         TMDAlmacen* almacen = TMDAlmacen::CrearMDAlmacen(empresa.Servicios);
         TMDFacturacion* facturacion = TMDFacturacion::CrearMDFacturacion(empresa.Servicios);

@@ -11,6 +11,7 @@
 
 #include "helpers/Mensajes.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/ValoresLeidos.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <cmath>
@@ -29,21 +30,7 @@ const QString kModificadoPorOtro = QStringLiteral(
 // database).
 QVariant ValorNeutro(const QVariant& V, TColumnKind Tipo)
 {
-    const bool nulo = !V.isValid() || V.isNull();
-    switch (Tipo) {
-    case TColumnKind::Text:
-    case TColumnKind::Memo:
-        return nulo ? QVariant(QStringLiteral("")) : V; // empty, not a null text
-    case TColumnKind::Integer:
-    case TColumnKind::SmallInt:
-    case TColumnKind::BigInt:
-        return nulo ? QVariant(0) : V;
-    case TColumnKind::Float:
-    case TColumnKind::Decimal:
-        return nulo || V.toDouble() == std::numeric_limits<double>::infinity() ? QVariant(0.0) : V;
-    default:
-        return V;
-    }
+    return fw::db::ValorNeutroEscritura(V, Tipo);
 }
 
 bool EsNuloEdicion(const QVariant& V)
@@ -219,7 +206,12 @@ void TZRBTableInterno::EscribirPost(TZRBTable& T, const fw::dataset::TDatosPost&
         }
         s.Sql = QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + nombres.join(QLatin1Char(','))
                 + QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
-        Ejecutar(T, c, s);
+        // Kept prepared by the connection: a table that takes rows of the
+        // same fields one after another prepares the insert once.
+        TZRBTableInterno::Traza(T, s);
+        fw::db::TDbError fallo;
+        if (!c.ReadRows(s.Sql, s.Valores, 0, [](const QVariant*) { }, &fallo))
+            throw fw::db::TDbException(fallo);
         if (!TZRBTableInterno::CargarDesde(T, TZRBTableInterno::ClaveDeFila(T, valores), true))
             TZRBTableInterno::CargarUltimo(T);
         return;

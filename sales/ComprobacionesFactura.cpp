@@ -432,6 +432,51 @@ bool EsNombreTablaFactura(const QString& Nombre)
     return nombre.match(Nombre).hasMatch();
 }
 
+namespace {
+
+// The columns kept per connection and "LOGICAL.TABLE".
+QHash<QString, QList<fw::db::TColumnInfo>>& ColumnasGuardadasFactura()
+{
+    static QHash<QString, QList<fw::db::TColumnInfo>> columnas;
+    return columnas;
+}
+
+QString ClaveColumnasFactura(fw::db::TDbConnection& c, const QString& Tabla, QString& Logica, QString& Nombre)
+{
+    const qsizetype punto = Tabla.indexOf(u'.');
+    Logica = punto > 0 ? Tabla.left(punto) : c.LogicalDatabase();
+    Nombre = Tabla.mid(punto + 1);
+    return QString::number(reinterpret_cast<quintptr>(&c), 16) + u'/' + Logica.toUpper() + u'.' + Nombre.toUpper();
+}
+
+} // namespace
+
+QList<fw::db::TColumnInfo> ColumnasTablaFactura(fw::db::TDbConnection& c, const QString& Tabla)
+{
+    // From the connection's catalog, which keeps them while the table
+    // stands, when no transaction is open; inside one (the invoicing lock
+    // on SQLite is one), as last read, else asked.
+    QString logica, nombre;
+    const QString clave = ClaveColumnasFactura(c, Tabla, logica, nombre);
+    auto& guardadas = ColumnasGuardadasFactura();
+    QList<fw::db::TColumnInfo> columnas;
+    if (!c.InTransaction()) {
+        columnas = c.TableCatalog(logica, nombre).Columns;
+    } else {
+        columnas = guardadas.value(clave);
+        if (columnas.isEmpty())
+            columnas = c.Dialect().Columns(c, logica, nombre);
+    }
+    guardadas.insert(clave, columnas);
+    return columnas;
+}
+
+void OlvidarColumnasTablaFactura(fw::db::TDbConnection& c, const QString& Tabla)
+{
+    QString logica, nombre;
+    ColumnasGuardadasFactura().remove(ClaveColumnasFactura(c, Tabla, logica, nombre));
+}
+
 bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila)
 {
     // "SELECT * FROM <table> …" names the table's columns from the
@@ -473,25 +518,9 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
     };
     if (m.hasMatch()) {
         const QString tabla = m.captured(1);
-        const int punto = static_cast<int>(tabla.indexOf(u'.'));
-        // The columns: from the connection's catalog, which keeps them
-        // while the table stands, when no transaction is open; inside one
-        // (the invoicing lock on SQLite is one), as last read, else asked.
-        static QHash<QString, QStringList> sColumnas;
-        const QString logica = punto > 0 ? tabla.left(punto) : c.LogicalDatabase();
-        const QString clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'/' + logica.toUpper() + u'.'
-                              + tabla.mid(punto + 1).toUpper();
         QStringList nombres;
-        if (!c.InTransaction()) {
-            for (const fw::db::TColumnInfo& col : c.TableCatalog(logica, tabla.mid(punto + 1)).Columns)
-                nombres << col.Name;
-        } else {
-            nombres = sColumnas.value(clave);
-            if (nombres.isEmpty())
-                for (const fw::db::TColumnInfo& col : c.Dialect().Columns(c, logica, tabla.mid(punto + 1)))
-                    nombres << col.Name;
-        }
-        sColumnas.insert(clave, nombres);
+        for (const fw::db::TColumnInfo& col : ColumnasTablaFactura(c, tabla))
+            nombres << col.Name;
         if (!nombres.isEmpty()) {
             bool hallada = false;
             const bool leida = c.ReadRows(
@@ -511,7 +540,7 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
             if (leida)
                 return recordar(hallada);
             // A table changed since its columns were read: read it whole.
-            sColumnas.remove(clave);
+            OlvidarColumnasTablaFactura(c, tabla);
         }
     }
     std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);

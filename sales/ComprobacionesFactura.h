@@ -4,6 +4,7 @@
 // installs, the markup of a finding line and the temporary tables named in
 // the options.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -11,6 +12,7 @@ class QSqlRecord;
 
 namespace fw::db {
 class TDbConnection;
+struct TColumnInfo;
 }
 
 // What the reports say when the installation lacks a tax authority's
@@ -41,6 +43,13 @@ QString OpcionFactura(const QString& Opciones, const QString& Clave, const QStri
 // digits and "_"), perhaps qualified by its database as working tables
 // are: it is written into statements, so nothing else passes.
 bool EsNombreTablaFactura(const QString& Nombre);
+// The columns of a table (perhaps qualified by its database) as the
+// connection's catalog gives them; while a transaction is open (the
+// invoicing lock on SQLite is one) as last read on that connection, so that
+// a run that writes the same table for every note reads them once. Empty
+// when the table is not there. A statement that fails on them forgets them.
+QList<fw::db::TColumnInfo> ColumnasTablaFactura(fw::db::TDbConnection& c, const QString& Tabla);
+void OlvidarColumnasTablaFactura(fw::db::TDbConnection& c, const QString& Tabla);
 // The first row of a statement by column name; false when none. "SELECT *
 // FROM <table> …" is read with the table's columns named.
 bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila);

@@ -6,12 +6,14 @@
 #include "sales/ComprobacionesFactura.h"
 #include "sales/TMDFacturacion.h"
 
+#include "data/ContextoDatos.h"
 #include "data/FuncionesBaseDatos.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "helpers/FuncionesGenerales.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/LimitesCampo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ValoresLeidos.h"
@@ -90,6 +92,96 @@ QString FuncionDeNumero(const QList<TSerieNum>& Series, qlonglong Numero)
     return elegida ? elegida->Funcion : QString();
 }
 
+// A value as a field of kind Tipo takes it through SetValue: a text given
+// for a field of another kind is read as the user's text.
+QVariant ValorComoCampo(const QVariant& Valor, fw::db::TColumnKind Tipo)
+{
+    if (!Valor.isValid() || Valor.isNull())
+        return QVariant();
+    if (Valor.typeId() == QMetaType::QString && Tipo != fw::db::TColumnKind::Text
+        && Tipo != fw::db::TColumnKind::Memo && Tipo != fw::db::TColumnKind::Unknown)
+        return fw::dataset::TField::ValorDeTextoTipo(Valor.toString(), Tipo);
+    return Valor;
+}
+
+// Whether a value keeps its column's limits (the text's length, the
+// integer kinds' ranges), as a field of the keyed table checks them.
+bool DentroDeLimites(const QVariant& Valor, const fw::db::TColumnInfo& Columna)
+{
+    if (!Valor.isValid() || Valor.isNull())
+        return true;
+    using fw::db::TColumnKind;
+    if (Columna.Kind == TColumnKind::Text && Columna.Size > 0) {
+        const QString texto = Valor.typeId() == QMetaType::QString
+                                  ? Valor.toString()
+                                  : fw::dataset::TField::TextoDeValor(Valor, Columna.Kind);
+        return fw::dataset::LongitudCaracteres(texto) <= Columna.Size;
+    }
+    if (Columna.Kind != TColumnKind::SmallInt && Columna.Kind != TColumnKind::Integer)
+        return true;
+    bool numero = false;
+    const double n = Valor.toDouble(&numero);
+    if (!numero)
+        return true;
+    return Columna.Kind == TColumnKind::SmallInt
+               ? n >= fw::dataset::kMinimoSmallInt && n <= fw::dataset::kMaximoSmallInt
+               : n >= fw::dataset::kMinimoInteger && n <= fw::dataset::kMaximoInteger;
+}
+
+// The invoice's row as the keyed table's insert writes it: each field of
+// the record read as its column's kind reads a text, NumeroFactura, and
+// the date and time when given; a null text goes as '', a null number as
+// 0, any other null is left to the table's default. False when the row
+// must go through the keyed table instead, which tells the same failure as
+// before: the history of accesses on, the table's columns unknown, a text
+// that is no value of its kind, a value beyond its column's limits.
+bool FilaInsercionFactura(fw::db::TDbConnection& C, const QHash<QString, QString>& Campos, qlonglong Numero,
+                          const QDateTime* Ahora, QString& Sql, QVariantList& Valores)
+{
+    const TContextoDatos* contexto = ContextoDatos();
+    if (contexto && contexto->RegistroAccesosActivado && contexto->RegistroAccesosActivado())
+        return false;
+    const QList<fw::db::TColumnInfo> columnas = ColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+    if (columnas.isEmpty())
+        return false;
+    QString nombres, marcas;
+    Valores.clear();
+    try {
+        for (const fw::db::TColumnInfo& col : columnas) {
+            const QString nombre = col.Name.toUpper();
+            QVariant v;
+            if (nombre == QLatin1String("NUMEROFACTURA")) {
+                v = ValorComoCampo(Numero, col.Kind);
+            } else if (Ahora && nombre == QLatin1String("FECHA")) {
+                v = ValorComoCampo(QDateTime(Ahora->date(), QTime(0, 0)), col.Kind);
+            } else if (Ahora && nombre == QLatin1String("HORA")) {
+                const QTime t = Ahora->time();
+                v = ValorComoCampo(QTime(t.hour(), t.minute(), t.second()), col.Kind);
+            } else {
+                const auto texto = Campos.constFind(nombre);
+                if (texto != Campos.cend())
+                    v = fw::dataset::TField::ValorDeTextoTipo(*texto, col.Kind);
+            }
+            if (!DentroDeLimites(v, col))
+                return false;
+            v = fw::db::ValorNeutroEscritura(v, col.Kind);
+            if (!v.isValid() || v.isNull())
+                continue;
+            if (!nombres.isEmpty()) {
+                nombres += u',';
+                marcas += u',';
+            }
+            nombres += col.Name;
+            marcas += u'?';
+            Valores << v;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    Sql = QStringLiteral("INSERT INTO FACTURA (") + nombres + QStringLiteral(") VALUES (") + marcas + u')';
+    return true;
+}
+
 // Inserts the invoice, its number drawn or given; the number, or 0 with
 // Resultado the error. The insert is one transaction level, open on return
 // when the number is given back (the caller commits or rolls it back).
@@ -103,14 +195,17 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
     const bool terceros = campos.value(QStringLiteral("ESFACTURATERCEROS")).trimmed() == QLatin1String("SI");
     const QString sinNumero = QStringLiteral("Error: No se ha podido determinar un número de factura para la serie ")
                               + QString::number(Serie) + u'.';
+    // The keyed table, opened only for a row that cannot be written bound.
     TZRBTable tabla;
     tabla.SetConexionDirecta(&C);
     tabla.SetTableName(QStringLiteral("FACTURA"));
-    try {
-        tabla.Open();
-    } catch (const std::exception& e) {
-        Resultado = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
-        return 0;
+    if (ColumnasTablaFactura(C, QStringLiteral("FACTURA")).isEmpty()) {
+        try {
+            tabla.Open();
+        } catch (const std::exception& e) {
+            Resultado = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
+            return 0;
+        }
     }
     qlonglong numero = 0;
     for (int intento = 1;; ++intento) {
@@ -131,7 +226,27 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
             return 0;
         }
         fw::db::TDbError fallo;
-        try {
+        // The row bound, as one statement kept for the run; through the
+        // keyed table when it cannot be written so.
+        const bool conFecha = encadenada && !Preparada && !terceros && !(FechaArt17Propia && funcion == kArt17);
+        const QDateTime ahora = conFecha ? C.ServerNow() : QDateTime();
+        QString sql;
+        QVariantList valores;
+        bool porTabla = true;
+        if (FilaInsercionFactura(C, campos, numero, conFecha ? &ahora : nullptr, sql, valores)) {
+            if (C.ReadRows(sql, valores, 0, [](const QVariant*) { }, &fallo))
+                return numero;
+            // A number taken is told below; any other failure may be a
+            // table changed since its columns were read: they are read
+            // again, and the row goes through the keyed table, which tells
+            // its own failure.
+            porTabla = fallo.Class != fw::db::TDbErrorClass::KeyViolation;
+            if (porTabla)
+                OlvidarColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+        }
+        if (porTabla) try {
+            if (!tabla.Active())
+                tabla.Open();
             tabla.Append();
             for (fw::dataset::TField* f : tabla.Fields()) {
                 const auto valor = campos.constFind(f->FieldName().toUpper());
@@ -139,8 +254,7 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
                     f->SetAsString(*valor);
             }
             tabla.FieldByName(QStringLiteral("NumeroFactura"))->SetValue(numero);
-            if (encadenada && !Preparada && !terceros && !(FechaArt17Propia && funcion == kArt17)) {
-                const QDateTime ahora = C.ServerNow();
+            if (conFecha) {
                 tabla.FieldByName(QStringLiteral("Fecha"))->SetValue(QDateTime(ahora.date(), QTime(0, 0)));
                 tabla.FieldByName(QStringLiteral("Hora"))->SetValue(QTime(ahora.time().hour(), ahora.time().minute(),
                                                                           ahora.time().second()));
@@ -355,10 +469,10 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
                 anterior = n;
         }))
         return false;
-    return c
-        ->Exec(QStringLiteral("UPDATE FACTURA SET NumeroFacturaAnterior = ? WHERE NumeroFactura = ?"),
-               {anterior > 0 ? QVariant(anterior) : QVariant(QMetaType::fromType<qlonglong>()), NumeroFactura})
-        .Ok();
+    // Kept prepared by the connection: the same text for every invoice.
+    return c->ReadRows(QStringLiteral("UPDATE FACTURA SET NumeroFacturaAnterior = ? WHERE NumeroFactura = ?"),
+                       {anterior > 0 ? QVariant(anterior) : QVariant(QMetaType::fromType<qlonglong>()), NumeroFactura},
+                       0, [](const QVariant*) { });
 }
 
 int TMDFacturacion::GetSerieFacturaAlbaran(int NumeroAlbaran)

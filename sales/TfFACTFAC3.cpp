@@ -332,39 +332,54 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
         return false;
     bool correcto = true;
     QString tipoPortes;
-    QDateTime fecha;
+    fFacturaNoGrabada = false;
+    // An invoice's row is written with its first note's data in the same
+    // insert; it stays unwritten (in insert) from its own row to that note's.
+    const auto grabarPendiente = [&] {
+        if (TMPFactura->State() != fw::dataset::TDataSetState::dsInsert)
+            return true;
+        const qlonglong factura = static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura")));
+        try {
+            TMPFactura->Post();
+            return true;
+        } catch (const std::exception& e) {
+            AvisarFacturaNoGrabada(factura, e);
+            fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+            return false;
+        }
+    };
     Temporal->First();
     while (!Temporal->Eof()) {
         const qlonglong factura = static_cast<qlonglong>(Num(*Temporal, QStringLiteral("NumeroFactura")));
         const int albaran = static_cast<int>(Num(*Temporal, QStringLiteral("NumeroAlbaran")));
         const int linea = static_cast<int>(Num(*Temporal, QStringLiteral("Linea")));
+        if (albaran != 0 && linea == 0) {
+            PrepararNota(albaran, factura, tipoPortes);
+            if (std::exchange(fFacturaNoGrabada, false)) {
+                correcto = false;
+                break;
+            }
+        } else if (!grabarPendiente()) {
+            correcto = false;
+            break;
+        }
         if (albaran == 0) {
             tipoPortes.clear();
             try {
-                TMPFactura->Append();
-                Poner(*TMPFactura, QStringLiteral("NumeroFactura"), factura);
-                Poner(*TMPFactura, QStringLiteral("CodigoCliente"), Num(*Temporal, QStringLiteral("CodigoClienteFactura")));
-                Poner(*TMPFactura, QStringLiteral("ImporteBruto"), 0);
-                for (const char* campo : {"Contabilizada", "ContabilizadaComisiones", "EnviadaEMail", "Anticipo"})
-                    Poner(*TMPFactura, QLatin1String(campo), QStringLiteral("NO"));
-                Poner(*TMPFactura, QStringLiteral("EmpresaContable"), EmpresaContable);
-                Poner(*TMPFactura, QStringLiteral("NumeroFacturaReal"), 0);
-                TMPFactura->Post();
+                NuevaFacturaPreparada(factura, Num(*Temporal, QStringLiteral("CodigoClienteFactura")));
             } catch (const std::exception& e) {
-                MensajeAviso(QStringLiteral("¡La factura ") + QString::number(factura)
-                             + QStringLiteral(" no ha podido ser grabada!. Asegúrese de que no hay otro proceso de "
-                                              "facturación activo. Motivo: ")
-                             + QString::fromUtf8(e.what()));
+                AvisarFacturaNoGrabada(factura, e);
                 fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
                 correcto = false;
                 break;
             }
-        } else if (linea == 0)
-            PrepararNota(albaran, factura, tipoPortes);
-        else
+        } else if (linea != 0) {
             PrepararLinea(albaran, linea, factura);
+        }
         Temporal->Next();
     }
+    if (correcto && !grabarPendiente())
+        correcto = false;
     // The prepared lines written by the server are read again at the
     // table's next move.
     if (std::exchange(fLineasCopiadas, false))
@@ -381,17 +396,59 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     return correcto;
 }
 
+void TfFACTFAC3::NuevaFacturaPreparada(qlonglong NumeroFactura, double ClienteFactura)
+{
+    TMPFactura->Append();
+    Poner(*TMPFactura, QStringLiteral("NumeroFactura"), NumeroFactura);
+    Poner(*TMPFactura, QStringLiteral("CodigoCliente"), ClienteFactura);
+    Poner(*TMPFactura, QStringLiteral("ImporteBruto"), 0);
+    for (const char* campo : {"Contabilizada", "ContabilizadaComisiones", "EnviadaEMail", "Anticipo"})
+        Poner(*TMPFactura, QLatin1String(campo), QStringLiteral("NO"));
+    Poner(*TMPFactura, QStringLiteral("EmpresaContable"), EmpresaContable);
+    Poner(*TMPFactura, QStringLiteral("NumeroFacturaReal"), 0);
+}
+
+void TfFACTFAC3::AvisarFacturaNoGrabada(qlonglong NumeroFactura, const std::exception& Motivo)
+{
+    fFacturaNoGrabada = true;
+    MensajeAviso(QStringLiteral("¡La factura ") + QString::number(NumeroFactura)
+                 + QStringLiteral(" no ha podido ser grabada!. Asegúrese de que no hay otro proceso de "
+                                  "facturación activo. Motivo: ")
+                 + QString::fromUtf8(Motivo.what()));
+}
+
 bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes)
 {
+    // The invoice's row not written yet takes the note's data in its insert.
+    const bool nueva = TMPFactura->State() == fw::dataset::TDataSetState::dsInsert
+                       && static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura"))) == NumeroFactura;
+    // The row as it was before the note, written alone when the note's
+    // data cannot go in with it.
+    const auto sinNota = [&] {
+        if (!nueva)
+            return false;
+        try {
+            TMPFactura->Post();
+        } catch (const std::exception& e) {
+            AvisarFacturaNoGrabada(NumeroFactura, e);
+            fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+        }
+        return false;
+    };
     QSqlRecord a;
-    if (!Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a)
-        || !TMPFactura->FindKey({NumeroFactura}))
+    if (!Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a))
+        return sinNota();
+    if (!nueva && (TMPFactura->State() == fw::dataset::TDataSetState::dsInsert || !TMPFactura->FindKey({NumeroFactura})))
         return false;
     // Charges and advances go only with a note's first invoice: once one of
     // its lines was invoiced they were invoiced with it.
     const bool primeraFactura = !TMDFacturacion::TieneLineaFacturada(NumeroAlbaran);
+    // The fields the invoice's own row was given, to be given again when
+    // the note's data cannot go in with it.
+    const double clienteNueva = nueva ? Num(*TMPFactura, QStringLiteral("CodigoCliente")) : 0;
     try {
-        TMPFactura->Edit();
+        if (!nueva)
+            TMPFactura->Edit();
         auto copiar = [&](const char* Campo) { Poner(*TMPFactura, QLatin1String(Campo), De(a, QLatin1String(Campo))); };
         if (FechaFacturacion == QLatin1String("Fecha Albaran")) {
             copiar("Fecha");
@@ -470,6 +527,18 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
         return true;
     } catch (const std::exception&) {
         fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
+        if (nueva) {
+            // The invoice's row stands without the note's data, as when it
+            // was written before them.
+            try {
+                NuevaFacturaPreparada(NumeroFactura, clienteNueva);
+            } catch (const std::exception& e) {
+                AvisarFacturaNoGrabada(NumeroFactura, e);
+                fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+                return false;
+            }
+            return sinNota();
+        }
         return false;
     }
 }
@@ -532,7 +601,8 @@ bool TfFACTFAC3::CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactu
     }
     if (fMarcaCopiaLinea != marca)
         return false;
-    return c->Exec(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea}).Ok();
+    // Kept prepared by the connection: the same text for every line.
+    return c->ReadRows(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea}, 0, [](const QVariant*) { });
 }
 
 void TfFACTFAC3::PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)

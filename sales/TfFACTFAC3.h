@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <exception>
 
 class TZRBTable;
 namespace fw::dataset {
@@ -99,6 +100,11 @@ public:
 private:
     bool Totalizar(const QString& Opciones, bool IVAIncluido);
     bool PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes);
+    // A prepared invoice's own row, in insert (not written yet); the
+    // warning when it cannot be written, which stops the preparation.
+    void NuevaFacturaPreparada(qlonglong NumeroFactura, double ClienteFactura);
+    void AvisarFacturaNoGrabada(qlonglong NumeroFactura, const std::exception& Motivo);
+    bool fFacturaNoGrabada = false;
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
     bool CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
     void EscribirSeleccion(const QList<QVariantList>& Filas);

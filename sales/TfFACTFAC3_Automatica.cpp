@@ -335,12 +335,24 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                               p.Lineas.append({static_cast<int>(fw::db::NumeroDeValor(v[0])),
                                                static_cast<int>(fw::db::NumeroDeValor(v[1]))});
                           });
-    // The working tables take the numbers given.
+    // The working tables take the numbers given: one kept statement a
+    // prepared invoice, the table read again at its next move; row by row
+    // through the table when the statement cannot be run.
     const auto anotar = [&] {
-        for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next())
-            for (const TPreparada& p : preparadas)
-                if (p.Provisional == static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFactura"))))
-                    PonerReal(*TMPFactura, p.Real);
+        bool escritas = true;
+        for (const TPreparada& p : preparadas)
+            escritas = escritas
+                       && c->ReadRows(QStringLiteral("UPDATE ") + NombreTMPFactura()
+                                          + QStringLiteral(" SET NumeroFacturaReal = ? WHERE NumeroFactura = ?"),
+                                      {p.Real, p.Provisional}, 0, [](const QVariant*) { });
+        if (escritas) {
+            TMPFactura->CancelRange();
+        } else {
+            for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next())
+                for (const TPreparada& p : preparadas)
+                    if (p.Provisional == static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFactura"))))
+                        PonerReal(*TMPFactura, p.Real);
+        }
         TMPFactura->First();
     };
     TBloqueoFacturacion bloqueo;
@@ -384,10 +396,14 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
         // The lines: each one found not invoiced yet, and marked.
         if (fallo.isEmpty()) {
             for (const auto& [albaran, linea] : p.Lineas) {
-                const fw::db::TDbResult marca = c->Exec(
-                    QStringLiteral("UPDATE LALBARAN SET NumeroFactura = ? WHERE NumeroAlbaran = ? AND Linea = ? AND "
-                                   "NumeroFactura = 0"),
-                    {numero, albaran, linea});
+                // Kept prepared by the connection; the rows it marked told
+                // back by the statement itself.
+                fw::db::TDbResult marca;
+                marca.RowsAffected = 0;
+                c->ReadRows(QStringLiteral("UPDATE LALBARAN SET NumeroFactura = ? WHERE NumeroAlbaran = ? AND Linea = ? "
+                                           "AND NumeroFactura = 0 RETURNING Linea"),
+                            {numero, albaran, linea}, 0, [&](const QVariant*) { ++marca.RowsAffected; },
+                            &marca.Error);
                 if (!marca.Ok() || marca.RowsAffected != 1) {
                     fallo = QStringLiteral("Error: ¡El albarán ") + QString::number(albaran)
                             + QStringLiteral(" no ha podido ser marcado con la factura ") + QString::number(numero)

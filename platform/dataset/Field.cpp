@@ -391,17 +391,22 @@ QString TField::DisplayText() const
 
 QVariant TField::ValorDeTexto(const QString& Texto) const
 {
+    return ValorDeTextoTipo(Texto, dataType_);
+}
+
+QVariant TField::ValorDeTextoTipo(const QString& Texto, TColumnKind Tipo)
+{
     const QString t = Texto.trimmed();
-    if (dataType_ == TColumnKind::Text || dataType_ == TColumnKind::Memo || dataType_ == TColumnKind::Unknown)
+    if (Tipo == TColumnKind::Text || Tipo == TColumnKind::Memo || Tipo == TColumnKind::Unknown)
         return Texto.isEmpty() ? QVariant() : QVariant(Texto);
-    if (dataType_ == TColumnKind::Blob)
+    if (Tipo == TColumnKind::Blob)
         return Texto.isEmpty() ? QVariant() : QVariant(Texto.toUtf8());
     if (t.isEmpty())
         return QVariant();
     auto refusar = [&](const QString& Que) -> QVariant {
         throw TDataSetError(QStringLiteral("'") + Texto + QStringLiteral("' no es ") + Que);
     };
-    switch (dataType_) {
+    switch (Tipo) {
     case TColumnKind::Integer:
     case TColumnKind::SmallInt:
     case TColumnKind::BigInt: {
@@ -422,7 +427,7 @@ QVariant TField::ValorDeTexto(const QString& Texto) const
         QDateTime fh;
         if (!LeerFechaHora(t, fh))
             return refusar(QStringLiteral("una fecha y hora válida"));
-        return dataType_ == TColumnKind::Time ? QVariant(fh.time()) : QVariant(fh);
+        return Tipo == TColumnKind::Time ? QVariant(fh.time()) : QVariant(fh);
     }
     case TColumnKind::Boolean: {
         const QString m = t.toUpper();

@@ -105,6 +105,10 @@ public:
 
     // The text of a value of a given kind, as AsString gives it.
     static QString TextoDeValor(const QVariant& Valor, fw::db::TColumnKind Tipo);
+    // The value SetAsString gives a field of kind Tipo for Texto (refused
+    // with the same message when it is no value of the kind): for a writer
+    // that binds a row's texts without a dataset.
+    static QVariant ValorDeTextoTipo(const QString& Texto, fw::db::TColumnKind Tipo);
 
     QString DisplayLabel; // caption of the column; the field name at first
     bool Visible = true;

@@ -412,6 +412,9 @@ struct TPgParamTexts {
     // buffer; false (nothing appended) for anything else.
     bool EscribirCorto(const QVariant& v)
     {
+        // A null of a number's type is NULL, not the 0 its value reads.
+        if (TDialect::IsNullValue(v))
+            return false;
         switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong: {

@@ -457,11 +457,17 @@ bool TSqliteSession::Run(const QString& sql, const QVariantList& params, TDbErro
     sqlite3_stmt*& stmt = rawStatements_[sql];
     if (!stmt) {
         if (rawStatements_.size() > 64) {
-            // Past the limit the kept ones go, rather than keep every text.
-            for (auto& [text, kept] : rawStatements_)
-                if (kept != stmt)
-                    sqlite3_finalize(kept);
-            rawStatements_.clear();
+            // Past the limit the kept ones go, rather than keep every text;
+            // those whose rows are being read (this statement is run from
+            // their rows) stay until they are done.
+            for (auto it = rawStatements_.begin(); it != rawStatements_.end();) {
+                if (std::find(rawInUse_.begin(), rawInUse_.end(), it->second) != rawInUse_.end()) {
+                    ++it;
+                    continue;
+                }
+                sqlite3_finalize(it->second);
+                it = rawStatements_.erase(it);
+            }
             return Run(sql, params, error, onStart, onRow);
         }
         const QByteArray text = sql.toUtf8();
@@ -496,13 +502,16 @@ bool TSqliteSession::Run(const QString& sql, const QVariantList& params, TDbErro
     }
     onStart(st);
     int rc;
+    rawInUse_.push_back(st);
     try {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             onRow(st);
     } catch (...) {
+        rawInUse_.pop_back();
         sqlite3_reset(st);
         throw;
     }
+    rawInUse_.pop_back();
     // Reset at once: a statement left running would keep a read open on
     // the file and stop other connections from writing.
     sqlite3_reset(st);

@@ -5,6 +5,7 @@
 #include "platform/db/DbSession.h"
 
 #include <map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -68,6 +69,9 @@ private:
     // <schema>.schema_version" per logical database.
     std::map<QString, sqlite3_stmt*> versionStatements_;
     std::map<QString, sqlite3_stmt*> rawStatements_;
+    // The kept statements whose rows are being read (a statement run from
+    // another's rows nests): never finalized while they are.
+    std::vector<sqlite3_stmt*> rawInUse_;
     // What the catalog's version of a logical database was made from: the
     // file's data version when it was last asked (the engine's own counter
     // of changes to the file, by this or any other connection, read without

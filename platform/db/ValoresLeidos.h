@@ -37,4 +37,10 @@ inline QDateTime FechaDeValor(const QVariant& Valor)
 // their ISO text); null or not a time gives the empty (invalid) time.
 QTime HoraDeValor(const QVariant& Valor);
 
+enum class TColumnKind;
+// The value a row's insert writes for a field of kind Tipo: an empty text
+// field the empty text, an empty number 0; empty dates stay null (the empty
+// date is null in the database).
+QVariant ValorNeutroEscritura(const QVariant& Valor, TColumnKind Tipo);
+
 } // namespace fw::db

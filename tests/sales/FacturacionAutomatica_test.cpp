@@ -6,6 +6,7 @@
 // tax authority the invoice is signed inside its transaction and sent after.
 #include "tests/sales/FacturacionAutomaticaFixture.h"
 
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "platform/db/InsercionFilas.h"
 
 namespace facturacionAutomaticaTest {
@@ -300,4 +301,56 @@ TEST_F(FacturacionAutomaticaTest, EachRunReadsTheNoteAndTheCustomerAsTheyStandAn
     EXPECT_EQ(Consulta("SELECT Nombre, Direccion, TotalFactura FROM FACTURA WHERE NumeroFactura = 500002"),
               "Sede|Calle 2|7");
     EXPECT_EQ(Trabajo("SELECT COUNT(*) FROM " + fac.NombreTMPLAlbaran()), "1");
+}
+
+TEST_F(FacturacionAutomaticaTest, TheInvoiceRowIsWrittenBoundWithTheValuesAndDefaultsOfTheKeyedTable)
+{
+    // Two notes alike but for their number, with empty texts, numbers and
+    // dates among the fields the invoice takes from them.
+    for (int nota : {121, 122}) {
+        Nota(nota);
+        Sql("UPDATE ALBARAN SET RazonSocial = NULL, DtoPPago = NULL, Cambio = 1.5, Provincia = '', "
+            "NumeroFacturaRectificada = NULL, PorcentajeRetencionIRPF = 0 WHERE NumeroAlbaran = ?",
+            {nota});
+        Linea(nota, 1, 10.25, 21);
+        Linea(nota, 2, 3.1, 10);
+    }
+    // The first through the keyed table (the history of accesses on takes
+    // that road), the second bound.
+    ConfiguracionAplicacion().RegistroAccesosActivado = true;
+    QString msg;
+    const qlonglong primera = Facturar(121, msg);
+    ConfiguracionAplicacion().RegistroAccesosActivado = false;
+    ASSERT_EQ(primera, 500001) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM REGACCES WHERE NombreTabla = 'FACTURA' AND Accion = 'Alta'"), "1");
+    const qlonglong segunda = Facturar(122, msg);
+    ASSERT_EQ(segunda, 500002) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM REGACCES WHERE NombreTabla = 'FACTURA'"), "1");
+
+    // Every column alike, a null told from an empty text or a 0, but the
+    // number and the link to the invoice before.
+    QStringList columnas;
+    for (const fw::db::TColumnInfo& col : C().TableCatalog(C().LogicalDatabase(), "FACTURA").Columns)
+        if (col.Name.compare("NumeroFactura", Qt::CaseInsensitive) != 0
+            && col.Name.compare("NumeroFacturaAnterior", Qt::CaseInsensitive) != 0)
+            columnas << col.Name;
+    ASSERT_GT(columnas.size(), 80);
+    const auto fila = [&](qlonglong Numero) {
+        QStringList valores;
+        C().ReadRows("SELECT " + columnas.join(", ") + " FROM FACTURA WHERE NumeroFactura = ?", {Numero},
+                     static_cast<int>(columnas.size()), [&](const QVariant* v) {
+                         for (int i = 0; i < columnas.size(); ++i)
+                             valores << columnas[i] + u'='
+                                            + (v[i].isNull() ? QStringLiteral("<nulo>") : u'\'' + v[i].toString() + u'\'');
+                     });
+        return valores;
+    };
+    const QStringList porTabla = fila(primera);
+    ASSERT_EQ(porTabla.size(), columnas.size());
+    EXPECT_EQ(fila(segunda), porTabla);
+    // What the two roads share is what the run means to write.
+    for (const char* esperado : {"RazonSocial=''", "DtoPPago='0'", "Cambio='1.5'", "Contabilizada='NO'",
+                                 "FechaOperacion=<nulo>"})
+        EXPECT_TRUE(porTabla.contains(QLatin1String(esperado))) << esperado << "\n" << Lista(porTabla);
+    EXPECT_EQ(Consulta("SELECT NumeroFacturaAnterior FROM FACTURA WHERE NumeroFactura = 500002"), "500001");
 }

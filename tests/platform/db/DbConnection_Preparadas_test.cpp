@@ -236,6 +236,35 @@ TEST(DbConnectionPreparadas, NullAndEmptyTextsAndNumbersBindAlikeOnBothEngines)
                             {QString()}, 1, [&](const QVariant* v) { ids << v[0].toInt(); }));
     EXPECT_EQ(ids, QList<int>{1});
     EXPECT_EQ(c->Scalar("SELECT SUM(NUM) FROM VAL WHERE NUM > ?", {QVariant(2.0f)}).toDouble(), 9.5);
+    // A null of a whole number's type, through a kept statement, is NULL
+    // (not the 0 its value reads), as through QtSql.
+    for (const QMetaType tipo : {QMetaType::fromType<qlonglong>(), QMetaType::fromType<int>()}) {
+        ASSERT_TRUE(c->ReadRows("UPDATE VAL SET NUM = ? WHERE ID = ?", {QVariant(tipo), 2}, 0, [](const QVariant*) { }));
+        EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM VAL WHERE ID = 2 AND NUM IS NULL").toInt(), 1) << tipo.name();
+        PreparadasExec(*c, "UPDATE VAL SET NUM = 7 WHERE ID = 2");
+    }
+}
+
+// A statement read row by row while each row runs many other texts, more
+// than the connection keeps: the statement being read stays, every row comes.
+TEST(DbConnectionPreparadas, AStatementBeingReadOutlivesTheKeptTextsThatGo)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    PreparadasExec(*c, QStringLiteral("CREATE TABLE ANID (ID %1 NOT NULL PRIMARY KEY)")
+                           .arg(c->Dialect().ColumnType(TColumnKind::Integer)));
+    PreparadasExec(*c, "INSERT INTO ANID (ID) VALUES (1), (2), (3)");
+    QList<int> ids;
+    int interiores = 0;
+    ASSERT_TRUE(c->ReadRows("SELECT ID FROM ANID ORDER BY ID", {}, 1, [&](const QVariant* v) {
+        ids << v[0].toInt();
+        for (int k = 0; k < 80; ++k)
+            c->ReadRows(QStringLiteral("SELECT COUNT(*) + %1 FROM ANID WHERE ID >= ?").arg(k * 10 + ids.size()),
+                        {v[0]}, 1, [&](const QVariant*) { ++interiores; });
+    }));
+    EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(interiores, 240);
 }
 
 // Whole numbers and texts bound to a kept statement find their rows, each
