@@ -1,5 +1,6 @@
 // The two delivery schedule printouts opened as the user opens them and
-// printed into a PDF on the demo templates, read back by pdftotext: the
+// printed into a PDF on the demo templates, read back by pdftotext (and
+// on the templates a new company starts with, without the demo's): the
 // document (only overdue and urgent lines, the overdue quantity, the
 // article on the first line of a run), the comparison with the orders
 // (order lines between two schedule dates, the quantity on a schedule date,
@@ -7,6 +8,7 @@
 // run, the presets and the tables the templates read as their frozen
 // definitions say.
 #include "app/RegistroPrograma.h"
+#include "data/CompletarEstructura.h"
 #include "data/PuertaPantallas.h"
 #include "edi/orders/TfODETLDCP.h"
 #include "edi/orders/TfODETLDEL.h"
@@ -241,6 +243,75 @@ TEST_F(ListadosDELINSTest, TheTablesAreThoseTheFrozenDefinitionsGive)
         impresion.Temporal->Close();
         impresion.Temporal->DeleteTable();
     }
+}
+
+// A company made without the demo rows: its table of templates as the
+// structure files make it, with the templates a new company starts with.
+class ListadosDELINSInicialesTest : public ListadosDELINSTest {
+protected:
+    void SetUp() override
+    {
+        ListadosDELINSTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Sql(QStringLiteral("DROP TABLE IMPRESO"));
+        static const char* const kTablas[] = {"IMPRESO"};
+        CompletarTablasEmpresa(kTablas);
+    }
+    // The templates of a type the window offers, and the one it chose.
+    static QStringList Ofrecidas(TfListadoDELINS* Form)
+    {
+        QStringList r;
+        for (int i = 0; i < Form->EditFormatoImpreso->count(); ++i)
+            r << Form->EditFormatoImpreso->itemData(i).toString();
+        return r;
+    }
+};
+
+TEST_F(ListadosDELINSInicialesTest, TheDocumentPrintsOnTheTemplateANewCompanyHas)
+{
+    auto* form = Abrir<TfODETLDEL>("TfODETLDEL", "fODETLDEL");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(Ofrecidas(form), QStringList{QStringLiteral("MENSAJEDELINS")});
+    EXPECT_EQ(form->EditFormatoImpreso->currentData().toString(), QStringLiteral("MENSAJEDELINS"));
+    form->DesdeNumeroMensaje->setText(QStringLiteral("M1"));
+    form->HastaNumeroMensaje->setText(QStringLiteral("M1"));
+    Limpiar();
+    const QStringList texto = Listar(form);
+    ASSERT_FALSE(texto.isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+    EXPECT_TRUE(texto.contains(QStringLiteral("MENSAJE EDI DE PEDIDO DE CLIENTE"))) << Lista(texto);
+    EXPECT_FALSE(texto.filter(QRegularExpression(QStringLiteral("^Nº Mensaje: M1\\b"))).isEmpty()) << Lista(texto);
+    EXPECT_FALSE(texto.filter(QRegularExpression(QStringLiteral("\\bPágina 1$"))).isEmpty()) << Lista(texto);
+    // The overdue line with its alternative code, article, date, quantity,
+    // type and the quantity the orders still owe; the next of the run.
+    EXPECT_EQ(FilasLineas(texto).mid(0, 4),
+              (QStringList{QStringLiteral("P1 X-A A Artículo A 10/03/2026 10 3 - Atrasado 6"),
+                           QStringLiteral("20/03/2026 20"), QStringLiteral("27/03/2026 30"),
+                           QStringLiteral("P1 X-B B Artículo B 20/03/2026 5 4 - Entrega Urgente")}))
+        << Lista(texto);
+}
+
+TEST_F(ListadosDELINSInicialesTest, TheComparisonPrintsOnTheTemplateANewCompanyHas)
+{
+    SeleccionInicialDELINS() = {QStringLiteral("M1"), QStringLiteral("M1"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))};
+    auto* form = Abrir<TfODETLDCP>("TfODETLDCP", "fODETLDCP");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(Ofrecidas(form), QStringList{QStringLiteral("MENSAJEDELINSC")});
+    EXPECT_EQ(form->EditFormatoImpreso->currentData().toString(), QStringLiteral("MENSAJEDELINSC"));
+    Limpiar();
+    const QStringList texto = Listar(form);
+    ASSERT_FALSE(texto.isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+    EXPECT_TRUE(texto.contains(QStringLiteral("MENSAJE EDI COMPARADO CON PEDIDOS"))) << Lista(texto);
+    EXPECT_FALSE(texto.filter(QRegularExpression(QStringLiteral("^Nº Mensaje: M1\\b"))).isEmpty()) << Lista(texto);
+    // The order line due before the first date, then the schedule line of
+    // 20 March with the 4 the orders hold for that date.
+    EXPECT_EQ(FilasLineas(texto).mid(0, 5),
+              (QStringList{QStringLiteral("P1 X-A A Artículo A 20/02/2026 6 En Pedido"),
+                           QStringLiteral("10/03/2026 10"), QStringLiteral("15/03/2026 7 En Pedido"),
+                           QStringLiteral("20/03/2026 20 4"), QStringLiteral("27/03/2026 30")}))
+        << Lista(texto);
 }
 
 } // namespace listadosDELINSTest

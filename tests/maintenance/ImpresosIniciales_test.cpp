@@ -79,6 +79,9 @@ const TListadoConPlantilla kListados[] = {
     {"TfPRODLDHR", "fPRODLDHR", "Hoja Ruta", "HOJARUTA", "HOJA DE RUTA", "Tornillo M8", true},
     {"TfFACTLEEN", "fFACTLEEN", "Envio", "ETIQENVIO", "ETIQUETA DE ENVÍO", "Talleres Norte", false},
     {"TfODETLETI", "fODETLETI", "Etiqueta ODETTE", "ETIQODETTE", "ETIQUETA ODETTE", "Talleres Norte", false},
+    {"TfODETLDEL", "fODETLDEL", "Mensaje DELINS", "MENSAJEDELINS", "MENSAJE EDI DE PEDIDO DE CLIENTE", "DF-4471", true},
+    {"TfODETLDCP", "fODETLDCP", "Mensaje DELINS C", "MENSAJEDELINSC", "MENSAJE EDI COMPARADO CON PEDIDOS", "DF-4471",
+     true},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -245,6 +248,13 @@ protected:
             "'Horas', 0.01)");
         Sql("INSERT INTO ODETTE (CodigoEtiqueta, Receptor, NumeroSerie) VALUES ('00000042', 'Talleres Norte', "
             "'00000042')");
+        // A delivery schedule of the customer, due next week.
+        Sql("INSERT INTO DELINS (NumeroMensaje, CodigoCliente, Tipo, FechaMensaje) VALUES ('DF-4471', 7, "
+            "'Pedido Abierto', ?)",
+            {hoy});
+        Sql("INSERT INTO LDELINS (NumeroMensaje, Linea, CodigoDireccionEnvio, CodigoArticulo, Cantidad, "
+            "FechaEntrega) VALUES ('DF-4471', 1, 'P1', 'TORN-8', 120, ?)",
+            {hoy.addDays(7)});
     }
     // Opens the window through the program's launcher, prints it to a PDF without
     // preview and gives the PDF's text.
