@@ -6,6 +6,7 @@
 #include "platform/services/TbcFirmas.h"
 #include "sales/TMDFacturacion.h"
 #include "tax/ticketbai/TMDTicketBAI.h"
+#include "tax/vrq/TMDVRQ.h"
 
 namespace {
 
@@ -38,5 +39,9 @@ void RegistrarModuloTributos()
         if (TMDTicketBAI::EsModoDemoTBAI())
             return true;
         return fw::services::TbcTicketBAI().EsCertificadoTBAIValido(Huella, Caducidad, Motivo);
+    };
+    // The tax agency's certificate the VRQ service is used with.
+    s.EsCertificadoVigenteVRQ = [](const QString& Huella, QDateTime& Caducidad, QString& Motivo) {
+        return TMDVRQ::EsCertificadoValido(Huella, Caducidad, Motivo);
     };
 }

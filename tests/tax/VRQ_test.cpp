@@ -7,7 +7,9 @@
 #include "data/ConfiguracionPrograma.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/SecretosCifrados.h"
+#include "data/TModuloDatosModulo.h"
 #include "helpers/Textos.h"
+#include "tax/RegistroTributos.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,6 +220,16 @@ TEST_F(VRQTest, ElCertificadoCaducadoOAusenteNoEsValido)
     EXPECT_FALSE(TMDVRQ::EsCertificadoValido(QStringLiteral("00112233445566778899AABBCCDDEEFF00112233"), expira,
                                              mensaje));
     EXPECT_EQ(mensaje, "Certificado Expirado o No Válido");
+
+    // The check invoicing asks for, as the program installs it.
+    RegistrarModuloTributos();
+    TModuloDatosModulo::OlvidarCreaciones();
+    const auto& comprobar = TMDFacturacion::ServiciosFiscales().EsCertificadoVigenteVRQ;
+    ASSERT_TRUE(comprobar);
+    mensaje.clear();
+    EXPECT_FALSE(comprobar(caducado, expira, mensaje));
+    EXPECT_EQ(mensaje, "Certificado Expirado o No Válido");
+    EXPECT_TRUE(comprobar(huella, expira, mensaje));
 }
 
 TEST_F(VRQTest, ElInformeDeResultadoMuestraErroresYAvisosConLosTextosEscapados)
