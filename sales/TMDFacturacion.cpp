@@ -223,11 +223,13 @@ bool TMDFacturacion::SerieDeNumero(qlonglong NumeroDocumento, int& Serie, qlongl
 const QStringList& TMDFacturacion::NombresSecretosConfiguracion()
 {
     // The credentials a tax or transport service may be given: passwords,
-    // keys and tokens, whatever section they stand in.
+    // keys, tokens and the service's identifiers of the company and of the
+    // installation, whatever section they stand in.
     static const QStringList nombres{QStringLiteral("Password"),      QStringLiteral("Contrasena"),
                                      QStringLiteral("ClaveAPI"),      QStringLiteral("ApiKey"),
                                      QStringLiteral("Token"),         QStringLiteral("ClaveSecreta"),
-                                     QStringLiteral("ClaveCertificado"), QStringLiteral("PasswordCertificado")};
+                                     QStringLiteral("ClaveCertificado"), QStringLiteral("PasswordCertificado"),
+                                     QStringLiteral("CompanyId"),     QStringLiteral("InstallationId")};
     return nombres;
 }
 

@@ -7,6 +7,7 @@
 #include "sales/TMDFacturacion.h"
 #include "tax/ticketbai/EnvioTicketBAI.h"
 #include "tax/ticketbai/TMDTicketBAI.h"
+#include "tax/vrq/TMDVRQ.h"
 
 namespace {
 
@@ -41,4 +42,8 @@ void RegistrarModuloTributos()
         return fw::services::TbcTicketBAI().EsCertificadoTBAIValido(Huella, Caducidad, Motivo);
     };
     EnvioTicketBAI::InstalarEnvioTicketBAI();
+    // The tax agency's certificate the VRQ service is used with.
+    s.EsCertificadoVigenteVRQ = [](const QString& Huella, QDateTime& Caducidad, QString& Motivo) {
+        return TMDVRQ::EsCertificadoValido(Huella, Caducidad, Motivo);
+    };
 }

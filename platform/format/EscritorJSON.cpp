@@ -1,6 +1,10 @@
 // The ordered JSON writer (EscritorJSON.h).
 #include "platform/format/EscritorJSON.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 #include <stdexcept>
 
 namespace fw {
@@ -104,6 +108,17 @@ TEscritorJSON& TEscritorJSON::Entero(qint64 Valor)
 {
     AntesDeValor();
     fTexto += QByteArray::number(Valor);
+    return *this;
+}
+
+TEscritorJSON& TEscritorJSON::Real(double Valor)
+{
+    AntesDeValor();
+    // The shortest text that reads back as the same number; JSON has no
+    // infinities nor NaN, written as 0.
+    if (!std::isfinite(Valor))
+        Valor = 0;
+    fTexto += QByteArray::number(Valor, 'g', QLocale::FloatingPointShortest);
     return *this;
 }
 

@@ -26,6 +26,8 @@ public:
     TEscritorJSON& CerrarLista();
     TEscritorJSON& Texto(const QString& Valor);
     TEscritorJSON& Entero(qint64 Valor);
+    // A floating number, in the shortest form that reads back the same.
+    TEscritorJSON& Real(double Valor);
     TEscritorJSON& Logico(bool Valor);
     TEscritorJSON& Nulo();
     // A list of texts as one value.

@@ -1,9 +1,13 @@
 // The ordered JSON writer: members in the caller's order, pure ASCII text.
 #include "platform/format/EscritorJSON.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using fw::TEscritorJSON;
 using fw::TextoJSON;
@@ -62,5 +66,26 @@ TEST(EscritorJSONTest, MisplacedNamesAndClosesAreRefused)
         TEscritorJSON j;
         j.Texto("uno");
         EXPECT_THROW(j.Texto("dos"), std::logic_error); // two values at the top
+    }
+}
+
+TEST(EscritorJSONTest, FloatingNumbersReadBackTheSame)
+{
+    struct TCaso {
+        double Valor;
+        const char* Texto;
+    };
+    // The shortest text of each; JSON has no NaN nor infinity: 0.
+    const TCaso casos[] = {{1250.5, "1250.5"}, {0, "0"}, {-0.1, "-0.1"}, {3, "3"},
+                           {1e21, "1e+21"},    {std::numeric_limits<double>::quiet_NaN(), "0"},
+                           {std::numeric_limits<double>::infinity(), "0"}};
+    for (const TCaso& c : casos) {
+        TEscritorJSON j;
+        j.AbrirLista().Real(c.Valor).CerrarLista();
+        EXPECT_EQ(j.Resultado(), QByteArray("[") + c.Texto + "]") << c.Texto;
+        const double leido = QJsonDocument::fromJson(j.Resultado()).array().at(0).toDouble();
+        if (std::isfinite(c.Valor)) {
+            EXPECT_EQ(leido, c.Valor) << c.Texto;
+        }
     }
 }
