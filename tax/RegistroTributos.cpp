@@ -3,7 +3,6 @@
 #include "data/CompletarEstructura.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
-#include "platform/services/TbcFirmas.h"
 #include "sales/TMDFacturacion.h"
 #include "tax/ticketbai/EnvioTicketBAI.h"
 #include "tax/ticketbai/TMDTicketBAI.h"
@@ -37,9 +36,7 @@ void RegistrarModuloTributos()
         return TMDTicketBAI::GetIdentificadorTBAI(NumeroFactura, Identificador, TextoQR);
     };
     s.EsCertificadoValidoTicketBAI = [](const QString& Huella, QDateTime& Caducidad, QString& Motivo) {
-        if (TMDTicketBAI::EsModoDemoTBAI())
-            return true;
-        return fw::services::TbcTicketBAI().EsCertificadoTBAIValido(Huella, Caducidad, Motivo);
+        return EnvioTicketBAI::EsCertificadoValido(Huella, Caducidad, Motivo);
     };
     EnvioTicketBAI::InstalarEnvioTicketBAI();
     // The tax agency's certificate the VRQ service is used with.
