@@ -60,38 +60,51 @@ void LeerSerieNumeroXMLAnterior(const QString& Documento, QString& Serie, QStrin
 // (empty: the company's own), and reads its stored document there.
 bool BuscarAnteriorEn(fw::db::TDbConnection& c, const QString& Base, qlonglong Numero, TFacturaAnterior& Anterior)
 {
-    QString prefijo;
-    if (!Base.isEmpty()) {
-        if (!fw::db::TDbConnection::IsValidLogicalName(Base))
-            return false;
-        // Another company's database is reached as NAME.TABLE; a database
-        // not reachable now (SQLite attaches outside a transaction only) or
-        // without invoices is passed over without a failing statement,
-        // which would spoil the caller's transaction.
-        if (!c.AttachedDatabases().contains(Base.toUpper(), Qt::CaseInsensitive)
-            && c.Engine() == fw::db::TDbEngine::SQLite) {
-            if (c.InTransaction() || !c.DatabaseExists(Base) || !c.Attach(Base))
-                return false;
-        }
-        prefijo = Base + u'.';
-    }
-    const QString base = Base.isEmpty() ? c.LogicalDatabase() : Base;
-    if (c.TableCatalog(base, QStringLiteral("FACTURA")).Columns.isEmpty())
-        return false;
     bool hallada = false;
+    auto leerFactura = [&](const QVariant* v) {
+        hallada = true;
+        const QDateTime f = fw::db::FechaDeValor(v[0]);
+        Anterior.Fecha = fw::EsFechaVacia(f) ? QDate() : f.date();
+        Anterior.Firma = v[1].toString().trimmed();
+        Anterior.NumeroFacturaAuxiliar = v[2].toString().trimmed();
+        Anterior.EsFacturaTerceros = v[3].toString().trimmed();
+    };
+    if (Base.isEmpty()) {
+        // This company's own tables are there: the invoice and its stored
+        // document in one read, without asking the catalogue (which is
+        // never kept inside the invoice's transaction).
+        QByteArray documento;
+        c.ReadRows(QStringLiteral("SELECT F.Fecha, F.FirmaFactura, F.NumeroFacturaAuxiliar, F.EsFacturaTerceros, "
+                                  "B.Objeto FROM FACTURA F LEFT OUTER JOIN BLOBTAB B ON B.NombreTabla = 'FACTURA' AND "
+                                  "B.ClaveTabla = ? AND B.IdObjeto = 'TBAI' WHERE F.NumeroFactura = ?"),
+                   {QString::number(Numero), Numero}, 5, [&](const QVariant* v) {
+                       leerFactura(v);
+                       documento = v[4].toByteArray();
+                   });
+        if (hallada)
+            LeerSerieNumeroXMLAnterior(QString::fromUtf8(documento), Anterior.SerieXML, Anterior.NumXML);
+        return hallada;
+    }
+    if (!fw::db::TDbConnection::IsValidLogicalName(Base))
+        return false;
+    // Another company's database is reached as NAME.TABLE; a database not
+    // reachable now (SQLite attaches outside a transaction only) or without
+    // invoices is passed over without a failing statement, which would
+    // spoil the caller's transaction.
+    if (!c.AttachedDatabases().contains(Base.toUpper(), Qt::CaseInsensitive)
+        && c.Engine() == fw::db::TDbEngine::SQLite) {
+        if (c.InTransaction() || !c.DatabaseExists(Base) || !c.Attach(Base))
+            return false;
+    }
+    const QString prefijo = Base + u'.';
+    if (c.TableCatalog(Base, QStringLiteral("FACTURA")).Columns.isEmpty())
+        return false;
     c.ReadRows(QStringLiteral("SELECT Fecha, FirmaFactura, NumeroFacturaAuxiliar, EsFacturaTerceros FROM ") + prefijo
                    + QStringLiteral("FACTURA WHERE NumeroFactura = ?"),
-               {Numero}, 4, [&](const QVariant* v) {
-                   hallada = true;
-                   const QDateTime f = fw::db::FechaDeValor(v[0]);
-                   Anterior.Fecha = fw::EsFechaVacia(f) ? QDate() : f.date();
-                   Anterior.Firma = v[1].toString().trimmed();
-                   Anterior.NumeroFacturaAuxiliar = v[2].toString().trimmed();
-                   Anterior.EsFacturaTerceros = v[3].toString().trimmed();
-               });
+               {Numero}, 4, leerFactura);
     if (!hallada)
         return false;
-    if (!c.TableCatalog(base, QStringLiteral("BLOBTAB")).Columns.isEmpty()) {
+    if (!c.TableCatalog(Base, QStringLiteral("BLOBTAB")).Columns.isEmpty()) {
         QByteArray documento;
         c.ReadRows(QStringLiteral("SELECT Objeto FROM ") + prefijo
                        + QStringLiteral("BLOBTAB WHERE NombreTabla = 'FACTURA' AND ClaveTabla = ? AND IdObjeto = 'TBAI'"),
