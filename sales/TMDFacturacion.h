@@ -91,6 +91,10 @@ struct TServiciosFiscalesFacturacion {
     // Signs a PDF file into another with the company's signing certificate
     // (none installed: the common PDF signature of the program).
     std::function<bool(const QString& Origen, const QString& Destino)> FirmarPDF;
+    // The report of a run's sendings shown to the user, the TicketBAI one
+    // and the VRQ one (none installed: the text as it stands).
+    std::function<void(const QString& Texto)> MostrarResultadoEnvioTicketBAI;
+    std::function<void(const QString& Texto)> MostrarResultadoEnvioVRQ;
 };
 
 class TMDFacturacion : public TModuloDatosModulo {

@@ -295,8 +295,16 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
         MensajeAviso(kErroresProceso + Msg);
         return 0;
     }
-    if (!Msg.isEmpty() && (ticketBAI || EsSI("TieneVRQ")))
-        TModuloDatos::MostrarDetalle(QStringLiteral("Resultado del Envío"), Msg, QStringLiteral("Interprete=HTML"));
+    if (!Msg.isEmpty() && (ticketBAI || EsSI("TieneVRQ"))) {
+        const TServiciosFiscalesFacturacion& servicios = TMDFacturacion::ServiciosFiscales();
+        const auto& mostrar =
+            ticketBAI ? servicios.MostrarResultadoEnvioTicketBAI : servicios.MostrarResultadoEnvioVRQ;
+        if (mostrar)
+            mostrar(Msg);
+        else
+            TModuloDatos::MostrarDetalle(QStringLiteral("Resultado del Envío"), Msg,
+                                         QStringLiteral("Interprete=HTML"));
+    }
     return static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFacturaReal")));
 }
 

@@ -39,6 +39,9 @@ void RegistrarModuloTributos()
         return EnvioTicketBAI::EsCertificadoValido(Huella, Caducidad, Motivo);
     };
     EnvioTicketBAI::InstalarEnvioTicketBAI();
+    // The reports of a run's sendings.
+    s.MostrarResultadoEnvioTicketBAI = [](const QString& Texto) { EnvioTicketBAI::MostrarResultadoEnvio(Texto); };
+    s.MostrarResultadoEnvioVRQ = [](const QString& Texto) { TMDVRQ::MostrarResultadoEnvio(Texto); };
     // The tax agency's certificate the VRQ service is used with.
     s.EsCertificadoVigenteVRQ = [](const QString& Huella, QDateTime& Caducidad, QString& Motivo) {
         return TMDVRQ::EsCertificadoValido(Huella, Caducidad, Motivo);

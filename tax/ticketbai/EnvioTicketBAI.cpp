@@ -15,7 +15,9 @@
 #include "tax/lroe/TMDEnvioBatuz.h"
 #include "tax/ticketbai/EnvioTicketBAI_Configuracion.h"
 #include "tax/ticketbai/TMDTicketBAI.h"
+#include "tax/vrq/TMDVRQ.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include <QHostAddress>
 #include <QSaveFile>
 #include <QUrl>
+#include <QWidget>
 #include <QXmlStreamWriter>
 
 namespace EnvioTicketBAI {
@@ -391,6 +394,12 @@ bool EsCertificadoValido(const QString& HuellaDigital, QDateTime& FechaExpiracio
     if (envioTBAI::ModoDemo())
         return true;
     return fw::services::TbcTicketBAI().EsCertificadoTBAIValido(HuellaDigital, FechaExpiracion, Mensaje);
+}
+
+void MostrarResultadoEnvio(const QString& Texto)
+{
+    const QWidget* activa = QApplication::activeWindow();
+    TMDVRQ::MostrarResultadoEnvioTicket(Texto, activa ? activa->objectName() : QString());
 }
 
 QString GenerarYFirmarAnulacionTicketBAI(qlonglong NumeroFactura)

@@ -24,6 +24,9 @@ void EncolarEnvioTicketBAI(qlonglong NumeroFactura, const QString& Accion);
 // True when the certificate can sign (always in demo mode); false with the
 // reason in Mensaje. FechaExpiracion: the end of its validity when found.
 bool EsCertificadoValido(const QString& HuellaDigital, QDateTime& FechaExpiracion, QString& Mensaje);
+// The collected answers of the sendings shown as the VRQ service's report
+// shows them (the ticket windows drop their accepted lines first).
+void MostrarResultadoEnvio(const QString& Texto);
 
 // The signed cancellation document of an invoice, built from its stored
 // document and stored under "TBAIAnulada" once signed and valid (the

@@ -212,6 +212,8 @@ TEST_F(TicketBAITest, InvoicingANoteSignsAndStoresItsInvoiceInTheChain)
     s.FirmarPDF = [](const QString& Origen, const QString& Destino) { return QFile::copy(Origen, Destino); };
 
     QList<qlonglong> facturas;
+    detalles.clear();
+    informes.clear();
     for (int nota : {101, 102}) {
         Nota(nota);
         Linea(nota, 1, 100, 21);
@@ -227,6 +229,11 @@ TEST_F(TicketBAITest, InvoicingANoteSignsAndStoresItsInvoiceInTheChain)
         EXPECT_EQ(Campo(numero, "FirmaFactura"), TMDTicketBAI::ValorFirma(doc).left(100));
     }
     EXPECT_EQ(enviadas, facturas);
+    // Each run's sending answer is shown as the tax module's report.
+    EXPECT_EQ(detalles, QStringList({"Informe de Respuesta", "Informe de Respuesta"}));
+    ASSERT_EQ(informes.size(), 2);
+    EXPECT_TRUE(informes[1].contains(QStringLiteral("Informe de respuesta del servicio de")));
+    EXPECT_TRUE(informes[1].contains(QStringLiteral("N.Factura %1 Recibida").arg(facturas[1])));
     EXPECT_EQ(Campo(facturas[1], "NumeroFacturaAnterior"), QString::number(facturas[0]));
     EXPECT_TRUE(Almacenado(facturas[1]).contains(QStringLiteral("<SignatureValueFirmaFacturaAnterior>")
                                                  + Campo(facturas[0], "FirmaFactura") + u'<'));
