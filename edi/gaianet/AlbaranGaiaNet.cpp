@@ -165,22 +165,18 @@ void GenerarAlbaranGaiaNet(int NumeroAlbaran, QString& Resultado)
         d.Cerrar();
     }
     d.Cerrar(); // Movimiento
-    if (t.DtoComercial != 0 || t.DtoEspecial != 0 || t.DtoPPago != 0 || t.RgoFinanciacion != 0) {
-        d.Abrir(QStringLiteral("ListDescuentosCargos"));
-        if (t.DtoComercial != 0)
-            d.DescuentoCargo(true, QStringLiteral("TD"), QStringLiteral("1"), t.Subtotal,
-                             a.Numero(QStringLiteral("DtoComercial")), t.DtoComercial);
-        if (t.DtoEspecial != 0)
-            d.DescuentoCargo(true, QStringLiteral("TD"), QStringLiteral("1"), t.Subtotal,
-                             a.Numero(QStringLiteral("DtoEspecial")), t.DtoEspecial);
-        if (t.DtoPPago != 0)
-            d.DescuentoCargo(true, QStringLiteral("EAB"), QStringLiteral("1"), t.Subtotal,
-                             a.Numero(QStringLiteral("DtoPPago")), t.DtoPPago);
-        if (t.RgoFinanciacion != 0)
-            d.DescuentoCargo(false, QStringLiteral("FI"), QStringLiteral("2"), t.BaseImponible,
-                             a.Numero(QStringLiteral("RgoFinanciacion")), t.RgoFinanciacion);
-        d.Cerrar();
-    }
+    GaiaNet::TDescuentosCabecera dc;
+    dc.BaseDescuentos = t.Subtotal;
+    dc.BaseFinanciacion = t.BaseImponible;
+    dc.DtoComercial = a.Numero(QStringLiteral("DtoComercial"));
+    dc.ImporteDtoComercial = t.DtoComercial;
+    dc.DtoEspecial = a.Numero(QStringLiteral("DtoEspecial"));
+    dc.ImporteDtoEspecial = t.DtoEspecial;
+    dc.DtoPPago = a.Numero(QStringLiteral("DtoPPago"));
+    dc.ImporteDtoPPago = t.DtoPPago;
+    dc.RgoFinanciacion = a.Numero(QStringLiteral("RgoFinanciacion"));
+    dc.ImporteRgoFinanciacion = t.RgoFinanciacion;
+    d.DescuentosCargosCabecera(dc);
     d.Abrir(QStringLiteral("ListImpuestos"));
     for (int k = 1; k <= 3; ++k) {
         if (t.Base[k] == 0)

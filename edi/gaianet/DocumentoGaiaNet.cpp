@@ -182,6 +182,32 @@ void TDocumentoGaiaNet::DescuentoCargo(bool Descuento, const QString& Tipo, cons
     Cerrar();
 }
 
+void TDocumentoGaiaNet::DescuentosCargosCabecera(const TDescuentosCabecera& D, const TAtributos& AtributosImporte)
+{
+    if (D.ImporteDtoComercial == 0 && D.ImporteDtoEspecial == 0 && D.ImporteDtoPPago == 0
+        && D.ImporteRgoFinanciacion == 0 && D.ImportePortes == 0)
+        return;
+    Abrir(QStringLiteral("ListDescuentosCargos"));
+    if (D.ImporteDtoComercial != 0)
+        DescuentoCargo(true, QStringLiteral("TD"), QStringLiteral("1"), D.BaseDescuentos, D.DtoComercial,
+                       D.ImporteDtoComercial, AtributosImporte);
+    if (D.ImporteDtoEspecial != 0)
+        DescuentoCargo(true, QStringLiteral("TD"), QStringLiteral("1"), D.BaseDescuentos, D.DtoEspecial,
+                       D.ImporteDtoEspecial, AtributosImporte);
+    if (D.ImporteDtoPPago != 0)
+        DescuentoCargo(true, QStringLiteral("EAB"), QStringLiteral("1"), D.BaseDescuentos, D.DtoPPago,
+                       D.ImporteDtoPPago, AtributosImporte);
+    if (D.ImporteRgoFinanciacion != 0)
+        DescuentoCargo(false, QStringLiteral("FI"), QStringLiteral("2"), D.BaseFinanciacion, D.RgoFinanciacion,
+                       D.ImporteRgoFinanciacion, AtributosImporte);
+    if (D.ImportePortes != 0) {
+        Abrir(QStringLiteral("DescuentoCargo"), {{"descuento", "false"}, {"tipo", "FC"}, {"secuencia", "2"}});
+        Numero(QStringLiteral("Importe"), D.ImportePortes, AtributosImporte);
+        Cerrar();
+    }
+    Cerrar();
+}
+
 void TDocumentoGaiaNet::Impuesto(const QString& Tipo, double Base, double Porcentaje, double Importe,
                                  const TAtributos& AtributosImporte)
 {

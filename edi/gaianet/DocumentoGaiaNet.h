@@ -28,6 +28,19 @@ QString FechaGaiaNet(const QDateTime& Fecha);
 // Text as XML character data: "&", "<" and ">" as their entities.
 QString EscaparXml(const QString& Texto);
 
+// The header discounts and charges of an order, a delivery note or an
+// invoice: the percentages as typed and the amounts as computed, with the
+// bases they are taken on.
+struct TDescuentosCabecera {
+    double BaseDescuentos = 0;
+    double BaseFinanciacion = 0;
+    double DtoComercial = 0, ImporteDtoComercial = 0;
+    double DtoEspecial = 0, ImporteDtoEspecial = 0;
+    double DtoPPago = 0, ImporteDtoPPago = 0;
+    double RgoFinanciacion = 0, ImporteRgoFinanciacion = 0;
+    double ImportePortes = 0;
+};
+
 class TDocumentoGaiaNet {
 public:
     // Blancos: the blanks of one level of nesting; Impar: 1, 3, 5 … blanks
@@ -65,6 +78,11 @@ public:
     void Impuesto(const QString& Tipo, double Base, double Porcentaje, double Importe,
                   const TAtributos& AtributosImporte = {});
     void DescuentosLinea(double Dto1, double Dto2, double Dto3);
+    // The header's discounts and charges of a document (commercial, special,
+    // prompt payment, financing, and carriage where given): the list is
+    // written only when one of them is not zero, each entry only when its
+    // amount is not zero.
+    void DescuentosCargosCabecera(const TDescuentosCabecera& Descuentos, const TAtributos& AtributosImporte = {});
     void ImpuestosLinea(double PorcentajeIVA, double PorcentajeRgo);
 
     // The document as built: each tag on a line of its own.

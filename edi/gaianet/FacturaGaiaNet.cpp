@@ -80,32 +80,19 @@ void GenerarFacturaGaiaNet(int NumeroFactura, QString& Resultado)
     const double bruto = n(QStringLiteral("ImporteBruto"));
     const double bases =
         n(QStringLiteral("BaseImponible1")) + n(QStringLiteral("BaseImponible2")) + n(QStringLiteral("BaseImponible3"));
-    const double dtoComercial = n(QStringLiteral("ImporteDtoComercial"));
-    const double dtoEspecial = n(QStringLiteral("ImporteDtoEspecial"));
-    const double dtoPPago = n(QStringLiteral("ImporteDtoPPago"));
-    const double financiacion = n(QStringLiteral("ImporteRgoFinanciacion"));
-    const double portes = n(QStringLiteral("ImportePortes"));
-    if (dtoComercial != 0 || dtoEspecial != 0 || dtoPPago != 0 || financiacion != 0 || portes != 0) {
-        d.Abrir(QStringLiteral("ListDescuentosCargos"));
-        if (dtoComercial != 0)
-            d.DescuentoCargo(true, QStringLiteral("TD"), QStringLiteral("1"), bruto, n(QStringLiteral("DtoComercial")),
-                             dtoComercial, GaiaNet::kEuro);
-        if (dtoEspecial != 0)
-            d.DescuentoCargo(true, QStringLiteral("TD"), QStringLiteral("1"), bruto, n(QStringLiteral("DtoEspecial")),
-                             dtoEspecial, GaiaNet::kEuro);
-        if (dtoPPago != 0)
-            d.DescuentoCargo(true, QStringLiteral("EAB"), QStringLiteral("1"), bruto, n(QStringLiteral("DtoPPago")),
-                             dtoPPago, GaiaNet::kEuro);
-        if (financiacion != 0)
-            d.DescuentoCargo(false, QStringLiteral("FI"), QStringLiteral("2"), bases,
-                             n(QStringLiteral("RgoFinanciacion")), financiacion, GaiaNet::kEuro);
-        if (portes != 0) {
-            d.Abrir(QStringLiteral("DescuentoCargo"), {{"descuento", "false"}, {"tipo", "FC"}, {"secuencia", "2"}});
-            d.Numero(QStringLiteral("Importe"), portes, GaiaNet::kEuro);
-            d.Cerrar();
-        }
-        d.Cerrar();
-    }
+    GaiaNet::TDescuentosCabecera dc;
+    dc.BaseDescuentos = bruto;
+    dc.BaseFinanciacion = bases;
+    dc.DtoComercial = n(QStringLiteral("DtoComercial"));
+    dc.ImporteDtoComercial = n(QStringLiteral("ImporteDtoComercial"));
+    dc.DtoEspecial = n(QStringLiteral("DtoEspecial"));
+    dc.ImporteDtoEspecial = n(QStringLiteral("ImporteDtoEspecial"));
+    dc.DtoPPago = n(QStringLiteral("DtoPPago"));
+    dc.ImporteDtoPPago = n(QStringLiteral("ImporteDtoPPago"));
+    dc.RgoFinanciacion = n(QStringLiteral("RgoFinanciacion"));
+    dc.ImporteRgoFinanciacion = n(QStringLiteral("ImporteRgoFinanciacion"));
+    dc.ImportePortes = n(QStringLiteral("ImportePortes"));
+    d.DescuentosCargosCabecera(dc, GaiaNet::kEuro);
     double impuestos = 0;
     d.Abrir(QStringLiteral("ListImpuestos"));
     for (int k = 1; k <= 3; ++k) {

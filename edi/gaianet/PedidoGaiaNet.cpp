@@ -91,23 +91,18 @@ void GenerarPedidoGaiaNet(int NumeroPedido, QString& Resultado)
         d.Cerrar();
     }
     d.Cerrar(); // Movimiento
-    if (t.ImporteDtoComercial != 0 || t.ImporteDtoEspecial != 0 || t.ImporteDtoPPago != 0
-        || t.ImporteRgoFinanciacion != 0) {
-        d.Abrir(QStringLiteral("ListDescuentosCargos"));
-        if (t.ImporteDtoComercial != 0)
-            d.DescuentoCargo(true, QStringLiteral("TD"), QStringLiteral("1"), t.Subtotal,
-                             p.Numero(QStringLiteral("DtoComercial")), t.ImporteDtoComercial);
-        if (t.ImporteDtoEspecial != 0)
-            d.DescuentoCargo(true, QStringLiteral("TD"), QStringLiteral("1"), t.Subtotal,
-                             p.Numero(QStringLiteral("DtoEspecial")), t.ImporteDtoEspecial);
-        if (t.ImporteDtoPPago != 0)
-            d.DescuentoCargo(true, QStringLiteral("EAB"), QStringLiteral("1"), t.Subtotal,
-                             p.Numero(QStringLiteral("DtoPPago")), t.ImporteDtoPPago);
-        if (t.ImporteRgoFinanciacion != 0)
-            d.DescuentoCargo(false, QStringLiteral("FI"), QStringLiteral("2"), t.BaseImponibleRgoFinanciacion,
-                             p.Numero(QStringLiteral("RgoFinanciacion")), t.ImporteRgoFinanciacion);
-        d.Cerrar();
-    }
+    GaiaNet::TDescuentosCabecera dc;
+    dc.BaseDescuentos = t.Subtotal;
+    dc.BaseFinanciacion = t.BaseImponibleRgoFinanciacion;
+    dc.DtoComercial = p.Numero(QStringLiteral("DtoComercial"));
+    dc.ImporteDtoComercial = t.ImporteDtoComercial;
+    dc.DtoEspecial = p.Numero(QStringLiteral("DtoEspecial"));
+    dc.ImporteDtoEspecial = t.ImporteDtoEspecial;
+    dc.DtoPPago = p.Numero(QStringLiteral("DtoPPago"));
+    dc.ImporteDtoPPago = t.ImporteDtoPPago;
+    dc.RgoFinanciacion = p.Numero(QStringLiteral("RgoFinanciacion"));
+    dc.ImporteRgoFinanciacion = t.ImporteRgoFinanciacion;
+    d.DescuentosCargosCabecera(dc);
     d.Abrir(QStringLiteral("ListImpuestos"));
     for (int i = 1; i <= 10; ++i) {
         if (t.BaseImponibleIVA[i] == 0)
