@@ -427,18 +427,8 @@ QString TAlbaranEDI::ValorCampoAlbaran(const QString& Campo, const QString& Form
         return T(f, TMDOdette::ParametroEDI(QStringLiteral("DireccionRemitente")));
     if (Campo == QLatin1String("CodigoCliente"))
         return N(f, alb.Numero(QStringLiteral("CodigoCliente")));
-    if (Campo == QLatin1String("CodigoProveedor")) {
-        const QString codigo = cli.Texto(QStringLiteral("CodigoProveedor"));
-        bool entero = false;
-        const qlonglong n = codigo.trimmed().toLongLong(&entero);
-        if (entero) {
-            try {
-                return TMotorPlantillaEDI::EnteroConFormato(f, n);
-            } catch (const FormatoEDI::TErrorFormatoEDI&) {
-            }
-        }
-        return fMotor.Dato(codigo);
-    }
+    if (Campo == QLatin1String("CodigoProveedor"))
+        return fMotor.CodigoConFormato(f, cli.Texto(QStringLiteral("CodigoProveedor")));
     static const char* const kCliente[][2] = {
         {"NombreCliente", "Nombre"},       {"DireccionCliente", "Direccion"}, {"CodigoPostalCliente", "CodigoPostal"},
         {"PoblacionCliente", "Poblacion"}, {"ProvinciaCliente", "Provincia"}, {"PaisCliente", "Pais"},

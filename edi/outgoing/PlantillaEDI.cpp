@@ -240,3 +240,18 @@ QString TMotorPlantillaEDI::EnteroConFormato(const QString& Formato, qlonglong V
 {
     return Formato.isEmpty() ? QString::number(Valor) : FormatoEDI::FormatoEntero(Formato, Valor);
 }
+
+QString TMotorPlantillaEDI::CodigoConFormato(const QString& Formato, const QString& Codigo) const
+{
+    bool entero = false;
+    const qlonglong n = Codigo.trimmed().toLongLong(&entero);
+    if (!entero)
+        return Dato(Codigo);
+    try {
+        return EnteroConFormato(Formato, n);
+    } catch (const FormatoEDI::TErrorFormatoEDI&) {
+        // A text format ("%s") given to a code that happens to be numeric:
+        // the code is written as the text it is.
+        return Dato(Codigo);
+    }
+}

@@ -97,6 +97,11 @@ public:
     // An integer through the text format ("%d", "%8.8d"); an empty format
     // writes its digits.
     static QString EnteroConFormato(const QString& Formato, qlonglong Valor);
+    // A code the firm may keep as a number or as a text (our supplier code
+    // at the customer): an integer goes through the integer format, and
+    // when it is not one, or the format does not take an integer, the code
+    // is written as a data value as it stands.
+    QString CodigoConFormato(const QString& Formato, const QString& Codigo) const;
 
     TGeneradorPlantillaEDI Generador() const { return fGenerador; }
     // "EDIFACT", "X12" or "VDA": the counting rule in force.

@@ -214,18 +214,8 @@ QString TRespuestaPedidoEDI::ValorCampoRespuestaPedido(const QString& Campo, con
         return FormatoEDI::FormatoFechaHora(Formato, p.Fecha(QStringLiteral("Fecha")));
     if (Campo == QLatin1String("NombreEmisor"))
         return Cut35(TMDOdette::ParametroEDI(QStringLiteral("DireccionRemitente")));
-    if (Campo == QLatin1String("CodigoProveedor")) {
-        const QString codigo = c.Texto(QStringLiteral("CodigoProveedor"));
-        bool entero = false;
-        const qlonglong n = codigo.trimmed().toLongLong(&entero);
-        if (entero) {
-            try {
-                return TMotorPlantillaEDI::EnteroConFormato(Formato, n);
-            } catch (const FormatoEDI::TErrorFormatoEDI&) {
-            }
-        }
-        return texto(codigo);
-    }
+    if (Campo == QLatin1String("CodigoProveedor"))
+        return fMotor.CodigoConFormato(Formato, c.Texto(QStringLiteral("CodigoProveedor")));
     static const char* const kCliente35[][2] = {{"NombreCliente", "Nombre"},     {"DireccionCliente", "Direccion"},
                                                 {"PoblacionCliente", "Poblacion"}, {"ProvinciaCliente", "Provincia"},
                                                 {"PaisCliente", "Pais"}};
