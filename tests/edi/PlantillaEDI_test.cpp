@@ -197,7 +197,8 @@ TEST(PlantillaEDI, BytesAreWindows1252WithCrLfAndNoByteOrderMark)
     e.EscaparDatos = true;
     e.Salida = QStringList{QStringLiteral("NAD+") + e.Dato(QStringLiteral("李'") + QString::fromUcs4(U"\U0001F600"))
                            + u'\''};
-    EXPECT_EQ(e.Bytes(true), QByteArray("NAD+???'??'\r\n"));
+    // Written in pieces so that no compiler reads a trigraph.
+    EXPECT_EQ(e.Bytes(true), QByteArray("NAD+?" "??" "'?" "?'\r\n"));
     auto m = Motor(TGeneradorPlantillaEDI::RespuestaPedido);
     EXPECT_TRUE(m.Bytes(true).isEmpty());
     m.Salida = QStringList{"NAD+Ñ'", "UNT'"};
