@@ -5,6 +5,7 @@
 #include "common/services/Aspecto.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
+#include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
 #include "data/SecretosCifrados.h"
 #include "data/TModuloDatos.h"
@@ -17,10 +18,11 @@
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/MemDataSet.h"
+#include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/services/ClienteFTP.h"
 #include "platform/widgets/TCursorEspera.h"
+#include "printing/TfListadoImpreso.h"
 #include "sales/PreseleccionesEDI.h"
 
 #include <QCoreApplication>
@@ -37,7 +39,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using fw::db::TColumnKind;
 
 namespace odetCftp {
 
@@ -158,20 +159,10 @@ void TfODETCFTP::CrearComponentes()
     auto* bajada =
         new QGroupBox(QStringLiteral("Proceso de bajada de ficheros de pedidos en formato ORDERS/DELINS/DELFOR"), this);
     auto* lb = new QVBoxLayout(bajada);
-    Temporal = new fw::dataset::TMemDataSet(this);
+    // The message list: a working table of the company connection, so that
+    // the grid's filters (the dialog's and the cell value's) apply to it.
+    Temporal = new TZRBTable(this);
     Temporal->setObjectName(QStringLiteral("Temporal"));
-    Temporal->AddFieldDef(QStringLiteral("Procesado"), TColumnKind::Text, 2);
-    Temporal->AddFieldDef(QStringLiteral("FechaMensaje1"), TColumnKind::DateTime);
-    Temporal->AddFieldDef(QStringLiteral("NumeroBuzon"), TColumnKind::Text, 20);
-    Temporal->AddFieldDef(QStringLiteral("NumerosMensaje"), TColumnKind::Text, 40);
-    Temporal->AddFieldDef(QStringLiteral("FormatoMensaje"), TColumnKind::Text, 10);
-    Temporal->AddFieldDef(QStringLiteral("SuProveedorMensaje"), TColumnKind::Text, 20);
-    Temporal->AddFieldDef(QStringLiteral("CodigoCliente"), TColumnKind::Integer);
-    Temporal->AddFieldDef(QStringLiteral("NombreCliente"), TColumnKind::Text, 40);
-    Temporal->AddFieldDef(QStringLiteral("ClienteMensaje"), TColumnKind::Text, 20);
-    Temporal->AddFieldDef(QStringLiteral("NombreArchivo"), TColumnKind::Text, 200);
-    Temporal->AddFieldDef(QStringLiteral("FechasMensaje"), TColumnKind::Text, 40);
-    Temporal->AddIndex(QStringLiteral("Primario"), QStringLiteral("Procesado;FechaMensaje1;NumeroBuzon;NumerosMensaje"));
     DataSource1 = new TZRBDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->AutoEdit = false;
@@ -180,11 +171,18 @@ void TfODETCFTP::CrearComponentes()
     DBGrid1 = new TZRBDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->ReadOnly = true;
-    // The grid's pop-up menu: the filter dialog and the original layout.
+    // The grid's pop-up menu: the filter dialog, the filters by the selected
+    // cell's value and the original layout.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     AgregarItem(PopupMenu1, QStringLiteral("FiltrarRegistros1"), QStringLiteral("&Filtrar Registros..."),
                 QStringLiteral("FiltrarRegistros1Click"));
+    AgregarItem(PopupMenu1, QStringLiteral("FiltrarRegistrosporValorIgualA"),
+                QStringLiteral("Filtrar Registros por Valor &Igual a..."), QStringLiteral("FiltrarRegistrosporValorClick"));
+    AgregarItem(PopupMenu1, QStringLiteral("FiltrarRegistrosporValorDesde"),
+                QStringLiteral("Filtrar Registros por Valor &Desde..."), QStringLiteral("FiltrarRegistrosporValorClick"));
+    AgregarItem(PopupMenu1, QStringLiteral("FiltrarRegistrosporValorHasta"),
+                QStringLiteral("Filtrar Registros por Valor &Hasta..."), QStringLiteral("FiltrarRegistrosporValorClick"));
     AgregarItem(PopupMenu1, QStringLiteral("RestaurarConfiguracinOriginalRejilla1"),
                 QStringLiteral("&Restaurar Configuración Original Rejilla"),
                 QStringLiteral("RestaurarConfiguracinOriginalRejilla1Click"));
@@ -229,7 +227,7 @@ void TfODETCFTP::FormCreate(QObject*)
     if (p.CodigoCliente != 0)
         EditCodigoCliente->setText(QString::number(p.CodigoCliente));
     p = TPreseleccionBuzonFTP();
-    Temporal->Open();
+    Proteger([this] { CrearListaMensajes(); });
     QList<fw::ui::TColumn> columnas{
         fw::ui::Columna("Procesado", QStringLiteral("Procesado"), 60, true),
         fw::ui::Columna("FechasMensaje", QStringLiteral("Fechas Mensaje"), 90, true),
@@ -251,6 +249,25 @@ void TfODETCFTP::FormCreate(QObject*)
     });
 }
 
+void TfODETCFTP::CrearListaMensajes()
+{
+    static const QList<TColumnaTemporal> columnas = {
+        {1, "NombreArchivo", "ftString", 200, true},      {2, "Procesado", "ftString", 2, false},
+        {3, "FechaMensaje1", "ftDateTime", 0, false},      {4, "NumeroBuzon", "ftString", 20, false},
+        {5, "NumerosMensaje", "ftString", 40, false},      {6, "FormatoMensaje", "ftString", 10, false},
+        {7, "SuProveedorMensaje", "ftString", 20, false},  {8, "CodigoCliente", "ftInteger", 0, false},
+        {9, "NombreCliente", "ftString", 40, false},       {10, "ClienteMensaje", "ftString", 20, false},
+        {11, "FechasMensaje", "ftString", 40, false},
+    };
+    TContextoDatos* contexto = ContextoDatos();
+    if (!contexto
+        || !contexto->CreacionTablaPrivadaOK(Temporal, TfListadoImpreso::Definicion(QStringLiteral("Tabla Temporal"),
+                                                                                     columnas)))
+        throw std::runtime_error("No se ha podido crear la lista de mensajes del buzón.");
+    // Unprocessed first, then by date, mailbox and message numbers.
+    Temporal->SetIndexFieldNames(QStringLiteral("Procesado;FechaMensaje1;NumeroBuzon;NumerosMensaje;NombreArchivo"));
+}
+
 void TfODETCFTP::FormClose()
 {
     Desconectar();
@@ -258,8 +275,11 @@ void TfODETCFTP::FormClose()
         if (ModuloDatos)
             ModuloDatos->GuardarConfiguracionGrid(objectName(), DBGrid1);
     });
-    Temporal->Close();
-    Temporal->EmptyDataSet();
+    fw::dataset::MejorEsfuerzo("the message list closes with the window", [this] { Temporal->Close(); });
+    fw::dataset::MejorEsfuerzo("the message list is dropped with the window", [this] {
+        if (!Temporal->TableName().isEmpty() && Temporal->Connection())
+            Temporal->DeleteTable();
+    });
     TForm::FormClose();
 }
 
@@ -384,10 +404,13 @@ void TfODETCFTP::pbVisualizarClick(QObject*)
     Proteger([this] {
         fw::ui::TCursorEspera espera;
         DBGrid1->SetDataSource(nullptr);
-        Temporal->Close();
-        Temporal->EmptyDataSet();
-        Temporal->SetIndexName(QString());
-        Temporal->Open();
+        if (!Temporal->Active())
+            return;
+        Temporal->SetFilter(QString());
+        Temporal->SetFiltroUsuario(QString());
+        Temporal->SetFiltered(false);
+        Temporal->EmptyTable();
+        Temporal->Refresh();
         const struct {
             const char* Ajuste;
             const char* Procesado;
@@ -410,7 +433,7 @@ void TfODETCFTP::pbVisualizarClick(QObject*)
                 }
             }
         }
-        Temporal->SetIndexName(QStringLiteral("Primario"));
+        Temporal->Refresh();
         DBGrid1->SetDataSource(DataSource1);
         Temporal->First();
         Estado(QString());
@@ -489,6 +512,14 @@ void TfODETCFTP::FiltrarRegistros1Click(QObject*)
     Proteger([this] {
         if (Temporal->Active())
             ServiciosBusqueda().FiltrarRegistros(Temporal);
+    });
+}
+
+void TfODETCFTP::FiltrarRegistrosporValorClick(QObject* Sender)
+{
+    Proteger([this, Sender] {
+        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
+            servicios->FiltrarRegistrosporValorClick(Sender, DBGrid1);
     });
 }
 

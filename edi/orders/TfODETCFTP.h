@@ -26,10 +26,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TZRBDBGrid;
+class TZRBTable;
 class TZRBDataSource;
-namespace fw::dataset {
-class TMemDataSet;
-}
 namespace fw::services {
 class TClienteFTP;
 }
@@ -71,7 +69,7 @@ public:
     QPushButton* pbSalir = nullptr;
     QLabel* StatusBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr; // the grid's: filter, original layout
-    fw::dataset::TMemDataSet* Temporal = nullptr; // the message list
+    TZRBTable* Temporal = nullptr; // the message list
     TZRBDataSource* DataSource1 = nullptr;
     TZRBDBGrid* DBGrid1 = nullptr;
 
@@ -95,6 +93,9 @@ public:
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void FiltrarRegistros1Click(QObject* Sender = nullptr);
+    // "Igual a", "Desde" and "Hasta" by the selected cell's value, told
+    // apart by the entry (Sender).
+    Q_INVOKABLE void FiltrarRegistrosporValorClick(QObject* Sender = nullptr);
     Q_INVOKABLE void RestaurarConfiguracinOriginalRejilla1Click(QObject* Sender = nullptr);
 
     // The name an uploaded file is archived under: its message reference
@@ -108,6 +109,8 @@ public:
     void FormClose() override;
 
 private:
+    // Creates and opens the message list's working table.
+    void CrearListaMensajes();
     void CrearComponentes();
     bool Proteger(const std::function<void()>& Accion);
     void Estado(const QString& Texto);

@@ -343,6 +343,47 @@ TEST_F(TfODETCFTPTest, ImportingAReceivedFileRunsTheImportFormAndMovesTheFileToT
     EXPECT_FALSE(fw::ui::BuscarHijo(area.get(), QStringLiteral("fODETDELI")));
 }
 
+TEST_F(TfODETCFTPTest, TheMessageListIsFilteredByTheSelectedCellsValue)
+{
+    ASSERT_NO_FATAL_FAILURE(Buzon(7, 21, QString()));
+    Archivo(QStringLiteral("A_DELFOR_7.edi"), mensaje);
+    Archivo(QStringLiteral("B_DELFOR_7.edi"), mensaje);
+    auto* form = AbrirBuzon(7);
+    ASSERT_TRUE(form);
+    form->pbVisualizar->click();
+    Procesar();
+    ASSERT_EQ(FilasBuzon(form).size(), 2);
+    QAction* igual = form->PopupMenu1->findChild<QAction*>(QStringLiteral("FiltrarRegistrosporValorIgualA"));
+    QAction* hasta = form->PopupMenu1->findChild<QAction*>(QStringLiteral("FiltrarRegistrosporValorHasta"));
+    ASSERT_TRUE(igual && hasta);
+    EXPECT_EQ(igual->text(), "Filtrar Registros por Valor &Igual a...");
+
+    // "Igual a" on the file name of the second row: that row alone.
+    form->Temporal->Last();
+    const QString segundo = form->Temporal->FieldByName(QStringLiteral("NombreArchivo"))->AsString();
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(form->DBGrid1->FilaActual(), 5));
+    Procesar();
+    fw::ui::TMessageService::Instance().PresetAnswers({segundo});
+    igual->trigger();
+    Procesar();
+    EXPECT_EQ(FilasBuzon(form), QStringList{"NO|M100,M101|B_DELFOR_7.edi"})
+        << form->Temporal->Filter().toStdString() << " / " << Todos().toStdString();
+
+    // With the filter cleared both are back; "Hasta" the first name keeps
+    // the first.
+    form->Temporal->SetFiltroUsuario(QString());
+    form->Temporal->SetFilter(QString());
+    EXPECT_EQ(FilasBuzon(form).size(), 2);
+    form->Temporal->First();
+    const QString primero = form->Temporal->FieldByName(QStringLiteral("NombreArchivo"))->AsString();
+    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(form->DBGrid1->FilaActual(), 5));
+    Procesar();
+    fw::ui::TMessageService::Instance().PresetAnswers({primero});
+    hasta->trigger();
+    Procesar();
+    EXPECT_EQ(FilasBuzon(form), QStringList{"NO|M100,M101|A_DELFOR_7.edi"});
+}
+
 TEST_F(TfODETCFTPTest, TheGridsLayoutIsKeptForTheNextOpeningUntilTheOriginalIsRestored)
 {
     const auto guardada = [this] {
@@ -363,7 +404,8 @@ TEST_F(TfODETCFTPTest, TheGridsLayoutIsKeptForTheNextOpeningUntilTheOriginalIsRe
     QStringList items;
     for (QAction* a : form->PopupMenu1->actions())
         items << a->objectName();
-    EXPECT_EQ(items.join(u','), "FiltrarRegistros1,RestaurarConfiguracinOriginalRejilla1");
+    EXPECT_EQ(items.join(u','), "FiltrarRegistros1,FiltrarRegistrosporValorIgualA,FiltrarRegistrosporValorDesde,"
+                                "FiltrarRegistrosporValorHasta,RestaurarConfiguracinOriginalRejilla1");
     form->RestaurarConfiguracinOriginalRejilla1Click(nullptr);
     EXPECT_TRUE(guardada().isEmpty());
 }
