@@ -41,6 +41,11 @@ public:
     QToolButton* pbImprimir = nullptr;
     QToolButton* pbImprimir2_Comparativo = nullptr;
 
+    // Buttons and menu items between browsing and editing: while either
+    // table is edited or inserted only accepting and cancelling are
+    // offered. The state changes of both tables run this same routine.
+    void EstadoBotonesEdicion(bool Editando) { ActivarControlesEdicion(Editando); }
+
     // ---- Published handlers ----
     Q_INVOKABLE void pbGenerar_PedidosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);

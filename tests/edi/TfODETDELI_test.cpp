@@ -64,6 +64,21 @@ TEST_F(TfODETDELITest, ANewHeaderStartsTodayAsAnOpenOrderAndNeedsAnExistingCusto
     EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("FechaMensaje"))->AsDateTime().date(),
               TModuloDatosModulo::Hoy().date());
     EXPECT_EQ(Campo(form->Table1, "Tipo"), QStringLiteral("Pedido Abierto"));
+    // While inserting, only accepting and cancelling are offered.
+    const auto botones = [this] {
+        QString r;
+        for (QWidget* b : {static_cast<QWidget*>(form->pbRefrescar), static_cast<QWidget*>(form->pbConforme),
+                           static_cast<QWidget*>(form->pbCancelar), static_cast<QWidget*>(form->pbEliminar),
+                           static_cast<QWidget*>(form->pbAgregar)})
+            r += b->isEnabled() ? u'1' : u'0';
+        r += u'|';
+        for (QAction* a : {form->Eliminar1, form->Agregar, form->EliminacionMultiple1, form->Buscar,
+                           form->FiltrarRegistros1, form->CopiarRegistrosaOtrasEmpresas1, form->DocumentacionElectronica1,
+                           form->Cerrar1, form->CancelarEdicion1})
+            r += a->isEnabled() ? u'1' : u'0';
+        return r;
+    };
+    EXPECT_EQ(botones(), QStringLiteral("01100|000000001"));
     form->Table1->FieldByName(QStringLiteral("NumeroMensaje"))->SetAsString(QStringLiteral("M9"));
     form->Table1->FieldByName(QStringLiteral("CodigoCliente"))->SetAsInteger(99);
     Limpiar();
@@ -75,6 +90,7 @@ TEST_F(TfODETDELITest, ANewHeaderStartsTodayAsAnOpenOrderAndNeedsAnExistingCusto
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroMensaje, CodigoCliente, Tipo FROM DELINS WHERE NumeroMensaje = 'M9'")),
               QStringLiteral("M9|7|Pedido Abierto"));
     EXPECT_EQ(Campo(form->Table1, "NombreCliente"), QStringLiteral("Cliente 7"));
+    EXPECT_EQ(botones(), QStringLiteral("10011|111111110"));
 }
 
 TEST_F(TfODETDELITest, ALineTakesTheArticleOfTheCustomersCodeAndRefusesWhatIsNotListed)
