@@ -21,8 +21,9 @@ QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const
                         bool Version321, bool Version322);
 
 // The folder of the published Facturae schemas installed with the program
-// (beside it, in "esquemas/facturae"); a document is checked against its
-// schema before it is signed when the folder holds it.
+// ("XSD/facturae" beside it, or one level up); a document is checked
+// against its version's schema before it is signed when the folder holds
+// it.
 QString CarpetaEsquemasFacturae();
 
 } // namespace TMDOdette

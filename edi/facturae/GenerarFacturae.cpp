@@ -11,6 +11,7 @@
 #include "platform/services/TbcFirmas.h"
 #include "platform/services/TbcUtilidades.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -79,7 +80,13 @@ bool FirmaAplicable(const QString& Modos)
 
 QString CarpetaEsquemasFacturae()
 {
-    return QDir(ConfiguracionPrograma().DirectorioEjecutable()).filePath(QStringLiteral("esquemas/facturae"));
+    const QString programa = ConfiguracionPrograma().DirectorioEjecutable();
+    const QDir dir(programa.isEmpty() ? QCoreApplication::applicationDirPath() : programa);
+    const QString junto = dir.filePath(QStringLiteral("XSD/facturae"));
+    if (QFileInfo(junto).isDir())
+        return junto;
+    const QString arriba = dir.filePath(QStringLiteral("../XSD/facturae"));
+    return QFileInfo(arriba).isDir() ? QDir::cleanPath(arriba) : junto;
 }
 
 QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const QString& OrganoGestor,

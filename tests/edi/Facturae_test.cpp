@@ -314,9 +314,9 @@ TEST_F(FacturaeTest, WithTheSchemasInstalledAnInvalidDocumentIsToldAndNotSigned)
     ASSERT_NO_FATAL_FAILURE(CertificadoEmpresa());
     const QString antes = ConfiguracionPrograma().DirectorioEjecutable();
     const QString programa = Ruta(QStringLiteral("programa"));
-    ASSERT_TRUE(QDir().mkpath(programa + "/esquemas/facturae"));
+    ASSERT_TRUE(QDir().mkpath(programa + "/XSD/facturae"));
     for (const QString& n : QDir(Esquemas()).entryList(QDir::Files))
-        QFile::copy(QDir(Esquemas()).filePath(n), programa + "/esquemas/facturae/" + n);
+        QFile::copy(QDir(Esquemas()).filePath(n), programa + "/XSD/facturae/" + n);
     ConfiguracionPrograma().SetDirectorioEjecutable(programa);
     Factura(78);
     Linea(78, 71, 1, 4, 250, 1000);
