@@ -103,12 +103,12 @@ void EscribirTotales(TTextoFacturae& t, const TFilaEDI& f)
     }
     if (cargos) {
         t.Abrir(QStringLiteral("GeneralSurcharges"));
-        const std::tuple<const char*, const char*, double> lista[] = {{"Recargo Financiero", "RgoFinanciacion",
-                                                                       rgoFinanciacion},
-                                                                      {"Portes", nullptr, portes},
-                                                                      {"Embalajes", nullptr, embalaje},
-                                                                      {"Seguros", nullptr, seguros},
-                                                                      {"Fletes", nullptr, fletes}};
+        const std::tuple<const char*, const char*, double> lista[] = {
+            {"Recargo Financiero", "RgoFinanciacion", rgoFinanciacion},
+            {"Portes", nullptr, portes},
+            {"Embalajes", nullptr, embalaje},
+            {"Seguros", nullptr, seguros},
+            {"Fletes", nullptr, fletes}};
         for (const auto& [motivo, tasa, importe] : lista) {
             if (importe == 0)
                 continue;
@@ -211,7 +211,8 @@ void EscribirLinea(TTextoFacturae& t, const TFilaEDI& l, const TFacturaeEnCurso&
     if (sinImportes)
         t.Texto(QStringLiteral("TotalCost"), cero);
     else
-        t.Numero(QStringLiteral("TotalCost"), RedondearDecimales(decimales, static_cast<long double>(cantidad) * precio), 6);
+        t.Numero(QStringLiteral("TotalCost"),
+                 RedondearDecimales(decimales, static_cast<long double>(cantidad) * precio), 6);
 
     t.Abrir(QStringLiteral("DiscountsAndRebates"));
     const double dtos[] = {n("Dto1"), n("Dto2"), n("Dto3")};

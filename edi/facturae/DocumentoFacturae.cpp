@@ -157,8 +157,8 @@ int PrimeraFacturaRectificada(const QString& NumeroFacturaRectificada)
     return ok ? n : 0;
 }
 
-std::array<double, 3> DescuentosLineaFacturae(double Cantidad, double Precio, double Importe, double Dto1,
-                                              double Dto2, double Dto3, int Decimales)
+std::array<double, 3> DescuentosLineaFacturae(double Cantidad, double Precio, double Importe, double Dto1, double Dto2,
+                                              double Dto3, int Decimales)
 {
     Q_UNUSED(Dto1);
     const long double g = static_cast<long double>(Cantidad) * Precio;
@@ -342,9 +342,9 @@ void EscribirCabeceraFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
         t.Texto(QStringLiteral("Name"), razon, kMaxNombre);
         t.Texto(QStringLiteral("FirstSurname"), razon, kMaxNombre);
     }
-    EscribirDireccion(t, e.Texto(QStringLiteral("Direccion")).trimmed(), e.Texto(QStringLiteral("CodigoPostal")).trimmed(),
-                      e.Texto(QStringLiteral("Poblacion")).trimmed(), e.Texto(QStringLiteral("Provincia")).trimmed(),
-                      QStringLiteral("ESP"));
+    EscribirDireccion(t, e.Texto(QStringLiteral("Direccion")).trimmed(),
+                      e.Texto(QStringLiteral("CodigoPostal")).trimmed(), e.Texto(QStringLiteral("Poblacion")).trimmed(),
+                      e.Texto(QStringLiteral("Provincia")).trimmed(), QStringLiteral("ESP"));
     const QString correo = e.Texto(QStringLiteral("DirecCorreoElectronico")).trimmed();
     if (!correo.isEmpty()) {
         t.Abrir(QStringLiteral("ContactDetails"));

@@ -80,8 +80,8 @@ int PrimeraFacturaRectificada(const QString& NumeroFacturaRectificada);
 // The discount amounts of a line whose Dto1-Dto3 are not all 0, so that
 // they add up to its gross amount less its net amount: A2 and A3 from
 // their rates, A1 the rest, each rounded to the currency's decimals.
-std::array<double, 3> DescuentosLineaFacturae(double Cantidad, double Precio, double Importe, double Dto1,
-                                              double Dto2, double Dto3, int Decimales);
+std::array<double, 3> DescuentosLineaFacturae(double Cantidad, double Precio, double Importe, double Dto1, double Dto2,
+                                              double Dto3, int Decimales);
 
 // ---- The document ----
 

@@ -23,17 +23,17 @@ bool TFacturaElectronicaEDI::PedirDatosAdministrativos(int CodigoCliente, int Nu
     Datos.OrganoProponente = dialogo->EditOrganoProponente->text().trimmed();
     Datos.Version = dialogo->Esquemav32->isChecked()    ? QStringLiteral("3.2")
                     : dialogo->Esquemav321->isChecked() ? QStringLiteral("3.2.1")
-                                                         : QStringLiteral("3.2.2");
+                                                        : QStringLiteral("3.2.2");
     return true;
 }
 
 QString TFacturaElectronicaEDI::GenerarFacturae(int NumeroFactura, const TDatosFacturae& Datos, QString& Motivo)
 {
     Motivo.clear();
-    const QString archivo = TMDOdette::GenerarFacturae(
-        NumeroFactura, Datos.OficinaContable, Datos.OrganoGestor, Datos.UnidadTramitadora, Datos.OrganoProponente,
-        Datos.Version == QLatin1String("3.2"), Datos.Version == QLatin1String("3.2.1"),
-        Datos.Version == QLatin1String("3.2.2"));
+    const QString archivo =
+        TMDOdette::GenerarFacturae(NumeroFactura, Datos.OficinaContable, Datos.OrganoGestor, Datos.UnidadTramitadora,
+                                   Datos.OrganoProponente, Datos.Version == QLatin1String("3.2"),
+                                   Datos.Version == QLatin1String("3.2.1"), Datos.Version == QLatin1String("3.2.2"));
     // A file that could not be saved is nothing to attach (the user was
     // told why).
     return !archivo.isEmpty() && QFileInfo::exists(archivo) ? archivo : QString();

@@ -72,8 +72,7 @@ QString EsquemaVersion(const QString& Version)
 // document kinds, or names this one.
 bool FirmaAplicable(const QString& Modos)
 {
-    return Modos.isEmpty()
-           || (u',' + Modos + u',').contains(QLatin1String(",Factura-E,"), Qt::CaseSensitive);
+    return Modos.isEmpty() || (u',' + Modos + u',').contains(QLatin1String(",Factura-E,"), Qt::CaseSensitive);
 }
 
 } // namespace
@@ -173,8 +172,8 @@ QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const
     const QByteArray bytes = texto.Bytes();
     const bool grabado = salida.open(QIODevice::WriteOnly) && salida.write(bytes) == bytes.size() && salida.commit();
     if (!grabado) {
-        MensajeAviso(QStringLiteral(
-            "¡El directorio indicado no existe, o no tiene permisos para guardar en esta ubicación!"));
+        MensajeAviso(
+            QStringLiteral("¡El directorio indicado no existe, o no tiene permisos para guardar en esta ubicación!"));
     } else {
         // The published schema, when the program has it, before the
         // signature.
@@ -188,10 +187,11 @@ QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const
                 MensajeAviso(QStringLiteral("Error: ") + motivo);
             }
         }
-        const QString huella = ModuloDatos ? ModuloDatos->GetHuellaDigitalCertificadoFirmaElectronica().trimmed()
-                                           : QString();
+        const QString huella =
+            ModuloDatos ? ModuloDatos->GetHuellaDigitalCertificadoFirmaElectronica().trimmed() : QString();
         if (valido) {
-            if (!huella.isEmpty() && FirmaAplicable(d.Empresa.Texto(QStringLiteral("ModoAplicHuellaDigital")).trimmed())) {
+            if (!huella.isEmpty()
+                && FirmaAplicable(d.Empresa.Texto(QStringLiteral("ModoAplicHuellaDigital")).trimmed())) {
                 fw::services::TbcFacturaE firmador;
                 QString motivo;
                 if (!firmador.FirmarFacturaE(archivo, huella, motivo))

@@ -24,14 +24,16 @@ namespace tfFactFace {
 const char* const kRoles[] = {"01-Oficina Contable", "02-Organo Gestor", "03-Unidad Tramitadora",
                               "04-Organo Proponente"};
 // The warning of an edit left empty (none for the proposing body).
-const char* const kAvisosVacio[] = {"Debe rellanar el dato de Oficina Contable", "Debe rellanar el dato de Organo Gestor",
+const char* const kAvisosVacio[] = {"Debe rellanar el dato de Oficina Contable",
+                                    "Debe rellanar el dato de Organo Gestor",
                                     "Debe rellanar el dato de Unidad Tramitadora", nullptr};
 
 } // namespace tfFactFace
 
 using namespace tfFactFace;
 
-TfFACTFACE::TfFACTFACE(QWidget* Parent) : TDialogoModal(TfGENEINIC::Instancia(), QStringLiteral("fFACTFACE"), Titulo(), Parent)
+TfFACTFACE::TfFACTFACE(QWidget* Parent)
+    : TDialogoModal(TfGENEINIC::Instancia(), QStringLiteral("fFACTFACE"), Titulo(), Parent)
 {
     auto* raiz = new QVBoxLayout(this);
     auto* rejilla = new QGridLayout();
@@ -142,7 +144,9 @@ void TfFACTFACE::FormShow()
         QList<QPair<QString, QString>> r;
         c->ReadRows(QStringLiteral("SELECT CodigoCentro, Nombre FROM CENTRO WHERE CodigoCliente = ?") + Condicion
                         + QStringLiteral(" ORDER BY CodigoCentro"),
-                    Valores, 2, [&](const QVariant* v) { r.append({v[0].toString().trimmed(), v[1].toString().trimmed()}); });
+                    Valores, 2, [&](const QVariant* v) {
+                        r.append({v[0].toString().trimmed(), v[1].toString().trimmed()});
+                    });
         return r;
     };
     const auto todos = centros(QString(), {ClienteOmision});
@@ -194,10 +198,9 @@ void TfFACTFACE::ElegirCentro(int Rol)
 {
     // The search dialog on the customer's centres; its key values are the
     // customer and the centre.
-    const std::optional<QStringList> elegido =
-        ServiciosBusqueda().BuscarEnTabla(QStringLiteral("CENTRO"), 0,
-                                          QStringLiteral("(CodigoCliente = ") + QString::number(ClienteOmision) + u')',
-                                          QString());
+    const std::optional<QStringList> elegido = ServiciosBusqueda().BuscarEnTabla(
+        QStringLiteral("CENTRO"), 0, QStringLiteral("(CodigoCliente = ") + QString::number(ClienteOmision) + u')',
+        QString());
     if (!elegido || elegido->size() < 2)
         return;
     const QString codigo = elegido->at(1).trimmed();
@@ -265,11 +268,35 @@ void TfFACTFACE::pbSalirClick(QObject*)
     SetModalResult(mrCancel);
 }
 
-void TfFACTFACE::EditOficinaContableDblClick(QObject*) { ElegirCentro(0); }
-void TfFACTFACE::EditOrganoGestorDblClick(QObject*) { ElegirCentro(1); }
-void TfFACTFACE::EditUnidadTramitadoraDblClick(QObject*) { ElegirCentro(2); }
-void TfFACTFACE::EditOrganoProponenteDblClick(QObject*) { ElegirCentro(3); }
-void TfFACTFACE::EditOficinaContableExit(QObject*) { SalirDeCodigo(0); }
-void TfFACTFACE::EditOrganoGestorExit(QObject*) { SalirDeCodigo(1); }
-void TfFACTFACE::EditUnidadTramitadoraExit(QObject*) { SalirDeCodigo(2); }
-void TfFACTFACE::EditOrganoProponenteExit(QObject*) { SalirDeCodigo(3); }
+void TfFACTFACE::EditOficinaContableDblClick(QObject*)
+{
+    ElegirCentro(0);
+}
+void TfFACTFACE::EditOrganoGestorDblClick(QObject*)
+{
+    ElegirCentro(1);
+}
+void TfFACTFACE::EditUnidadTramitadoraDblClick(QObject*)
+{
+    ElegirCentro(2);
+}
+void TfFACTFACE::EditOrganoProponenteDblClick(QObject*)
+{
+    ElegirCentro(3);
+}
+void TfFACTFACE::EditOficinaContableExit(QObject*)
+{
+    SalirDeCodigo(0);
+}
+void TfFACTFACE::EditOrganoGestorExit(QObject*)
+{
+    SalirDeCodigo(1);
+}
+void TfFACTFACE::EditUnidadTramitadoraExit(QObject*)
+{
+    SalirDeCodigo(2);
+}
+void TfFACTFACE::EditOrganoProponenteExit(QObject*)
+{
+    SalirDeCodigo(3);
+}

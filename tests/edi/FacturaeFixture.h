@@ -20,9 +20,9 @@ protected:
         EdiTest::SetUp();
         if (IsSkipped())
             return;
-        static const char* const kTablas[] = {"FACTURA", "FPAGO",    "PARAGENE", "MONEDA",  "CLIENTE",
-                                              "PAIS",    "CENTRO",   "ALBARAN",  "LALBARAN", "ARTICULO",
-                                              "COBRO",   "BANCO",    "PARACONT", "FACTROB", "LFACTROB"};
+        static const char* const kTablas[] = {"FACTURA", "FPAGO",  "PARAGENE", "MONEDA",   "CLIENTE",
+                                              "PAIS",    "CENTRO", "ALBARAN",  "LALBARAN", "ARTICULO",
+                                              "COBRO",   "BANCO",  "PARACONT", "FACTROB",  "LFACTROB"};
         CompletarTablasEmpresa(kTablas);
         Sql(QStringLiteral("DELETE FROM PARAGENE"));
         Sql(QStringLiteral("INSERT INTO PARAGENE (IdRegistro, CIF, RazonSocial, Direccion, CodigoPostal, Poblacion, "
@@ -73,8 +73,8 @@ protected:
         }
     }
     // A delivery note of the invoice with one line.
-    void Linea(int Factura, int Albaran, int Linea, double Cantidad, double Precio, double Importe,
-               double IVA = 21, double Dto1 = 0, double Dto2 = 0, const QString& Descripcion = "Tornillo <M6>")
+    void Linea(int Factura, int Albaran, int Linea, double Cantidad, double Precio, double Importe, double IVA = 21,
+               double Dto1 = 0, double Dto2 = 0, const QString& Descripcion = "Tornillo <M6>")
     {
         if (!Valor(QStringLiteral("SELECT COUNT(*) FROM ALBARAN WHERE NumeroAlbaran = ?"), {Albaran}).toInt())
             Sql(QStringLiteral("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, SuPedido) "
@@ -125,9 +125,9 @@ protected:
     }
     static void ComprobarEsquemas()
     {
-        for (const QString& f : {ArchivoEsquema("3.2"), ArchivoEsquema("3.2.1"), ArchivoEsquema("3.2.2"),
-                                 QDir(Esquemas()).filePath("catalog.xml"),
-                                 QDir(Esquemas()).filePath("xmldsig-core-schema.xsd")})
+        for (const QString& f :
+             {ArchivoEsquema("3.2"), ArchivoEsquema("3.2.1"), ArchivoEsquema("3.2.2"),
+              QDir(Esquemas()).filePath("catalog.xml"), QDir(Esquemas()).filePath("xmldsig-core-schema.xsd")})
             ASSERT_TRUE(QFileInfo::exists(f)) << "missing published schema file " << f.toStdString();
     }
     // Empty when xmllint finds the file valid against the version's schema,
@@ -139,9 +139,8 @@ protected:
         e.insert(QStringLiteral("XML_CATALOG_FILES"), QDir(Esquemas()).filePath(QStringLiteral("catalog.xml")));
         p.setProcessEnvironment(e);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("xmllint"),
-                {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
-                 ArchivoEsquema(Version), Archivo});
+        p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"),
+                                            QStringLiteral("--schema"), ArchivoEsquema(Version), Archivo});
         if (!p.waitForFinished(60000))
             return QStringLiteral("xmllint did not run");
         return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAll());
@@ -154,8 +153,8 @@ protected:
         const QString d = carpeta.path();
         QProcess p;
         p.start(QStringLiteral("openssl"),
-                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Fornwix Firma", "-days", "2",
-                 "-keyout", d + "/clave.pem", "-out", d + "/cert.pem"});
+                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=Fornwix Firma", "-days", "2", "-keyout",
+                 d + "/clave.pem", "-out", d + "/cert.pem"});
         ASSERT_TRUE(p.waitForFinished(120000));
         ASSERT_EQ(p.exitCode(), 0);
         QFile a(d + "/clave.pem"), b(d + "/cert.pem"), c(d + "/todo.pem");
@@ -172,8 +171,8 @@ protected:
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"),
-                                            CertificadoPem, Archivo});
+        p.start(QStringLiteral("xmlsec1"),
+                {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), CertificadoPem, Archivo});
         if (!p.waitForFinished(60000))
             return -1;
         return p.exitCode();

@@ -11,8 +11,8 @@ using namespace Facturae;
 
 TEST(FacturaeReglas, PersonPaymentPeriodAndDiscountRules)
 {
-    const std::pair<const char*, const char*> personas[] = {
-        {"B12345678", "J"}, {"P2000000J", "J"}, {"12345678Z", "F"}, {"A", "F"}, {"", "F"}, {"A1", "J"}};
+    const std::pair<const char*, const char*> personas[] = {{"B12345678", "J"}, {"P2000000J", "J"}, {"12345678Z", "F"},
+                                                            {"A", "F"},         {"", "F"},          {"A1", "J"}};
     for (const auto& [cif, tipo] : personas)
         EXPECT_EQ(TipoPersonaFacturae(QString::fromUtf8(cif)), QLatin1String(tipo)) << cif;
     const std::pair<const char*, const char*> medios[] = {{"04xx", "04"}, {"01", "01"}, {"19 Otro", "19"},
@@ -145,7 +145,7 @@ TEST_F(FacturaeTest, EveryVersionOfEveryKindOfInvoiceMeetsItsPublishedSchema)
     // An individual firm.
     Sql(QStringLiteral("INSERT INTO PARAGENE (IdRegistro, CIF, RazonSocial, Direccion, CodigoPostal, Poblacion, "
                        "Provincia) VALUES (1, '12345678Z', ?, 'Calle 1', '20001', 'Donostia', 'Gipuzkoa')"),
-            {QStringLiteral("Nombre De Una Persona Física De 40 Letra")});
+        {QStringLiteral("Nombre De Una Persona Física De 40 Letra")});
     Sql(QStringLiteral("INSERT INTO PARACONT (IdRegistro, RegimenIva) VALUES (1, 'IVA Normal Mensual')"));
     for (const char* c : {"L01", "G02", "U03", "P04"})
         Centro(QLatin1String(c), QString());
@@ -154,8 +154,9 @@ TEST_F(FacturaeTest, EveryVersionOfEveryKindOfInvoiceMeetsItsPublishedSchema)
                         "FacturaEIssuerContractReference=CONTRATO-MUY-LARGO-DE-MAS-DE-VEINTE")});
     // 1: a plain invoice of a person, two rates, an exempt base, the long
     // texts cut, a works-style line 9000.
-    Factura(1, QStringLiteral("CIF = '12345678Z', Nombre = ?, Direccion = ?, Poblacion = ?, Provincia = ?, "
-                              "BaseImponible2 = 100, PorcentajeIVA2 = 0, ImporteIVA2 = 0, TotalFactura = 1310"),
+    Factura(1,
+            QStringLiteral("CIF = '12345678Z', Nombre = ?, Direccion = ?, Poblacion = ?, Provincia = ?, "
+                           "BaseImponible2 = 100, PorcentajeIVA2 = 0, ImporteIVA2 = 0, TotalFactura = 1310"),
             {QString(40, u'N'), QString(100, u'D'), QString(40, u'T'), QStringLiteral("Provincia de más de veinte")});
     Linea(1, 11, 1, 10, 12.345, 105.55, 21, 10, 5, QString(40, u'x'));
     Sql(QStringLiteral("UPDATE LALBARAN SET DescripcionAmpliada = ? WHERE NumeroAlbaran = 11"), {QString(3000, u'y')});
@@ -195,16 +196,15 @@ TEST_F(FacturaeTest, EveryVersionOfEveryKindOfInvoiceMeetsItsPublishedSchema)
             else
                 Sql(QStringLiteral("UPDATE CLIENTE SET Origen = '' WHERE Codigo = 7"));
             // Extended descriptions, the concept, and room for warnings.
-            const QString r = Generar(n, {"SI", "SI", "", "", ""}, n == 2 ? centros : std::array<QString, 4>{},
-                                      v.V32, v.V321, v.V322);
+            const QString r = Generar(n, {"SI", "SI", "", "", ""}, n == 2 ? centros : std::array<QString, 4>{}, v.V32,
+                                      v.V321, v.V322);
             ASSERT_EQ(r, Destino) << Mostrados().join('|').toStdString();
             EXPECT_EQ(Xmllint(r, QLatin1String(v.Version)), QString());
             const QString t = Texto(r);
             EXPECT_TRUE(t.contains(QStringLiteral("<SchemaVersion>") + QLatin1String(v.Version) + "</SchemaVersion>"));
             EXPECT_TRUE(t.contains(QStringLiteral("xmlns:namespace=\"")
                                    + EspacioNombresFacturae(QLatin1String(v.Version)) + u'"'));
-            EXPECT_TRUE(t.contains(
-                QStringLiteral("<AdditionalData><InvoiceAdditionalInformation>Factura %1<").arg(n)));
+            EXPECT_TRUE(t.contains(QStringLiteral("<AdditionalData><InvoiceAdditionalInformation>Factura %1<").arg(n)));
             if (n == 1) {
                 EXPECT_TRUE(t.contains("<Name>" + QString(40, u'N') + "</Name>"));
                 EXPECT_TRUE(t.contains("<Address>" + QString(80, u'D') + "</Address>"));
@@ -227,7 +227,8 @@ TEST_F(FacturaeTest, EveryVersionOfEveryKindOfInvoiceMeetsItsPublishedSchema)
             if (n == 2) {
                 EXPECT_TRUE(t.contains("<InvoiceClass>OR</InvoiceClass>"));
                 EXPECT_TRUE(t.contains("<InvoiceNumber>1 (abono), 3</InvoiceNumber>"));
-                EXPECT_TRUE(t.contains("<StartDate>2024-05-01</StartDate>") && t.contains("<EndDate>2024-05-31</EndDate>"));
+                EXPECT_TRUE(t.contains("<StartDate>2024-05-01</StartDate>")
+                            && t.contains("<EndDate>2024-05-31</EndDate>"));
                 EXPECT_TRUE(t.contains("<CorrectionMethod>01</CorrectionMethod>"));
                 // The corrected invoice's date: only the 3.2.2 schema has it.
                 EXPECT_EQ(t.contains("<InvoiceIssueDate>2024-05-15</InvoiceIssueDate>"),

@@ -13,8 +13,7 @@ namespace {
 
 class TBusquedaCentros : public IServiciosBusqueda {
 public:
-    std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString& Filtro,
-                                             const QString&) override
+    std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString& Filtro, const QString&) override
     {
         Llamadas << Tabla + u'|' + Filtro;
         return Elegido;
@@ -34,11 +33,10 @@ protected:
     static QStringList Pares(const TfFACTFACE& D)
     {
         QStringList r;
-        const std::pair<QLineEdit*, QLineEdit*> pares[] = {
-            {D.EditOficinaContable, D.EditNombreOficinaContable},
-            {D.EditOrganoGestor, D.EditNombreOrganoGestor},
-            {D.EditUnidadTramitadora, D.EditNombreUnidadTramitadora},
-            {D.EditOrganoProponente, D.EditNombreOrganoProponente}};
+        const std::pair<QLineEdit*, QLineEdit*> pares[] = {{D.EditOficinaContable, D.EditNombreOficinaContable},
+                                                           {D.EditOrganoGestor, D.EditNombreOrganoGestor},
+                                                           {D.EditUnidadTramitadora, D.EditNombreUnidadTramitadora},
+                                                           {D.EditOrganoProponente, D.EditNombreOrganoProponente}};
         for (const auto& [codigo, nombre] : pares)
             r << codigo->text() + u'|' + nombre->text();
         return r;

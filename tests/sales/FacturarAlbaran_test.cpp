@@ -426,8 +426,9 @@ TEST_F(FacturarAlbaranTest, AFailedSendAnswersFalseLeavesTheInvoiceUnsentAndNoth
     EXPECT_EQ(rutas.size(), 1);
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
 
-    // The platform and Facturae channels this program lacks say so and
-    // send nothing.
+    // The platform channel this program lacks, and the Facturae channel
+    // without the EDI module's writer, say so and send nothing.
+    InstalarFacturaElectronica(std::make_unique<TFacturaElectronicaSinEDI>());
     const struct {
         const char* Tipo;
         const char* Opciones;
