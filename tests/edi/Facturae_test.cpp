@@ -263,6 +263,28 @@ TEST_F(FacturaeTest, EveryVersionOfEveryKindOfInvoiceMeetsItsPublishedSchema)
     }
 }
 
+TEST_F(FacturaeTest, AWorksInvoiceTakesItsLinesFromTheWorksAndAReverseChargeCarriesItsLiteral)
+{
+    ASSERT_NO_FATAL_FAILURE(ComprobarEsquemas());
+    Sql(QStringLiteral("UPDATE CLIENTE SET Origen = 'Inversion SP' WHERE Codigo = 7"));
+    Factura(90);
+    Sql(QStringLiteral("INSERT INTO FACTROB (NumeroFactura, Fecha, CodigoCliente, CodigoMoneda) VALUES (90, ?, 7, 1)"),
+        {QDateTime(QDate(2024, 5, 12), QTime(0, 0))});
+    Sql(QStringLiteral("INSERT INTO LFACTROB (NumeroFactura, Linea, CodigoObra, CodigoCapitulo, CodigoPartida, "
+                       "Descripcion, Cantidad, Precio, Dto1, Importe, PorcentajeIVA) VALUES "
+                       "(90, 1, 33, 2, 'P-1', 'Partida', 8, 125, 0, 1000, 21)"));
+    ASSERT_EQ(Generar(90, {"NO", "NO", "", ""}), Destino) << Mostrados().join('|').toStdString();
+    EXPECT_EQ(Xmllint(Destino, "3.2.2"), QString());
+    const QString t = Texto(Destino);
+    EXPECT_TRUE(t.contains("<ReceiverContractReference>33</ReceiverContractReference>"));
+    EXPECT_TRUE(t.contains("<DeliveryNoteNumber>90</DeliveryNoteNumber>"));
+    EXPECT_TRUE(t.contains("<ItemDescription>Partida</ItemDescription><Quantity>8.00</Quantity>"));
+    EXPECT_TRUE(t.contains("<TransactionDate>2024-05-12</TransactionDate>"));
+    EXPECT_FALSE(t.contains("FileReference"));
+    EXPECT_TRUE(t.contains("<LegalLiterals><LegalReference>Se invierte el sujeto pasivo según el artículo 19.12 de la "
+                           "Ley 20/1991</LegalReference></LegalLiterals>"));
+}
+
 TEST_F(FacturaeTest, TheSignedCopyIsVerifiedNamesThePolicyAndATamperedCopyFails)
 {
     ASSERT_NO_FATAL_FAILURE(ComprobarEsquemas());
