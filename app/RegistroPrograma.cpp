@@ -7,6 +7,7 @@
 #include "common/RegistroComun.h"
 #include "data/FuncionesBaseDatos.h"
 #include "edi/RegistroEDI.h"
+#include "edi/facturae/Facturae.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "printing/TrabajosImpresion.h"
 #include "production/PreciosCosteProduccion.h"
@@ -96,6 +97,9 @@ void RegistrarModulosPrograma()
     RegistrarModuloTributos();
     // EDI reads customers' messages into delivery schedules for sales.
     RegistrarModuloEDI();
+    // The invoice mail's Facturae channel: the EDI module's centres dialog
+    // and its signed file, in place of the default without one.
+    InstalarFacturaElectronica(std::make_unique<TFacturaElectronicaEDI>());
     // Shipping hands delivery notes to their carriers; production's MES
     // export sends through its web-service module.
     RegistrarModuloEnvios();

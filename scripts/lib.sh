@@ -15,6 +15,7 @@ FW_PACKAGES=(
   qt6-multimedia-dev
   libxml2-dev libxslt1-dev libxmlsec1-dev libxmlsec1-openssl zlib1g-dev libqpdf-dev libcurl4-openssl-dev
   xmlsec1 libreoffice-writer-nogui zip unzip openssl libzip-dev
+  libxml2-utils
   qt6-webengine-dev
   qt6-charts-dev
   qt6-pdf-dev

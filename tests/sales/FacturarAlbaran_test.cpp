@@ -14,6 +14,8 @@
 #include "app/RegistroPrograma.h"
 #include "common/services/PlataformaDocumentos.h"
 #include "data/ValoresInicialesProgramas.h"
+#include "edi/facturae/Facturae.h"
+#include "edi/facturae/TfFACTFACE.h"
 #include "platform/services/AlmacenCertificados.h"
 #include "platform/services/FirmaPDF.h"
 #include "printing/TfListadoDocumentos.h"
@@ -28,11 +30,13 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -422,8 +426,9 @@ TEST_F(FacturarAlbaranTest, AFailedSendAnswersFalseLeavesTheInvoiceUnsentAndNoth
     EXPECT_EQ(rutas.size(), 1);
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
 
-    // The platform and Facturae channels this program lacks say so and
-    // send nothing.
+    // The platform channel this program lacks, and the Facturae channel
+    // without the EDI module's writer, say so and send nothing.
+    InstalarFacturaElectronica(std::make_unique<TFacturaElectronicaSinEDI>());
     const struct {
         const char* Tipo;
         const char* Opciones;
@@ -807,6 +812,57 @@ TEST_F(FacturarAlbaranTest, ABulkFacturaeSendingMailsThePdfAndTheSignedFileOfACu
     EXPECT_EQ(sumidero.Mensajes().size(), 1);
     EXPECT_EQ(facturae->Dialogos.size(), 2);
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+}
+
+TEST_F(FacturarAlbaranTest, TheProgramsFacturaeChannelMailsTheSignedFileItWrote)
+{
+    // The program's own writer, installed by its registration.
+    ASSERT_NE(dynamic_cast<TFacturaElectronicaEDI*>(FacturaElectronica()), nullptr);
+    fwtest::TSumideroSMTP sumidero(QStringLiteral("plain"));
+    ASSERT_GT(sumidero.Puerto(), 0);
+    Paragene(QStringLiteral("CfgCorreoElectronico = ?"),
+             {QStringLiteral("ClienteSMTP(Masivo)=Indy\r\nServidorSMTP(Masivo)=127.0.0.1\r\nPuertoSSL(Masivo)=%1\r\n"
+                             "NivelSeguridad(Masivo)=Ninguno\r\nCuentaFromSMTP(Masivo)=facturas@empresa.test")
+                  .arg(sumidero.Puerto())});
+    Paragene(QStringLiteral("CIF = 'A11111111', RazonSocial = 'Fábrica S.A.'"));
+    ASSERT_NO_FATAL_FAILURE(CertificadoEmpresa());
+    Sql("UPDATE FPAGO SET CodigoPagoFacturae = '01'");
+    Sql("INSERT INTO CENTRO (CodigoCliente, CodigoCentro, Nombre, TipoRol, Direccion, CodigoPostal, Poblacion, "
+        "Provincia) VALUES (31, 'L01', 'Oficina', '01-Oficina Contable', 'Calle 2', '20002', 'Donostia', 'Gipuzkoa')");
+    const QString destino = carpeta.filePath(QStringLiteral("FacE00500001.xml"));
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString&, const QString&, QString& Archivo,
+                                                          int&) {
+        Archivo = destino;
+        return true;
+    };
+    QString centros;
+    TfFACTFACE::SetResponder([&](TfFACTFACE& D) {
+        centros = D.EditOficinaContable->text() + u'|' + D.EditOrganoProponente->text();
+        D.pbEnviar_GeneraYEnviaFacturae->click();
+        return int(TfFACTFACE::mrNone);
+    });
+    QString msg;
+    ASSERT_EQ(Facturar(7001, msg), 500001) << msg.toStdString();
+    Instrucciones(QStringLiteral("TipoEmisionFactura=E-Mail Factura-e"));
+    Limpiar();
+    Responder({"NO", "NO", ""});
+    const bool enviado = TMDFacturacion::EnviarFacturaPorEMail(500001, QStringLiteral("Masivo"));
+    TfFACTFACE::SetResponder(nullptr);
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = nullptr;
+    ASSERT_TRUE(enviado) << Lista(Mostrados());
+    EXPECT_EQ(centros, "L01|L01");
+    const QList<QJsonObject> mensajes = sumidero.Mensajes();
+    ASSERT_EQ(mensajes.size(), 1) << Lista(Mostrados());
+    const QJsonArray adjuntos = mensajes.first().value("adjuntos").toArray();
+    ASSERT_EQ(adjuntos.size(), 2);
+    EXPECT_EQ(adjuntos.at(1).toObject().value("nombre").toString(), "FacE00500001_signed.xml");
+    const QByteArray firmado =
+        QByteArray::fromBase64(adjuntos.at(1).toObject().value("datos").toString().toLatin1());
+    QFile escrito(carpeta.filePath(QStringLiteral("FacE00500001_signed.xml")));
+    ASSERT_TRUE(escrito.open(QIODevice::ReadOnly));
+    EXPECT_EQ(firmado, escrito.readAll());
+    EXPECT_TRUE(firmado.contains("<CentreCode>L01</CentreCode>"));
+    EXPECT_TRUE(firmado.contains("ds:Signature"));
 }
 
 } // namespace facturarAlbaranTest

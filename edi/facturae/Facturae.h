@@ -1,0 +1,39 @@
+#pragma once
+// The Facturae electronic invoice of the EDI module: the routine that
+// writes, saves and signs it, and the writer the invoice mail of sales
+// reaches through its hand-over (sales/FacturaElectronica.h).
+#include "sales/FacturaElectronica.h"
+
+#include <QString>
+
+namespace TMDOdette {
+
+// Writes the Facturae document of the invoice (version 3.2 when its flag is
+// set, else 3.2.1 when its flag is set, else 3.2.2; the 3.2.2 flag asks for
+// the corrected invoice's date), proposes FacE<number, 8 digits>.xml in the
+// temporary folder, saves it where the user chooses (UTF-8 with byte-order
+// mark, one line) and signs it with the firm's certificate into
+// "<name>_signed.xml" beside it. The answer is the chosen file's name;
+// empty when a check stopped it (told to the user) or the user cancelled
+// the save dialog (nothing written, signed or told).
+QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const QString& OrganoGestor,
+                        const QString& UnidadTramitadora, const QString& OrganoProponente, bool Version32,
+                        bool Version321, bool Version322);
+
+// The folder of the published Facturae schemas installed with the program
+// ("XSD/facturae" beside it, or one level up); a document is checked
+// against its version's schema before it is signed when the folder holds
+// it.
+QString CarpetaEsquemasFacturae();
+
+} // namespace TMDOdette
+
+// The invoice mail's Facturae channel: the dialog of the administrative
+// centres (TfFACTFACE) and the routine above.
+class TFacturaElectronicaEDI : public IFacturaElectronica {
+public:
+    bool Disponible() const override { return true; }
+    bool PedirDatosAdministrativos(int CodigoCliente, int NumeroFactura, TDatosFacturae& Datos) override;
+    // The saved file's name; empty when nothing was saved.
+    QString GenerarFacturae(int NumeroFactura, const TDatosFacturae& Datos, QString& Motivo) override;
+};
