@@ -8,8 +8,10 @@
 
 namespace {
 
-// The tables whose columns the carriers read.
-const char* const kTablasEnvios[] = {"TRANSPRT", "DIRCCION", "ALBARAN", "BLOBTAB"};
+// The tables whose columns the carriers, the packing list and its labels
+// read.
+const char* const kTablasEnvios[] = {"TRANSPRT", "DIRCCION", "ALBARAN", "BLOBTAB",
+                                     "CLIENTE", "LPACKING", "ODETTE", "ENVASE"};
 
 } // namespace
 
