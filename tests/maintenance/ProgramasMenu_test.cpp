@@ -580,6 +580,10 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fODETDELI", ficha},
         {"fODETLDEL", ninguno},
         {"fODETLDCP", ninguno},
+        // The packing list's labels, pick-up notice and EDI despatch document.
+        {"fFACTLETQ", ninguno},
+        {"fODETLAVI", ninguno},
+        {"fODETLALB", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
