@@ -1,15 +1,21 @@
 #include "shipping/RegistroEnvios.h"
 
 #include "data/CompletarEstructura.h"
+#include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "production/EnvioMES.h"
 #include "shipping/carriers/EnvioMESServiciosWeb.h"
 #include "shipping/packing/ExpedicionTransporteEnvios.h"
+#include "shipping/packing/TfFACTLETQ.h"
+#include "shipping/packing/TfODETLALB.h"
+#include "shipping/packing/TfODETLAVI.h"
 
 namespace {
 
-// The tables whose columns the carriers read.
-const char* const kTablasEnvios[] = {"TRANSPRT", "DIRCCION", "ALBARAN", "BLOBTAB"};
+// The tables whose columns the carriers, the packing list and its labels
+// read.
+const char* const kTablasEnvios[] = {"TRANSPRT", "DIRCCION", "ALBARAN", "BLOBTAB",
+                                     "CLIENTE", "LPACKING", "ODETTE", "ENVASE"};
 
 } // namespace
 
@@ -25,4 +31,10 @@ void RegistrarModuloEnvios()
     InstalarEnvioMES(std::make_unique<TEnvioMESServiciosWeb>());
     // The note window's "Generar Expedición de Transporte".
     InstalarExpedicionTransporte(std::make_unique<TExpedicionTransporteEnvios>());
+    // The packing list's printouts, from the menu and from the packing list:
+    // its shipping labels, the carrier's pick-up notice and the EDI despatch
+    // document.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLETQ"), [] { return new TfFACTLETQ(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLAVI"), [] { return new TfODETLAVI(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLALB"), [] { return new TfODETLALB(); });
 }

@@ -169,6 +169,12 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
      "TfODETLDEL", "fODETLDEL", nullptr, kNada},
     {1, u"Listado Comparativo de Mensajes EDI con Pedidos de Cliente", "ListadoComparativodeMensajesEDIconPedidos1",
      "TfODETLDCP", "fODETLDCP", nullptr, kNada},
+    {1, u"Listado de Etiquetas de Envío de Lista de Empaque", "ListadodeEtiquetasdeEnvodeListadeEmpaque1",
+     "TfFACTLETQ", "fFACTLETQ", nullptr, kNada},
+    {1, u"Listado de Aviso a Transportista", "ListadodeAvisoaTransportista1", "TfODETLAVI", "fODETLAVI", nullptr,
+     kNada},
+    {1, u"Listado de Documento de Expedición EDI", "ListadodeDocumentodeExpedicinEDI1", "TfODETLALB", "fODETLALB",
+     nullptr, kNada},
 
     {0, u"&Utilidades", "Utilidades1", nullptr, nullptr, nullptr, kNada},
     {1, u"Búsqueda de Irregularidades", "BusquedadeIrregularidades1", nullptr, nullptr, nullptr, kNada},

@@ -15,6 +15,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "maintenance/TMDMantenimiento.h"
+#include "platform/format/Regional.h"
 #include "printing/TfListadoImpreso.h"
 #include "tests/common/ArranqueFixture.h"
 #include "tests/fixtures/TestDb.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -42,6 +44,8 @@ struct TListadoConPlantilla {
     const char* Dato; // a value of the document printed
     bool Paginado; // its page footer numbers the pages
     const char* Tipo2 = nullptr; // the radio button of the window's second type
+    // Fields the selection requires, "Campo=Valor;…" ("HOY": today's date).
+    const char* Rellenar = nullptr;
 };
 
 const TListadoConPlantilla kListados[] = {
@@ -82,6 +86,11 @@ const TListadoConPlantilla kListados[] = {
     {"TfODETLDEL", "fODETLDEL", "Mensaje DELINS", "MENSAJEDELINS", "MENSAJE EDI DE PEDIDO DE CLIENTE", "DF-4471", true},
     {"TfODETLDCP", "fODETLDCP", "Mensaje DELINS C", "MENSAJEDELINSC", "MENSAJE EDI COMPARADO CON PEDIDOS", "DF-4471",
      true},
+    {"TfFACTLETQ", "fFACTLETQ", "Etiqueta Envio", "ETIQEMPAQUE", "ETIQUETA DE EXPEDICIÓN", "Talleres Norte", false},
+    {"TfODETLAVI", "fODETLAVI", "Aviso Transporte", "AVISOTRANS", "AVISO A TRANSPORTISTA", "Talleres Norte", true,
+     nullptr, "FechaRecogida=HOY;DesdeHoraRecogida=08:00;HastaHoraRecogida=12:00;FechaLlegada=HOY"},
+    {"TfODETLALB", "fODETLALB", "Albaran EDI", "ALBEDI", "DOCUMENTO DE EXPEDICIÓN EDI", "TORN-8", true, nullptr,
+     "FechaLlegada=HOY"},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -243,6 +252,11 @@ protected:
         Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, Nombre, NumeroBultos) "
             "VALUES (8801, ?, 7, 1, 1, 'Talleres Norte', 1)",
             {hoy});
+        // The note's packing list: one line in one container with its label.
+        Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, Descripcion, Cantidad) VALUES (8801, 1, "
+            "'TORN-8', 'Tornillo M8', 10)");
+        Sql("INSERT INTO LPACKING (NumeroAlbaran, Linea, LineaAlbaran, NumeroEnvaseContenedor, NumeroEnvase, "
+            "Cantidad, CantidadEtiqContenedor) VALUES (8801, 1, 1, 1, 1, 10, 1)");
         Sql("INSERT INTO OPERCION (CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, CodigoProceso, "
             "Descripcion, UnidadTiempo, TiempoEjecucionPrev) VALUES ('TORN-8', 'R1', 10, 'Interna', 'TOR', 'Roscar', "
             "'Horas', 0.01)");
@@ -272,6 +286,14 @@ protected:
             if (tipo)
                 tipo->setChecked(true);
         }
+        if (L.Rellenar)
+            for (const QString& par : QString::fromUtf8(L.Rellenar).split(u';')) {
+                auto* campo = form->findChild<QLineEdit*>(par.section(u'=', 0, 0));
+                EXPECT_TRUE(campo) << par.toStdString();
+                if (campo)
+                    campo->setText(par.section(u'=', 1) == QLatin1String("HOY") ? fw::FechaRegional(QDate::currentDate())
+                                                                                : par.section(u'=', 1));
+            }
         Plantilla = form->PlantillaElegida();
         for (int i = 0; i < form->EditFormatoImpreso->count(); ++i)
             Ofrecidas << form->EditFormatoImpreso->itemData(i).toString();

@@ -60,7 +60,8 @@ const char* const kClasesRegistradas[] = {
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN",
     "TfODETLETI", "TfODETCFGM", "TfODETIMPE", "TfODETCFTP",
-    "TfODETLDEL", "TfODETLDCP", "TfODETDELI"};
+    "TfODETLDEL", "TfODETLDCP", "TfODETDELI",
+    "TfFACTLETQ", "TfODETLAVI", "TfODETLALB"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -156,6 +157,9 @@ protected:
             return QStringLiteral("Maestro de Metodos de Calibración");
         if (Item->property("NombreForm").toString() == QLatin1String("fMANTLPMO"))
             return QStringLiteral("Listado de Partes de Operaciónes (Equipos)");
+        // The pick-up notice's item bears the title of its right.
+        if (Item->property("NombreForm").toString() == QLatin1String("fODETLAVI"))
+            return QStringLiteral("Listado de Documento de Aviso a Transportista");
         return Titulo(Item);
     }
     // The messages shown that tell of something wrong: every one but the
@@ -576,6 +580,10 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fODETDELI", ficha},
         {"fODETLDEL", ninguno},
         {"fODETLDCP", ninguno},
+        // The packing list's labels, pick-up notice and EDI despatch document.
+        {"fFACTLETQ", ninguno},
+        {"fODETLAVI", ninguno},
+        {"fODETLALB", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

@@ -1,0 +1,370 @@
+// The shipping labels of packing lists.
+#include "shipping/packing/TfFACTLETQ.h"
+
+#include "data/TModuloDatos.h"
+#include "data/TZRBTable.h"
+#include "data/ValoresInicialesProgramas.h"
+#include "helpers/Mensajes.h"
+#include "platform/format/Regional.h"
+#include "printing/TfVAZEROVE.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+
+namespace tfFactLetq {
+
+const QString kContenedor = QStringLiteral("Contenedor");
+const QString kEnvase = QStringLiteral("Envase");
+const QString kArticulo = QStringLiteral("Articulo");
+
+// The note's columns a label prints.
+const QStringList kCamposNota = {
+    QStringLiteral("NumeroAlbaran"), QStringLiteral("Fecha"),          QStringLiteral("CodigoCliente"),
+    QStringLiteral("Nombre"),        QStringLiteral("RazonSocial"),    QStringLiteral("Direccion"),
+    QStringLiteral("CodigoPostal"),  QStringLiteral("Poblacion"),      QStringLiteral("Provincia"),
+    QStringLiteral("Pais"),          QStringLiteral("TipoPortes"),     QStringLiteral("CodigoTransporte"),
+    QStringLiteral("SuPedido"),      QStringLiteral("NumeroBultos")};
+
+// A packing row with what its label reads of its note line, the line's
+// article and the customer-order line it serves; only rows whose note line
+// exists come in.
+const QStringList kCamposEmpaque = {QStringLiteral("P.NumeroAlbaran"),
+                                    QStringLiteral("P.NumeroEnvaseContenedor"),
+                                    QStringLiteral("P.NumeroEnvase"),
+                                    QStringLiteral("P.LineaAlbaran"),
+                                    QStringLiteral("P.Cantidad"),
+                                    QStringLiteral("P.PesoNeto"),
+                                    QStringLiteral("P.PesoBrutoConEnvase"),
+                                    QStringLiteral("P.PesoBrutoConContenedor"),
+                                    QStringLiteral("P.CantidadEtiqEnvase"),
+                                    QStringLiteral("P.CantidadEtiqContenedor"),
+                                    QStringLiteral("P.CantidadEtiqArticulo"),
+                                    QStringLiteral("L.CodigoArticulo"),
+                                    QStringLiteral("L.Descripcion"),
+                                    QStringLiteral("L.DescripcionAmpliada"),
+                                    QStringLiteral("L.Version"),
+                                    QStringLiteral("L.NumeroLote"),
+                                    QStringLiteral("AR.Codigo AS ArticuloExistente"),
+                                    QStringLiteral("AR.MasaNeta"),
+                                    QStringLiteral("LP.Linea AS LineaPedido"),
+                                    QStringLiteral("LP.SuLineaPedido"),
+                                    QStringLiteral("PE.Fecha AS FechaPedido"),
+                                    QStringLiteral("LP.NumeroOrden"),
+                                    QStringLiteral("LP.FechaEntrega")};
+
+const QString kRestoSeleccion =
+    QStringLiteral(" WHERE A.NumeroAlbaran >= ? AND A.NumeroAlbaran <= ? AND A.CodigoCliente >= ? AND "
+                   "A.CodigoCliente <= ? AND A.Fecha >= ? AND A.Fecha < ?");
+
+int TruncarEntero(double Valor)
+{
+    if (!std::isfinite(Valor))
+        return 0;
+    const double t = std::trunc(Valor);
+    return t > 2e9 ? 2000000000 : t < -2e9 ? -2000000000 : static_cast<int>(t);
+}
+
+} // namespace tfFactLetq
+
+using namespace tfFactLetq;
+
+bool ListarEtiquetasEnvioEmpaque(int NumeroAlbaran, const QString& Tipo)
+{
+    if (!ModuloDatos
+        || !ModuloDatos->AccesoProgramaAutorizado(TModuloDatos::CodigoUsuarioActual(), TfFACTLETQ::Titulo(), QString()))
+        return false;
+    return TfListadoEmpaque::AbrirEnAlbaran(QStringLiteral("TfFACTLETQ"), QStringLiteral("fFACTLETQ"), NumeroAlbaran,
+                                            {Tipo});
+}
+
+TfFACTLETQ::TfFACTLETQ(QWidget* Parent)
+    : TfListadoEmpaque(QStringLiteral("fFACTLETQ"), Titulo(), TipoImpreso(), Parent)
+{
+    const QString anio = QString::number(QDate::currentDate().year() % 100).rightJustified(2, u'0');
+    DesdeAlbaran = AgregarCampo("DesdeAlbaran", QStringLiteral("Desde Albarán"), QStringLiteral("0"), 9);
+    HastaAlbaran = AgregarCampo("HastaAlbaran", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
+    DesdeCliente = AgregarCampo("DesdeCliente", QStringLiteral("Desde Cliente"), QStringLiteral("0"), 9);
+    HastaCliente = AgregarCampo("HastaCliente", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
+    DesdeFecha = AgregarCampo("DesdeFecha", QStringLiteral("Desde Fecha"), QStringLiteral("1/1/") + anio, 10);
+    HastaFecha = AgregarCampo("HastaFecha", QStringLiteral("Hasta"), QStringLiteral("31/12/") + anio, 10);
+
+    auto* grupo = new QGroupBox(QStringLiteral("Opciones"), this);
+    auto* disposicion = new QHBoxLayout(grupo);
+    auto* botones = new QButtonGroup(grupo);
+    const auto radio = [&](const char* Nombre, const QString& Texto) {
+        auto* r = new QRadioButton(Texto, grupo);
+        r->setObjectName(QLatin1String(Nombre));
+        botones->addButton(r);
+        disposicion->addWidget(r);
+        return r;
+    };
+    PorContenedor = radio("PorContenedor", QStringLiteral("Por Contenedor"));
+    PorEnvase = radio("PorEnvase", QStringLiteral("Por Envase"));
+    PorArticulo = radio("PorArticulo", QStringLiteral("Por Articulo"));
+    PorContenedor->setChecked(true);
+    Opciones()->addRow(grupo);
+    FormCreate();
+}
+
+void TfFACTLETQ::TomarPreseleccion()
+{
+    const QStringList p = TomarValoresInicialesPrograma(QStringLiteral("TfFACTLETQ"));
+    const int desde = p.value(0).trimmed().toInt();
+    const int hasta = p.value(1).trimmed().toInt();
+    if (desde == 0 && hasta == 0)
+        return;
+    DesdeAlbaran->setText(QString::number(desde));
+    HastaAlbaran->setText(QString::number(hasta));
+    const QString tipo = p.value(2);
+    (tipo == kEnvase ? PorEnvase : tipo == kArticulo ? PorArticulo : PorContenedor)->setChecked(true);
+    const TFilaListado fechas =
+        Fila({QStringLiteral("MIN(Fecha) AS Primera"), QStringLiteral("MAX(Fecha) AS Ultima")},
+             QStringLiteral("FROM ALBARAN WHERE NumeroAlbaran >= ? AND NumeroAlbaran <= ?"), {desde, hasta});
+    QDate desdeFecha, hastaFecha;
+    fw::LeerFechaRegional(DesdeFecha->text(), desdeFecha);
+    fw::LeerFechaRegional(HastaFecha->text(), hastaFecha);
+    const QDateTime primera = fechas.Fecha(QStringLiteral("Primera"));
+    const QDateTime ultima = fechas.Fecha(QStringLiteral("Ultima"));
+    if (primera.isValid() && (!desdeFecha.isValid() || primera.date() < desdeFecha))
+        DesdeFecha->setText(fw::FechaRegional(primera.date()));
+    if (ultima.isValid() && (!hastaFecha.isValid() || ultima.date() > hastaFecha))
+        HastaFecha->setText(fw::FechaRegional(ultima.date()));
+}
+
+bool TfFACTLETQ::ValidarSeleccion()
+{
+    return ValidarLimites({{DesdeAlbaran, "Desde Albaran"},
+                           {HastaAlbaran, "Hasta Albaran"},
+                           {DesdeCliente, "Desde Cliente"},
+                           {HastaCliente, "Hasta Cliente"},
+                           {DesdeFecha, "Desde Fecha", true},
+                           {HastaFecha, "Hasta Fecha", true}});
+}
+
+QPair<int, int> TfFACTLETQ::RangoAlbaranes() const
+{
+    return {EnteroCampo(DesdeAlbaran), EnteroCampo(HastaAlbaran)};
+}
+
+// ------------------------------------------------------------ the table
+
+const QList<TColumnaTemporal>& TfFACTLETQ::ColumnasEtiqueta()
+{
+    static const QList<TColumnaTemporal> c = {
+        {1, "NumeroEtiqueta", "ftInteger", 0, true},
+        {2, "EstacionDestino", "ftString", 40, false},
+        {3, "Consignatario", "ftString", 40, false},
+        {4, "RazonSocial", "ftString", 100, false},
+        {5, "Direccion", "ftString", 40, false},
+        {6, "CodigoPostal", "ftString", 20, false},
+        {7, "Poblacion", "ftString", 40, false},
+        {8, "Provincia", "ftString", 40, false},
+        {9, "Pais", "ftString", 40, false},
+        {10, "CodigoArticulo", "ftString", 40, false},
+        {11, "CodigoAlternativo", "ftString", 40, false},
+        {12, "Descripcion", "ftMemo", 0, false},
+        {13, "Cantidad", "ftFloat", 0, false},
+        {14, "NumeroPlano", "ftString", 30, false},
+        {15, "Version", "ftString", 6, false},
+        {16, "NumeroLote", "ftString", 20, false},
+        {17, "ContadorBultos", "ftFloat", 0, false},
+        {18, "NumeroBultos", "ftFloat", 0, false},
+        {19, "PesoNeto", "ftFloat", 0, false},
+        {20, "PesoBruto", "ftFloat", 0, false},
+        {21, "TipoPortes", "ftString", 10, false},
+        {22, "NumeroAlbaran", "ftInteger", 0, false},
+        {23, "LineaAlbaran", "ftSmallint", 0, false},
+        {24, "FechaAlbaran", "ftDateTime", 0, false},
+        {25, "CodigoCliente", "ftInteger", 0, false},
+        {26, "CodigoTransporte", "ftFloat", 0, false},
+        {27, "NombreTransporte", "ftString", 40, false},
+        {28, "SuPedido", "ftString", 30, false},
+        {29, "SuLineaPedido", "ftString", 20, false},
+        {30, "FechaPedido", "ftDateTime", 0, false},
+        {31, "NumeroOrden", "ftInteger", 0, false},
+        {32, "CodigoProveedor", "ftString", 20, false},
+        {33, "FechaEntregaPrevista", "ftDateTime", 0, false},
+    };
+    return c;
+}
+
+QString TfFACTLETQ::DefinicionCabecera() const
+{
+    return Definicion(QStringLiteral("Tabla Temporal"), ColumnasEtiqueta());
+}
+
+// ------------------------------------------------------------ filling
+
+QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
+{
+    QVariantList valores{EnteroCampo(DesdeAlbaran), EnteroCampo(HastaAlbaran), EnteroCampo(DesdeCliente),
+                         EnteroCampo(HastaCliente)};
+    // Both days whole: from the start of the first to the start of the day
+    // after the last.
+    QDate desde, hasta;
+    fw::LeerFechaRegional(DesdeFecha->text().trimmed(), desde);
+    fw::LeerFechaRegional(HastaFecha->text().trimmed(), hasta);
+    valores << QDateTime(desde, QTime(0, 0)) << QDateTime(hasta.addDays(1), QTime(0, 0));
+    QStringList camposNota;
+    for (const QString& c : kCamposNota)
+        camposNota << QStringLiteral("A.") + c;
+    const QList<TFilaListado> notas =
+        Filas(camposNota, QStringLiteral("FROM ALBARAN A") + kRestoSeleccion + QStringLiteral(" ORDER BY A.NumeroAlbaran"),
+              valores);
+    if (notas.isEmpty())
+        return {};
+    // The packing rows of every note of the selection, in the order the
+    // labels follow: by note, container, package and note line.
+    const QList<TFilaListado> filas = Filas(
+        kCamposEmpaque,
+        QStringLiteral("FROM LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = P.NumeroAlbaran JOIN LALBARAN L ON "
+                       "L.NumeroAlbaran = P.NumeroAlbaran AND L.Linea = P.LineaAlbaran LEFT JOIN ARTICULO AR ON "
+                       "AR.Codigo = L.CodigoArticulo LEFT JOIN PEDIDO PE ON PE.NumeroRegistro = L.NumeroRegistro "
+                       "LEFT JOIN LPEDIDO LP ON LP.NumeroRegistro = PE.NumeroRegistro AND LP.Linea = L.LineaRegistro")
+            + kRestoSeleccion
+            + QStringLiteral(" ORDER BY P.NumeroAlbaran, P.NumeroEnvaseContenedor, P.NumeroEnvase, P.LineaAlbaran, "
+                             "P.Linea"),
+        valores);
+    // By container, the number of packages is the note's containers.
+    QHash<int, int> contenedores;
+    if (PorContenedor->isChecked())
+        for (const TFilaListado& f : Filas({QStringLiteral("P.NumeroAlbaran"),
+                                            QStringLiteral("COUNT(DISTINCT P.NumeroEnvaseContenedor) AS Contenedores")},
+                                           QStringLiteral("FROM LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = "
+                                                          "P.NumeroAlbaran")
+                                               + kRestoSeleccion + QStringLiteral(" GROUP BY P.NumeroAlbaran"),
+                                           valores))
+            contenedores.insert(f.Entero(QStringLiteral("NumeroAlbaran")), f.Entero(QStringLiteral("Contenedores")));
+
+    QHash<int, TFilaListado> clientes;
+    QHash<int, QVariant> transportes;
+    TEspecificaciones especificaciones;
+    QList<QHash<QString, QVariant>> etiquetas;
+    int numeroEtiqueta = 1;
+    int contadorBultos = 0;
+    double cantidad = 0;
+    qsizetype i = 0;
+    for (const TFilaListado& nota : notas) {
+        if (ListadoCanceladoAhora())
+            return {};
+        const int albaran = nota.Entero(QStringLiteral("NumeroAlbaran"));
+        while (i < filas.size() && filas.at(i).Entero(QStringLiteral("NumeroAlbaran")) < albaran)
+            ++i;
+        const qsizetype primera = i;
+        while (i < filas.size() && filas.at(i).Entero(QStringLiteral("NumeroAlbaran")) == albaran)
+            ++i;
+        if (primera == i)
+            continue;
+        const int cliente = nota.Entero(QStringLiteral("CodigoCliente"));
+        if (!clientes.contains(cliente))
+            clientes.insert(cliente, Fila({QStringLiteral("CodigoProveedor")},
+                                          QStringLiteral("FROM CLIENTE WHERE Codigo = ?"), {cliente}));
+        const int transporte = nota.Entero(QStringLiteral("CodigoTransporte"));
+        if (!transportes.contains(transporte))
+            transportes.insert(transporte, Fila({QStringLiteral("Nombre")},
+                                                QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"), {transporte})
+                                               .Valor(QStringLiteral("Nombre")));
+
+        // One label row, copied Copias times with the running number.
+        const auto agregar = [&](const TFilaListado& Fila, int Copias, double Cantidad, double PesoNeto,
+                                 double PesoBruto, double NumeroBultos) {
+            QHash<QString, QVariant> e;
+            e.insert(QStringLiteral("EstacionDestino"), nota.Valor(QStringLiteral("Poblacion")));
+            e.insert(QStringLiteral("Consignatario"), nota.Valor(QStringLiteral("Nombre")));
+            for (const char* c : {"RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais",
+                                  "TipoPortes", "NumeroAlbaran", "CodigoCliente", "CodigoTransporte", "SuPedido"})
+                e.insert(QLatin1String(c), nota.Valor(QLatin1String(c)));
+            e.insert(QStringLiteral("FechaAlbaran"), nota.Valor(QStringLiteral("Fecha")));
+            e.insert(QStringLiteral("NombreTransporte"), transportes.value(transporte));
+            e.insert(QStringLiteral("CodigoProveedor"), clientes[cliente].Valor(QStringLiteral("CodigoProveedor")));
+            const QString articulo = Fila.Texto(QStringLiteral("CodigoArticulo"));
+            e.insert(QStringLiteral("CodigoArticulo"), articulo);
+            if (Fila.Contiene(QStringLiteral("ArticuloExistente"))
+                && !Fila.Valor(QStringLiteral("ArticuloExistente")).isNull())
+                e.insert(QStringLiteral("CodigoAlternativo"), especificaciones.CodigoAlternativo(cliente, articulo));
+            e.insert(QStringLiteral("Descripcion"), Fila.Texto(QStringLiteral("Descripcion")) + QStringLiteral("\r\n")
+                                                        + Fila.Texto(QStringLiteral("DescripcionAmpliada")));
+            e.insert(QStringLiteral("Version"), Fila.Valor(QStringLiteral("Version")));
+            e.insert(QStringLiteral("NumeroLote"), Fila.Valor(QStringLiteral("NumeroLote")));
+            e.insert(QStringLiteral("LineaAlbaran"), Fila.Valor(QStringLiteral("LineaAlbaran")));
+            if (!Fila.Valor(QStringLiteral("LineaPedido")).isNull()) {
+                e.insert(QStringLiteral("SuLineaPedido"), Fila.Valor(QStringLiteral("SuLineaPedido")));
+                e.insert(QStringLiteral("FechaPedido"), Fila.Valor(QStringLiteral("FechaPedido")));
+                e.insert(QStringLiteral("NumeroOrden"), Fila.Valor(QStringLiteral("NumeroOrden")));
+                e.insert(QStringLiteral("FechaEntregaPrevista"), Fila.Valor(QStringLiteral("FechaEntrega")));
+            }
+            e.insert(QStringLiteral("Cantidad"), Cantidad);
+            e.insert(QStringLiteral("PesoNeto"), PesoNeto);
+            e.insert(QStringLiteral("PesoBruto"), PesoBruto);
+            e.insert(QStringLiteral("NumeroBultos"), NumeroBultos);
+            e.insert(QStringLiteral("ContadorBultos"), contadorBultos);
+            for (int n = 0; n < Copias; ++n) {
+                e.insert(QStringLiteral("NumeroEtiqueta"), numeroEtiqueta++);
+                etiquetas << e;
+            }
+        };
+
+        double pesoNeto = 0;
+        for (qsizetype k = primera; k < i; ++k) {
+            const TFilaListado& f = filas.at(k);
+            const TFilaListado* siguiente = k + 1 < i ? &filas.at(k + 1) : nullptr;
+            const int contenedor = f.Entero(QStringLiteral("NumeroEnvaseContenedor"));
+            if (PorContenedor->isChecked()) {
+                pesoNeto += f.Real(QStringLiteral("PesoNeto"));
+                cantidad += f.Real(QStringLiteral("Cantidad"));
+                const int copias = f.Entero(QStringLiteral("CantidadEtiqContenedor"));
+                if ((!siguiente || siguiente->Entero(QStringLiteral("NumeroEnvaseContenedor")) != contenedor)
+                    && copias > 0) {
+                    ++contadorBultos;
+                    agregar(f, copias, cantidad, pesoNeto, f.Real(QStringLiteral("PesoBrutoConContenedor")),
+                            contenedores.value(albaran));
+                    pesoNeto = 0;
+                    cantidad = 0;
+                }
+            } else if (PorEnvase->isChecked()) {
+                const int copias = f.Entero(QStringLiteral("CantidadEtiqEnvase"));
+                const bool ultimaDelEnvase =
+                    !siguiente || siguiente->Entero(QStringLiteral("NumeroEnvaseContenedor")) != contenedor
+                    || siguiente->Entero(QStringLiteral("NumeroEnvase")) != f.Entero(QStringLiteral("NumeroEnvase"));
+                if (ultimaDelEnvase && copias > 0) {
+                    ++contadorBultos;
+                    agregar(f, copias, f.Real(QStringLiteral("Cantidad")), f.Real(QStringLiteral("PesoNeto")),
+                            f.Real(QStringLiteral("PesoBrutoConEnvase")),
+                            TruncarEntero(nota.Real(QStringLiteral("NumeroBultos"))));
+                }
+            } else {
+                if (f.Valor(QStringLiteral("ArticuloExistente")).isNull())
+                    continue;
+                const double masa = f.Real(QStringLiteral("MasaNeta"));
+                const int copias = f.Entero(QStringLiteral("CantidadEtiqArticulo"));
+                if (copias > 0)
+                    agregar(f, copias, 1, masa, masa, 1);
+            }
+        }
+    }
+    return etiquetas;
+}
+
+void TfFACTLETQ::RellenarCabeceras(TfVAZEROVE& Impresion)
+{
+    const QList<QHash<QString, QVariant>> etiquetas = Etiquetas();
+    EscribirFilas(*Impresion.Temporal, ColumnasEtiqueta(), etiquetas);
+}
+
+bool TfFACTLETQ::PrepararDatosListado(TfVAZEROVE& Impresion)
+{
+    TfListadoDocumentos::PrepararDatosListado(Impresion);
+    if (ListadoCancelado())
+        return false;
+    if (Impresion.Temporal->IsEmpty()) {
+        MensajeInformacion(QStringLiteral("No existen datos para listar."));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,92 @@
+// What the packing-list printouts share.
+#include "shipping/packing/TfListadoEmpaque.h"
+
+#include "common/services/TfGENEINIC.h"
+#include "data/TModuloDatos.h"
+#include "data/ValoresInicialesProgramas.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QLineEdit>
+
+namespace {
+
+TfListadoImpreso::TAspecto AspectoEmpaque()
+{
+    TfListadoImpreso::TAspecto a;
+    a.SinDatos = "No existen datos para listar.";
+    return a;
+}
+
+} // namespace
+
+TfListadoEmpaque::TfListadoEmpaque(const QString& NombreForm, const QString& Titulo, const QString& TipoDocumento,
+                                   QWidget* Parent)
+    : TfListadoDocumentos(NombreForm, Titulo, TipoDocumento, AspectoEmpaque(), Parent)
+{
+    TfGENEINIC::AsignarTecladoEstandar(*this);
+}
+
+TfListadoEmpaque::~TfListadoEmpaque() = default;
+
+int TfListadoEmpaque::EnteroCampo(const QLineEdit* Campo)
+{
+    bool ok = false;
+    const int n = Campo->text().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool TfListadoEmpaque::AbrirEnAlbaran(const QString& Clase, const QString& NombreForm, int NumeroAlbaran,
+                                      const QStringList& Mas)
+{
+    if (!ModuloDatos)
+        return false;
+    ValoresInicialesPrograma(Clase) = QStringList{QString::number(NumeroAlbaran), QString::number(NumeroAlbaran)} + Mas;
+    QWidget* form = nullptr;
+    ModuloDatos->LlamarPrograma(Clase, form, NombreForm, QStringLiteral("Create"));
+    ValoresInicialesPrograma(Clase).clear();
+    return form != nullptr;
+}
+
+bool TfListadoEmpaque::HayAlbaranes(int Desde, int Hasta)
+{
+    return Fila({QStringLiteral("NumeroAlbaran")},
+                QStringLiteral("FROM ALBARAN WHERE NumeroAlbaran >= ? AND NumeroAlbaran <= ? ORDER BY NumeroAlbaran "
+                               "LIMIT 1"),
+                {Desde, Hasta})
+        .Contiene(QStringLiteral("NumeroAlbaran"));
+}
+
+bool TfListadoEmpaque::HayDatos()
+{
+    const QPair<int, int> r = RangoAlbaranes();
+    return HayAlbaranes(r.first, r.second);
+}
+
+std::optional<QVariantList> TfListadoEmpaque::TEspecificaciones::Leer(int Cliente, const QString& Articulo,
+                                                                      const QString& Campos)
+{
+    const QPair<int, QString> clave(Cliente, Articulo + u'\n' + Campos);
+    const auto it = Leidas.constFind(clave);
+    if (it != Leidas.cend())
+        return it.value();
+    std::optional<QVariantList> e;
+    if (MDAlmacen && !Articulo.isEmpty())
+        e = MDAlmacen->MirarEspecificacionCliente(Cliente, Articulo, Campos);
+    Leidas.insert(clave, e);
+    return e;
+}
+
+QString TfListadoEmpaque::TEspecificaciones::CodigoAlternativo(int Cliente, const QString& Articulo)
+{
+    const std::optional<QVariantList> e = Leer(Cliente, Articulo, QStringLiteral("CodigoAlternativo"));
+    return e && !e->isEmpty() ? e->first().toString() : QString();
+}
+
+const TFilaListado& TfListadoEmpaque::TEnvases::Envase(const QString& Codigo)
+{
+    auto it = Leidos.find(Codigo);
+    if (it == Leidos.end())
+        it = Leidos.insert(Codigo, Fila({QStringLiteral("Descripcion"), QStringLiteral("TipoEnvase")},
+                                        QStringLiteral("FROM ENVASE WHERE Codigo = ?"), {Codigo}));
+    return it.value();
+}
