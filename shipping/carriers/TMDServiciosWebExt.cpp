@@ -15,4 +15,11 @@ QString ObtenerDatosEnvioDHLExpress(const QString&, int, double)
     return QString();
 }
 
+QString ObtenerDatosEnvioSEUR(const QString&, const QString&, int, const QString&)
+{
+    return QString();
+}
+
+void ObtenerDatosEnvioSEUR_REST(const QString&, int, QJsonObject&) { }
+
 } // namespace TMDServiciosWebExt
