@@ -16,10 +16,8 @@ void ObtenerLineasDetalleExpedicionAlbaran(int NumeroAlbaran, TTMDServiciosWeb_L
 // The content of DHL Express's shipment request; empty by default.
 QString ObtenerDatosEnvioDHLExpress(const QString& CfgEtiquetaServicioWeb, int NumeroAlbaran, double TotalAlbaran);
 
-// SEUR's pick-up document; empty by default.
-QString ObtenerDatosEnvioSEUR(const QString& CfgEtiquetaServicioWeb, const QString& Usuario, int NumeroAlbaran,
-                              const QString& ClaveAcceso);
-// SEUR's shipment JSON over REST; the object given is left as it is.
+void ObtenerDatosEnvioSEUR(const QString& CfgEtiquetaServicioWeb, const QString& Usuario, QString& Documento,
+                           int NumeroAlbaran, const QString& ClaveAcceso);
 void ObtenerDatosEnvioSEUR_REST(const QString& CfgEtiquetaServicioWeb, int NumeroAlbaran, QJsonObject& Peticion);
 
 } // namespace TMDServiciosWebExt

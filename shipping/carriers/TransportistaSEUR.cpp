@@ -248,8 +248,11 @@ QString ElementosContacto(const char* Nombre, const char* Apellidos, const QStri
 QString ObtenerDatosEnvioSEUR(const QString& Parametros, const QString& Usuario, int NumeroAlbaran,
                               const QString& ClaveAcceso)
 {
-    if (TMDServiciosWeb::EsRutinaRedefinida(QStringLiteral("ObtenerDatosEnvioSEUR")))
-        return TMDServiciosWebExt::ObtenerDatosEnvioSEUR(Parametros, Usuario, NumeroAlbaran, ClaveAcceso);
+    if (TMDServiciosWeb::EsRutinaRedefinida(QStringLiteral("ObtenerDatosEnvioSEUR"))) {
+        QString documento;
+        TMDServiciosWebExt::ObtenerDatosEnvioSEUR(Parametros, Usuario, documento, NumeroAlbaran, ClaveAcceso);
+        return documento;
+    }
     TMDServiciosWeb_DatosExpedicion d;
     const QString opcion = Parametro(Parametros, "NombreORazonSocial");
     TMDServiciosWebDatos::ObtenerDatosExpedicionAlbaran(
