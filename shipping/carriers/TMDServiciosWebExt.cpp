@@ -15,4 +15,7 @@ QString ObtenerDatosEnvioDHLExpress(const QString&, int, double)
     return QString();
 }
 
+void ObtenerDatosEnvioSEUR(const QString&, const QString&, QString& Documento, int, const QString&) { Documento.clear(); }
+void ObtenerDatosEnvioSEUR_REST(const QString&, int, QJsonObject&) { }
+
 } // namespace TMDServiciosWebExt

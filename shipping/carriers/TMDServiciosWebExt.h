@@ -6,6 +6,8 @@
 // hook leaves what it is given as it is.
 #include "shipping/carriers/DatosExpedicion.h"
 
+#include <QJsonObject>
+
 namespace TMDServiciosWebExt {
 
 void ObtenerDatosExpedicionAlbaran(int NumeroAlbaran, TMDServiciosWeb_DatosExpedicion& Datos,
@@ -13,5 +15,9 @@ void ObtenerDatosExpedicionAlbaran(int NumeroAlbaran, TMDServiciosWeb_DatosExped
 void ObtenerLineasDetalleExpedicionAlbaran(int NumeroAlbaran, TTMDServiciosWeb_ListaLineasDetalleExpedicion& Lineas);
 // The content of DHL Express's shipment request; empty by default.
 QString ObtenerDatosEnvioDHLExpress(const QString& CfgEtiquetaServicioWeb, int NumeroAlbaran, double TotalAlbaran);
+
+void ObtenerDatosEnvioSEUR(const QString& CfgEtiquetaServicioWeb, const QString& Usuario, QString& Documento,
+                           int NumeroAlbaran, const QString& ClaveAcceso);
+void ObtenerDatosEnvioSEUR_REST(const QString& CfgEtiquetaServicioWeb, int NumeroAlbaran, QJsonObject& Peticion);
 
 } // namespace TMDServiciosWebExt

@@ -4,3 +4,5 @@
 #include "shipping/carriers/TMDServiciosWeb.h"
 
 TRutinasTransportista RutinasDHLExpress();
+TRutinasTransportista RutinasSEUR();
+TRutinasTransportista RutinasSEURREST();
