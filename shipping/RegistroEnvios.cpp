@@ -9,7 +9,7 @@
 namespace {
 
 // The tables whose columns the carriers read.
-const char* const kTablasEnvios[] = {"TRANSPRT", "DIRCCION", "ALBARAN", "BLOBTAB"};
+const char* const kTablasEnvios[] = {"TRANSPRT", "DIRCCION", "ALBARAN", "BLOBTAB", "CENTRAL", "LCENTRAL", "PAIS"};
 
 } // namespace
 

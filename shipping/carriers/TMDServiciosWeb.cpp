@@ -26,7 +26,8 @@ QHash<QString, TRutinasTransportista>& Rutinas()
 {
     // The carriers built into the module; the others answer that they are
     // not available yet.
-    static QHash<QString, TRutinasTransportista> r{{QStringLiteral("DHLExpress"), RutinasDHLExpress()}};
+    static QHash<QString, TRutinasTransportista> r{{QStringLiteral("DHLExpress"), RutinasDHLExpress()},
+                                                   {QStringLiteral("UPS"), RutinasUPS()}};
     return r;
 }
 

@@ -4,3 +4,4 @@
 #include "shipping/carriers/TMDServiciosWeb.h"
 
 TRutinasTransportista RutinasDHLExpress();
+TRutinasTransportista RutinasUPS();
