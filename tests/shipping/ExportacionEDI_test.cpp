@@ -12,6 +12,7 @@
 #include "edi/module/TMDOdetteExt.h"
 #include "platform/format/Regional.h"
 #include "sales/PreseleccionesEDI.h"
+#include "sales/TfPEDIPEDI.h"
 #include "shipping/edi-export/ExportacionEDI.h"
 #include "shipping/edi-export/TfODETEDES.h"
 #include "shipping/edi-export/TfODETEORS.h"
@@ -19,7 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace exportacionEdiTest {
 
@@ -75,7 +78,7 @@ protected:
         TMDOdetteExt::Registro().clear();
         PreseleccionRespuestaEDI() = TPreseleccionRespuestaEDI();
         ValoresInicialesPrograma(QStringLiteral("TfODETEDES")).clear();
-        CerrarArea({"TfODETEDES", "TfODETEORS"});
+        CerrarArea({"TfODETEDES", "TfODETEORS", "TfPEDIPEDI"});
         ProgramaEnviosTest::TearDown();
     }
     void ConfiguracionEDI(const QString& Codigo, const QString& Tipo, const QString& Plantilla)
@@ -302,6 +305,40 @@ TEST_F(ExportacionEDITest, TheFileOfEachDocumentTakesItsNumberInTheProposedName)
         EXPECT_EQ(ArchivoDocumento(QLatin1String(c.Propuesto), QLatin1String(c.Primero), c.Numero, c.Varios),
                   QLatin1String(c.Archivo))
             << c.Propuesto;
+}
+
+TEST_F(ExportacionEDITest, TheOrderWindowsButtonOpensTheExportOnItsOrderAndTheSendSaysWhatItCannotDo)
+{
+    Pedido(5678, F(2026, 5, 2));
+    auto* pedidos = Abrir<TfPEDIPEDI>("TfPEDIPEDI", "fPEDIPEDI");
+    ASSERT_TRUE(pedidos);
+    ASSERT_TRUE(pedidos->Table1->Locate(QStringLiteral("NumeroRegistro"), 5678));
+    pedidos->pbEDI_RespuestaPedido->click();
+    QCoreApplication::processEvents();
+    TfODETEORS* f = nullptr;
+    for (QMdiSubWindow* w : area->subWindowList())
+        if (auto* e = qobject_cast<TfODETEORS*>(w->widget()))
+            f = e;
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->EditCodigoCliente->text(), QStringLiteral("70"));
+    EXPECT_EQ(f->DesdeNumeroRegistro->text(), QStringLiteral("5678"));
+    EXPECT_EQ(f->HastaNumeroRegistro->text(), QStringLiteral("5678"));
+    EXPECT_EQ(f->DesdeFechaPedido->text(), QStringLiteral("02/05/2026"));
+    EXPECT_EQ(f->HastaFechaPedido->text(), QStringLiteral("02/05/2026"));
+    // Without a written file the send only tells its steps.
+    Limpiar();
+    f->pbEnviar_GaiaNetClick();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(f->StatusBar1->text(), QStringLiteral("Proceso de Envío Terminado"));
+    // A written file: the platform's channel is not in this build, and says so.
+    f->pbGenerarClick();
+    ASSERT_EQ(f->ArchivosGenerados.size(), 1);
+    Limpiar();
+    f->pbEnviar_GaiaNetClick();
+    EXPECT_TRUE(Texto().contains(QStringLiteral("Esta opción no está disponible actualmente"))) << Lista(Mostrados());
+    EXPECT_EQ(fw::edi_export::ReceptorPlataforma(70), QStringLiteral("B70"));
+    Sql("UPDATE CLIENTE SET CadenaConexionEDI = 'BuzonGNE=8400000000001' WHERE Codigo = 70");
+    EXPECT_EQ(fw::edi_export::ReceptorPlataforma(70), QStringLiteral("8400000000001"));
 }
 
 } // namespace exportacionEdiTest
