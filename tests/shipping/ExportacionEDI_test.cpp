@@ -10,6 +10,9 @@
 #include "data/ValoresInicialesProgramas.h"
 #include "edi/module/TMDOdette.h"
 #include "edi/module/TMDOdetteExt.h"
+#include "edi/module/TfODETCFGM.h"
+#include "data/TZRBTable.h"
+#include "platform/dataset/Field.h"
 #include "platform/format/Regional.h"
 #include "sales/PreseleccionesEDI.h"
 #include "sales/TfPEDIPEDI.h"
@@ -78,7 +81,7 @@ protected:
         TMDOdetteExt::Registro().clear();
         PreseleccionRespuestaEDI() = TPreseleccionRespuestaEDI();
         ValoresInicialesPrograma(QStringLiteral("TfODETEDES")).clear();
-        CerrarArea({"TfODETEDES", "TfODETEORS", "TfPEDIPEDI"});
+        CerrarArea({"TfODETEDES", "TfODETEORS", "TfPEDIPEDI", "TfODETCFGM"});
         ProgramaEnviosTest::TearDown();
     }
     void ConfiguracionEDI(const QString& Codigo, const QString& Tipo, const QString& Plantilla)
@@ -339,6 +342,31 @@ TEST_F(ExportacionEDITest, TheOrderWindowsButtonOpensTheExportOnItsOrderAndTheSe
     EXPECT_EQ(fw::edi_export::ReceptorPlataforma(70), QStringLiteral("B70"));
     Sql("UPDATE CLIENTE SET CadenaConexionEDI = 'BuzonGNE=8400000000001' WHERE Codigo = 70");
     EXPECT_EQ(fw::edi_export::ReceptorPlataforma(70), QStringLiteral("8400000000001"));
+}
+
+TEST_F(ExportacionEDITest, TheConfigurationButtonOpensTheMasterOnTheSelectedConfiguration)
+{
+    auto* f = AbrirAviso({QStringLiteral("70")});
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->CodigoConfiguracion(), QStringLiteral("DES2"));
+    const auto maestro = [this]() -> TfODETCFGM* {
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (auto* m = qobject_cast<TfODETCFGM*>(w->widget()))
+                return m;
+        return nullptr;
+    };
+    f->pbAccederA_ConfMensajeClick();
+    Procesar();
+    TfODETCFGM* m = maestro();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Table1->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("DES2"));
+    ASSERT_TRUE(m->Cerrar());
+    Procesar();
+    // A configuration no longer in the master: it opens and closes again.
+    Sql("DELETE FROM CFGEDI WHERE Codigo = 'DES2'");
+    f->pbAccederA_ConfMensajeClick();
+    Procesar();
+    EXPECT_FALSE(maestro());
 }
 
 } // namespace exportacionEdiTest
