@@ -5,6 +5,8 @@
 #include "data/TModuloDatosModulo.h"
 #include "production/EnvioMES.h"
 #include "shipping/carriers/EnvioMESServiciosWeb.h"
+#include "shipping/edi-export/TfODETEDES.h"
+#include "shipping/edi-export/TfODETEORS.h"
 #include "shipping/packing/ExpedicionTransporteEnvios.h"
 #include "shipping/packing/TfFACTLETQ.h"
 #include "shipping/packing/TfODETLALB.h"
@@ -14,8 +16,8 @@ namespace {
 
 // The tables whose columns the carriers, the packing list and its labels
 // read.
-const char* const kTablasEnvios[] = {"TRANSPRT", "DIRCCION", "ALBARAN", "BLOBTAB",
-                                     "CLIENTE", "LPACKING", "ODETTE", "ENVASE"};
+const char* const kTablasEnvios[] = {"TRANSPRT", "DIRCCION", "ALBARAN", "BLOBTAB", "CLIENTE", "LPACKING",
+                                     "ODETTE",   "ENVASE",   "CENTRAL", "LCENTRAL", "PAIS"};
 
 } // namespace
 
@@ -37,4 +39,10 @@ void RegistrarModuloEnvios()
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLETQ"), [] { return new TfFACTLETQ(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLAVI"), [] { return new TfODETLAVI(); });
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETLALB"), [] { return new TfODETLALB(); });
+    // The EDI exports of despatch advice (from the menu and from the packing
+    // list, ValoresInicialesPrograma("TfODETEDES")) and of order responses
+    // (from the menu and from the customer-order window,
+    // PreseleccionRespuestaEDI()).
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETEDES"), [] { return new TfODETEDES(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfODETEORS"), [] { return new TfODETEORS(); });
 }

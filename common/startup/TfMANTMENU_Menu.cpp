@@ -123,6 +123,10 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Importación de Mensajes EDI de Pedidos de Cliente", "ImportacindeMensajesEDIdePedidosdeCliente1",
      "TfODETIMPE", "fODETIMPE", nullptr, kNada},
     {1, u"Consulta del Buzón FTP", "ConsultadelBuznFTP1", "TfODETCFTP", "fODETCFTP", nullptr, kNada},
+    {1, u"Exportación de Mensajes EDI de Expediciones", "ExportacindeMensajesEDIdeExpediciones1", "TfODETEDES",
+     "fODETEDES", nullptr, kNada},
+    {1, u"Exportación de Mensajes EDI de Respuesta de Pedidos de Cliente",
+     "ExportacindeMensajesEDIdeRespuestadePedidosdeCliente1", "TfODETEORS", "fODETEORSS", nullptr, kNada},
 
     {0, u"&Informes", "Informes1", nullptr, nullptr, nullptr, kNada},
     {1, u"Listado de Partes de Operaciones (Equipos)", "ListadodePartesdeOperacinesdeMantenimiento1", "TfMANTLPMO",

@@ -28,7 +28,8 @@ QHash<QString, TRutinasTransportista>& Rutinas()
     // not available yet.
     static QHash<QString, TRutinasTransportista> r{{QStringLiteral("DHLExpress"), RutinasDHLExpress()},
                                                    {QStringLiteral("SEUR_REST"), RutinasSEURREST()},
-                                                   {QStringLiteral("SEUR"), RutinasSEUR()}};
+                                                   {QStringLiteral("SEUR"), RutinasSEUR()},
+                                                   {QStringLiteral("UPS"), RutinasUPS()}};
     return r;
 }
 

@@ -160,6 +160,57 @@ void Calle(QXmlStreamWriter& W, const QString& Calle_)
         Elemento(W, "StreetLines2", Calle_.mid(35, 5));
 }
 
+// The buyer of a paperless-trade shipment: the main customer of the
+// central the customer belongs to; nothing when it belongs to none.
+void Comprador(QXmlStreamWriter& W, int CodigoCliente)
+{
+    fw::db::TDbConnection* c = TMDServiciosWeb::Conexion();
+    if (!c)
+        return;
+    const QVariant principal = c->Scalar(
+        QStringLiteral("SELECT CENTRAL.CodigoClientePrincipal FROM LCENTRAL LEFT OUTER JOIN CENTRAL "
+                       "ON LCENTRAL.Codigo = CENTRAL.Codigo WHERE LCENTRAL.CodigoCliente = ? "
+                       "ORDER BY LCENTRAL.Codigo LIMIT 1"),
+        {CodigoCliente});
+    if (principal.isNull() || principal.toInt() == 0)
+        return;
+    QStringList f;
+    c->ReadRows(QStringLiteral("SELECT Nombre, RazonSocial, Direccion, CodigoPostal, Poblacion, CIF, PersonaContacto, "
+                               "Telefono, DirecCorreoElectronico, CodigoPais FROM CLIENTE WHERE Codigo = ?"),
+                {principal.toInt()}, 10, [&](const QVariant* v) {
+                    for (int i = 0; i < 10; ++i)
+                        f << TMDServiciosWeb::QuitarCaracteresXML(v[i].toString());
+                });
+    if (f.isEmpty())
+        return;
+    QString iso;
+    if (!f[9].isEmpty())
+        iso = c->Scalar(QStringLiteral("SELECT CodigoPaisISO FROM PAIS WHERE Codigo = ?"), {f[9]}).toString();
+    W.writeStartElement(QStringLiteral("Buyer"));
+    W.writeStartElement(QStringLiteral("Contact"));
+    Elemento(W, "PersonName", Cortar(f[6], 45));
+    Elemento(W, "CompanyName", Cortar(f[1].isEmpty() ? f[0] : f[1], 35));
+    Elemento(W, "PhoneNumber", f[7]);
+    Elemento(W, "EmailAddress", Cortar(f[8], 50));
+    W.writeEndElement();
+    W.writeStartElement(QStringLiteral("Address"));
+    Calle(W, f[2]);
+    Elemento(W, "City", Cortar(f[4], 35));
+    Elemento(W, "PostalCode", f[3]);
+    if (!iso.isEmpty())
+        Elemento(W, "CountryCode", iso);
+    W.writeEndElement();
+    W.writeStartElement(QStringLiteral("RegistrationNumbers"));
+    W.writeStartElement(QStringLiteral("RegistrationNumber"));
+    Elemento(W, "Number", f[5]);
+    Elemento(W, "NumberTypeCode", QStringLiteral("VAT"));
+    if (!iso.isEmpty())
+        Elemento(W, "NumberIssuerCountryCode", iso);
+    W.writeEndElement();
+    W.writeEndElement();
+    W.writeEndElement(); // Buyer
+}
+
 QString Notificaciones(const QList<TElementoRespuesta>& Elementos, bool& HayNotificacion, bool& Correcta)
 {
     const QList<TElementoRespuesta> n = ElementosDe(Elementos, QStringLiteral("Notification"));
@@ -379,6 +430,8 @@ QString ObtenerDatosEnvioDHLExpress(const QString& Parametros, int NumeroAlbaran
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndElement(); // Shipper
+    if (sinPapel)
+        Comprador(w, d.Destinatario_CodigoCliente);
     w.writeStartElement(QStringLiteral("Recipient"));
     w.writeStartElement(QStringLiteral("Contact"));
     Elemento(w, "PersonName", Cortar(d.Destinatario_PersonaContacto, 45));

@@ -6,3 +6,4 @@
 TRutinasTransportista RutinasDHLExpress();
 TRutinasTransportista RutinasSEUR();
 TRutinasTransportista RutinasSEURREST();
+TRutinasTransportista RutinasUPS();

@@ -99,8 +99,8 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     // After a separator, the offers to customers, the customer orders, the
     // delivery notes and their shipping labels, the delivery schedules, the
     // offers from suppliers and the release of work orders; after another,
-    // the import of EDI messages and the FTP mailbox.
-    EXPECT_EQ(procesos->actions().size(), 34);
+    // the import of EDI messages, the FTP mailbox and the two EDI exports.
+    EXPECT_EQ(procesos->actions().size(), 36);
     EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
     EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
     EXPECT_EQ(procesos->actions().at(25)->text(), QStringLiteral("Introducción de Pedidos de Cliente"));
@@ -111,7 +111,10 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     EXPECT_EQ(procesos->actions().at(30)->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
     EXPECT_TRUE(procesos->actions().at(31)->isSeparator());
     EXPECT_EQ(procesos->actions().at(32)->text(), QStringLiteral("Importación de Mensajes EDI de Pedidos de Cliente"));
-    EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Consulta del Buzón FTP"));
+    EXPECT_EQ(procesos->actions().at(33)->text(), QStringLiteral("Consulta del Buzón FTP"));
+    EXPECT_EQ(procesos->actions().at(34)->text(), QStringLiteral("Exportación de Mensajes EDI de Expediciones"));
+    EXPECT_EQ(procesos->actions().last()->text(),
+              QStringLiteral("Exportación de Mensajes EDI de Respuesta de Pedidos de Cliente"));
 
     // Component names, caption paths (the program titles of the rights).
     const struct {
@@ -149,6 +152,9 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"MaestrodeConfiguracindeMensajesEDI1", "Maestro de Configuración de Mensajes EDI"},
         {"ImportacindeMensajesEDIdePedidosdeCliente1", "Importación de Mensajes EDI de Pedidos de Cliente"},
         {"ConsultadelBuznFTP1", "Consulta del Buzón FTP"},
+        {"ExportacindeMensajesEDIdeExpediciones1", "Exportación de Mensajes EDI de Expediciones"},
+        {"ExportacindeMensajesEDIdeRespuestadePedidosdeCliente1",
+         "Exportación de Mensajes EDI de Respuesta de Pedidos de Cliente"},
     };
     for (const auto& c : casos) {
         QAction* a = Item(c.Nombre);

@@ -61,7 +61,7 @@ const char* const kClasesRegistradas[] = {
     "TfFACTEENV", "TfFACTLEEN",
     "TfODETLETI", "TfODETCFGM", "TfODETIMPE", "TfODETCFTP",
     "TfODETLDEL", "TfODETLDCP", "TfODETDELI",
-    "TfFACTLETQ", "TfODETLAVI", "TfODETLALB"};
+    "TfFACTLETQ", "TfODETLAVI", "TfODETLALB", "TfODETEDES", "TfODETEORS"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -584,6 +584,9 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fFACTLETQ", ninguno},
         {"fODETLAVI", ninguno},
         {"fODETLALB", ninguno},
+        // The EDI exports of despatch advice and order responses.
+        {"fODETEDES", ninguno},
+        {"fODETEORSS", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

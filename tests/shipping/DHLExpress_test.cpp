@@ -325,3 +325,44 @@ TEST_F(DHLExpressTest, TheLogsKeepTheExchangeWithoutThePassword)
 }
 
 } // namespace dhlExpressTest
+
+namespace dhlExpressTest {
+
+TEST_F(DHLExpressTest, PaperlessTradeAddsTheBuyerOfTheCustomersCentral)
+{
+    Sql("UPDATE CLIENTE SET Instrucciones = ? WHERE Codigo = 70",
+        {QStringLiteral("ServicioEspecialTransporte=WY\r\n")});
+    // Without a central: no buyer.
+    EXPECT_EQ(Generar(), QString());
+    ASSERT_EQ(servidor->Peticiones().size(), 1);
+    EXPECT_EQ(ElementoPeticion(servidor->Peticiones()[0], "Buyer"), QStringLiteral("<ausente>"));
+    EXPECT_TRUE(servidor->Peticiones()[0].Cuerpo.contains("<ServiceType>WY</ServiceType>"));
+    // In a central whose main customer is 71, of France.
+    Sql("UPDATE ALBARAN SET IdEnvio = '', SituacionEnvio = '' WHERE NumeroAlbaran = 1234");
+    Sql("DELETE FROM BLOBTAB");
+    Cliente(71, QStringLiteral("Normal"));
+    Sql("UPDATE CLIENTE SET Nombre = 'Central', RazonSocial = 'Central Compras SA', Direccion = 'Rue 1', "
+        "CodigoPostal = '75001', Poblacion = 'Paris', CIF = 'FR123', PersonaContacto = 'Marie', Telefono = '33100', "
+        "DirecCorreoElectronico = 'm@central.fr', CodigoPais = 'FRA' WHERE Codigo = 71");
+    Sql("INSERT INTO PAIS (Codigo, Descripcion, CodigoPaisISO) VALUES ('FRA', 'Francia', 'FR')");
+    Sql("INSERT INTO CENTRAL (Codigo, Descripcion, CodigoClientePrincipal) VALUES (3, 'Compras', 71)");
+    Sql("INSERT INTO LCENTRAL (Codigo, CodigoCliente) VALUES (3, 70)");
+    servidor->OlvidarPeticiones();
+    EXPECT_EQ(Generar(), QString());
+    ASSERT_EQ(servidor->Peticiones().size(), 1);
+    const QString comprador = ElementoPeticion(servidor->Peticiones()[0], "Buyer");
+    EXPECT_EQ(comprador,
+              QStringLiteral("<Contact><PersonName>Marie</PersonName><CompanyName>Central Compras SA</CompanyName>"
+                             "<PhoneNumber>33100</PhoneNumber><EmailAddress>m@central.fr</EmailAddress></Contact>"
+                             "<Address><StreetLines>Rue 1</StreetLines><City>Paris</City><PostalCode>75001</PostalCode>"
+                             "<CountryCode>FR</CountryCode></Address><RegistrationNumbers><RegistrationNumber>"
+                             "<Number>FR123</Number><NumberTypeCode>VAT</NumberTypeCode>"
+                             "<NumberIssuerCountryCode>FR</NumberIssuerCountryCode></RegistrationNumber>"
+                             "</RegistrationNumbers>"));
+    // The buyer stands between the shipper and the recipient.
+    const QByteArray c = servidor->Peticiones()[0].Cuerpo;
+    EXPECT_LT(c.indexOf("</Shipper>"), c.indexOf("<Buyer>"));
+    EXPECT_LT(c.indexOf("</Buyer>"), c.indexOf("<Recipient>"));
+}
+
+} // namespace dhlExpressTest
