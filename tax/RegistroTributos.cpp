@@ -46,4 +46,18 @@ void RegistrarModuloTributos()
     s.EsCertificadoVigenteVRQ = [](const QString& Huella, QDateTime& Caducidad, QString& Motivo) {
         return TMDVRQ::EsCertificadoValido(Huella, Caducidad, Motivo);
     };
+    // The Verifactu records at the VRQ service: "Enviar", "Validar",
+    // "Subsanar", "ConsultarConMsg", "ConsultarSinMsg", "Anular". A failure
+    // the service's client throws (already shown and warned) comes back as
+    // its text, which begins "Error: ".
+    s.EnviarFacturaVerifactu = [](qlonglong NumeroFactura, const QString& Accion, const QString& Opciones) {
+        QString resultado;
+        try {
+            TMDVRQ().EnviarFacturaVerifactu(NumeroFactura, Accion, resultado, Opciones);
+        } catch (const std::exception& e) {
+            const QString m = QString::fromUtf8(e.what());
+            resultado = m.startsWith(QLatin1String("Error")) ? m : QStringLiteral("Error: ") + m;
+        }
+        return resultado;
+    };
 }

@@ -122,6 +122,17 @@ TEscritorJSON& TEscritorJSON::Real(double Valor)
     return *this;
 }
 
+TEscritorJSON& TEscritorJSON::Decimal(double Valor)
+{
+    AntesDeValor();
+    if (!std::isfinite(Valor))
+        Valor = 0;
+    if (Valor == 0)
+        Valor = 0; // no "-0"
+    fTexto += QByteArray::number(Valor, 'f', QLocale::FloatingPointShortest);
+    return *this;
+}
+
 TEscritorJSON& TEscritorJSON::Logico(bool Valor)
 {
     AntesDeValor();

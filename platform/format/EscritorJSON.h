@@ -28,6 +28,9 @@ public:
     TEscritorJSON& Entero(qint64 Valor);
     // A floating number, in the shortest form that reads back the same.
     TEscritorJSON& Real(double Valor);
+    // A floating number in plain decimal notation (never an exponent), the
+    // shortest that reads back the same: 1500000 and 0.00001 as such.
+    TEscritorJSON& Decimal(double Valor);
     TEscritorJSON& Logico(bool Valor);
     TEscritorJSON& Nulo();
     // A list of texts as one value.

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -110,6 +111,35 @@ public:
                              const QString& Opciones = QString());
     // "NDoc_" + number + "_" + yyyy-MM-dd + "_" + HHmmss + ".LOG".
     static QString NombreLogDocumento(int Numero, const QDateTime& Inicio);
+
+    // ---- Verifactu invoices (FacturaVerifactu*.cpp, SituacionVRQ.cpp) ----
+    // The row of invoice NumeroFactura in Tabla ("FACTURA", or "FACTURA2"
+    // for a provisional one) with its customer's ClaveIdPaisResidencia; an
+    // empty record when there is none or the statement fails.
+    static QSqlRecord AbrirQryFactura(qlonglong NumeroFactura, const QString& Tabla);
+    // True when the series function takes part in the invoice chain (none of
+    // "Facturas de Terceros", "Facturas Proforma", "Facturas sin
+    // Encadenamiento").
+    static bool EsSerieEncadenada(const QString& FuncionSerie);
+    // True when the invoice has no QR link ("urlQR") stored yet; a failing
+    // lookup counts as a link found.
+    static bool FaltaEnlaceQR(qlonglong NumeroFactura);
+    // The body that identifies an invoice to a query (EnLista: an array of
+    // one object) or a cancellation (the object alone): series and number
+    // without series.
+    static QByteArray IdentificacionFactura(qlonglong NumeroFactura, bool EnLista);
+    // Accion "Enviar", "Validar", "Subsanar", "ConsultarConMsg",
+    // "ConsultarSinMsg" or "Anular" of invoice NumeroFactura at the VRQ
+    // service. Resultado: the state word, the separator
+    // (CaracterSeparadorASCII) and a detail, and/or error texts ("Error: "
+    // first, " - Error: " before each later one). A request that got no
+    // answer, an answer that is not JSON, a record that cannot be made and
+    // any failure while the answer is dealt with are shown, warned and
+    // thrown as EErrorEnvioVRQ (text beginning "Error: "), the state left
+    // as it was. Opciones: "Automatica" or "FacturacionProvisional" (see
+    // the provisional validation in FacturaVerifactuEnvio.cpp).
+    void EnviarFacturaVerifactu(qlonglong NumeroFactura, const QString& Accion, QString& Resultado,
+                                const QString& Opciones = QString());
 
     // ---- Certificate ----
     // False, with Mensaje "Certificado Expirado o No Válido", when the

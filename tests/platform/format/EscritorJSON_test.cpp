@@ -89,3 +89,19 @@ TEST(EscritorJSONTest, FloatingNumbersReadBackTheSame)
         }
     }
 }
+
+TEST(EscritorJSONTest, DecimalNumbersNeverTakeAnExponent)
+{
+    struct TCaso {
+        double Valor;
+        const char* Texto;
+    };
+    const TCaso casos[] = {{1500000, "1500000"}, {0.00001, "0.00001"}, {21, "21"},     {-0.0, "0"},
+                           {121.35, "121.35"},   {-4.2, "-4.2"},       {1e21, "1000000000000000000000"},
+                           {std::numeric_limits<double>::quiet_NaN(), "0"}};
+    for (const TCaso& c : casos) {
+        TEscritorJSON j;
+        j.AbrirLista().Decimal(c.Valor).CerrarLista();
+        EXPECT_EQ(j.Resultado(), QByteArray("[") + c.Texto + "]") << c.Texto;
+    }
+}
