@@ -1,10 +1,12 @@
 #include "shipping/RegistroEnvios.h"
 
 #include "data/CompletarEstructura.h"
+#include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "production/EnvioMES.h"
 #include "shipping/carriers/EnvioMESServiciosWeb.h"
 #include "shipping/packing/ExpedicionTransporteEnvios.h"
+#include "shipping/packing/TfFACTEMPA.h"
 
 namespace {
 
@@ -27,4 +29,7 @@ void RegistrarModuloEnvios()
     InstalarEnvioMES(std::make_unique<TEnvioMESServiciosWeb>());
     // The note window's "Generar Expedición de Transporte".
     InstalarExpedicionTransporte(std::make_unique<TExpedicionTransporteEnvios>());
+    // "Introducción de Lista de Empaque", from the menu and from the note
+    // window's "Lista de Empaque".
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTEMPA"), [] { return new TfFACTEMPA(); });
 }
