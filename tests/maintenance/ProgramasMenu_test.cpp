@@ -60,7 +60,8 @@ const char* const kClasesRegistradas[] = {
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN",
     "TfODETLETI", "TfODETCFGM", "TfODETIMPE", "TfODETCFTP",
-    "TfODETLDEL", "TfODETLDCP", "TfODETDELI"};
+    "TfODETLDEL", "TfODETLDCP", "TfODETDELI",
+    "TfFACTEMPA"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -576,6 +577,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fODETDELI", ficha},
         {"fODETLDEL", ninguno},
         {"fODETLDCP", ninguno},
+        // The packing list of a delivery note.
+        {"fFACTEMPA", ficha},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
