@@ -1,132 +1,51 @@
-// The packing-list shipping labels, on SQLite (or PostgreSQL with
-// FW_BENCH_MOTOR=postgresql and the FW_PG_* variables).
-//
-// A timed command. It makes a company of its own with 1,000 delivery notes
-// of 10 packing rows each (two containers of five packages a note, one
-// container label and one package label each) and measures, FW_BENCH_VECES
-// times (5 by default), median shown, with the statements each run sends,
-// by container and by package:
-//   - the listing's label rows (TfFACTLETQ) written into its table;
-//   - the floor: the raw inserts of exactly the rows the listing wrote;
-//   - the whole listing to a PDF file on a one-field template, and from it
-//     the engine's drawing apart (the whole less the rows).
-// The target is the rows within 3 times the raw inserts of the same rows.
-#include "bench/EmpresaBench.h"
-#include "bench/InsercionBench.h"
-#include "data/ContextoDatos.h"
-#include "data/TZRBTable.h"
+// A timed command: the ODETTE article labels of a packing list of 100 rows
+// asking 20 labels each (2,000 labels) numbered from the EDI label counter,
+// recorded and written back into the packing rows, against the bound inserts
+// of the same ODETTE rows and the packing updates in one transaction
+// (README.md).
+#include "EmpresaBench.h"
+#include "InsercionBench.h"
+#include "edi/module/TMDOdette.h"
 #include "platform/widgets/MessageService.h"
-#include "printing/TfVAZEROVE.h"
-#include "shipping/packing/TfFACTLETQ.h"
+#include "shipping/packing/EtiquetasEmpaque.h"
+#include "warehouse/TMDAlmacen.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace {
 
-constexpr int kAlbaranesEtiquetas = 1000;
-constexpr int kFilasEmpaque = 10;
+constexpr int kFilasEmpaque = 100;
+constexpr int kEtiquetasFila = 20; // 2,000 labels
 
-void CargarEmpaquesBench(fw::db::TDbConnection& C)
+// The ODETTE rows the numbering writes, inserted bound, one statement a row,
+// and the packing rows' numbers, in one transaction: the floor.
+void InsercionesCrudas(fw::db::TDbConnection& C)
 {
-    QList<QVariantList> albaranes, lineas, empaques, pedidos, lineasPedido;
-    const QDateTime dia(QDate(2026, 6, 1), QTime(0, 0));
-    for (int p = 1; p <= 100; ++p) {
-        pedidos << QVariantList{p, dia, 7, QStringLiteral("PO-%1").arg(p)};
-        for (int l = 1; l <= kFilasEmpaque; ++l)
-            lineasPedido << QVariantList{p, l, QStringLiteral("SL-%1").arg(l), l, dia.addDays(l)};
+    C.BeginTransaction();
+    int numero = 1;
+    for (int f = 1; f <= kFilasEmpaque; ++f) {
+        for (int e = 0; e < kEtiquetasFila; ++e)
+            fwbench::EjecutarBench(
+                C,
+                QStringLiteral("INSERT INTO ODETTE (CodigoEtiqueta, Receptor, OpcMuellePuerta, MuellePuerta, "
+                               "OpcNumeroDocumento, NumeroDocumento, DireccionProveedor, PesoNeto, PesoBruto, "
+                               "OpcPeso, NumeroBultos, OpcReferencia, Referencia, ModalidadIngenieria, Descripcion, "
+                               "Cantidad, OpcCantidad, OpcReferenciaProveedor, ReferenciaProveedor, "
+                               "IdtReferenciaProveedor, CodigoProveedor, OpcFecha, Fecha, OpcNumeroSerie, "
+                               "NumeroSerie, OpcNumeroLote, NumeroLote) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("%1").arg(numero++, 8, 10, QLatin1Char('0')), QStringLiteral("Cliente\r\nCalle"),
+                 QString(), QString(), QString(), QString(), QStringLiteral("Fornwix"), 2.0, 2.0, QString(),
+                 QStringLiteral("1"), QString(), QString(), QString(), QStringLiteral("Artículo"), 1.0,
+                 QStringLiteral("PCE"), QString(), QString(), QString(), QString(), QString(),
+                 QVariant(QMetaType::fromType<QDateTime>()), QString(), QString(), QString(), QString()});
+        fwbench::EjecutarBench(
+            C, QStringLiteral("UPDATE LPACKING SET NumeroEtiquetaArticulo = ? WHERE NumeroAlbaran = 1 AND Linea = ?"),
+            {QString::number(numero - 1), f});
     }
-    for (int a = 1; a <= kAlbaranesEtiquetas; ++a) {
-        albaranes << QVariantList{a,
-                                  dia,
-                                  7,
-                                  QStringLiteral("Cliente 7"),
-                                  QStringLiteral("Calle Mayor %1").arg(a),
-                                  QStringLiteral("Madrid"),
-                                  1,
-                                  1.0,
-                                  1,
-                                  double(kFilasEmpaque),
-                                  QStringLiteral("REF-%1").arg(a)};
-        for (int l = 1; l <= kFilasEmpaque; ++l) {
-            lineas << QVariantList{a,
-                                   l,
-                                   l % 3 ? QStringLiteral("A") : QStringLiteral("B"),
-                                   QStringLiteral("Pieza %1").arg(l),
-                                   double(l),
-                                   QStringLiteral("L%1").arg(l % 4),
-                                   (a % 100) + 1,
-                                   l};
-            empaques << QVariantList{a, l, l, l <= kFilasEmpaque / 2 ? 1 : 2, l, double(l), l * 0.5, l * 0.5 + 1,
-                                     40.0, 1, 1, 0};
-        }
-    }
-    if (!C.BeginTransaction())
-        throw std::runtime_error("no se pudo empezar la carga");
-    fwbench::InsertarPorLotes(C, QStringLiteral("PEDIDO"), {"NumeroRegistro", "Fecha", "CodigoCliente", "SuPedido"},
-                              pedidos, 100);
-    fwbench::InsertarPorLotes(C, QStringLiteral("LPEDIDO"),
-                              {"NumeroRegistro", "Linea", "SuLineaPedido", "NumeroOrden", "FechaEntrega"},
-                              lineasPedido, 200);
-    fwbench::InsertarPorLotes(C, QStringLiteral("ALBARAN"),
-                              {"NumeroAlbaran", "Fecha", "CodigoCliente", "Nombre", "Direccion", "Poblacion",
-                               "CodigoMoneda", "Cambio", "CodigoTransporte", "NumeroBultos", "SuPedido"},
-                              albaranes, 100);
-    fwbench::InsertarPorLotes(C, QStringLiteral("LALBARAN"),
-                              {"NumeroAlbaran", "Linea", "CodigoArticulo", "Descripcion", "Cantidad", "NumeroLote",
-                               "NumeroRegistro", "LineaRegistro"},
-                              lineas, 200);
-    fwbench::InsertarPorLotes(C, QStringLiteral("LPACKING"),
-                              {"NumeroAlbaran", "Linea", "LineaAlbaran", "NumeroEnvaseContenedor", "NumeroEnvase",
-                               "Cantidad", "PesoNeto", "PesoBrutoConEnvase", "PesoBrutoConContenedor",
-                               "CantidadEtiqContenedor", "CantidadEtiqEnvase", "CantidadEtiqArticulo"},
-                              empaques, 200);
-    if (!C.Commit())
-        throw std::runtime_error("no se pudo terminar la carga");
-}
-
-// The labels of one kind: the rows against the raw inserts of the same
-// rows, and the whole listing to a PDF file. Answers the labels written.
-int MedirEtiquetas(TfFACTLETQ& Listado, TfVAZEROVE& Impresion, fw::db::TDbConnection& C, int Veces,
-                   const char* Tipo)
-{
-    TZRBTable& t = *Impresion.Temporal;
-    const fwbench::TMedida filas = fwbench::Medir(Veces, [&] {
-        t.EmptyTable();
-        TfListadoImpreso::EscribirFilas(t, TfFACTLETQ::ColumnasEtiqueta(), Listado.Etiquetas());
-    });
-    const fwbench::TFilasTabla escritas = fwbench::LeerFilasTabla(C, t.TableName());
-    const fwbench::TMedida suelo = fwbench::Medir(Veces, [&] {
-        t.EmptyTable();
-        fwbench::InsertarPorLotes(C, t.TableName(), escritas.Columnas, escritas.Filas, 0);
-    });
-
-    QTemporaryDir carpetaPdf;
-    const QString pdf = carpetaPdf.filePath(QStringLiteral("etiquetas.pdf"));
-    const fwbench::TMedida aPdf = fwbench::Medir(Veces, [&] {
-        QFile::remove(pdf);
-        Listado.ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
-        Listado.VisualizacionPrevia->setChecked(false);
-        Listado.pbListarClick(Listado.pbListar);
-    });
-    if (QFileInfo(pdf).size() <= 0)
-        throw std::runtime_error("el listado no escribió el PDF");
-    std::printf("%s: %d etiquetas: %9.1f ms, CPU %9.1f ms, %lld sentencias   suelo (las mismas filas) %9.1f ms, CPU "
-                "%9.1f ms, %lld sentencias   %.2f × (CPU %.2f ×)\n",
-                Tipo, int(escritas.Filas.size()), filas.Ms, filas.CpuMs, static_cast<long long>(filas.Sentencias),
-                suelo.Ms, suelo.CpuMs, static_cast<long long>(suelo.Sentencias), filas.Ms / suelo.Ms,
-                filas.CpuMs / suelo.CpuMs);
-    std::printf("%s: el listado a PDF (filas y dibujo, %lld KiB): %9.1f ms   el dibujo solo: %9.1f ms\n", Tipo,
-                static_cast<long long>(QFileInfo(pdf).size() / 1024), aPdf.Ms, aPdf.Ms - filas.Ms);
-    return int(escritas.Filas.size());
+    C.Commit();
 }
 
 } // namespace
@@ -135,43 +54,68 @@ int main(int argc, char** argv)
 {
     fwbench::PrepararProcesoBench();
     QApplication aplicacion(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int veces = fwbench::VecesBench(5);
     fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
     int resultado = 0;
     try {
         fwbench::TEmpresaBench empresa{QStringLiteral(FW_SCHEMA_DIR), &aplicacion};
+        const bool pg = empresa.PG;
         fw::db::TDbConnection& c = empresa.Conexion();
-        empresa.CrearTablas({"PARAGENE", "CLIENTE", "ALBARAN", "LALBARAN", "ARTICULO", "PEDIDO", "LPEDIDO", "TRANSPRT",
-                             "IMPRESO", "LPACKING"});
-        for (const char* sql :
-             {"INSERT INTO CLIENTE (Codigo, Nombre, CodigoProveedor) VALUES (7, 'Cliente 7', 'PRV-7')",
-              "INSERT INTO TRANSPRT (Codigo, Nombre) VALUES (1, 'Transportes Norte')",
-              "INSERT INTO ARTICULO (Codigo, Descripcion, MasaNeta) VALUES ('A', 'Pieza A', 0.5)",
-              "INSERT INTO ARTICULO (Codigo, Descripcion, MasaNeta) VALUES ('B', 'Pieza B', 0.25)",
-              "INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, Instrucciones) VALUES "
-              "('ETQ', 'Etiqueta', 'Etiqueta Envio', 'Grafico', '100x60', '[SISTEMA]\r\n[CABECERA]\r\n"
-              "Camp=5;5;60;Consignatario\r\nCamp=5;15;30;ContadorBultos\r\n')"})
-            fwbench::EjecutarBench(c, QLatin1String(sql));
-        CargarEmpaquesBench(c);
-
-        auto* listado = new TfFACTLETQ();
-        listado->DesdeFecha->setText(QStringLiteral("01/01/2026"));
-        listado->HastaFecha->setText(QStringLiteral("31/12/2026"));
-        TfVAZEROVE impresion;
-        if (!ContextoDatos()->CreacionTablaOK(impresion.Temporal, listado->DefinicionCabecera()))
-            throw std::runtime_error("no se pudo crear la tabla del impreso");
-        std::printf("motor %s: %d albaranes de %d filas de empaque\n", empresa.PG ? "PostgreSQL" : "SQLite",
-                    kAlbaranesEtiquetas, kFilasEmpaque);
-        listado->PorContenedor->setChecked(true);
-        const int porContenedor = MedirEtiquetas(*listado, impresion, c, veces, "por contenedor");
-        listado->PorEnvase->setChecked(true);
-        const int porEnvase = MedirEtiquetas(*listado, impresion, c, veces, "por envase");
-        if (porContenedor != kAlbaranesEtiquetas * 2 || porEnvase != kAlbaranesEtiquetas * kFilasEmpaque) {
-            std::fprintf(stderr, "bench_etiquetasempaque: el listado no escribió lo esperado (%d, %d)\n",
-                         porContenedor, porEnvase);
-            resultado = 1;
+        empresa.CrearTablas({"ARTICULO", "CLIENTE", "CLIEARTI", "PARAALMA", "ALBARAN", "LALBARAN", "LPACKING",
+                             "ODETTE", "PEDIDO", "LPEDIDO"});
+        TMDOdette::PrepararTablasEDI();
+        TMDAlmacen::CrearMDAlmacen(empresa.Servicios);
+        fwbench::EjecutarBench(c, QStringLiteral("INSERT INTO CLIENTE (Codigo, Nombre, OpcPeso, OpcNumeroLote, "
+                                                 "OpcNumeroDocumento) VALUES (7, 'Cliente 7', 'Neto', "
+                                                 "'Con Simbolo VSP', 'Numero Pedido')"));
+        fwbench::EjecutarBench(c, QStringLiteral("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, Nombre, "
+                                                 "SuPedido) VALUES (1, ?, 7, 'Cliente 7', 'PO-1')"),
+                               {QDateTime(QDate(2026, 3, 5), QTime(0, 0))});
+        QList<QVariantList> articulos, lineas, empaque;
+        for (int f = 1; f <= kFilasEmpaque; ++f) {
+            articulos << QVariantList{QStringLiteral("ART%1").arg(f), QStringLiteral("Artículo %1").arg(f), 2.0,
+                                      QStringLiteral("PCE"), QStringLiteral("VSP")};
+            lineas << QVariantList{1, f, QStringLiteral("ART%1").arg(f), QStringLiteral("Artículo %1").arg(f),
+                                   double(kEtiquetasFila), QStringLiteral("L%1").arg(f)};
+            empaque << QVariantList{1, f, f, 0, f, double(kEtiquetasFila), kEtiquetasFila};
         }
-        delete listado;
+        fwbench::InsertarPorLotes(c, QStringLiteral("ARTICULO"),
+                                  {QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("MasaNeta"),
+                                   QStringLiteral("UnidadMedida"), QStringLiteral("CalidadConcertada")},
+                                  articulos, 100);
+        fwbench::InsertarPorLotes(c, QStringLiteral("LALBARAN"),
+                                  {QStringLiteral("NumeroAlbaran"), QStringLiteral("Linea"),
+                                   QStringLiteral("CodigoArticulo"), QStringLiteral("Descripcion"),
+                                   QStringLiteral("Cantidad"), QStringLiteral("NumeroLote")},
+                                  lineas, 100);
+        fwbench::InsertarPorLotes(c, QStringLiteral("LPACKING"),
+                                  {QStringLiteral("NumeroAlbaran"), QStringLiteral("Linea"),
+                                   QStringLiteral("LineaAlbaran"), QStringLiteral("NumeroEnvaseContenedor"),
+                                   QStringLiteral("NumeroEnvase"), QStringLiteral("Cantidad"),
+                                   QStringLiteral("CantidadEtiqArticulo")},
+                                  empaque, 100);
+        const auto vaciar = [&] {
+            fwbench::EjecutarBench(c, QStringLiteral("DELETE FROM ODETTE"));
+            fwbench::EjecutarBench(c, QStringLiteral("UPDATE PARAODET SET ContadorEtiquetas = 1"));
+        };
+        const int total = kFilasEmpaque * kEtiquetasFila;
+        const fwbench::TMedida crudo = fwbench::Medir(veces, vaciar, [&] { InsercionesCrudas(c); });
+        const fwbench::TMedida numeracion = fwbench::Medir(veces, vaciar, [&] {
+            TEtiquetasEmpaque etiquetas(c);
+            if (!etiquetas.NumerarEtiquetas(1, TEtiquetasEmpaque::TipoArticulo(), 0, 9999)
+                || etiquetas.EtiquetasGrabadas() != total)
+                throw std::runtime_error("la numeración no dio todas las etiquetas");
+        });
+        std::printf("motor %s: %d etiquetas de artículo de %d filas de empaque, mediana de %d\n",
+                    pg ? "PostgreSQL" : "SQLite", total, kFilasEmpaque, veces);
+        const auto linea = [&](const char* Nombre, const fwbench::TMedida& M) {
+            std::printf("%-32s %9.1f ms (%5.2f ×)   CPU %9.1f ms (%5.2f ×)   %lld sentencias\n", Nombre, M.Ms,
+                        M.Ms / crudo.Ms, M.CpuMs, M.CpuMs / crudo.CpuMs, static_cast<long long>(M.Sentencias));
+        };
+        linea("inserciones crudas", crudo);
+        linea("NumerarEtiquetas", numeracion);
+        delete MDAlmacen;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_etiquetasempaque: %s\n", e.what());
         resultado = 1;

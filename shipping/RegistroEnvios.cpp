@@ -8,6 +8,7 @@
 #include "shipping/edi-export/TfODETEDES.h"
 #include "shipping/edi-export/TfODETEORS.h"
 #include "shipping/packing/ExpedicionTransporteEnvios.h"
+#include "shipping/packing/TfFACTEMPA.h"
 #include "shipping/packing/TfFACTLETQ.h"
 #include "shipping/packing/TfODETLALB.h"
 #include "shipping/packing/TfODETLAVI.h"
@@ -33,6 +34,9 @@ void RegistrarModuloEnvios()
     InstalarEnvioMES(std::make_unique<TEnvioMESServiciosWeb>());
     // The note window's "Generar Expedición de Transporte".
     InstalarExpedicionTransporte(std::make_unique<TExpedicionTransporteEnvios>());
+    // "Introducción de Lista de Empaque", from the menu and from the note
+    // window's "Lista de Empaque".
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTEMPA"), [] { return new TfFACTEMPA(); });
     // The packing list's printouts, from the menu and from the packing list:
     // its shipping labels, the carrier's pick-up notice and the EDI despatch
     // document.

@@ -112,6 +112,8 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Introducción de Pedidos de Cliente", "IntroduccindePedidosdeCliente1", "TfPEDIPEDI", "fPEDIPEDI", nullptr,
      kNada},
     {1, u"Introducción de Albaranes", "IntroduccindeAlbaranes1", "TfFACTALBA", "fFACTALBA", nullptr, kNada},
+    {1, u"Introducción de Lista de Empaque", "IntroduccindeListadeEmpaque1", "TfFACTEMPA", "fFACTEMPA", nullptr,
+     kNada},
     {1, u"Etiquetas de Envío", "EtiquetasdeEnvo1", "TfFACTEENV", "fFACTEENV", nullptr, kNada},
     {1, u"Maestro de Mensajes EDI de Pedidos de Cliente", "MaestrodeMensajesEDIdePedidosdeCliente1", "TfODETDELI",
      "fODETDELI", nullptr, kNada},

@@ -61,7 +61,7 @@ const char* const kClasesRegistradas[] = {
     "TfFACTEENV", "TfFACTLEEN",
     "TfODETLETI", "TfODETCFGM", "TfODETIMPE", "TfODETCFTP",
     "TfODETLDEL", "TfODETLDCP", "TfODETDELI",
-    "TfFACTLETQ", "TfODETLAVI", "TfODETLALB", "TfODETEDES", "TfODETEORS"};
+    "TfFACTLETQ", "TfODETLAVI", "TfODETLALB", "TfODETEDES", "TfODETEORS", "TfFACTEMPA"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -580,6 +580,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fODETDELI", ficha},
         {"fODETLDEL", ninguno},
         {"fODETLDCP", ninguno},
+        // The packing list of a delivery note.
+        {"fFACTEMPA", ficha},
         // The packing list's labels, pick-up notice and EDI despatch document.
         {"fFACTLETQ", ninguno},
         {"fODETLAVI", ninguno},
