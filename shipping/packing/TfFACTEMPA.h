@@ -20,8 +20,8 @@
 // What the form hands the programs it opens (ValoresInicialesPrograma, by
 // position): TfODETEDES: customer, note from, note to, note date from, note
 // date to, arrival date; TfODETLALB and TfODETLAVI: note from, note to,
-// "NO" (not direct printing); TfFACTLETQ: note from, note to, "SI"/"NO" by
-// container, by package, by article; TfODETLETI: code from, code to,
+// "NO" (not direct printing); TfFACTLETQ: note from, note to, the kind
+// ("Contenedor", "Envase" or "Articulo"); TfODETLETI: code from, code to,
 // "Fecha Etiqueta".
 #include "common/masters/TfMaestroEstandar.h"
 #include "platform/dataset/DataSet.h"
@@ -83,7 +83,7 @@ public:
     // or the numbers could not be taken.
     bool NumerarEtiquetas(const QString& TipoEtiqueta);
     void ListarEtiquetasOdette();
-    void ListarEtiquetasEnvio(bool PorContenedor, bool PorEnvase, bool PorArticulo);
+    void ListarEtiquetasEnvio(const QString& TipoEtiqueta);
     // The first and the highest label number of the last numbering.
     int PrimeraEtiqueta = 0;
     int UltimaEtiqueta = 0;

@@ -349,9 +349,7 @@ void TfFACTEMPA::EtiquetasDeTipo(const QString& TipoEtiqueta)
         if (NumerarEtiquetas(TipoEtiqueta))
             ListarEtiquetasOdette();
     } else {
-        ListarEtiquetasEnvio(TipoEtiqueta == TEtiquetasEmpaque::TipoContenedor(),
-                             TipoEtiqueta == TEtiquetasEmpaque::TipoEnvase(),
-                             TipoEtiqueta == TEtiquetasEmpaque::TipoArticulo());
+        ListarEtiquetasEnvio(TipoEtiqueta);
     }
 }
 
@@ -381,11 +379,12 @@ void TfFACTEMPA::ListarEtiquetasOdette()
     Abrir(QStringLiteral("TfODETLETI"), QStringLiteral("fODETLETI"), QStringLiteral("Create"));
 }
 
-void TfFACTEMPA::ListarEtiquetasEnvio(bool PorContenedor, bool PorEnvase, bool PorArticulo)
+void TfFACTEMPA::ListarEtiquetasEnvio(const QString& TipoEtiqueta)
 {
-    const auto siNo = [](bool Valor) { return Valor ? QStringLiteral("SI") : QStringLiteral("NO"); };
+    // The listing takes the kind of label by its name ("Contenedor",
+    // "Envase", "Articulo").
     ValoresInicialesPrograma(QStringLiteral("TfFACTLETQ")) = {QString::number(fAlbaran), QString::number(fAlbaran),
-                                                              siNo(PorContenedor), siNo(PorEnvase), siNo(PorArticulo)};
+                                                              TipoEtiqueta};
     Abrir(QStringLiteral("TfFACTLETQ"), QStringLiteral("fFACTLETQ"), QStringLiteral("Create"));
 }
 

@@ -8,9 +8,11 @@
 #include "data/TModuloDatos.h"
 #include "edi/labels/TfODETLETI.h"
 #include "shipping/packing/EtiquetasEmpaque.h"
+#include "shipping/packing/TfFACTLETQ.h"
 #include "tests/fixtures/ProcesosHijo.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace etiquetasEmpaqueTest {
@@ -129,15 +131,14 @@ TEST_F(EtiquetasEmpaqueTest, ACustomerWithoutOdetteLabelsGetsThePlainListing)
 {
     Empaque({1, 1, 1, 1, 3, 6, 8, 30, 2, 1, 3});
     Sql("UPDATE CLIENTE SET TipoEtiquetaEnvase = 'Normal' WHERE Codigo = 70");
-    QStringList recibidos;
-    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTLETQ"), [&recibidos] {
-        recibidos = TomarValoresInicialesPrograma(QStringLiteral("TfFACTLETQ"));
-        auto* w = new QWidget;
-        w->setObjectName(QStringLiteral("fFACTLETQ"));
-        return w;
-    });
+    // The shipping-label listing opens on this note and the package kind.
     ASSERT_TRUE(Pulsar("pbImprimir4_EtiquetasEnvase", {}));
-    EXPECT_EQ(recibidos, (QStringList{"1234", "1234", "NO", "SI", "NO"}));
+    auto* listado = Abierto<TfFACTLETQ>();
+    ASSERT_TRUE(listado);
+    EXPECT_EQ(listado->DesdeAlbaran->text(), "1234");
+    EXPECT_EQ(listado->HastaAlbaran->text(), "1234");
+    EXPECT_TRUE(listado->PorEnvase->isChecked());
+    CerrarVentanas();
     EXPECT_EQ(Odette(), QString());
     EXPECT_EQ(Contador(), QStringLiteral("1"));
 }
