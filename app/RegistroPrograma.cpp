@@ -7,6 +7,7 @@
 #include "common/RegistroComun.h"
 #include "data/FuncionesBaseDatos.h"
 #include "edi/RegistroEDI.h"
+#include "edi/gaianet/IntercambioGaiaNet.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "printing/TrabajosImpresion.h"
 #include "production/PreciosCosteProduccion.h"
@@ -96,6 +97,9 @@ void RegistrarModulosPrograma()
     RegistrarModuloTributos();
     // EDI reads customers' messages into delivery schedules for sales.
     RegistrarModuloEDI();
+    // The e-document platform of every module's documents, by the EDI
+    // module: sending, the PDF mail channel, received orders and notes.
+    InstalarPlataformaDocumentos(TMDOdette::CrearPlataformaDocumentosEDI());
     // Shipping hands delivery notes to their carriers; production's MES
     // export sends through its web-service module.
     RegistrarModuloEnvios();
