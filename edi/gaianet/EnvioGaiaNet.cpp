@@ -31,9 +31,9 @@ const QString kIdentificadorOperadorGaiaNet = QStringLiteral("ESB00000000");
 
 struct TClaseDocumentoGaiaNet {
     const char* Tipo;
-    const char* SqlCIF;     // the receiver's tax id
-    const char* SqlSocio;   // the partner's code
-    const char* Clave;      // the partner's format setting
+    const char* SqlCIF; // the receiver's tax id
+    const char* SqlSocio; // the partner's code
+    const char* Clave; // the partner's format setting
     bool Proveedor;
 };
 
@@ -61,7 +61,8 @@ const TClaseDocumentoGaiaNet* ClaseGaiaNet(const QString& Tipo)
     return nullptr;
 }
 
-QVariant ValorEnvioGaiaNet(fw::db::TDbConnection& c, const QString& Sentencia, const QVariantList& Valores, bool* Leido = nullptr)
+QVariant ValorEnvioGaiaNet(fw::db::TDbConnection& c, const QString& Sentencia, const QVariantList& Valores,
+                           bool* Leido = nullptr)
 {
     QVariant r;
     const bool ok = c.ReadRows(Sentencia, Valores, 1, [&](const QVariant* v) {
@@ -103,7 +104,8 @@ bool GuardarCopiaManifiesto(const QString& Ruta, const QByteArray& Bytes)
     QSaveFile f(Ruta);
     if (f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size() && f.commit())
         return true;
-    MensajeAviso(QStringLiteral("No ha sido posible grabar el archivo ") + Ruta + QStringLiteral(": ") + f.errorString());
+    MensajeAviso(QStringLiteral("No ha sido posible grabar el archivo ") + Ruta + QStringLiteral(": ")
+                 + f.errorString());
     return false;
 }
 
@@ -209,7 +211,8 @@ bool GenerarManifiestoGaiaNet(const QString& Protocolo, const QString& Archivo, 
     const QDateTime ahora = QDateTime::currentDateTime();
     const QString sello = ahora.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     const QByteArray bytes = m.toUtf8() + "\r\n";
-    if (!GuardarCopiaManifiesto(QDir(carpeta).filePath(QStringLiteral("Manifest-") + sello + QStringLiteral(".xml")), bytes)
+    if (!GuardarCopiaManifiesto(QDir(carpeta).filePath(QStringLiteral("Manifest-") + sello + QStringLiteral(".xml")),
+                                bytes)
         || !GuardarCopiaManifiesto(QDir(carpeta).filePath(QStringLiteral("Manifest.xml")), bytes))
         return false;
     Manifiesto = m;
@@ -296,7 +299,9 @@ void ComprobarEnvioGaiaNet(const QString& TipoDocumento, int NumeroDocumento, QS
     if (I != 0)
         leer(columnas + QStringLiteral("WHERE IdDocumentoGNET = ?"), {I});
     else
-        leer(columnas + QStringLiteral("WHERE TipoDocumento = ? AND NumeroDocumento = ? ORDER BY IdDocumentoGNET DESC LIMIT 1"),
+        leer(columnas
+                 + QStringLiteral(
+                     "WHERE TipoDocumento = ? AND NumeroDocumento = ? ORDER BY IdDocumentoGNET DESC LIMIT 1"),
              {K, NumeroDocumento});
     if (!leido)
         S = QStringLiteral("?");
@@ -315,14 +320,15 @@ void ComprobarEnvioGaiaNet(const QString& TipoDocumento, int NumeroDocumento, QS
                                   {K, NumeroDocumento})
                     .toInt();
             if (I == 0) {
-                Resultado = QStringLiteral("Error: No ha sido posible reenviar el documento de ") + K + QStringLiteral(" N.")
-                            + N + QStringLiteral(" porque no tiene identificador Gaia Net.");
+                Resultado = QStringLiteral("Error: No ha sido posible reenviar el documento de ") + K
+                            + QStringLiteral(" N.") + N + QStringLiteral(" porque no tiene identificador Gaia Net.");
                 return;
             }
         } else if (S != QLatin1String("OPEN-NEW")) {
-            Resultado = QStringLiteral("Error: El documento de ") + K + QStringLiteral(" N.") + N
-                        + QStringLiteral(" ya ha sido enviado ")
-                        + QStringLiteral("y no es posible su reenvío debido a su estado actual en la plataforma Gaia Net.");
+            Resultado =
+                QStringLiteral("Error: El documento de ") + K + QStringLiteral(" N.") + N
+                + QStringLiteral(" ya ha sido enviado ")
+                + QStringLiteral("y no es posible su reenvío debido a su estado actual en la plataforma Gaia Net.");
             return;
         }
     }
@@ -376,16 +382,16 @@ void ComprobarEnvioGaiaNet(const QString& TipoDocumento, int NumeroDocumento, QS
 
     // Manifest and upload.
     QString manifiesto;
-    if (!GenerarManifiestoGaiaNet(ubl ? QStringLiteral("UBL") : QStringLiteral("XMLTLR"), archivo, manifiesto, QString(),
-                                  QString(), N, K, cif))
+    if (!GenerarManifiestoGaiaNet(ubl ? QStringLiteral("UBL") : QStringLiteral("XMLTLR"), archivo, manifiesto,
+                                  QString(), QString(), N, K, cif))
         return;
     const int id = EnviarDocumentoGaiaNet(archivo, manifiesto);
     if (id == 0)
         return;
 
     // The record of the sending and the end of the one it replaces, together.
-    const QString fallo = QStringLiteral("Error: Se ha producido un error al insertar el documento de ") + K
-                          + QStringLiteral(" N.") + N;
+    const QString fallo =
+        QStringLiteral("Error: Se ha producido un error al insertar el documento de ") + K + QStringLiteral(" N.") + N;
     if (!c->BeginTransaction()) {
         Resultado = fallo;
         return;
@@ -401,12 +407,14 @@ void ComprobarEnvioGaiaNet(const QString& TipoDocumento, int NumeroDocumento, QS
     }
     if (I != 0) {
         const fw::db::TDbResult cambio = c->Exec(
-            QStringLiteral("UPDATE GAIADOC SET SuperEstadoGNET = 'CLOSED', EstadoGNET = 'MODIFIED' WHERE IdDocumentoGNET = ?"),
+            QStringLiteral(
+                "UPDATE GAIADOC SET SuperEstadoGNET = 'CLOSED', EstadoGNET = 'MODIFIED' WHERE IdDocumentoGNET = ?"),
             {I});
         if (!cambio.Ok()) {
             c->Rollback();
-            Resultado = QStringLiteral("Error: Se ha producido un error en la actualización del estado del documento de ")
-                        + K + QStringLiteral(" N.") + N + QStringLiteral("\r\n") + cambio.Error.Text;
+            Resultado =
+                QStringLiteral("Error: Se ha producido un error en la actualización del estado del documento de ") + K
+                + QStringLiteral(" N.") + N + QStringLiteral("\r\n") + cambio.Error.Text;
             return;
         }
     }

@@ -113,10 +113,10 @@ TSocioGaiaNet SocioGaiaNet(fw::db::TDbConnection& c, const QString& Tabla, const
 void CodigosCabeceraGaiaNet(fw::db::TDbConnection& c, const GaiaNet::TCabeceraEntradaGaiaNet& Cab,
                             const TSocioGaiaNet& Socio, QVariant& Transporte, QVariant& FormaPago)
 {
-    Transporte = PrimerValorGaiaNet(c, QStringLiteral("SELECT Codigo FROM TRANSPRT WHERE Nombre = ? ORDER BY Codigo LIMIT 1"),
-                                    {Cab.Agencia});
-    FormaPago = PrimerValorGaiaNet(c, QStringLiteral("SELECT Codigo FROM FPAGO WHERE Descripcion = ? ORDER BY Codigo LIMIT 1"),
-                                   {Cab.FormaPago});
+    Transporte = PrimerValorGaiaNet(
+        c, QStringLiteral("SELECT Codigo FROM TRANSPRT WHERE Nombre = ? ORDER BY Codigo LIMIT 1"), {Cab.Agencia});
+    FormaPago = PrimerValorGaiaNet(
+        c, QStringLiteral("SELECT Codigo FROM FPAGO WHERE Descripcion = ? ORDER BY Codigo LIMIT 1"), {Cab.FormaPago});
     if (!FormaPago.isValid() || FormaPago.isNull())
         FormaPago = Socio.CodigoFPago;
 }
@@ -127,8 +127,10 @@ bool GrabarCabeceraGaiaNet(fw::db::TDbConnection& c, const QString& Tabla, int D
                            QString& Motivo)
 {
     for (int intento = 1; intento <= kIntentosNumeracionGaiaNet; ++intento) {
-        Numero = Dado != 0 ? Dado
-                           : PrimerValorGaiaNet(c, QStringLiteral("SELECT MAX(NumeroRegistro) FROM ") + Tabla, {}).toInt() + 1;
+        Numero =
+            Dado != 0
+                ? Dado
+                : PrimerValorGaiaNet(c, QStringLiteral("SELECT MAX(NumeroRegistro) FROM ") + Tabla, {}).toInt() + 1;
         Columnas[0].second = Numero;
         const fw::db::TDbResult r = InsertarFilaGaiaNet(c, Tabla, Columnas);
         if (r.Ok())
@@ -163,8 +165,7 @@ void MostrarNotasGaiaNet(const QString& Notas)
 // Runs the body of an import inside one transaction: committed when it
 // answers a number, rolled back otherwise or when it throws (an abort
 // leaves nothing).
-template <typename F>
-int EnTransaccionGaiaNet(fw::db::TDbConnection& c, F Cuerpo)
+template <typename F> int EnTransaccionGaiaNet(fw::db::TDbConnection& c, F Cuerpo)
 {
     if (!c.BeginTransaction()) {
         MensajeAviso(QStringLiteral("No ha sido posible iniciar la transacción de la importación."));
@@ -214,7 +215,8 @@ int ImportarPedidoGaiaNet(const QString& Archivo, int Numero)
         CodigosCabeceraGaiaNet(*c, p.Cabecera, cliente, transporte, formaPago);
         QVariant direccion;
         if (!p.EntregaNombre.isEmpty() || !p.EntregaDireccion.isEmpty() || !p.EntregaCodigoPostal.isEmpty()) {
-            QString sql = QStringLiteral("SELECT CodigoDireccion FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = 'Envio'");
+            QString sql =
+                QStringLiteral("SELECT CodigoDireccion FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = 'Envio'");
             QVariantList valores{cliente.Codigo};
             const QPair<const char*, QString> filtros[] = {{" AND Nombre = ?", p.EntregaNombre},
                                                            {" AND Direccion = ?", p.EntregaDireccion},
@@ -234,15 +236,24 @@ int ImportarPedidoGaiaNet(const QString& Archivo, int Numero)
         QString fallo;
         if (!GrabarCabeceraGaiaNet(
                 *c, QStringLiteral("PEDIDO"), Numero,
-                {{QStringLiteral("NumeroRegistro"), 0}, {QStringLiteral("Fecha"), fechaCabecera},
-                 {QStringLiteral("SuPedido"), p.SuPedido}, {QStringLiteral("CodigoCliente"), cliente.Codigo},
-                 {QStringLiteral("CIF"), p.Cabecera.CIF}, {QStringLiteral("Estado"), QStringLiteral("Pendiente")},
-                 {QStringLiteral("Nombre"), p.Nombre}, {QStringLiteral("Direccion"), p.Direccion},
-                 {QStringLiteral("CodigoPostal"), p.CodigoPostal}, {QStringLiteral("Poblacion"), p.Poblacion},
-                 {QStringLiteral("Provincia"), p.Provincia}, {QStringLiteral("Pais"), p.Pais},
-                 {QStringLiteral("CodigoDireccionEnvio"), direccion}, {QStringLiteral("CodigoTransporte"), transporte},
-                 {QStringLiteral("TipoPortes"), cliente.TipoPortes}, {QStringLiteral("CodigoFPago"), formaPago},
-                 {QStringLiteral("CodigoMoneda"), cliente.CodigoMoneda}, {QStringLiteral("Cambio"), 1},
+                {{QStringLiteral("NumeroRegistro"), 0},
+                 {QStringLiteral("Fecha"), fechaCabecera},
+                 {QStringLiteral("SuPedido"), p.SuPedido},
+                 {QStringLiteral("CodigoCliente"), cliente.Codigo},
+                 {QStringLiteral("CIF"), p.Cabecera.CIF},
+                 {QStringLiteral("Estado"), QStringLiteral("Pendiente")},
+                 {QStringLiteral("Nombre"), p.Nombre},
+                 {QStringLiteral("Direccion"), p.Direccion},
+                 {QStringLiteral("CodigoPostal"), p.CodigoPostal},
+                 {QStringLiteral("Poblacion"), p.Poblacion},
+                 {QStringLiteral("Provincia"), p.Provincia},
+                 {QStringLiteral("Pais"), p.Pais},
+                 {QStringLiteral("CodigoDireccionEnvio"), direccion},
+                 {QStringLiteral("CodigoTransporte"), transporte},
+                 {QStringLiteral("TipoPortes"), cliente.TipoPortes},
+                 {QStringLiteral("CodigoFPago"), formaPago},
+                 {QStringLiteral("CodigoMoneda"), cliente.CodigoMoneda},
+                 {QStringLiteral("Cambio"), 1},
                  {QStringLiteral("DtoComercial"), NumeroColumnaGaiaNet(p.Cabecera.DtoComercial)},
                  {QStringLiteral("DtoPPago"), NumeroColumnaGaiaNet(p.Cabecera.DtoPPago)},
                  {QStringLiteral("RgoFinanciacion"), NumeroColumnaGaiaNet(p.Cabecera.RgoFinanciacion)},
@@ -292,7 +303,8 @@ int ImportarPedidoGaiaNet(const QString& Archivo, int Numero)
                 }
             }
             const double importe =
-                MDAlmacen ? MDAlmacen->CalculaImporteLinea(cantidad, precio, dto1, dto2, dto3, cliente.CodigoMoneda) : 0;
+                MDAlmacen ? MDAlmacen->CalculaImporteLinea(cantidad, precio, dto1, dto2, dto3, cliente.CodigoMoneda)
+                          : 0;
             QVariant jit, entrega;
             if (!l.FechaRequerida.isEmpty()) {
                 const QDate f = FechaRequeridaGaiaNet(l.FechaRequerida);
@@ -300,22 +312,30 @@ int ImportarPedidoGaiaNet(const QString& Archivo, int Numero)
                     jit = QDateTime(f, QTime(0, 0));
                     entrega = QDateTime(f.addDays(-transito), QTime(0, 0));
                 } else {
-                    notas += QStringLiteral("La fecha requerida ") + l.FechaRequerida
-                             + QStringLiteral(" de la línea ") + QString::number(linea)
+                    notas += QStringLiteral("La fecha requerida ") + l.FechaRequerida + QStringLiteral(" de la línea ")
+                             + QString::number(linea)
                              + QStringLiteral(" no es válida; la línea se graba sin ella.\r\n");
                 }
             }
             c->BeginTransaction();
-            const fw::db::TDbResult r = InsertarFilaGaiaNet(
-                *c, QStringLiteral("LPEDIDO"),
-                {{QStringLiteral("NumeroRegistro"), n}, {QStringLiteral("Linea"), linea},
-                 {QStringLiteral("Fecha"), fechaCabecera}, {QStringLiteral("CodigoCliente"), cliente.Codigo},
-                 {QStringLiteral("CodigoArticulo"), articulo}, {QStringLiteral("Descripcion"), l.Descripcion},
-                 {QStringLiteral("Cantidad"), cantidad}, {QStringLiteral("Precio"), precio},
-                 {QStringLiteral("Dto1"), dto1}, {QStringLiteral("Dto2"), dto2}, {QStringLiteral("Dto3"), dto3},
-                 {QStringLiteral("Importe"), importe}, {QStringLiteral("FechaEntregaJIT"), jit},
-                 {QStringLiteral("FechaEntrega"), entrega}, {QStringLiteral("PorcentajeIVA"), iva},
-                 {QStringLiteral("PorcentajeRgo"), rgo}, {QStringLiteral("Estado"), QStringLiteral("Pendiente")}});
+            const fw::db::TDbResult r = InsertarFilaGaiaNet(*c, QStringLiteral("LPEDIDO"),
+                                                            {{QStringLiteral("NumeroRegistro"), n},
+                                                             {QStringLiteral("Linea"), linea},
+                                                             {QStringLiteral("Fecha"), fechaCabecera},
+                                                             {QStringLiteral("CodigoCliente"), cliente.Codigo},
+                                                             {QStringLiteral("CodigoArticulo"), articulo},
+                                                             {QStringLiteral("Descripcion"), l.Descripcion},
+                                                             {QStringLiteral("Cantidad"), cantidad},
+                                                             {QStringLiteral("Precio"), precio},
+                                                             {QStringLiteral("Dto1"), dto1},
+                                                             {QStringLiteral("Dto2"), dto2},
+                                                             {QStringLiteral("Dto3"), dto3},
+                                                             {QStringLiteral("Importe"), importe},
+                                                             {QStringLiteral("FechaEntregaJIT"), jit},
+                                                             {QStringLiteral("FechaEntrega"), entrega},
+                                                             {QStringLiteral("PorcentajeIVA"), iva},
+                                                             {QStringLiteral("PorcentajeRgo"), rgo},
+                                                             {QStringLiteral("Estado"), QStringLiteral("Pendiente")}});
             if (r.Ok()) {
                 c->Commit();
             } else {
@@ -357,7 +377,8 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
         QVariant transporte, formaPago;
         CodigosCabeceraGaiaNet(*c, a.Cabecera, proveedor, transporte, formaPago);
         const QVariant recepcion = PrimerValorGaiaNet(
-            *c, QStringLiteral("SELECT Codigo FROM DIRRECEP WHERE Nombre = ? ORDER BY Codigo LIMIT 1"), {a.PuntoEntrega});
+            *c, QStringLiteral("SELECT Codigo FROM DIRRECEP WHERE Nombre = ? ORDER BY Codigo LIMIT 1"),
+            {a.PuntoEntrega});
         const QDate fecha = FechaDocumentoGaiaNet(a.Cabecera.Fecha);
         if (!fecha.isValid() && !a.Cabecera.Fecha.isEmpty())
             notas += QStringLiteral("La fecha ") + a.Cabecera.Fecha + QStringLiteral(" del albarán no es válida.\r\n");
@@ -366,10 +387,14 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
         QString fallo;
         if (!GrabarCabeceraGaiaNet(
                 *c, QStringLiteral("ENTRADA"), Numero,
-                {{QStringLiteral("NumeroRegistro"), 0}, {QStringLiteral("Fecha"), fechaCabecera},
-                 {QStringLiteral("Hora"), fechaCabecera}, {QStringLiteral("NumeroAlbaran"), a.NumeroAlbaran},
-                 {QStringLiteral("CodigoProveedor"), proveedor.Codigo}, {QStringLiteral("CodigoFPago"), formaPago},
-                 {QStringLiteral("CodigoMoneda"), proveedor.CodigoMoneda}, {QStringLiteral("Cambio"), 1},
+                {{QStringLiteral("NumeroRegistro"), 0},
+                 {QStringLiteral("Fecha"), fechaCabecera},
+                 {QStringLiteral("Hora"), fechaCabecera},
+                 {QStringLiteral("NumeroAlbaran"), a.NumeroAlbaran},
+                 {QStringLiteral("CodigoProveedor"), proveedor.Codigo},
+                 {QStringLiteral("CodigoFPago"), formaPago},
+                 {QStringLiteral("CodigoMoneda"), proveedor.CodigoMoneda},
+                 {QStringLiteral("Cambio"), 1},
                  {QStringLiteral("CodigoTransporte"), transporte},
                  {QStringLiteral("CodigoDireccionRecepcion"), recepcion},
                  {QStringLiteral("DtoPPago"), NumeroColumnaGaiaNet(a.Cabecera.DtoPPago)},
@@ -384,8 +409,10 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
         const auto pedidoExistente = [&](const QString& Texto) {
             bool ok = false;
             const int p = Texto.trimmed().toInt(&ok);
-            return ok && PrimerValorGaiaNet(*c, QStringLiteral("SELECT NumeroPedido FROM PEDIDOC WHERE NumeroPedido = ?"), {p})
-                             .isValid()
+            return ok
+                           && PrimerValorGaiaNet(
+                                  *c, QStringLiteral("SELECT NumeroPedido FROM PEDIDOC WHERE NumeroPedido = ?"), {p})
+                                  .isValid()
                        ? p
                        : 0;
         };
@@ -428,9 +455,10 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
                 pedido = pedidoExistente(l.PedidoLinea.section(u';', 1, 1));
             QVariant lineaPedido;
             if (pedido != 0)
-                lineaPedido = PrimerValorGaiaNet(
-                    *c, QStringLiteral("SELECT Linea FROM LPEDIDOC WHERE NumeroPedido = ? AND CodigoArticulo = ? ORDER BY Linea LIMIT 1"),
-                    {pedido, articulo});
+                lineaPedido = PrimerValorGaiaNet(*c,
+                                                 QStringLiteral("SELECT Linea FROM LPEDIDOC WHERE NumeroPedido = ? AND "
+                                                                "CodigoArticulo = ? ORDER BY Linea LIMIT 1"),
+                                                 {pedido, articulo});
 
             // The movement and the line stand or fall together.
             c->BeginTransaction();
@@ -456,17 +484,25 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
                          + QStringLiteral("\r\n");
                 continue;
             }
-            const fw::db::TDbResult r = InsertarFilaGaiaNet(
-                *c, QStringLiteral("LENTRADA"),
-                {{QStringLiteral("NumeroRegistro"), n}, {QStringLiteral("Linea"), linea},
-                 {QStringLiteral("CodigoAlmacenEntrada"), almacen}, {QStringLiteral("CodigoArticulo"), articulo},
-                 {QStringLiteral("Descripcion"), l.Descripcion}, {QStringLiteral("Cantidad"), cantidad},
-                 {QStringLiteral("Precio"), l.Precio}, {QStringLiteral("Dto1"), dto1}, {QStringLiteral("Dto2"), dto2},
-                 {QStringLiteral("Dto3"), dto3}, {QStringLiteral("Importe"), importe},
-                 {QStringLiteral("PorcentajeIVA"), iva}, {QStringLiteral("PorcentajeRgo"), rgo},
-                 {QStringLiteral("NumeroPedido"), pedido != 0 ? QVariant(pedido) : QVariant()},
-                 {QStringLiteral("LineaPedido"), lineaPedido}, {QStringLiteral("CodigoProveedor"), proveedor.Codigo},
-                 {QStringLiteral("NumeroMovimiento"), movimiento}});
+            const fw::db::TDbResult r =
+                InsertarFilaGaiaNet(*c, QStringLiteral("LENTRADA"),
+                                    {{QStringLiteral("NumeroRegistro"), n},
+                                     {QStringLiteral("Linea"), linea},
+                                     {QStringLiteral("CodigoAlmacenEntrada"), almacen},
+                                     {QStringLiteral("CodigoArticulo"), articulo},
+                                     {QStringLiteral("Descripcion"), l.Descripcion},
+                                     {QStringLiteral("Cantidad"), cantidad},
+                                     {QStringLiteral("Precio"), l.Precio},
+                                     {QStringLiteral("Dto1"), dto1},
+                                     {QStringLiteral("Dto2"), dto2},
+                                     {QStringLiteral("Dto3"), dto3},
+                                     {QStringLiteral("Importe"), importe},
+                                     {QStringLiteral("PorcentajeIVA"), iva},
+                                     {QStringLiteral("PorcentajeRgo"), rgo},
+                                     {QStringLiteral("NumeroPedido"), pedido != 0 ? QVariant(pedido) : QVariant()},
+                                     {QStringLiteral("LineaPedido"), lineaPedido},
+                                     {QStringLiteral("CodigoProveedor"), proveedor.Codigo},
+                                     {QStringLiteral("NumeroMovimiento"), movimiento}});
             if (!r.Ok()) {
                 c->Rollback();
                 notas += QStringLiteral("No ha sido posible insertar el Registro/Línea ") + QString::number(n)
@@ -477,9 +513,11 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
             // A line that delivers the whole ordered quantity finishes the
             // order's lines of its article.
             if (pedido != 0) {
-                const QVariant pedida = PrimerValorGaiaNet(
-                    *c, QStringLiteral("SELECT Cantidad FROM LPEDIDOC WHERE NumeroPedido = ? AND CodigoArticulo = ? ORDER BY Linea LIMIT 1"),
-                    {pedido, articulo});
+                const QVariant pedida =
+                    PrimerValorGaiaNet(*c,
+                                       QStringLiteral("SELECT Cantidad FROM LPEDIDOC WHERE NumeroPedido = ? AND "
+                                                      "CodigoArticulo = ? ORDER BY Linea LIMIT 1"),
+                                       {pedido, articulo});
                 if (pedida.isValid() && cantidad >= pedida.toDouble()) {
                     c->Exec(QStringLiteral("UPDATE LPEDIDOC SET Estado = 'Terminado' WHERE NumeroPedido = ? AND "
                                            "CodigoArticulo = ?"),

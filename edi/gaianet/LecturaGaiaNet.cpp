@@ -226,13 +226,15 @@ bool LeerAlbaranEntradaGaiaNet(const QByteArray& Bytes, TAlbaranEntradaGaiaNet& 
         return false;
     CabeceraLectura(r, QStringLiteral("Albaran"), Albaran.Cabecera);
     Albaran.NumeroAlbaran = TextoRuta(r, QStringLiteral("Albaran.InfoGeneral.NumeroAlbaran"));
-    Albaran.PuntoEntrega = TextoRuta(r, QStringLiteral("Albaran.InfoGeneral.Movimiento.PuntoEntrega.Direccion.NombreEntidad"));
-    Albaran.NumeroPedido = TextoRuta(r, QStringLiteral("Albaran.InfoGeneral.NumerosPedidos.NumeroTramitador")).trimmed();
+    Albaran.PuntoEntrega =
+        TextoRuta(r, QStringLiteral("Albaran.InfoGeneral.Movimiento.PuntoEntrega.Direccion.NombreEntidad"));
+    Albaran.NumeroPedido =
+        TextoRuta(r, QStringLiteral("Albaran.InfoGeneral.NumerosPedidos.NumeroTramitador")).trimmed();
     if (Albaran.NumeroPedido.isEmpty())
-        Albaran.NumeroPedido = EntradaLista(r, QStringLiteral("Albaran.InfoGeneral.ListDocumentosVinculados"),
-                                            QStringLiteral("DocumentoVinculado.Identicador"),
-                                            QStringLiteral("tipo=PEDIDO"))
-                                   .trimmed();
+        Albaran.NumeroPedido =
+            EntradaLista(r, QStringLiteral("Albaran.InfoGeneral.ListDocumentosVinculados"),
+                         QStringLiteral("DocumentoVinculado.Identicador"), QStringLiteral("tipo=PEDIDO"))
+                .trimmed();
 
     const QString lista = QStringLiteral("Albaran.ListLineas");
     const int entradas = EntradasLista(r, lista);

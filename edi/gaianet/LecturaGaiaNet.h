@@ -32,13 +32,13 @@ double NumeroDocumentoGaiaNet(const QString& Texto, bool* Valido = nullptr);
 
 // What a partner's document gives in its header, common to both kinds.
 struct TCabeceraEntradaGaiaNet {
-    QString CIF;          // the sender's tax id (the Tramitador's NIF)
+    QString CIF; // the sender's tax id (the Tramitador's NIF)
     QString DtoComercial; // header discount TD
-    QString DtoPPago;     // EAB
+    QString DtoPPago; // EAB
     QString RgoFinanciacion; // charge FI
-    QString Agencia;      // the carrier's name
-    QString FormaPago;    // the payment form's description
-    QString Fecha;        // yyyy-mm-dd as written
+    QString Agencia; // the carrier's name
+    QString FormaPago; // the payment form's description
+    QString Fecha; // yyyy-mm-dd as written
 };
 
 struct TLineaPedidoEntradaGaiaNet {
@@ -53,7 +53,7 @@ struct TPedidoEntradaGaiaNet {
     TCabeceraEntradaGaiaNet Cabecera;
     QString SuPedido;
     QString Nombre, Direccion, CodigoPostal, Poblacion, Provincia, Pais; // the buyer
-    QString EntregaNombre, EntregaDireccion, EntregaCodigoPostal;        // the delivery point
+    QString EntregaNombre, EntregaDireccion, EntregaCodigoPostal; // the delivery point
     QString PlazoEntrega;
     QList<TLineaPedidoEntradaGaiaNet> Lineas;
 };

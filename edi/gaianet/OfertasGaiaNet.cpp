@@ -91,7 +91,7 @@ QDate FechaUBL(const QString& Texto)
 
 void EmpresaUBL(fw::db::TDbConnection& c, TParesUBL& Cabecera)
 {
-    static const char* const kCampos[] = {"RazonSocial", "Poblacion", "CodigoPostal", "Provincia",
+    static const char* const kCampos[] = {"RazonSocial", "Poblacion", "CodigoPostal",   "Provincia",
                                           "Direccion",   "CIF",       "PersonaContacto"};
     QVariantList fila;
     c.ReadRows(QStringLiteral("SELECT RazonSocial, Poblacion, CodigoPostal, Provincia, Direccion, CIF, PersonaContacto "
@@ -120,16 +120,19 @@ void AdjuntosUBL(fw::db::TDbConnection& c, const QString& TablaCabecera, const Q
     };
     QList<TAdjunto> adjuntos;
     const auto leer = [&](const QString& Condicion, const QVariantList& Valores) {
-        c.ReadRows(QStringLiteral("SELECT NombreTabla, ClaveTabla, IdObjeto, Nombre, TipoObjeto FROM BLOBTAB WHERE ")
-                       + Condicion + QStringLiteral(" AND IdObjeto NOT LIKE 'Entrada-%' ORDER BY NombreTabla, ClaveTabla, IdObjeto"),
-                   Valores, 5, [&](const QVariant* v) {
-                       adjuntos.append({v[0].toString(), v[1].toString(), v[2].toString(), v[3].toString().trimmed(),
-                                        v[4].toString().trimmed()});
-                   });
+        c.ReadRows(
+            QStringLiteral("SELECT NombreTabla, ClaveTabla, IdObjeto, Nombre, TipoObjeto FROM BLOBTAB WHERE ")
+                + Condicion
+                + QStringLiteral(" AND IdObjeto NOT LIKE 'Entrada-%' ORDER BY NombreTabla, ClaveTabla, IdObjeto"),
+            Valores, 5, [&](const QVariant* v) {
+                adjuntos.append({v[0].toString(), v[1].toString(), v[2].toString(), v[3].toString().trimmed(),
+                                 v[4].toString().trimmed()});
+            });
     };
     const QString n = QString::number(Numero);
     leer(QStringLiteral("NombreTabla = ? AND ClaveTabla = ?"), {TablaCabecera, n});
-    leer(QStringLiteral("NombreTabla = ? AND (ClaveTabla = ? OR ClaveTabla LIKE ?)"), {TablaLineas, n, n + QStringLiteral(";%")});
+    leer(QStringLiteral("NombreTabla = ? AND (ClaveTabla = ? OR ClaveTabla LIKE ?)"),
+         {TablaLineas, n, n + QStringLiteral(";%")});
     if (adjuntos.isEmpty() || !ModuloDatos)
         return;
     QString respuesta;
@@ -244,12 +247,15 @@ bool DatosOfertaUBL(int NumeroOferta, TDatosDocumentoUBL& Datos)
     QList<TParesUBL> cabecera;
     const QString sql = QStringLiteral(
         "SELECT O.*, C.CodigoProveedor AS CLIENTE_CodigoProveedor, C.CIF AS CLIENTE_CIF, "
-        "D.Poblacion AS DIRCCION_Poblacion, D.CodigoPostal AS DIRCCION_CodigoPostal, D.Provincia AS DIRCCION_Provincia, "
+        "D.Poblacion AS DIRCCION_Poblacion, D.CodigoPostal AS DIRCCION_CodigoPostal, D.Provincia AS "
+        "DIRCCION_Provincia, "
         "D.Direccion AS DIRCCION_Direccion, D.Pais AS DIRCCION_Pais, T.Nombre AS TRANSPRT_Nombre, "
-        "T.Poblacion AS TRANSPRT_Poblacion, T.CodigoPostal AS TRANSPRT_CodigoPostal, T.Provincia AS TRANSPRT_Provincia, "
+        "T.Poblacion AS TRANSPRT_Poblacion, T.CodigoPostal AS TRANSPRT_CodigoPostal, T.Provincia AS "
+        "TRANSPRT_Provincia, "
         "T.Direccion AS TRANSPRT_Direccion, T.Pais AS TRANSPRT_Pais, F.Descripcion AS FPAGO_Descripcion, "
         "M.Abreviatura AS MONEDA_Abreviatura FROM OFERTA O JOIN CLIENTE C ON O.CodigoCliente = C.Codigo "
-        "LEFT OUTER JOIN DIRCCION D ON O.CodigoDireccionEnvio = D.CodigoDireccion AND O.CodigoCliente = D.CodigoCliente "
+        "LEFT OUTER JOIN DIRCCION D ON O.CodigoDireccionEnvio = D.CodigoDireccion AND O.CodigoCliente = "
+        "D.CodigoCliente "
         "AND D.Tipo = 'Envio' LEFT OUTER JOIN TRANSPRT T ON O.CodigoTransporte = T.Codigo "
         "LEFT OUTER JOIN FPAGO F ON O.CodigoFPago = F.Codigo LEFT OUTER JOIN MONEDA M ON O.CodigoMoneda = M.Codigo "
         "WHERE O.NumeroOferta = ?");
@@ -262,15 +268,16 @@ bool DatosOfertaUBL(int NumeroOferta, TDatosDocumentoUBL& Datos)
                              {QStringLiteral("NumeroOferta"), QStringLiteral("Fecha"), QStringLiteral("CodigoCliente"),
                               QStringLiteral("CLIENTE_CodigoProveedor"), QStringLiteral("CLIENTE_CIF"),
                               QStringLiteral("MONEDA_Abreviatura"), QStringLiteral("FPAGO_Descripcion")});
-    if (!FilasUBL(*c,
-                  QStringLiteral("SELECT A.*, B.CodigoAlternativo AS CLIEARTI_CodigoAlternativo FROM LOFERTA A "
-                                 "LEFT OUTER JOIN CLIEARTI B ON A.CodigoCliente = B.CodigoCliente AND A.CodigoArticulo = "
-                                 "B.CodigoArticulo WHERE A.NumeroOferta = ? ORDER BY A.Linea"),
-                  {NumeroOferta}, Datos.Lineas))
+    if (!FilasUBL(
+            *c,
+            QStringLiteral("SELECT A.*, B.CodigoAlternativo AS CLIEARTI_CodigoAlternativo FROM LOFERTA A "
+                           "LEFT OUTER JOIN CLIEARTI B ON A.CodigoCliente = B.CodigoCliente AND A.CodigoArticulo = "
+                           "B.CodigoArticulo WHERE A.NumeroOferta = ? ORDER BY A.Linea"),
+            {NumeroOferta}, Datos.Lineas))
         return false;
     for (TParesUBL& l : Datos.Lineas) {
-        NombresSegunSentenciaUBL(l, {QStringLiteral("CLIEARTI_CodigoAlternativo"), QStringLiteral("DescripcionAmpliada"),
-                                     QStringLiteral("Descripcion")});
+        NombresSegunSentenciaUBL(l, {QStringLiteral("CLIEARTI_CodigoAlternativo"),
+                                     QStringLiteral("DescripcionAmpliada"), QStringLiteral("Descripcion")});
         ReelaborarLineaOferta(l);
     }
     TParesUBL& h = Datos.Cabecera;
@@ -284,11 +291,14 @@ bool DatosOfertaUBL(int NumeroOferta, TDatosDocumentoUBL& Datos)
     fw::funciones::TTotalesVenta t;
     fw::funciones::fnTalven_CalculaTotalesOferta(fw::funciones::LectorConexion(*c), NumeroOferta, QString(), t);
     const QString totales = fw::funciones::TextoTotalesVenta(t, QStringLiteral("TotalOferta"));
-    const QPair<const char*, const char*> copiados[] = {
-        {"ImporteDtoComercial", "ImporteDtoComercial"}, {"ImporteDtoEspecial", "ImporteDtoEspecial"},
-        {"ImporteDtoPPago", "ImporteDtoPPago"},         {"ImporteRgoFinanciacion", "ImporteRgoFinanciacion"},
-        {"SubTotal", "Subtotal"},                        {"BaseImponible", "BaseImponible"},
-        {"Impuestos", "Impuestos"},                      {"TotalOferta", "TotalOferta"}};
+    const QPair<const char*, const char*> copiados[] = {{"ImporteDtoComercial", "ImporteDtoComercial"},
+                                                        {"ImporteDtoEspecial", "ImporteDtoEspecial"},
+                                                        {"ImporteDtoPPago", "ImporteDtoPPago"},
+                                                        {"ImporteRgoFinanciacion", "ImporteRgoFinanciacion"},
+                                                        {"SubTotal", "Subtotal"},
+                                                        {"BaseImponible", "BaseImponible"},
+                                                        {"Impuestos", "Impuestos"},
+                                                        {"TotalOferta", "TotalOferta"}};
     for (const auto& [nombre, origen] : copiados) {
         QString valor;
         for (const QString& linea : totales.split(kCRLFOferta, Qt::SkipEmptyParts))
@@ -325,7 +335,8 @@ bool DatosSolicitudOfertaUBL(int NumeroSolicitud, TDatosDocumentoUBL& Datos)
         return false;
     QList<TParesUBL> cabecera;
     const QString sql = QStringLiteral(
-        "SELECT S.*, P.CIF AS PROVEEDR_CIF, D.Poblacion AS DIRRECEP_Poblacion, D.CodigoPostal AS DIRRECEP_CodigoPostal, "
+        "SELECT S.*, P.CIF AS PROVEEDR_CIF, D.Poblacion AS DIRRECEP_Poblacion, D.CodigoPostal AS "
+        "DIRRECEP_CodigoPostal, "
         "D.Provincia AS DIRRECEP_Provincia, D.Direccion AS DIRRECEP_Direccion, D.Pais AS DIRRECEP_Pais, "
         "T.Nombre AS TRANSPRT_Nombre, T.Poblacion AS TRANSPRT_Poblacion, T.CodigoPostal AS TRANSPRT_CodigoPostal, "
         "T.Provincia AS TRANSPRT_Provincia, T.Direccion AS TRANSPRT_Direccion, T.Pais AS TRANSPRT_Pais "
@@ -385,8 +396,8 @@ public:
         w.setAutoFormatting(true);
         w.setAutoFormattingIndent(1);
         w.writeStartDocument();
-        w.writeStartElement(QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:") + Raiz + QStringLiteral("-2"),
-                            Raiz);
+        w.writeStartElement(
+            QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:") + Raiz + QStringLiteral("-2"), Raiz);
         w.writeDefaultNamespace(QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:") + Raiz
                                 + QStringLiteral("-2"));
         w.writeNamespace(kCac, QStringLiteral("cac"));
@@ -473,8 +484,8 @@ public:
     {
         Parte(D.Valor(QStringLiteral("PARAGENE_CIF")), D.Valor(QStringLiteral("PARAGENE_RazonSocial")),
               D.Valor(QStringLiteral("PARAGENE_Direccion")), D.Valor(QStringLiteral("PARAGENE_Poblacion")),
-              D.Valor(QStringLiteral("PARAGENE_CodigoPostal")), D.Valor(QStringLiteral("PARAGENE_Provincia")), QString(),
-              D.Valor(QStringLiteral("PARAGENE_PersonaContacto")));
+              D.Valor(QStringLiteral("PARAGENE_CodigoPostal")), D.Valor(QStringLiteral("PARAGENE_Provincia")),
+              QString(), D.Valor(QStringLiteral("PARAGENE_PersonaContacto")));
     }
     // The attached files, each as a base64 embedded document.
     bool Adjuntos(const QList<QPair<QString, QString>>& Lista, QString& Error)
@@ -654,9 +665,10 @@ QString EscribirOfertaUBL(const QString& Ruta, const TDatosDocumentoUBL& D)
         const char* Rgo;
         const char* IVARgo;
         const char* Motivo;
-    } portes[] = {{"ImportePortes", "ImporteIVAPortes_Portes", "ImporteRgoPortes_Portes", "ImporteIVARgoPortes_Portes", "Portes"},
-                  {"ImporteEmbalaje", "ImporteIVAPortes_Embalajes", "ImporteRgoPortes_Embalajes",
-                   "ImporteIVARgoPortes_Embalajes", "Embalajes"}};
+    } portes[] = {
+        {"ImportePortes", "ImporteIVAPortes_Portes", "ImporteRgoPortes_Portes", "ImporteIVARgoPortes_Portes", "Portes"},
+        {"ImporteEmbalaje", "ImporteIVAPortes_Embalajes", "ImporteRgoPortes_Embalajes", "ImporteIVARgoPortes_Embalajes",
+         "Embalajes"}};
     for (const auto& x : portes) {
         const double importe = n(x.Importe);
         if (importe == 0)
@@ -786,7 +798,8 @@ QString EscribirSolicitudOfertaUBL(const QString& Ruta, const TDatosDocumentoUBL
         e.Basico(QStringLiteral("ID"), v("Linea"));
         const QString unidad = v("UnidadMedida").trimmed();
         e.Basico(QStringLiteral("Quantity"), DecimalUBL(NumeroUBL(v("Cantidad")), 6),
-                 unidad.isEmpty() ? QList<QPair<QString, QString>>() : QList<QPair<QString, QString>>{{QStringLiteral("unitCode"), unidad}});
+                 unidad.isEmpty() ? QList<QPair<QString, QString>>()
+                                  : QList<QPair<QString, QString>>{{QStringLiteral("unitCode"), unidad}});
         const QDate entrega = FechaUBL(v("FechaEntrega"));
         if (entrega.isValid()) {
             e.Abrir(QStringLiteral("Delivery"));
@@ -829,7 +842,8 @@ void GenerarDocumentoUBL(const QString& Prefijo, int Numero, FDatos Datos, FEscr
 {
     Resultado.clear();
     if (GaiaNet::CarpetaGaiaNet().trimmed().isEmpty() || !QDir(GaiaNet::CarpetaGaiaNet()).exists()) {
-        Resultado = QStringLiteral("Error: No existe la carpeta de documentos de Gaia Net ") + GaiaNet::CarpetaGaiaNet();
+        Resultado =
+            QStringLiteral("Error: No existe la carpeta de documentos de Gaia Net ") + GaiaNet::CarpetaGaiaNet();
         return;
     }
     GaiaNet::TDatosDocumentoUBL d;

@@ -30,7 +30,7 @@ struct TDatosDocumentoUBL {
     QList<TParesUBL> Lineas;
     QString DocumentosAdjuntos; // key ";" path CR LF per file extracted
     QList<QPair<QString, QString>> Adjuntos; // the same as (key, path): a key may hold ";"
-    QString DtosCascadaVenta;   // the general setting, offers only
+    QString DtosCascadaVenta; // the general setting, offers only
     QString Valor(const QString& Nombre) const;
 };
 QString ValorParUBL(const TParesUBL& Pares, const QString& Nombre);

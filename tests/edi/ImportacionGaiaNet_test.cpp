@@ -19,8 +19,7 @@ class TBusquedaAlmacenGaiaNet : public IServiciosBusqueda {
 public:
     explicit TBusquedaAlmacenGaiaNet(std::function<std::optional<QStringList>(int)> Respuesta)
         : fRespuesta(std::move(Respuesta))
-    {
-    }
+    { }
     std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString&, const QString&) override
     {
         EXPECT_EQ(Tabla, QStringLiteral("NALMACEN"));
@@ -52,8 +51,9 @@ protected:
         Sql(QStringLiteral("INSERT INTO PEDIDOC (NumeroPedido, Fecha, CodigoProveedor, CodigoMoneda, Cambio) "
                            "VALUES (77, ?, 40, 1, 1)"),
             {QDateTime(QDate(2026, 3, 1), QTime(0, 0))});
-        Sql(QStringLiteral("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Estado, CodigoProveedor) "
-                           "VALUES (77, 1, 'A1', 4, 'Pendiente', 40), (77, 2, 'B2', 9, 'Pendiente', 40)"));
+        Sql(QStringLiteral(
+            "INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Estado, CodigoProveedor) "
+            "VALUES (77, 1, 'A1', 4, 'Pendiente', 40), (77, 2, 'B2', 9, 'Pendiente', 40)"));
     }
     void TearDown() override
     {
@@ -71,7 +71,10 @@ protected:
             bytes.replace(Desde, Hasta);
         return Archivo(Nombre, bytes);
     }
-    QString Recuento(const char* Tabla) { return C().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(Tabla)).toString(); }
+    QString Recuento(const char* Tabla)
+    {
+        return C().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(Tabla)).toString();
+    }
 };
 
 TEST_F(ImportacionGaiaNetTest, AnOrderBecomesACustomerOrderWithItsLines)
@@ -79,8 +82,9 @@ TEST_F(ImportacionGaiaNetTest, AnOrderBecomesACustomerOrderWithItsLines)
     // The customer's conditions give price and discounts of a line without
     // a price.
     TMDAlmacen::RutinasRedefinidas = QStringLiteral(":MirarEspecificacionRangoCliente:");
-    TMDAlmacen::MDAlmacenExt().MirarEspecificacionRangoCliente =
-        [](int Cliente, const QString& Articulo, const QDateTime&, double Cantidad, double) -> std::optional<QVariantList> {
+    TMDAlmacen::MDAlmacenExt().MirarEspecificacionRangoCliente = [](int Cliente, const QString& Articulo,
+                                                                    const QDateTime&, double Cantidad,
+                                                                    double) -> std::optional<QVariantList> {
         if (Cliente == 7 && Articulo == QLatin1String("C3") && Cantidad == 4)
             return QVariantList{3.5, 20, 0, 0};
         return std::nullopt;
@@ -88,11 +92,12 @@ TEST_F(ImportacionGaiaNetTest, AnOrderBecomesACustomerOrderWithItsLines)
     Responder({});
     const int n = TMDOdette::ImportarPedidoGaiaNet(Copia(QStringLiteral("pedido.xml")), 0);
     ASSERT_EQ(n, 1);
-    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroRegistro, Fecha, SuPedido, CodigoCliente, CIF, Estado, Nombre, Poblacion, "
-                                   "Pais, CodigoDireccionEnvio, CodigoTransporte, CodigoFPago, CodigoMoneda, DtoComercial, "
-                                   "DtoPPago, RgoFinanciacion, PlazoEntrega FROM PEDIDO")),
-              QStringLiteral("1|2026-03-05|PC-88|7|B77777777|Pendiente|Cliente & Hijos|Gasteiz|España|2|3|2|1|3|2|1.5|"
-                             "20/03/2026"));
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT NumeroRegistro, Fecha, SuPedido, CodigoCliente, CIF, Estado, Nombre, Poblacion, "
+                             "Pais, CodigoDireccionEnvio, CodigoTransporte, CodigoFPago, CodigoMoneda, DtoComercial, "
+                             "DtoPPago, RgoFinanciacion, PlazoEntrega FROM PEDIDO")),
+        QStringLiteral("1|2026-03-05|PC-88|7|B77777777|Pendiente|Cliente & Hijos|Gasteiz|España|2|3|2|1|3|2|1.5|"
+                       "20/03/2026"));
     // Line 1: the lowest article of the EAN, three sequenced discounts,
     // the document's taxes, the delivery date 3 transit days before.
     // Line 2: the conditions' price; its date does not read (noted).
@@ -116,12 +121,14 @@ TEST_F(ImportacionGaiaNetTest, RefusedFilesLeaveNothing)
         const char* Mensaje;
     } casos[] = {
         {"no partner", "B77777777", "B99999999", "El CIF/NIF B99999999 no corresponde a ningún cliente/proveedor."},
-        {"no tax id", "<Identificador tipo=\"NIF\">B77777777</Identificador>", "", "El archivo XML no tiene el CIF/NIF definido."},
+        {"no tax id", "<Identificador tipo=\"NIF\">B77777777</Identificador>", "",
+         "El archivo XML no tiene el CIF/NIF definido."},
         {"not xml", "</Pedido>", "", "El archivo XML no es válido"},
     };
     for (const auto& c : casos) {
         Responder({});
-        EXPECT_EQ(TMDOdette::ImportarPedidoGaiaNet(Copia(QStringLiteral("pedido.xml"), c.Desde, c.Hasta), 0), 0) << c.Caso;
+        EXPECT_EQ(TMDOdette::ImportarPedidoGaiaNet(Copia(QStringLiteral("pedido.xml"), c.Desde, c.Hasta), 0), 0)
+            << c.Caso;
         EXPECT_TRUE(Mostrado(QString::fromUtf8(c.Mensaje))) << c.Caso;
     }
     // A DTD is refused before anything is read from the file.
@@ -150,20 +157,24 @@ TEST_F(ImportacionGaiaNetTest, ADeliveryNoteBecomesAReceiptAndFinishesTheOrderLi
     };
     const QByteArray larga(300, 'x');
     Responder({});
-    const int n = TMDOdette::ImportarAlbaranGaiaNet(Copia(QStringLiteral("albaran.xml"), "DESCRIPCION_LARGA", larga), 0);
+    const int n =
+        TMDOdette::ImportarAlbaranGaiaNet(Copia(QStringLiteral("albaran.xml"), "DESCRIPCION_LARGA", larga), 0);
     ASSERT_EQ(n, 1);
-    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroRegistro, Fecha, NumeroAlbaran, CodigoProveedor, CodigoFPago, CodigoMoneda, "
-                                   "CodigoTransporte, CodigoDireccionRecepcion, DtoComercial, TipoPortes FROM ENTRADA")),
-              QStringLiteral("1|2026-03-06|ALB-555|40|2|1|3|R1|3|Debidos"));
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT NumeroRegistro, Fecha, NumeroAlbaran, CodigoProveedor, CodigoFPago, CodigoMoneda, "
+                             "CodigoTransporte, CodigoDireccionRecepcion, DtoComercial, TipoPortes FROM ENTRADA")),
+        QStringLiteral("1|2026-03-06|ALB-555|40|2|1|3|R1|3|Debidos"));
     // 4 × total 10 → 2.5, only the first TD discount, order 77 by the
     // line's "5123;77"; the supplier's own code, the euro price.
-    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe, "
-                                   "PorcentajeIVA, NumeroPedido, LineaPedido, CodigoProveedor FROM LENTRADA ORDER BY Linea")),
-              QStringLiteral("1|A1|4|2.5|10|0|0|9|21|77|1|40;4|C3|3|1.5|0|0|0|4.5|0|0|0|40"));
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe, "
+                             "PorcentajeIVA, NumeroPedido, LineaPedido, CodigoProveedor FROM LENTRADA ORDER BY Linea")),
+        QStringLiteral("1|A1|4|2.5|10|0|0|9|21|77|1|40;4|C3|3|1.5|0|0|0|4.5|0|0|0|40"));
     // A movement for each line written, none for the lines left out.
-    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroDocumento, LineaDocumento, CodigoArticulo, TipoMovimiento FROM MOVIMTO "
-                                   "ORDER BY LineaDocumento")),
-              QStringLiteral("1|1|A1|EC;1|4|C3|EC"));
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT NumeroDocumento, LineaDocumento, CodigoArticulo, TipoMovimiento FROM MOVIMTO "
+                             "ORDER BY LineaDocumento")),
+        QStringLiteral("1|1|A1|EC;1|4|C3|EC"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT L.NumeroMovimiento FROM LENTRADA L WHERE L.NumeroMovimiento NOT IN "
                                    "(SELECT Numero FROM MOVIMTO)")),
               QString());
@@ -181,11 +192,12 @@ TEST_F(ImportacionGaiaNetTest, AnAbortPartWayLeavesNoReceiptNoLineAndNoMovement)
     delete md;
     md = TMDAlmacen::CrearMDAlmacen(inic.get());
     Sql(QStringLiteral("INSERT INTO NALMACEN (Codigo, Nombre) VALUES ('01', 'Central')"));
-    PuertaPantallasPrueba().Busqueda = std::make_unique<TBusquedaAlmacenGaiaNet>([](int Llamada) -> std::optional<QStringList> {
-        if (Llamada > 1)
-            throw std::runtime_error("abort");
-        return QStringList{QStringLiteral("01")};
-    });
+    PuertaPantallasPrueba().Busqueda =
+        std::make_unique<TBusquedaAlmacenGaiaNet>([](int Llamada) -> std::optional<QStringList> {
+            if (Llamada > 1)
+                throw std::runtime_error("abort");
+            return QStringList{QStringLiteral("01")};
+        });
     Responder({});
     EXPECT_THROW(TMDOdette::ImportarAlbaranGaiaNet(Copia(QStringLiteral("albaran.xml")), 0), std::runtime_error);
     EXPECT_EQ(Recuento("ENTRADA"), QStringLiteral("0"));

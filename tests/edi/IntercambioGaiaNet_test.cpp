@@ -14,7 +14,11 @@ namespace {
 
 class IntercambioGaiaNetTest : public PlataformaGaiaNetTest {
 protected:
-    QString Filas() { return EdiTest::Filas(QStringLiteral("SELECT IdDocumentoGNET, TipoDocumento, NumeroDocumento, SuperEstadoGNET, EstadoGNET FROM GAIADOC ORDER BY IdDocumentoGNET")); }
+    QString Filas()
+    {
+        return EdiTest::Filas(QStringLiteral("SELECT IdDocumentoGNET, TipoDocumento, NumeroDocumento, SuperEstadoGNET, "
+                                             "EstadoGNET FROM GAIADOC ORDER BY IdDocumentoGNET"));
+    }
     // The manifest of a file with the random identifier put in place.
     QString Manifiesto(const QString& Protocolo, const QString& Archivo, const QString& Cultura = QString(),
                        const QString& Fecha = QString(), const QString& Numero = QString(),
@@ -32,11 +36,12 @@ TEST_F(IntercambioGaiaNetTest, ManifestsAreOneLineByteForByteForEachProtocol)
 {
     const QString archivo = Archivo(QStringLiteral("P&Q.xml"), "<x/>");
     const QString md5 = Md5("<x/>");
-    const QString cabeza = QStringLiteral("<?xml version=\"1.0\"?><gneManifest version=\"1.0\">  <message>    <filename>");
+    const QString cabeza =
+        QStringLiteral("<?xml version=\"1.0\"?><gneManifest version=\"1.0\">  <message>    <filename>");
     const auto mensaje = [&](const QString& Nombre, const QString& Protocolo, const QString& Receptor,
                              const QString& Canal, const QString& Seguridad = QStringLiteral("INSECURE")) {
-        return cabeza + Nombre + QStringLiteral("</filename>    <iteration number=\"1\"/>    <uuid>U</uuid>    <md5>") + md5
-               + QStringLiteral("</md5>    <protocol>") + Protocolo
+        return cabeza + Nombre + QStringLiteral("</filename>    <iteration number=\"1\"/>    <uuid>U</uuid>    <md5>")
+               + md5 + QStringLiteral("</md5>    <protocol>") + Protocolo
                + QStringLiteral("</protocol>    <party role=\"sender\" identifier=\"A11111111\" channel=\"default\" />"
                                 "    <party role=\"receiver\" identifier=\"")
                + Receptor + QStringLiteral("\" channel=\"") + Canal + QStringLiteral("\" />    <security level=\"")
@@ -62,8 +67,8 @@ TEST_F(IntercambioGaiaNetTest, ManifestsAreOneLineByteForByteForEachProtocol)
     EXPECT_EQ(Manifiesto(QStringLiteral("EDI_EDIVERSA"), archivo, {}, {}, {}, {}, QStringLiteral("B77777777")),
               mensaje(QStringLiteral("P&amp;Q.xml"), QStringLiteral("EDI_EDIVERSA"), QStringLiteral("B77777777"),
                       QStringLiteral("EDI_EDIVERSA"))
-                  + vacio + QStringLiteral("    <channel name=\"EDI_EDIVERSA\">") + variable("role", QStringLiteral("EDI"))
-                  + QStringLiteral("    </channel>") + pie);
+                  + vacio + QStringLiteral("    <channel name=\"EDI_EDIVERSA\">")
+                  + variable("role", QStringLiteral("EDI")) + QStringLiteral("    </channel>") + pie);
     // The PDF mail: resend days 5 when the setting is 0, the setting when
     // above; the thumbprint makes the message signed.
     for (const int dias : {0, 10}) {
@@ -79,10 +84,11 @@ TEST_F(IntercambioGaiaNetTest, ManifestsAreOneLineByteForByteForEachProtocol)
                       + variable("pdf_mail.template", QStringLiteral("2"))
                       + variable("pdf_mail.resend_days", dias == 0 ? QStringLiteral("5") : QStringLiteral("10"))
                       + variable("pdf_mail.resend_type", QStringLiteral("only_warn"))
-                      + variable("pdf_mail.skip_footer", QStringLiteral("2")) + variable("culture", QStringLiteral("ES"))
-                      + variable("TipoDocumento", QStringLiteral("Factura"))
+                      + variable("pdf_mail.skip_footer", QStringLiteral("2"))
+                      + variable("culture", QStringLiteral("ES")) + variable("TipoDocumento", QStringLiteral("Factura"))
                       + variable("NumeroDocumento", QStringLiteral("15"))
-                      + variable("FechaDocumento", QStringLiteral("31/03/2026")) + QStringLiteral("    </channel>") + pie)
+                      + variable("FechaDocumento", QStringLiteral("31/03/2026")) + QStringLiteral("    </channel>")
+                      + pie)
             << dias;
     }
     // The copies: the last manifest, a CR LF after it, well-formed.
@@ -95,8 +101,12 @@ TEST_F(IntercambioGaiaNetTest, ManifestsAreOneLineByteForByteForEachProtocol)
     const struct {
         const char* Tipo;
         const char* Rol;
-    } roles[] = {{"Pedido", "ORDER"}, {"Albaran", "ASN"}, {"Factura", "INVOICE"}, {"Oferta", "QUOTATION"},
-                 {"SolcOferta", "REQUESTFORQUOTATION"}, {"pedido", "*"}};
+    } roles[] = {{"Pedido", "ORDER"},
+                 {"Albaran", "ASN"},
+                 {"Factura", "INVOICE"},
+                 {"Oferta", "QUOTATION"},
+                 {"SolcOferta", "REQUESTFORQUOTATION"},
+                 {"pedido", "*"}};
     QString rol;
     for (const auto& r : roles) {
         TMDOdette::RolDocumentoGaiaNet(QLatin1String(r.Tipo), rol);
@@ -147,10 +157,12 @@ TEST_F(IntercambioGaiaNetTest, AResendOnSiReplacesTheOpenSendingAndNoLeavesAllAs
     EXPECT_EQ(Filas(), QStringLiteral("41|Pedido|1234|CLOSED|MODIFIED;42|Pedido|1234|OPEN|NEW"));
     // A state reached on the platform refuses the sending, whatever older
     // rows say.
-    Sql(QStringLiteral("UPDATE GAIADOC SET SuperEstadoGNET = 'CLOSED', EstadoGNET = 'DELIVERED' WHERE IdDocumentoGNET = 42"));
-    EXPECT_EQ(Enviar(QStringLiteral("Pedido"), 1234),
-              QStringLiteral("Error: El documento de Pedido N.1234 ya ha sido enviado y no es posible su reenvío debido "
-                             "a su estado actual en la plataforma Gaia Net."));
+    Sql(QStringLiteral(
+        "UPDATE GAIADOC SET SuperEstadoGNET = 'CLOSED', EstadoGNET = 'DELIVERED' WHERE IdDocumentoGNET = 42"));
+    EXPECT_EQ(
+        Enviar(QStringLiteral("Pedido"), 1234),
+        QStringLiteral("Error: El documento de Pedido N.1234 ya ha sido enviado y no es posible su reenvío debido "
+                       "a su estado actual en la plataforma Gaia Net."));
     EXPECT_EQ(servidor->Peticiones().size(), 2);
 }
 

@@ -20,18 +20,20 @@ protected:
             return;
         Sql(QStringLiteral("INSERT INTO CLIENTE (Codigo, Nombre, CIF, CodigoProveedor, CodigoMoneda, CodigoFPago, "
                            "TipoPortes) VALUES (7, 'Cliente 7', 'B77777777', 'PROV-9', 1, 1, 'Pagados')"));
-        Sql(QStringLiteral("INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre, Direccion, CodigoPostal, "
-                           "Poblacion, Provincia, Pais) VALUES (7, 'Envio', '1', 'Almacén Sur', 'Camino 2', '01010', "
-                           "'Gasteiz', 'Araba', 'España')"));
+        Sql(QStringLiteral(
+            "INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre, Direccion, CodigoPostal, "
+            "Poblacion, Provincia, Pais) VALUES (7, 'Envio', '1', 'Almacén Sur', 'Camino 2', '01010', "
+            "'Gasteiz', 'Araba', 'España')"));
         Sql(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, CodigoAlternativo) "
                            "VALUES (7, 'B2', 'CLI-B2')"));
         for (const int n : {12, 123})
             Oferta(n);
-        Sql(QStringLiteral("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoCliente, CodigoArticulo, Descripcion, "
-                           "DescripcionAmpliada, Cantidad, Precio, Dto1, Dto2, Dto3, Importe, PorcentajeIVA, "
-                           "PorcentajeRgo) VALUES (12, 1, 7, 'A1', '[Ref:C1] Tornillo', NULL, 10, 2, 10, 5, 0, 17.1, 21, 0), "
-                           "(12, 2, 7, 'B2', 'Tuerca', ?, 4, 1.5, 0, 0, 0, 6, 21, 0), "
-                           "(123, 1, 7, 'C3', 'Otra', NULL, 1, 1, 0, 0, 0, 1, 21, 0)"),
+        Sql(QStringLiteral(
+                "INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoCliente, CodigoArticulo, Descripcion, "
+                "DescripcionAmpliada, Cantidad, Precio, Dto1, Dto2, Dto3, Importe, PorcentajeIVA, "
+                "PorcentajeRgo) VALUES (12, 1, 7, 'A1', '[Ref:C1] Tornillo', NULL, 10, 2, 10, 5, 0, 17.1, 21, 0), "
+                "(12, 2, 7, 'B2', 'Tuerca', ?, 4, 1.5, 0, 0, 0, 6, 21, 0), "
+                "(123, 1, 7, 'C3', 'Otra', NULL, 1, 1, 0, 0, 0, 1, 21, 0)"),
             {QStringLiteral("Primera\r\n++Métrica 8\r\nTercera")});
         // The files of offer 12, of its line, and of offer 123 and its line.
         const QString origen = Archivo(QStringLiteral("plano.pdf"), "%PDF-1.4 plano");
@@ -64,7 +66,8 @@ protected:
         const QString xsd = kEsquemasUBL + QStringLiteral("/xsd/maindoc/") + Esquema;
         if (kEsquemasUBL.isEmpty() || !QFile::exists(xsd))
             return QStringLiteral("missing schema ") + Esquema;
-        return Xmllint({QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), xsd, Documento});
+        return Xmllint(
+            {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), xsd, Documento});
     }
     QStringList Adjuntos() const
     {
@@ -84,21 +87,30 @@ TEST_F(OfertasGaiaNetTest, TheOfferDataReworksItsLinesAndCarriesTheFreightValues
     EXPECT_EQ(GaiaNet::ValorParUBL(d.Lineas[0], QStringLiteral("DescripcionAmpliada")), QString());
     // No "] ": empty description, plus the "++" line moved out of the
     // extended description.
-    EXPECT_EQ(GaiaNet::ValorParUBL(d.Lineas[1], QStringLiteral("CLIEARTI_CodigoAlternativo")), QStringLiteral("CLI-B2"));
+    EXPECT_EQ(GaiaNet::ValorParUBL(d.Lineas[1], QStringLiteral("CLIEARTI_CodigoAlternativo")),
+              QStringLiteral("CLI-B2"));
     EXPECT_EQ(GaiaNet::ValorParUBL(d.Lineas[1], QStringLiteral("Descripcion")), QStringLiteral("Métrica 8"));
-    EXPECT_EQ(GaiaNet::ValorParUBL(d.Lineas[1], QStringLiteral("DescripcionAmpliada")), QStringLiteral("Primera\r\nTercera"));
+    EXPECT_EQ(GaiaNet::ValorParUBL(d.Lineas[1], QStringLiteral("DescripcionAmpliada")),
+              QStringLiteral("Primera\r\nTercera"));
     // Freight 100, VAT 21 %, surcharge 5.2 %: 121, 21, 5.2 and 26.2 (in the
     // program's regional form).
     const struct {
         const char* Nombre;
         const char* Valor;
-    } fletes[] = {{"ImportePortes_ConIVA", "121"},     {"ImporteIVAPortes_Portes", "21"},
-                  {"ImporteRgoPortes_Portes", "5,2"},  {"ImporteIVARgoPortes_Portes", "26,2"},
-                  {"ImporteEmbalajes_ConIVA", "0"},    {"CantidadLineas", "2"},
-                  {"UnidadMedidaPeso", "KG"},          {"CodigoRecargo", "RE"},
-                  {"PARAGENE_CIF", "A11111111"},       {"PARAGENE_PersonaContacto", "Ane"},
-                  {"CLIENTE_CodigoProveedor", "PROV-9"}, {"MONEDA_Abreviatura", "EUR"},
-                  {"FPAGO_Descripcion", "Recibo"},     {"TRANSPRT_Nombre", "Trans Norte"}};
+    } fletes[] = {{"ImportePortes_ConIVA", "121"},
+                  {"ImporteIVAPortes_Portes", "21"},
+                  {"ImporteRgoPortes_Portes", "5,2"},
+                  {"ImporteIVARgoPortes_Portes", "26,2"},
+                  {"ImporteEmbalajes_ConIVA", "0"},
+                  {"CantidadLineas", "2"},
+                  {"UnidadMedidaPeso", "KG"},
+                  {"CodigoRecargo", "RE"},
+                  {"PARAGENE_CIF", "A11111111"},
+                  {"PARAGENE_PersonaContacto", "Ane"},
+                  {"CLIENTE_CodigoProveedor", "PROV-9"},
+                  {"MONEDA_Abreviatura", "EUR"},
+                  {"FPAGO_Descripcion", "Recibo"},
+                  {"TRANSPRT_Nombre", "Trans Norte"}};
     for (const auto& f : fletes)
         EXPECT_EQ(d.Valor(QLatin1String(f.Nombre)), QString::fromUtf8(f.Valor)) << f.Nombre;
     EXPECT_EQ(d.DtosCascadaVenta, QStringLiteral("SI"));
@@ -138,7 +150,8 @@ TEST_F(OfertasGaiaNetTest, OnSiOnlyTheOffersOwnFilesAreIncludedAndDeletedAfter)
 TEST_F(OfertasGaiaNetTest, TheRequestForQuotationIsAValidUblDocument)
 {
     Proveedor(50, QStringLiteral("B50505050"));
-    Sql(QStringLiteral("INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, CodigoAlternativo) VALUES (50, 'A1', 'SUP-A1')"));
+    Sql(QStringLiteral(
+        "INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, CodigoAlternativo) VALUES (50, 'A1', 'SUP-A1')"));
     Sql(QStringLiteral("INSERT INTO DIRRECEP (Codigo, Nombre, Direccion, CodigoPostal, Poblacion, Provincia, Pais) "
                        "VALUES ('1', 'Nave 4', 'Calle Puerto 4', '20110', 'Pasaia', 'Gipuzkoa', 'España')"));
     Sql(QStringLiteral("INSERT INTO SOLICTD (NumeroSolicitud, Fecha, FechaLimite, CodigoProveedor, CodigoTransporte, "

@@ -26,11 +26,10 @@ protected:
         EdiTest::SetUp();
         if (IsSkipped())
             return;
-        static const char* const kTablas[] = {"PEDIDOC",  "LPEDIDOC", "PROVEEDR", "DIRRECEP", "TRANSPRT", "FPAGO",
-                                              "PARAGENE", "PEDIDO",   "LPEDIDO",  "ALBARAN",  "LALBARAN", "FACTURA",
-                                              "COBRO",    "DIRCCION", "MONEDA",   "GAIADOC",  "OFERTA",   "LOFERTA",
-                                              "SOLICTD",  "LSOLICTD", "PROVARTI", "CLIEARTI", "BLOBTAB",  "ENTRADA",
-                                              "LENTRADA", "PARAPEDI", "NALMACEN"};
+        static const char* const kTablas[] = {
+            "PEDIDOC", "LPEDIDOC", "PROVEEDR", "DIRRECEP", "TRANSPRT", "FPAGO",   "PARAGENE", "PEDIDO",   "LPEDIDO",
+            "ALBARAN", "LALBARAN", "FACTURA",  "COBRO",    "DIRCCION", "MONEDA",  "GAIADOC",  "OFERTA",   "LOFERTA",
+            "SOLICTD", "LSOLICTD", "PROVARTI", "CLIEARTI", "BLOBTAB",  "ENTRADA", "LENTRADA", "PARAPEDI", "NALMACEN"};
         CompletarTablasEmpresa(kTablas);
         compras = TMDCompras::CrearMDCompras(inic.get());
         ASSERT_TRUE(QDir(carpeta.path()).mkpath(QStringLiteral("gaianet")));
@@ -50,9 +49,10 @@ protected:
             {Ruta(QStringLiteral("gaianet")), servidor->Base() + QStringLiteral("/gne/documentos")});
         ASSERT_TRUE(TMDOdette::GuardarClaveAccesoGaiaNet(QStringLiteral("s3cr&to")));
         Sql(QStringLiteral("DELETE FROM PARAGENE"));
-        Sql(QStringLiteral("INSERT INTO PARAGENE (IdRegistro, CIF, RazonSocial, Direccion, CodigoPostal, Provincia, "
-                           "Poblacion, PersonaContacto, DtosCascadaVenta) VALUES (1, 'A11111111', 'Fornwix & Cía S.A.', "
-                           "'Polígono 3', '20001', 'Gipuzkoa', 'Donostia', 'Ane', 'SI')"));
+        Sql(QStringLiteral(
+            "INSERT INTO PARAGENE (IdRegistro, CIF, RazonSocial, Direccion, CodigoPostal, Provincia, "
+            "Poblacion, PersonaContacto, DtosCascadaVenta) VALUES (1, 'A11111111', 'Fornwix & Cía S.A.', "
+            "'Polígono 3', '20001', 'Gipuzkoa', 'Donostia', 'Ane', 'SI')"));
         Sql(QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Abreviatura, AbreviaturaInternacional, Decimales) "
                            "VALUES (1, 'Euro', 'EUR', 'EUR', 2)"));
         Sql(QStringLiteral("INSERT INTO FPAGO (Codigo, Descripcion, SituacionEfecto, SituacionEfectoPago) "
@@ -83,8 +83,9 @@ protected:
     }
     void PedidoCompra(int Numero, int ProveedorCodigo)
     {
-        Sql(QStringLiteral("INSERT INTO PEDIDOC (NumeroPedido, Fecha, CodigoProveedor, CodigoMoneda, Cambio, CodigoFPago, "
-                           "Nombre) VALUES (?, ?, ?, 1, 1, 1, 'Proveedor')"),
+        Sql(QStringLiteral(
+                "INSERT INTO PEDIDOC (NumeroPedido, Fecha, CodigoProveedor, CodigoMoneda, Cambio, CodigoFPago, "
+                "Nombre) VALUES (?, ?, ?, 1, 1, 1, 'Proveedor')"),
             {Numero, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), ProveedorCodigo});
         Sql(QStringLiteral("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, "
                            "Dto1, Dto2, Dto3, Importe, PorcentajeIVA, PorcentajeRgo, Estado, CodigoProveedor) "

@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Datos, size_t Tamano)
 {
-    fwfuzz::EjecutarEntradaGaiaNet(false, QByteArray(reinterpret_cast<const char*>(Datos), static_cast<qsizetype>(Tamano)));
+    fwfuzz::EjecutarEntradaGaiaNet(false,
+                                   QByteArray(reinterpret_cast<const char*>(Datos), static_cast<qsizetype>(Tamano)));
     return 0;
 }
