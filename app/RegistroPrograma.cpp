@@ -8,6 +8,7 @@
 #include "data/FuncionesBaseDatos.h"
 #include "edi/RegistroEDI.h"
 #include "edi/facturae/Facturae.h"
+#include "edi/gaianet/IntercambioGaiaNet.h"
 #include "maintenance/RegistroMantenimiento.h"
 #include "printing/TrabajosImpresion.h"
 #include "production/PreciosCosteProduccion.h"
@@ -100,6 +101,9 @@ void RegistrarModulosPrograma()
     // The invoice mail's Facturae channel: the EDI module's centres dialog
     // and its signed file, in place of the default without one.
     InstalarFacturaElectronica(std::make_unique<TFacturaElectronicaEDI>());
+    // The e-document platform of every module's documents, by the EDI
+    // module: sending, the PDF mail channel, received orders and notes.
+    InstalarPlataformaDocumentos(TMDOdette::CrearPlataformaDocumentosEDI());
     // Shipping hands delivery notes to their carriers; production's MES
     // export sends through its web-service module.
     RegistrarModuloEnvios();

@@ -4,7 +4,9 @@
 #include "purchasing/TfCCOMRECE.h"
 #include "purchasing/TfCCOMIPED.h"
 
+#include "common/services/PlataformaDocumentos.h"
 #include "common/services/TfGENEINIC.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
@@ -102,10 +104,31 @@ void TfCCOMRECE::pbExportarClick(QObject*)
 
 void TfCCOMRECE::pbImportar3_GAIANETClick(QObject*)
 {
-    Proteger([] {
-        // The reading of the e-document belongs to the EDI module, which the
-        // program does not have: no file is asked for that cannot be read.
-        MensajeInformacion(QStringLiteral("Esta opción no está disponible actualmente"));
+    Proteger([this] {
+        // The reading belongs to the EDI module, through the platform's
+        // hand-over: without it no file is asked for that cannot be read.
+        IPlataformaDocumentos* plataforma = PlataformaDocumentos();
+        if (!plataforma || !plataforma->ImportacionDisponible()) {
+            MensajeInformacion(kSinPlataformaDocumentos);
+            return;
+        }
+        if (EditandoCabecera() || EditandoLineas())
+            return;
+        // The open dialog starts in the platform's folder.
+        QString archivo = plataforma->CarpetaDocumentos();
+        if (!archivo.isEmpty() && !archivo.endsWith(u'/'))
+            archivo += u'/';
+        if (!PuertaPantallas().DialogoAbrirArchivo(this, QStringLiteral("Abrir"), QStringLiteral("Archivos XML (*.xml)"),
+                                                   archivo))
+            return;
+        if (archivo.isEmpty())
+            return;
+        const int numero = plataforma->ImportarDocumento(QStringLiteral("Albaran"), archivo);
+        if (numero == 0)
+            return;
+        pbRefrescarClick(this);
+        if (Table1->Active())
+            Table1->FindKey({numero});
     });
 }
 

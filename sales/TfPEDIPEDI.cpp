@@ -76,6 +76,9 @@ void TfPEDIPEDI::CrearBarra()
     barra->setSpacing(2);
     pbImportar2_Oferta = AgregarBotonBarra(barra, "pbImportar2_Oferta", QStringLiteral("Importar ofertas a cliente"),
                                            QStyle::SP_ArrowDown, "pbImportar2_OfertaClick");
+    pbImportar3_GAIANET = AgregarBotonBarra(barra, "pbImportar3_GAIANET",
+                                            QStringLiteral("Importar un pedido GAIA NET desde un fichero XML"),
+                                            QStyle::SP_FileIcon, "pbImportar3_GAIANETClick");
     pbDocumentacionElectronica =
         AgregarBotonBarra(barra, "pbDocumentacionElectronica", QStringLiteral("Acceso a la Documentación Electrónica"),
                           QStyle::SP_FileDialogDetailedView, "pbDocumentacionElectronicaClick");

@@ -80,6 +80,7 @@ public:
 
     // ---- Tool bar ----
     QToolButton* pbImportar2_Oferta = nullptr; // "Importar ofertas a cliente"
+    QToolButton* pbImportar3_GAIANET = nullptr; // a customer's order received from the e-document platform
     // Its picture tells whether the order has attached documents.
     QToolButton* pbDocumentacionElectronica = nullptr;
 
@@ -118,6 +119,9 @@ public:
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
     // Imports offered lines of the customer into a new order or this one.
     Q_INVOKABLE void pbImportar2_OfertaClick(QObject* Sender = nullptr);
+    // A customer's order file of the e-document platform read into a new
+    // order (asked in an open dialog in the platform's folder), shown.
+    Q_INVOKABLE void pbImportar3_GAIANETClick(QObject* Sender = nullptr);
     // The header and the line checks: Sender the control being left, none
     // before a save. True when the record may go on.
     bool ValidarCampo(QObject* Sender) override;

@@ -5,6 +5,8 @@
 // of a line, and the EDI programs opened on the order.
 #include "sales/TfPEDIPEDI.h"
 
+#include "common/services/PlataformaDocumentos.h"
+#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "data/TZRBTable.h"
@@ -623,5 +625,38 @@ void TfPEDIPEDI::IntroducciondeEstructurasVariables1Click(QObject*)
         TfPEDICOMP estructuras(NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->AsInteger(),
                                TextoCampoPedido(Table2, "CodigoArticulo"), TextoCampoPedido(Table2, "Version"), this);
         estructuras.ShowModal();
+    });
+}
+
+// ------------------------------------------------------------ e-document platform
+
+void TfPEDIPEDI::pbImportar3_GAIANETClick(QObject*)
+{
+    Proteger([this] {
+        // The reading belongs to the EDI module, through the platform's
+        // hand-over: without it no file is asked for that cannot be read.
+        IPlataformaDocumentos* plataforma = PlataformaDocumentos();
+        if (!plataforma || !plataforma->ImportacionDisponible()) {
+            MensajeInformacion(kSinPlataformaDocumentos);
+            return;
+        }
+        if (EditandoCabecera() || EditandoLineas())
+            return;
+        // The open dialog starts in the platform's folder.
+        QString archivo = plataforma->CarpetaDocumentos();
+        if (!archivo.isEmpty() && !archivo.endsWith(u'/'))
+            archivo += u'/';
+        if (!PuertaPantallas().DialogoAbrirArchivo(this, QStringLiteral("Abrir"), QStringLiteral("Archivos XML (*.xml)"),
+                                                   archivo))
+            return;
+        if (archivo.isEmpty())
+            return;
+        const int numero = plataforma->ImportarDocumento(QStringLiteral("Pedido"), archivo);
+        if (numero == 0)
+            return;
+        TMDPedidos::ActualizarEstadoPedido(numero);
+        Table1->Refresh();
+        Table1->FindKey({numero});
+        Table2->Refresh();
     });
 }

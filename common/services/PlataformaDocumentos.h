@@ -51,6 +51,14 @@ public:
         Motivo = kSinPlataformaDocumentos;
         return 0;
     }
+    // Whether documents received from the platform can be read in.
+    virtual bool ImportacionDisponible() const { return false; }
+    // The platform's documents folder, where the open dialog starts.
+    virtual QString CarpetaDocumentos() { return QString(); }
+    // A received file read in: "Pedido" a customer's order made a customer
+    // order, "Albaran" a supplier's delivery note made a goods receipt. The
+    // number of the record made, 0 when nothing was made (the reason told).
+    virtual int ImportarDocumento(const QString& /*TipoDocumento*/, const QString& /*Archivo*/) { return 0; }
 };
 
 // What the program does without the EDI module: the configuration read

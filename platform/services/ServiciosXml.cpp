@@ -18,6 +18,7 @@
 #include <xmlsec/xmlsec.h>
 
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 
@@ -201,6 +202,69 @@ TCargadorLocalXml::~TCargadorLocalXml()
     xmlSetExternalEntityLoader(gCargadorAnterior);
     gCargadorActivo = false;
     gCarpetaLocal.clear();
+}
+
+QString TNodoXml::Atributo(const QString& NombreAtributo) const
+{
+    for (const auto& [n, v] : Atributos)
+        if (n == NombreAtributo)
+            return v;
+    return QString();
+}
+
+namespace serviciosXml {
+
+QString TextoXml(const xmlChar* Texto)
+{
+    return Texto ? QString::fromUtf8(reinterpret_cast<const char*>(Texto)) : QString();
+}
+
+void CopiarNodoXml(xmlNodePtr Origen, TNodoXml& Destino)
+{
+    Destino.Nombre = TextoXml(Origen->name);
+    for (xmlAttrPtr a = Origen->properties; a; a = a->next) {
+        xmlChar* valor = xmlNodeListGetString(Origen->doc, a->children, 1);
+        Destino.Atributos.append({TextoXml(a->name), TextoXml(valor)});
+        xmlFree(valor);
+    }
+    for (xmlNodePtr h = Origen->children; h; h = h->next) {
+        if (h->type == XML_ELEMENT_NODE) {
+            Destino.Hijos.append(TNodoXml());
+            CopiarNodoXml(h, Destino.Hijos.last());
+        } else if (h->type == XML_TEXT_NODE || h->type == XML_CDATA_SECTION_NODE) {
+            Destino.Texto += TextoXml(h->content);
+        }
+    }
+}
+
+} // namespace serviciosXml
+
+bool LeerArbolXml(const QByteArray& Bytes, TNodoXml& Raiz, QString& msgError)
+{
+    QString ignorado;
+    IniciarServiciosXml(ignorado);
+    Raiz = TNodoXml();
+    msgError.clear();
+    TErroresXml errores;
+    // No network, no entity substitution, no DTD loaded; the parser's own
+    // limits of depth and size stay on.
+    TDocumentoXml doc(xmlReadMemory(Bytes.constData(), int(qMin<qsizetype>(Bytes.size(), INT_MAX)), nullptr, nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOWARNING));
+    if (!doc) {
+        msgError = QStringLiteral("El archivo XML no es válido") + errores.Motivo();
+        return false;
+    }
+    if (doc->intSubset || doc->extSubset) {
+        msgError = QStringLiteral("El archivo XML declara una DTD y no se admite.");
+        return false;
+    }
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    if (!raiz) {
+        msgError = QStringLiteral("El archivo XML no tiene elemento raíz.");
+        return false;
+    }
+    serviciosXml::CopiarNodoXml(raiz, Raiz);
+    return true;
 }
 
 } // namespace fw::services

@@ -3,6 +3,9 @@
 // libxml2, libxslt and xmlsec, documents read without network or external
 // entities, the errors the libraries report gathered as a reason, and the
 // loader that keeps schema imports on local files.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -51,5 +54,21 @@ public:
     TCargadorLocalXml(const TCargadorLocalXml&) = delete;
     TCargadorLocalXml& operator=(const TCargadorLocalXml&) = delete;
 };
+
+// An XML text that comes from outside (a partner's document) read into a
+// plain tree: no network, no DTD (a document that declares one is refused,
+// so no entity of its own can be defined or expanded), only the predefined
+// entities and character references. Names without their prefix; the text
+// of an element is its own character data, CDATA included.
+struct TNodoXml {
+    QString Nombre;
+    QList<QPair<QString, QString>> Atributos;
+    QString Texto;
+    QList<TNodoXml> Hijos;
+    QString Atributo(const QString& Nombre) const;
+};
+// False with the reason ("El archivo XML no es válido…") when the bytes are
+// not a well-formed document or declare a DTD.
+bool LeerArbolXml(const QByteArray& Bytes, TNodoXml& Raiz, QString& msgError);
 
 } // namespace fw::services

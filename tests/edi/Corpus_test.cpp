@@ -2,6 +2,7 @@
 // replayed through the same runs as the targets, with the project's
 // compiler: the fixtures give their schedules, nothing fails.
 #include "tests/fuzz/EntradaFuzz.h"
+#include "tests/fuzz/EntradaFuzzGaiaNet.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,31 @@ TEST(CorpusEDI, EveryKeptCrashInputRunsThroughEveryTarget)
     }
     EXPECT_EQ(ejecutadas, archivos.size() * int(std::size(kTodos)));
     fw::ui::TMessageService::Instance().Reset();
+}
+
+TEST(CorpusEDI, ThePlatformDocumentsReadTheirLinesAndEveryKeptInputRunsThroughTheirTargets)
+{
+    const struct {
+        const char* Archivo;
+        int Pedido;
+        int Albaran;
+    } casos[] = {{"pedido.xml", 3, -1}, {"albaran.xml", -1, 4}, {"doctype.xml", -1, -1}};
+    for (const auto& c : casos) {
+        const QByteArray entrada =
+            LeerArchivo(QStringLiteral(FW_FIXTURES_EDI "/gaianet/entrada/") + QLatin1String(c.Archivo));
+        ASSERT_FALSE(entrada.isEmpty()) << c.Archivo;
+        EXPECT_EQ(fwfuzz::EjecutarEntradaGaiaNet(false, entrada), c.Pedido) << c.Archivo;
+        EXPECT_EQ(fwfuzz::EjecutarEntradaGaiaNet(true, entrada), c.Albaran) << c.Archivo;
+    }
+    const QDir carpeta(QStringLiteral(FW_FIXTURES_EDI "/regresiones"));
+    for (const QString& a : carpeta.entryList(QDir::Files, QDir::Name)) {
+        const QByteArray entrada = LeerArchivo(carpeta.filePath(a));
+        EXPECT_GE(fwfuzz::EjecutarEntradaGaiaNet(false, entrada), -1) << a.toStdString();
+        EXPECT_GE(fwfuzz::EjecutarEntradaGaiaNet(true, entrada), -1) << a.toStdString();
+    }
+    // The kept input with a DTD and its entities is refused.
+    EXPECT_EQ(fwfuzz::EjecutarEntradaGaiaNet(true, LeerArchivo(carpeta.filePath(QStringLiteral("gaianet_entidades.xml")))),
+              -1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/purchasing/ComprasFixture.h"
 
+#include "common/services/PlataformaDocumentos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/TDBEdit.h"
@@ -499,17 +500,67 @@ TEST_F(TfCCOMRECETest, TheProgrammableListingListsTheLinesOnYesAndTheReceiptsOth
     EXPECT_EQ(registro->Tablas, (QStringList{"LENTRADA", "ENTRADA"}));
 }
 
-// The e-document receipt import needs the EDI module, which the program has
-// not: the button says so at once and asks for no file.
-TEST_F(TfCCOMRECETest, TheEDocumentImportSaysItIsNotAvailable)
+// The e-document receipt import: the file asked for in the platform's
+// folder is read by the platform's hand-over (the EDI module in the
+// program), and the receipt it made is shown; a cancelled dialog reads
+// nothing; without the hand-over no file is asked for.
+class TPlataformaRecepcion : public IPlataformaDocumentos {
+public:
+    explicit TPlataformaRecepcion(QStringList& Leidos) : fLeidos(Leidos) { }
+    bool ServicioConfigurado(fw::db::TDbConnection&) override { return true; }
+    QString ComprobarEnvioGaiaNet(const QString&, int, const QString&, int) override { return QString(); }
+    bool ImportacionDisponible() const override { return true; }
+    QString CarpetaDocumentos() override { return QStringLiteral("/plataforma"); }
+    int ImportarDocumento(const QString& Tipo, const QString& Archivo) override
+    {
+        fLeidos << Tipo + u':' + Archivo;
+        ModuloDatos->EjecutarSentenciaSQLParametros(
+            QStringLiteral("INSERT INTO ENTRADA (NumeroRegistro, CodigoProveedor, CodigoMoneda, Cambio) VALUES (5, 7, 1, 1)"),
+            QString(), QString(), {});
+        return 5;
+    }
+
+private:
+    QStringList& fLeidos;
+};
+
+TEST_F(TfCCOMRECETest, TheEDocumentImportReadsTheChosenFileAndShowsItsReceipt)
 {
+    const auto restaurar = qScopeGuard([] { InstalarPlataformaDocumentos(nullptr); });
+    Entrada(1);
+    Sql(QStringLiteral("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Cantidad, CodigoProveedor) "
+                       "VALUES (1, 1, 'A', 1, 7)"));
     auto* form = AbrirRecepciones();
     ASSERT_TRUE(form);
+    En(form, 1);
+    // Without the platform's module: told, no file asked for.
     Limpiar();
+    QStringList propuestos;
+    PuertaPantallasPrueba().OnDialogoAbrirArchivo = [&](QWidget*, const QString&, const QString& Filtro,
+                                                        QString& Archivo) {
+        propuestos << Archivo + u'|' + Filtro;
+        if (propuestos.size() == 1)
+            return false; // cancelled
+        Archivo = QStringLiteral("/plataforma/Alb00000001.xml");
+        return true;
+    };
     form->pbImportar3_GAIANET->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(Mostrados(), QStringList{"I:Esta opción no está disponible actualmente"});
-    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ENTRADA"), "0");
+    EXPECT_TRUE(propuestos.isEmpty());
+
+    QStringList leidos;
+    InstalarPlataformaDocumentos(std::make_unique<TPlataformaRecepcion>(leidos));
+    Limpiar();
+    form->pbImportar3_GAIANET->click(); // cancelled
+    form->pbImportar3_GAIANET->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Mostrados(), QStringList());
+    EXPECT_EQ(propuestos, (QStringList{"/plataforma/|Archivos XML (*.xml)", "/plataforma/|Archivos XML (*.xml)"}));
+    EXPECT_EQ(leidos, QStringList{"Albaran:/plataforma/Alb00000001.xml"});
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger(), 5);
 }
 
 TEST_F(TfCCOMRECETest, OrderLinesAreImportedIntoANewReceiptInOnePass)

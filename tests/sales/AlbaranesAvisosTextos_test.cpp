@@ -352,8 +352,12 @@ TEST_F(AlbaranesAvisosTextosTest, DatosEDIYPlataforma)
     Limpiar();
     Responder({"SI"});
     form->pbEnviar_GNE->click();
+    // The program's platform (the EDI module) cannot read this company's
+    // sendings (no GAIADOC): the sending is refused as for a state it
+    // cannot tell.
     EXPECT_EQ(Mostrados(), QStringList({"C:¿Está seguro de enviar el albarán actual a la plataforma GAIA NET?",
-                                        "A:Esta opción no está disponible actualmente"}));
+                                        "A:Error: El documento de Albaran N.100 ya ha sido enviado y no es posible su "
+                                        "reenvío debido a su estado actual en la plataforma Gaia Net."}));
 }
 
 // "ALBARAN.TXT" written and read back into a company without notes gives

@@ -426,21 +426,23 @@ TEST_F(FacturarAlbaranTest, AFailedSendAnswersFalseLeavesTheInvoiceUnsentAndNoth
     EXPECT_EQ(rutas.size(), 1);
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
 
-    // The platform channel this program lacks, and the Facturae channel
-    // without the EDI module's writer, say so and send nothing.
+    // The platform's channel (the EDI module's) without the platform's
+    // address says so, and the Facturae channel without the EDI module's
+    // writer says so; neither sends anything.
     InstalarFacturaElectronica(std::make_unique<TFacturaElectronicaSinEDI>());
     const struct {
         const char* Tipo;
         const char* Opciones;
         const char* Aviso;
-    } canales[] = {{"E-Mail GNE", "", "A:Error: El canal GAIA NET no está disponible."},
+    } canales[] = {{"E-Mail GNE", "", "A:Error: No se ha definido la dirección de la plataforma Gaia Net."},
                    {"E-Mail Factura-e", "Masivo", "A:Error: El canal Facturae no está disponible."}};
     for (const auto& c : canales) {
         SCOPED_TRACE(c.Tipo);
         Instrucciones(QStringLiteral("TipoEmisionFactura=") + QLatin1String(c.Tipo));
         Limpiar();
         EXPECT_FALSE(TMDFacturacion::EnviarFacturaPorEMail(500001, QLatin1String(c.Opciones)));
-        EXPECT_EQ(Mostrados(), QStringList{QString::fromUtf8(c.Aviso)});
+        ASSERT_EQ(Mostrados().size(), 1) << Lista(Mostrados());
+        EXPECT_TRUE(Mostrados().first().startsWith(QString::fromUtf8(c.Aviso))) << Lista(Mostrados());
         EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
     }
 

@@ -661,3 +661,48 @@ TEST_F(TfPEDIPEDIAccionesTest, ACardPaymentIsAskedOnceForAnUnservedOrderOfItsMet
 }
 
 } // namespace tfPEDIPEDIAccionesTest
+
+namespace tfPEDIPEDIAccionesTest {
+
+// The order import of the e-document platform, through the program's own
+// registration: the file chosen in the open dialog becomes a new order,
+// shown on the form; a cancelled dialog makes nothing.
+TEST_F(TfPEDIPEDIAccionesTest, ThePlatformOrderFileBecomesANewOrderShownOnTheForm)
+{
+    Sql("UPDATE CLIENTE SET CIF = 'B77777777' WHERE Codigo = 7");
+    const QString archivo = carpeta.filePath(QStringLiteral("Ppr00000088.xml"));
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Pedido><InfoGeneral><Numeros><NumeroTramitador>SP-88"
+            "</NumeroTramitador></Numeros><Fecha>2026-06-10</Fecha><Entidades><Tramitador><ListIdentificadores>"
+            "<Identificador tipo=\"NIF\">B77777777</Identificador></ListIdentificadores></Tramitador></Entidades>"
+            "</InfoGeneral><ListLineas><Linea><ListArticulos><ArticuloID tipo=\"CODIGO_VENDEDOR\">A</ArticuloID>"
+            "</ListArticulos><Nombre><Texto>Pieza</Texto></Nombre><Cantidad>3</Cantidad><PrecioBruto><Importe>4"
+            "</Importe></PrecioBruto><ListImpuestos><Impuesto tipo=\"VAT\"><Porcentaje>21</Porcentaje></Impuesto>"
+            "</ListImpuestos></Linea></ListLineas></Pedido>");
+    f.close();
+    int dialogos = 0;
+    PuertaPantallasPrueba().OnDialogoAbrirArchivo = [&](QWidget*, const QString&, const QString& Filtro,
+                                                        QString& Archivo) {
+        EXPECT_EQ(Filtro, QStringLiteral("Archivos XML (*.xml)"));
+        if (++dialogos == 1)
+            return false;
+        Archivo = archivo;
+        return true;
+    };
+    auto* form = AbrirPedido();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->pbImportar3_GAIANET);
+    Limpiar();
+    form->pbImportar3_GAIANET->click();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO"), "1");
+    form->pbImportar3_GAIANET->click();
+    QCoreApplication::processEvents();
+    PuertaPantallasPrueba().OnDialogoAbrirArchivo = nullptr;
+    EXPECT_EQ(Consulta("SELECT SuPedido, CodigoCliente, Estado FROM PEDIDO WHERE NumeroRegistro = 2"), "SP-88|7|Pendiente");
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, Cantidad, Precio, Importe FROM LPEDIDO WHERE NumeroRegistro = 2"),
+              "A|3|4|12");
+    EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger(), 2);
+}
+
+} // namespace tfPEDIPEDIAccionesTest

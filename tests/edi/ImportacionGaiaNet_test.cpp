@@ -1,0 +1,210 @@
+// The documents partners send through the platform made the firm's
+// records: a customer's order (article by EAN, by the customer's code,
+// price and discounts from the document or from the customer's
+// conditions, dates) and a supplier's delivery note (unit price from the
+// line total, the linked purchase order, its lines finished, a line left
+// out whole when its movement or its record fails); a file with a DTD, a
+// tax id of no partner or an abort leave nothing.
+#include "tests/edi/PlataformaGaiaNetFixture.h"
+
+#include "data/PuertaPantallas.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "warehouse/TMDAlmacen.h"
+
+namespace {
+
+const QString kEntrada = QStringLiteral(FW_FIXTURES_EDI "/gaianet/entrada/");
+
+class TBusquedaAlmacenGaiaNet : public IServiciosBusqueda {
+public:
+    explicit TBusquedaAlmacenGaiaNet(std::function<std::optional<QStringList>(int)> Respuesta)
+        : fRespuesta(std::move(Respuesta))
+    { }
+    std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString&, const QString&) override
+    {
+        EXPECT_EQ(Tabla, QStringLiteral("NALMACEN"));
+        return fRespuesta(++fLlamadas);
+    }
+
+private:
+    std::function<std::optional<QStringList>(int)> fRespuesta;
+    int fLlamadas = 0;
+};
+
+class ImportacionGaiaNetTest : public PlataformaGaiaNetTest {
+protected:
+    void SetUp() override
+    {
+        PlataformaGaiaNetTest::SetUp();
+        if (IsSkipped())
+            return;
+        Sql(QStringLiteral("INSERT INTO CLIENTE (Codigo, Nombre, CIF, CodigoMoneda, CodigoFPago, TipoPortes) "
+                           "VALUES (7, 'Cliente 7', 'B77777777', 1, 1, 'Pagados')"));
+        Sql(QStringLiteral("INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre, DiasTransito) "
+                           "VALUES (7, 'Envio', '2', 'Almacén Sur', 3)"));
+        Sql(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, CodigoAlternativo) "
+                           "VALUES (7, 'B2', 'CLI-B2')"));
+        Sql(QStringLiteral("INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, CodigoAlternativo) "
+                           "VALUES (40, 'C3', 'SUP-C3')"));
+        Sql(QStringLiteral("INSERT INTO DIRRECEP (Codigo, Nombre) VALUES ('R1', 'Nave 4')"));
+        // Purchase order 77 orders 4 of A1.
+        Sql(QStringLiteral("INSERT INTO PEDIDOC (NumeroPedido, Fecha, CodigoProveedor, CodigoMoneda, Cambio) "
+                           "VALUES (77, ?, 40, 1, 1)"),
+            {QDateTime(QDate(2026, 3, 1), QTime(0, 0))});
+        Sql(QStringLiteral(
+            "INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Estado, CodigoProveedor) "
+            "VALUES (77, 1, 'A1', 4, 'Pendiente', 40), (77, 2, 'B2', 9, 'Pendiente', 40)"));
+    }
+    void TearDown() override
+    {
+        TMDAlmacen::RutinasRedefinidas.clear();
+        TMDAlmacen::MDAlmacenExt().MirarEspecificacionRangoCliente = nullptr;
+        TMDAlmacen::MDAlmacenExt().InsertarMovimiento = nullptr;
+        InstalarPuertaPantallas(nullptr);
+        PlataformaGaiaNetTest::TearDown();
+    }
+    QString Copia(const QString& Nombre, const QByteArray& Desde = {}, const QByteArray& Hasta = {})
+    {
+        QByteArray bytes = Leer(kEntrada + Nombre);
+        EXPECT_FALSE(bytes.isEmpty()) << Nombre.toStdString();
+        if (!Desde.isEmpty())
+            bytes.replace(Desde, Hasta);
+        return Archivo(Nombre, bytes);
+    }
+    QString Recuento(const char* Tabla)
+    {
+        return C().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(Tabla)).toString();
+    }
+};
+
+TEST_F(ImportacionGaiaNetTest, AnOrderBecomesACustomerOrderWithItsLines)
+{
+    // The customer's conditions give price and discounts of a line without
+    // a price.
+    TMDAlmacen::RutinasRedefinidas = QStringLiteral(":MirarEspecificacionRangoCliente:");
+    TMDAlmacen::MDAlmacenExt().MirarEspecificacionRangoCliente = [](int Cliente, const QString& Articulo,
+                                                                    const QDateTime&, double Cantidad,
+                                                                    double) -> std::optional<QVariantList> {
+        if (Cliente == 7 && Articulo == QLatin1String("C3") && Cantidad == 4)
+            return QVariantList{3.5, 20, 0, 0};
+        return std::nullopt;
+    };
+    Responder({});
+    const int n = TMDOdette::ImportarPedidoGaiaNet(Copia(QStringLiteral("pedido.xml")), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT NumeroRegistro, Fecha, SuPedido, CodigoCliente, CIF, Estado, Nombre, Poblacion, "
+                             "Pais, CodigoDireccionEnvio, CodigoTransporte, CodigoFPago, CodigoMoneda, DtoComercial, "
+                             "DtoPPago, RgoFinanciacion, PlazoEntrega FROM PEDIDO")),
+        QStringLiteral("1|2026-03-05|PC-88|7|B77777777|Pendiente|Cliente & Hijos|Gasteiz|España|2|3|2|1|3|2|1.5|"
+                       "20/03/2026"));
+    // Line 1: the lowest article of the EAN, three sequenced discounts,
+    // the document's taxes, the delivery date 3 transit days before.
+    // Line 2: the conditions' price; its date does not read (noted).
+    // Line 3: the customer's own code.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Dto1, Dto2, Dto3, "
+                                   "Importe, PorcentajeIVA, PorcentajeRgo, FechaEntregaJIT, FechaEntrega, Estado FROM "
+                                   "LPEDIDO ORDER BY Linea")),
+              QStringLiteral("1|A1|Tornillo por EAN|10|2|10|5|2|16.76|21|5.2|2026-03-25|2026-03-22|Pendiente;"
+                             "2|C3|Sin precio|4|3.5|20|0|0|11.2|0|0|||Pendiente;"
+                             "3|B2|Tuerca del cliente|1|5|0|0|0|5|0|0|||Pendiente"));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La fecha requerida 31/02/2026 de la línea 2 no es válida")));
+    // The next order takes the next number.
+    EXPECT_EQ(TMDOdette::ImportarPedidoGaiaNet(Copia(QStringLiteral("pedido.xml")), 0), 2);
+}
+
+TEST_F(ImportacionGaiaNetTest, RefusedFilesLeaveNothing)
+{
+    const struct {
+        const char* Caso;
+        QByteArray Desde, Hasta;
+        const char* Mensaje;
+    } casos[] = {
+        {"no partner", "B77777777", "B99999999", "El CIF/NIF B99999999 no corresponde a ningún cliente/proveedor."},
+        {"no tax id", "<Identificador tipo=\"NIF\">B77777777</Identificador>", "",
+         "El archivo XML no tiene el CIF/NIF definido."},
+        {"not xml", "</Pedido>", "", "El archivo XML no es válido"},
+    };
+    for (const auto& c : casos) {
+        Responder({});
+        EXPECT_EQ(TMDOdette::ImportarPedidoGaiaNet(Copia(QStringLiteral("pedido.xml"), c.Desde, c.Hasta), 0), 0)
+            << c.Caso;
+        EXPECT_TRUE(Mostrado(QString::fromUtf8(c.Mensaje))) << c.Caso;
+    }
+    // A DTD is refused before anything is read from the file.
+    Responder({});
+    EXPECT_EQ(TMDOdette::ImportarPedidoGaiaNet(Copia(QStringLiteral("doctype.xml")), 0), 0);
+    EXPECT_TRUE(Mostrado(QStringLiteral("El archivo XML declara una DTD y no se admite.")));
+    EXPECT_EQ(Recuento("PEDIDO"), QStringLiteral("0"));
+    EXPECT_EQ(Recuento("LPEDIDO"), QStringLiteral("0"));
+}
+
+TEST_F(ImportacionGaiaNetTest, ADeliveryNoteBecomesAReceiptAndFinishesTheOrderLine)
+{
+    // Line 2's movement is refused (an article the warehouse does not
+    // take); line 3's description does not fit its column: the line and
+    // its movement are left out together.
+    TMDAlmacen::RutinasRedefinidas = QStringLiteral(":InsertarMovimiento:");
+    TMDAlmacen::MDAlmacenExt().InsertarMovimiento = [](const TDatosMovimiento& D, int& Numero, QString& Error) {
+        if (D.CodigoArticulo == QLatin1String("ZZ-NO-EXISTE")) {
+            Error = QStringLiteral("¡No existe el artículo ZZ-NO-EXISTE!");
+            return false;
+        }
+        TMDAlmacen::RutinasRedefinidas.clear();
+        const bool ok = MDAlmacen->InsertarMovimiento(D, Numero, Error);
+        TMDAlmacen::RutinasRedefinidas = QStringLiteral(":InsertarMovimiento:");
+        return ok;
+    };
+    const QByteArray larga(300, 'x');
+    Responder({});
+    const int n =
+        TMDOdette::ImportarAlbaranGaiaNet(Copia(QStringLiteral("albaran.xml"), "DESCRIPCION_LARGA", larga), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT NumeroRegistro, Fecha, NumeroAlbaran, CodigoProveedor, CodigoFPago, CodigoMoneda, "
+                             "CodigoTransporte, CodigoDireccionRecepcion, DtoComercial, TipoPortes FROM ENTRADA")),
+        QStringLiteral("1|2026-03-06|ALB-555|40|2|1|3|R1|3|Debidos"));
+    // 4 × total 10 → 2.5, only the first TD discount, order 77 by the
+    // line's "5123;77"; the supplier's own code, the euro price.
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe, "
+                             "PorcentajeIVA, NumeroPedido, LineaPedido, CodigoProveedor FROM LENTRADA ORDER BY Linea")),
+        QStringLiteral("1|A1|4|2.5|10|0|0|9|21|77|1|40;4|C3|3|1.5|0|0|0|4.5|0|0|0|40"));
+    // A movement for each line written, none for the lines left out.
+    EXPECT_EQ(
+        Filas(QStringLiteral("SELECT NumeroDocumento, LineaDocumento, CodigoArticulo, TipoMovimiento FROM MOVIMTO "
+                             "ORDER BY LineaDocumento")),
+        QStringLiteral("1|1|A1|EC;1|4|C3|EC"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT L.NumeroMovimiento FROM LENTRADA L WHERE L.NumeroMovimiento NOT IN "
+                                   "(SELECT Numero FROM MOVIMTO)")),
+              QString());
+    EXPECT_TRUE(Mostrado(QStringLiteral("¡No existe el artículo ZZ-NO-EXISTE!")));
+    EXPECT_TRUE(Mostrado(QStringLiteral("No ha sido posible insertar el Registro/Línea 1 / 3")));
+    // The whole delivery of A1 finishes the order's line of A1 only.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Estado FROM LPEDIDOC WHERE NumeroPedido = 77 ORDER BY Linea")),
+              QStringLiteral("1|Terminado;2|Pendiente"));
+}
+
+TEST_F(ImportacionGaiaNetTest, AnAbortPartWayLeavesNoReceiptNoLineAndNoMovement)
+{
+    Sql(QStringLiteral("UPDATE PARAALMA SET ControlAlmacenes = 'SI'"));
+    // The warehouse module reads its parameters when it is made.
+    delete md;
+    md = TMDAlmacen::CrearMDAlmacen(inic.get());
+    Sql(QStringLiteral("INSERT INTO NALMACEN (Codigo, Nombre) VALUES ('01', 'Central')"));
+    PuertaPantallasPrueba().Busqueda =
+        std::make_unique<TBusquedaAlmacenGaiaNet>([](int Llamada) -> std::optional<QStringList> {
+            if (Llamada > 1)
+                throw std::runtime_error("abort");
+            return QStringList{QStringLiteral("01")};
+        });
+    Responder({});
+    EXPECT_THROW(TMDOdette::ImportarAlbaranGaiaNet(Copia(QStringLiteral("albaran.xml")), 0), std::runtime_error);
+    EXPECT_EQ(Recuento("ENTRADA"), QStringLiteral("0"));
+    EXPECT_EQ(Recuento("LENTRADA"), QStringLiteral("0"));
+    EXPECT_EQ(Recuento("MOVIMTO"), QStringLiteral("0"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Estado FROM LPEDIDOC WHERE NumeroPedido = 77 ORDER BY Linea")),
+              QStringLiteral("Pendiente;Pendiente"));
+}
+
+} // namespace
