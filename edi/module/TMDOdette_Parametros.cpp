@@ -12,7 +12,7 @@ namespace {
 // The module's tables; a company made before one of them, or before one of
 // the columns the module reads in the customers' tables, gains it.
 const char* const kTablasEDI[] = {"PARAODET", "CFGEDI", "DELINS", "LDELINS", "CLIENTE", "DIRCCION", "CLIEARTI",
-                                  "LOGEDI", "MONEDA", "ENVASE", "LPACKING", "ODETTE"};
+                                  "LOGEDI", "MONEDA", "ENVASE", "LPACKING", "ODETTE", "GAIADOC", "CENTRO"};
 
 QString PrimerTexto(const QString& Sentencia, const QVariantList& Valores)
 {

@@ -2,6 +2,7 @@
 #include "shipping/edi-export/ExportacionEDI.h"
 
 #include "common/services/PlataformaDocumentos.h"
+#include "edi/gaianet/IntercambioGaiaNet.h"
 #include "edi/module/TMDOdette.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
@@ -88,9 +89,16 @@ QString ReceptorPlataforma(int CodigoCliente)
 
 QString EnviarArchivoPlataforma(int CodigoCliente, const QString& Archivo)
 {
-    Q_UNUSED(CodigoCliente);
-    Q_UNUSED(Archivo);
-    return kSinPlataformaDocumentos;
+    // An EDI file carries its own dates and numbers: the manifest names only
+    // the protocol and the receiver.
+    QString manifiesto;
+    if (!TMDOdette::GenerarManifiestoGaiaNet(QStringLiteral("EDI_EDIVERSA"), Archivo, manifiesto, QString(), QString(),
+                                             QString(), QString(), ReceptorPlataforma(CodigoCliente)))
+        return QString(); // the manifest's copies could not be written, and the user has been told why
+    QString motivo;
+    if (TMDOdette::EnviarDocumentoGaiaNetSilencioso(Archivo, manifiesto, motivo) == 0)
+        return motivo.isEmpty() ? QStringLiteral("Error: La plataforma Gaia Net no ha aceptado el documento.") : motivo;
+    return QString();
 }
 
 } // namespace fw::edi_export

@@ -45,8 +45,10 @@ bool DatosCliente(int CodigoCliente, QString& Nombre, QString& CIF);
 QString ReceptorPlataforma(int CodigoCliente);
 
 // The written file sent to the customer's platform mailbox (protocol
-// "EDI_EDIVERSA"): the manifest and the upload. Empty when it went;
-// otherwise the reason, in the program's words.
+// "EDI_EDIVERSA", the receiver of ReceptorPlataforma): the manifest and the
+// upload. Empty when it went (or when the manifest's copies could not be
+// written, which is told at once); otherwise the reason, in the program's
+// words.
 QString EnviarArchivoPlataforma(int CodigoCliente, const QString& Archivo);
 
 } // namespace fw::edi_export

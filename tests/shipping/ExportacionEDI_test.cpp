@@ -19,12 +19,14 @@
 #include "shipping/edi-export/ExportacionEDI.h"
 #include "shipping/edi-export/TfODETEDES.h"
 #include "shipping/edi-export/TfODETEORS.h"
+#include "tests/fixtures/ServidorHTTPPrueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace exportacionEdiTest {
@@ -333,13 +335,36 @@ TEST_F(ExportacionEDITest, TheOrderWindowsButtonOpensTheExportOnItsOrderAndTheSe
     f->pbEnviar_GaiaNetClick();
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
     EXPECT_EQ(f->StatusBar1->text(), QStringLiteral("Proceso de Envío Terminado"));
-    // A written file: the platform's channel is not in this build, and says so.
+    // A written file goes to the platform with an "EDI_EDIVERSA" manifest
+    // naming the customer's tax code as receiver.
     f->pbGenerarClick();
     ASSERT_EQ(f->ArchivosGenerados.size(), 1);
+    EXPECT_EQ(fw::edi_export::ReceptorPlataforma(70), QStringLiteral("B70"));
+    fwtest::TServidorHTTPPrueba plataforma([](const fwtest::TPeticionHTTPPrueba&) {
+        fwtest::TRespuestaHTTPPrueba r;
+        r.Cuerpo = "{\"id\": 41}";
+        return r;
+    });
+    QTemporaryDir carpetaPlataforma;
+    ASSERT_TRUE(carpetaPlataforma.isValid());
+    Sql(QStringLiteral("UPDATE PARAODET SET CarpetaDocumentosGAIANET = ?, UrlGAIANET = ?, CodigoUsuarioGAIANET = "
+                       "'usuario', HuellaDigitalGAIANET = NULL WHERE IdRegistro = 1"),
+        {carpetaPlataforma.path(), plataforma.Base() + QStringLiteral("/gne/documentos")});
     Limpiar();
     f->pbEnviar_GaiaNetClick();
-    EXPECT_TRUE(Texto().contains(QStringLiteral("Esta opción no está disponible actualmente"))) << Lista(Mostrados());
-    EXPECT_EQ(fw::edi_export::ReceptorPlataforma(70), QStringLiteral("B70"));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    const QList<fwtest::TPeticionHTTPPrueba> peticiones = plataforma.Peticiones();
+    ASSERT_EQ(peticiones.size(), 1);
+    EXPECT_EQ(peticiones.first().Metodo, "POST");
+    EXPECT_TRUE(peticiones.first().Cuerpo.contains("EDI_EDIVERSA"));
+    EXPECT_TRUE(peticiones.first().Cuerpo.contains("B70"));
+    // A refusal is told in the program's words.
+    plataforma.OlvidarPeticiones();
+    Sql(QStringLiteral("UPDATE PARAODET SET UrlGAIANET = ? WHERE IdRegistro = 1"),
+        {QStringLiteral("http://127.0.0.1:1/gne/documentos")});
+    Limpiar();
+    f->pbEnviar_GaiaNetClick();
+    EXPECT_TRUE(Texto().contains(QStringLiteral("Error"))) << Lista(Mostrados());
     Sql("UPDATE CLIENTE SET CadenaConexionEDI = 'BuzonGNE=8400000000001' WHERE Codigo = 70");
     EXPECT_EQ(fw::edi_export::ReceptorPlataforma(70), QStringLiteral("8400000000001"));
 }
