@@ -97,20 +97,21 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
     // After a separator, the offers to customers, the customer orders, the
-    // delivery notes and their shipping labels, the delivery schedules, the
-    // offers from suppliers and the release of work orders; after another,
-    // the import of EDI messages and the FTP mailbox.
-    EXPECT_EQ(procesos->actions().size(), 34);
+    // delivery notes and their shipping labels, the transport documents, the
+    // delivery schedules, the offers from suppliers and the release of work
+    // orders; after another, the import of EDI messages and the FTP mailbox.
+    EXPECT_EQ(procesos->actions().size(), 35);
     EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
     EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
     EXPECT_EQ(procesos->actions().at(25)->text(), QStringLiteral("Introducción de Pedidos de Cliente"));
     EXPECT_EQ(procesos->actions().at(26)->text(), QStringLiteral("Introducción de Albaranes"));
     EXPECT_EQ(procesos->actions().at(27)->text(), QStringLiteral("Etiquetas de Envío"));
-    EXPECT_EQ(procesos->actions().at(28)->text(), QStringLiteral("Maestro de Mensajes EDI de Pedidos de Cliente"));
-    EXPECT_EQ(procesos->actions().at(29)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
-    EXPECT_EQ(procesos->actions().at(30)->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
-    EXPECT_TRUE(procesos->actions().at(31)->isSeparator());
-    EXPECT_EQ(procesos->actions().at(32)->text(), QStringLiteral("Importación de Mensajes EDI de Pedidos de Cliente"));
+    EXPECT_EQ(procesos->actions().at(28)->text(), QStringLiteral("Introducción de documentos VuRA"));
+    EXPECT_EQ(procesos->actions().at(29)->text(), QStringLiteral("Maestro de Mensajes EDI de Pedidos de Cliente"));
+    EXPECT_EQ(procesos->actions().at(30)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
+    EXPECT_EQ(procesos->actions().at(31)->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
+    EXPECT_TRUE(procesos->actions().at(32)->isSeparator());
+    EXPECT_EQ(procesos->actions().at(33)->text(), QStringLiteral("Importación de Mensajes EDI de Pedidos de Cliente"));
     EXPECT_EQ(procesos->actions().last()->text(), QStringLiteral("Consulta del Buzón FTP"));
 
     // Component names, caption paths (the program titles of the rights).
@@ -134,6 +135,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"ListadodeDocumentodeMensajeEDIdePedidodeCliente1", "Listado de Documento de Mensaje EDI de Pedido de Cliente"},
         {"ListadoComparativodeMensajesEDIconPedidos1", "Listado Comparativo de Mensajes EDI con Pedidos de Cliente"},
         {"MaestrodeMensajesEDIdePedidosdeCliente1", "Maestro de Mensajes EDI de Pedidos de Cliente"},
+        {"IntroduccindedocumentosVuRA1", "Introducción de documentos VuRA"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},

@@ -60,7 +60,8 @@ const char* const kClasesRegistradas[] = {
     "TfPEDILCNF", "TfPEDIDPED",
     "TfFACTEENV", "TfFACTLEEN",
     "TfODETLETI", "TfODETCFGM", "TfODETIMPE", "TfODETCFTP",
-    "TfODETLDEL", "TfODETLDCP", "TfODETDELI"};
+    "TfODETLDEL", "TfODETLDCP", "TfODETDELI",
+    "TfFACTFDCA"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
