@@ -577,6 +577,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fODETDELI", ficha},
         {"fODETLDEL", ninguno},
         {"fODETLDCP", ninguno},
+        // The transport documents.
+        {"fFACTFDCA", ficha},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

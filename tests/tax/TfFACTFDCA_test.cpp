@@ -23,7 +23,25 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <utility>
+
 namespace tfFACTFDCATest {
+
+// The search dialog answering the table asked for and the key given.
+class TBusquedaDocumentoAux : public IServiciosBusqueda {
+public:
+    explicit TBusquedaDocumentoAux(QStringList Clave) : fClave(std::move(Clave)) { }
+    std::optional<QStringList> BuscarEnTabla(const QString& Tabla, int, const QString&, const QString&) override
+    {
+        Tablas << Tabla;
+        return fClave;
+    }
+    QStringList Tablas;
+
+private:
+    QStringList fClave;
+};
 
 class TfFACTFDCATest : public ProgramasEnAreaTest<VRQTest> {
 protected:
@@ -79,6 +97,8 @@ protected:
     {
         if (!IsSkipped()) {
             PuertaPantallasPrueba().OnDialogoImpresion = nullptr;
+            PuertaPantallasPrueba().OnSeleccionOpciones = nullptr;
+            PuertaPantallasPrueba().Busqueda.reset();
             CerrarArea({"TfFACTFDCA", "TfFACTALBA"});
             delete MDPedidos;
         }
@@ -221,6 +241,26 @@ TEST_F(TfFACTFDCATest, AuxiliaryDocumentsBecomeShipmentsWithTheirValues)
               "Fábrica S.A., Calle Mayor 1, 48001 - Bilbao (Bizkaia)|Cliente Uno, Calle 2, 28001 - Madrid "
               "(Madrid)|Tornillos|0|0");
     EXPECT_EQ(form->Table2->State(), fw::dataset::TDataSetState::dsBrowse);
+
+    // The import button: the kind chosen, "NO" to a new document, the
+    // number from the kind's search; already there, the line is refused.
+    PuertaPantallasPrueba().OnSeleccionOpciones = [](const QString& Parametros, const QString&) {
+        return Parametros == QLatin1String("Titulo=Tipo de Documento Auxiliar") ? QStringLiteral("Consignacion")
+                                                                                : QString();
+    };
+    auto busqueda = std::make_unique<TBusquedaDocumentoAux>(QStringList{QStringLiteral("5")});
+    TBusquedaDocumentoAux* buscada = busqueda.get();
+    PuertaPantallasPrueba().Busqueda = std::move(busqueda);
+    Limpiar();
+    Responder({"NO"});
+    form->pbImportar_DocumentoAuxClick();
+    EXPECT_TRUE(Mostrados().contains("C:¿Desea crear un nuevo documento VuRA? (Si responde NO, el documento auxiliar "
+                                     "se agregará al documento VuRA actual)"))
+        << Lista(Mostrados());
+    EXPECT_EQ(buscada->Tablas, QStringList{"ALBACOP"});
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LDECA WHERE NumeroDocumento = 12"), "3");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM VURA"), "1");
+    PuertaPantallasPrueba().Busqueda.reset();
 
     // A purchase order without document: a new one with the order's
     // carrier (an empty channel is 0) and the order its one shipment.
