@@ -463,8 +463,8 @@ void TfCCOMLDOC::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Pedid
     const TFilaCompras documento =
         Fila({QStringLiteral("NumeroDocumento")},
              QStringLiteral("FROM LDECA WHERE TipoDocumentoAux = ? AND NumeroDocumentoAux = ? ORDER BY "
-                            "NumeroDocumento, Linea LIMIT 1"),
-             {QStringLiteral("Compras"), QString::number(numero)});
+                            "NumeroDocumento LIMIT 1"),
+             {QStringLiteral("Compras"), numero});
     if (documento.Contiene(QStringLiteral("NumeroDocumento")))
         poner("UrlVuRA", Fila({QStringLiteral("Ubicacion")},
                               QStringLiteral("FROM VARUZUZO WHERE NombreTabla = ? AND Nombre = ? AND ClaveTabla = ?"),

@@ -130,8 +130,8 @@ int TMDFacturacion::GetNumeroDocumentoVuRA(const QString& TipoDocumentoAux, qlon
     int numero = -1;
     if (c)
         c->ReadRows(QStringLiteral("SELECT NumeroDocumento FROM LDECA WHERE TipoDocumentoAux = ? AND NumeroDocumentoAux "
-                                   "= ? ORDER BY NumeroDocumento, Linea"),
-                    {TipoDocumentoAux, QString::number(NumeroDocumentoAux)}, 1, [&](const QVariant* v) {
+                                   "= ? ORDER BY NumeroDocumento"),
+                    {TipoDocumentoAux, NumeroDocumentoAux}, 1, [&](const QVariant* v) {
                         if (numero == -1)
                             numero = static_cast<int>(fw::db::NumeroDeValor(v[0]));
                     });

@@ -283,14 +283,12 @@ void TfFACTLALB::ReunirAlbaranes(const QList<int>& Numeros, TCacheListado& Cache
     Cache.Facturados.clear();
     if (Numeros.isEmpty())
         return;
-    QVariantList numeros, textos, claves;
+    QVariantList numeros, claves;
     for (int n : Numeros) {
         numeros << n;
-        textos << QString::number(n);
         claves << QString::number(n) << QString::number(n) + u'|';
     }
     const QString lista = fw::db::ListaValores(numeros);
-    const QString listaTextos = fw::db::ListaValores(textos);
     const QString listaClaves = fw::db::ListaValores(claves);
 
     for (const TFilaListado& l : Filas(
@@ -338,10 +336,10 @@ void TfFACTLALB::ReunirAlbaranes(const QList<int>& Numeros, TCacheListado& Cache
 
     // The first electronic transport document of each note.
     QVariantList valores{QStringLiteral("Albaran")};
-    valores += textos;
+    valores += numeros;
     for (const TFilaListado& d :
          Filas({QStringLiteral("NumeroDocumentoAux"), QStringLiteral("NumeroDocumento")},
-               QStringLiteral("FROM LDECA WHERE TipoDocumentoAux = ? AND NumeroDocumentoAux IN (") + listaTextos
+               QStringLiteral("FROM LDECA WHERE TipoDocumentoAux = ? AND NumeroDocumentoAux IN (") + lista
                    + QStringLiteral(") ORDER BY NumeroDocumentoAux, NumeroDocumento"),
                valores)) {
         const int numero = d.Texto(QStringLiteral("NumeroDocumentoAux")).trimmed().toInt();

@@ -7,12 +7,14 @@
 #include "tax/ticketbai/EnvioTicketBAI.h"
 #include "tax/ticketbai/TMDTicketBAI.h"
 #include "tax/vrq/TMDVRQ.h"
+#include "tax/vrq/TfFACTFDCA.h"
 
 namespace {
 
 // The module's tables, and those whose state columns it writes: a company
 // made before one of them, or before one of those columns, gains it.
-const char* const kTablasTributos[] = {"LOGSII", "RELACION", "FACTURA", "EMITIDA"};
+const char* const kTablasTributos[] = {"LOGSII", "RELACION", "FACTURA", "EMITIDA",
+                                       "VURA",   "LDECA",    "TRANSPRT", "ALBACOP", "LALBACOP"};
 
 } // namespace
 
@@ -60,4 +62,7 @@ void RegistrarModuloTributos()
         }
         return resultado;
     };
+    // The transport documents' window, which the delivery-note and
+    // purchase-order windows open by its class name.
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTFDCA"), [] { return new TfFACTFDCA(); });
 }

@@ -115,6 +115,7 @@ constexpr TEntradaMenu kMenuPrincipal[] = {
     {1, u"Introducción de Lista de Empaque", "IntroduccindeListadeEmpaque1", "TfFACTEMPA", "fFACTEMPA", nullptr,
      kNada},
     {1, u"Etiquetas de Envío", "EtiquetasdeEnvo1", "TfFACTEENV", "fFACTEENV", nullptr, kNada},
+    {1, u"Introducción de documentos VuRA", "IntroduccindedocumentosVuRA1", "TfFACTFDCA", "fFACTFDCA", nullptr, kNada},
     {1, u"Maestro de Mensajes EDI de Pedidos de Cliente", "MaestrodeMensajesEDIdePedidosdeCliente1", "TfODETDELI",
      "fODETDELI", nullptr, kNada},
     {1, u"Introducción de Ofertas de Proveedor", "IntroduccindeOfertasdeProveedor1", "TfOPROOFER", "fOPROOFER", nullptr,

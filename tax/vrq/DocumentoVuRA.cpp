@@ -133,7 +133,8 @@ QByteArray CuerpoVuRA(fw::db::TDbConnection& C, int Numero, const TCabeceraVuRA&
     fw::db::TDbError error;
     const bool ok = C.ReadRows(
         QStringLiteral("SELECT LugarOrigenEnvio, LugarDestinoEnvio, NaturalezaMercancia, NumeroBultos, Peso, "
-                       "MagnitudAlternativa FROM LDECA WHERE NumeroDocumento = ? ORDER BY Linea"),
+                       "MagnitudAlternativa FROM LDECA WHERE NumeroDocumento = ? ORDER BY TipoDocumentoAux, "
+                       "NumeroDocumentoAux"),
         {Numero}, 6,
         [&](const QVariant* v) {
             j.AbrirObjeto();

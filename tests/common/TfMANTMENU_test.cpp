@@ -98,23 +98,24 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     ASSERT_TRUE(procesos);
     // After a separator, the offers to customers, the customer orders, the
     // delivery notes with their packing lists and shipping labels, the
-    // delivery schedules, the offers from suppliers and the release of work
-    // orders; after another, the import of EDI messages, the FTP mailbox and
-    // the two EDI exports.
-    EXPECT_EQ(procesos->actions().size(), 37);
+    // transport documents, the delivery schedules, the offers from suppliers
+    // and the release of work orders; after another, the import of EDI
+    // messages, the FTP mailbox and the two EDI exports.
+    EXPECT_EQ(procesos->actions().size(), 38);
     EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
     EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
     EXPECT_EQ(procesos->actions().at(25)->text(), QStringLiteral("Introducción de Pedidos de Cliente"));
     EXPECT_EQ(procesos->actions().at(26)->text(), QStringLiteral("Introducción de Albaranes"));
     EXPECT_EQ(procesos->actions().at(27)->text(), QStringLiteral("Introducción de Lista de Empaque"));
     EXPECT_EQ(procesos->actions().at(28)->text(), QStringLiteral("Etiquetas de Envío"));
-    EXPECT_EQ(procesos->actions().at(29)->text(), QStringLiteral("Maestro de Mensajes EDI de Pedidos de Cliente"));
-    EXPECT_EQ(procesos->actions().at(30)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
-    EXPECT_EQ(procesos->actions().at(31)->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
-    EXPECT_TRUE(procesos->actions().at(32)->isSeparator());
-    EXPECT_EQ(procesos->actions().at(33)->text(), QStringLiteral("Importación de Mensajes EDI de Pedidos de Cliente"));
-    EXPECT_EQ(procesos->actions().at(34)->text(), QStringLiteral("Consulta del Buzón FTP"));
-    EXPECT_EQ(procesos->actions().at(35)->text(), QStringLiteral("Exportación de Mensajes EDI de Expediciones"));
+    EXPECT_EQ(procesos->actions().at(29)->text(), QStringLiteral("Introducción de documentos VuRA"));
+    EXPECT_EQ(procesos->actions().at(30)->text(), QStringLiteral("Maestro de Mensajes EDI de Pedidos de Cliente"));
+    EXPECT_EQ(procesos->actions().at(31)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
+    EXPECT_EQ(procesos->actions().at(32)->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
+    EXPECT_TRUE(procesos->actions().at(33)->isSeparator());
+    EXPECT_EQ(procesos->actions().at(34)->text(), QStringLiteral("Importación de Mensajes EDI de Pedidos de Cliente"));
+    EXPECT_EQ(procesos->actions().at(35)->text(), QStringLiteral("Consulta del Buzón FTP"));
+    EXPECT_EQ(procesos->actions().at(36)->text(), QStringLiteral("Exportación de Mensajes EDI de Expediciones"));
     EXPECT_EQ(procesos->actions().last()->text(),
               QStringLiteral("Exportación de Mensajes EDI de Respuesta de Pedidos de Cliente"));
 
@@ -142,6 +143,7 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
         {"ListadodeAvisoaTransportista1", "Listado de Aviso a Transportista"},
         {"ListadodeDocumentodeExpedicinEDI1", "Listado de Documento de Expedición EDI"},
         {"MaestrodeMensajesEDIdePedidosdeCliente1", "Maestro de Mensajes EDI de Pedidos de Cliente"},
+        {"IntroduccindedocumentosVuRA1", "Introducción de documentos VuRA"},
         {"MaestrodeMtodosdeCalibracin1", "Maestro de Métodos de Calibración"},
         {"IntroduccindePartesdeRealizaciondeOperacin1", "Introducción de Partes de Operaciones (Equipos)"},
         {"ListadodeEtiquetasdeEquipos1", "Listado de Etiquetas de Equipos"},

@@ -61,7 +61,7 @@ const char* const kClasesRegistradas[] = {
     "TfFACTEENV", "TfFACTLEEN",
     "TfODETLETI", "TfODETCFGM", "TfODETIMPE", "TfODETCFTP",
     "TfODETLDEL", "TfODETLDCP", "TfODETDELI",
-    "TfFACTLETQ", "TfODETLAVI", "TfODETLALB", "TfODETEDES", "TfODETEORS", "TfFACTEMPA"};
+    "TfFACTLETQ", "TfODETLAVI", "TfODETLALB", "TfODETEDES", "TfODETEORS", "TfFACTEMPA", "TfFACTFDCA"};
 
 class ProgramasMenuTest : public ProgramasEnAreaTest<MantenimientoTest> {
 protected:
@@ -589,6 +589,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         // The EDI exports of despatch advice and order responses.
         {"fODETEDES", ninguno},
         {"fODETEORSS", ninguno},
+        // The transport documents.
+        {"fFACTFDCA", ficha},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));

@@ -10,6 +10,7 @@
 #include "data/ValoresInicialesProgramas.h"
 #include "platform/db/ContadorSentencias.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TForm.h"
 #include "purchasing/PedidosCompraAcciones.h"
 #include "purchasing/PedidosCompraImportacion.h"
 #include "purchasing/PendientesPedidoPagina.h"
@@ -17,6 +18,7 @@
 #include "purchasing/TfCCOMLDOC.h"
 #include "purchasing/TfCCOMPEDI.h"
 #include "quality/TfCALILINS.h"
+#include "tax/vrq/TfFACTFDCA.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tests/purchasing/ListadosComprasFixture.h"
@@ -723,6 +725,41 @@ TEST_F(PedidosCompraAccionesTest, TheTransportDocumentButtonChecksTheRightAndOpe
     QCoreApplication::processEvents();
     EXPECT_FALSE(Dicho("¿Desea generarlo ahora?")) << Lista(Mostrados());
     EXPECT_FALSE(Dicho("no está disponible!")) << Lista(Mostrados());
+}
+
+// An order without transport document, answered "SI", gets one: the
+// order's carrier on a new document and the order its one shipment; the
+// window's import button hidden.
+TEST_F(PedidosCompraAccionesTest, TheTransportDocumentButtonMakesOneWithTheOrdersCarrier)
+{
+    for (const char* t : {"TRANSPRT", "VURA", "LDECA"})
+        if (!modulo->ExisteTabla(QLatin1String(t))) {
+            ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(t), QStringLiteral("Database"), QString(), 0)) << t;
+        }
+    Sql("INSERT INTO TRANSPRT (Codigo, Nombre, CIF, MatriculaVehiculo, CanalNotificacion, DireccionNotificacion) "
+        "VALUES (3, 'Transportes Sur', 'A11111119', '9999ZZZ', '', 'sur@example.com')");
+    Pedido(4);
+    LineaPedido(4, 1, 2, 20);
+    Sql("UPDATE PEDIDOC SET CodigoTransporte = 3, Nombre = 'Proveedor', Poblacion = 'Vitoria' WHERE NumeroPedido = 4");
+    Sql("UPDATE LPEDIDOC SET Descripcion = 'Chapa' WHERE NumeroPedido = 4");
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTFDCA"), [] { return new TfFACTFDCA(); });
+    const auto olvidar =
+        qScopeGuard([] { TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfFACTFDCA"), nullptr); });
+    auto* form = AbrirEn(4);
+    ASSERT_TRUE(form);
+    Limpiar();
+    Responder({"SI"});
+    form->pb_VuRA->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Dicho("El documento VuRA aún no existe para este pedido. ¿Desea generarlo ahora?"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NombreTransportista, CIFTransportista, MatriculaVehiculo, CanalNotificacion FROM VURA"),
+              "Transportes Sur|A11111119|9999ZZZ|0");
+    EXPECT_EQ(Consulta("SELECT TipoDocumentoAux, NumeroDocumentoAux, NaturalezaMercancia FROM LDECA"),
+              "Compras|4|Chapa");
+    auto* vura = qobject_cast<TfFACTFDCA*>(fw::ui::BuscarHijo(area.get(), QStringLiteral("fFACTFDCA")));
+    ASSERT_TRUE(vura);
+    EXPECT_FALSE(vura->pbImportar_DocumentoAux->isVisibleTo(vura));
 }
 
 } // namespace pedidosCompraAccionesTest

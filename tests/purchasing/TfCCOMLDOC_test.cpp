@@ -128,8 +128,7 @@ TEST_F(TfCCOMLDOCTest, OperationLinesCountPackagesAndLinesNameTheirControlRange)
     Linea(3, 3, QStringLiteral("Pieza"), 0, QStringLiteral("GAM"), 1);
     Paracom(QStringLiteral("CfgDescripcionPedidoC = ?"), {QStringLiteral("Descripcion+GamaControl")});
     // A transport document with its PDF for order 2, none for order 3.
-    Sql("INSERT INTO LDECA (NumeroDocumento, Linea, TipoDocumentoAux, NumeroDocumentoAux) VALUES (900, 1, "
-        "'Compras', '2')");
+    Sql("INSERT INTO LDECA (NumeroDocumento, TipoDocumentoAux, NumeroDocumentoAux) VALUES (900, 'Compras', 2)");
     Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('VURA', '900', 'pdfURL', "
         "'https://vura.test/900.pdf')");
     auto* form = Abrir(2, 3);

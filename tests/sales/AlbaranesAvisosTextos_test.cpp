@@ -342,7 +342,7 @@ TEST_F(AlbaranesAvisosTextosTest, DatosEDIYPlataforma)
               "Matricula=1234ABC\nFechaLlegada=\nHoraLlegada=10:30");
 
     // The transport document's button is red while the note has one.
-    Sql("INSERT INTO LDECA (NumeroDocumento, Linea, TipoDocumentoAux, NumeroDocumentoAux) VALUES (5, 1, 'Albaran', '100')");
+    Sql("INSERT INTO LDECA (NumeroDocumento, TipoDocumentoAux, NumeroDocumentoAux) VALUES (5, 'Albaran', 100)");
     form->Table1AfterScroll();
     EXPECT_TRUE(form->pb_VuRA->styleSheet().contains(QLatin1String("red")));
     Sql("DELETE FROM LDECA");

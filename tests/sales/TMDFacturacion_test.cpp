@@ -520,8 +520,8 @@ TEST_F(TMDFacturacionTest, InvoiceLookupsGiveTheLastOperationTheNotesTheEcoContr
 
     // The transport document of a document.
     EXPECT_EQ(TMDFacturacion::GetNumeroDocumentoVuRA(QStringLiteral("Albaran"), 10), -1);
-    Sql("INSERT INTO LDECA (NumeroDocumento, Linea, TipoDocumentoAux, NumeroDocumentoAux) VALUES (4, 1, 'Albaran', "
-        "'10'), (3, 2, 'Compras', '10')");
+    Sql("INSERT INTO LDECA (NumeroDocumento, TipoDocumentoAux, NumeroDocumentoAux) VALUES (4, 'Albaran', 10), "
+        "(3, 'Compras', 10)");
     EXPECT_EQ(TMDFacturacion::GetNumeroDocumentoVuRA(QStringLiteral("Albaran"), 10), 4);
 }
 

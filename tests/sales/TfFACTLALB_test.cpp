@@ -356,8 +356,7 @@ TEST_F(TfFACTLALBTest, TheCustomsVariantTakesTheCustomersTheGroupsOrTheFirstCust
 
 TEST_F(TfFACTLALBTest, ANotesTransportDocumentGivesItsAddress)
 {
-    Sql("INSERT INTO LDECA (NumeroDocumento, Linea, TipoDocumentoAux, NumeroDocumentoAux) VALUES (4, 1, 'Albaran', "
-        "'1')");
+    Sql("INSERT INTO LDECA (NumeroDocumento, TipoDocumentoAux, NumeroDocumentoAux) VALUES (4, 'Albaran', 1)");
     Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('VURA', '4', 'pdfURL', "
         "'https://vura.test/4')");
     auto* form = AbrirListado();
@@ -438,8 +437,7 @@ TEST_F(TfFACTLALBTest, ASelectionOfSeveralNotesWritesEveryColumnOfItsRows)
     m.Cantidad = m.StockArticulo = m.StockLote = m.StockUbicacion = 7;
     m.Caducidad = F(2027, 1, 31);
     Mov(m);
-    Sql("INSERT INTO LDECA (NumeroDocumento, Linea, TipoDocumentoAux, NumeroDocumentoAux) VALUES (4, 1, 'Albaran', "
-        "'5')");
+    Sql("INSERT INTO LDECA (NumeroDocumento, TipoDocumentoAux, NumeroDocumentoAux) VALUES (4, 'Albaran', 5)");
     Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES ('VURA', '4', 'pdfURL', "
         "'https://vura.test/4')");
     // Note 6: a customer of the group of 9, invoiced whole in invoice 55

@@ -113,10 +113,10 @@ TEST_F(DocumentoVuRATest, EnviarGuardaElIdentificadorYElEnlaceAlPDF)
 
 TEST_F(DocumentoVuRATest, LosEnviosVanConSusBultosYSuPesoYElLogoDeLaEmpresa)
 {
-    Sql("INSERT INTO LDECA (NumeroDocumento, Linea, TipoDocumentoAux, NumeroDocumentoAux, LugarOrigenEnvio, "
+    Sql("INSERT INTO LDECA (NumeroDocumento, TipoDocumentoAux, NumeroDocumentoAux, LugarOrigenEnvio, "
         "LugarDestinoEnvio, Peso, MagnitudAlternativa, NumeroBultos, NaturalezaMercancia) VALUES "
-        "(12, 1, 'Albaran', '7', 'Bilbao', 'León', 1250.5, '', 3, 'Piezas'), "
-        "(12, 2, 'Compras', '9', 'Irún', 'Vigo', 0, '2 m3', 0, 'Palés')");
+        "(12, 'Albaran', 7, 'Bilbao', 'León', 1250.5, '', 3, 'Piezas'), "
+        "(12, 'Compras', 9, 'Irún', 'Vigo', 0, '2 m3', 0, 'Palés')");
     Sql("UPDATE VURA SET Logo = 'SI', CanalNotificacion = '2' WHERE NumeroDocumento = 12");
     QFile logo(QDir(ConfiguracionPrograma().DirectorioTrabajo()).filePath(QStringLiteral("LOGO.BMP")));
     ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
