@@ -87,8 +87,7 @@ TfFACTLETQ::TfFACTLETQ(QWidget* Parent)
     : TfListadoEmpaque(QStringLiteral("fFACTLETQ"), Titulo(), TipoImpreso(), Parent)
 {
     const QString anio = QString::number(QDate::currentDate().year() % 100).rightJustified(2, u'0');
-    DesdeAlbaran = AgregarCampo("DesdeAlbaran", QStringLiteral("Desde Albarán"), QStringLiteral("0"), 9);
-    HastaAlbaran = AgregarCampo("HastaAlbaran", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
+    AgregarRangoAlbaranes();
     DesdeCliente = AgregarCampo("DesdeCliente", QStringLiteral("Desde Cliente"), QStringLiteral("0"), 9);
     HastaCliente = AgregarCampo("HastaCliente", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
     DesdeFecha = AgregarCampo("DesdeFecha", QStringLiteral("Desde Fecha"), QStringLiteral("1/1/") + anio, 10);
@@ -115,12 +114,9 @@ TfFACTLETQ::TfFACTLETQ(QWidget* Parent)
 void TfFACTLETQ::TomarPreseleccion()
 {
     const QStringList p = TomarValoresInicialesPrograma(QStringLiteral("TfFACTLETQ"));
-    const int desde = p.value(0).trimmed().toInt();
-    const int hasta = p.value(1).trimmed().toInt();
-    if (desde == 0 && hasta == 0)
+    if (!TomarRangoPreseleccionado(p))
         return;
-    DesdeAlbaran->setText(QString::number(desde));
-    HastaAlbaran->setText(QString::number(hasta));
+    const auto [desde, hasta] = RangoAlbaranes();
     const QString tipo = p.value(2);
     (tipo == kEnvase ? PorEnvase : tipo == kArticulo ? PorArticulo : PorContenedor)->setChecked(true);
     const TFilaListado fechas =
@@ -145,11 +141,6 @@ bool TfFACTLETQ::ValidarSeleccion()
                            {HastaCliente, "Hasta Cliente"},
                            {DesdeFecha, "Desde Fecha", true},
                            {HastaFecha, "Hasta Fecha", true}});
-}
-
-QPair<int, int> TfFACTLETQ::RangoAlbaranes() const
-{
-    return {EnteroCampo(DesdeAlbaran), EnteroCampo(HastaAlbaran)};
 }
 
 // ------------------------------------------------------------ the table

@@ -25,8 +25,6 @@ public:
     static QString Titulo() { return QStringLiteral("Listado de Etiquetas de Envío de Lista de Empaque"); }
     static QString TipoImpreso() { return QStringLiteral("Etiqueta Envio"); }
 
-    QLineEdit* DesdeAlbaran = nullptr;
-    QLineEdit* HastaAlbaran = nullptr;
     QLineEdit* DesdeCliente = nullptr;
     QLineEdit* HastaCliente = nullptr;
     QLineEdit* DesdeFecha = nullptr;
@@ -45,7 +43,6 @@ public:
 protected:
     void TomarPreseleccion() override;
     bool ValidarSeleccion() override;
-    QPair<int, int> RangoAlbaranes() const override;
     void RellenarCabeceras(TfVAZEROVE& Impresion) override;
     // Esc while the labels are prepared prints nothing; nor does a
     // selection that gives no label.

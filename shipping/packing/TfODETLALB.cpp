@@ -39,8 +39,7 @@ bool ListarAlbaranEDI(int NumeroAlbaran)
 TfODETLALB::TfODETLALB(QWidget* Parent)
     : TfListadoEmpaque(QStringLiteral("fODETLALB"), Titulo(), TipoImpreso(), Parent)
 {
-    DesdeAlbaran = AgregarCampo("DesdeAlbaran", QStringLiteral("Desde Albarán"), QStringLiteral("0"), 9);
-    HastaAlbaran = AgregarCampo("HastaAlbaran", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
+    AgregarRangoAlbaranes();
     Matricula = AgregarCampo("Matricula", QStringLiteral("Matrícula"), QString(), 10);
     FechaLlegada = AgregarCampo("FechaLlegada", QStringLiteral("Fecha Llegada"), QString(), 10);
     HoraLlegada = AgregarCampo("HoraLlegada", QStringLiteral("Hora Llegada"),
@@ -50,13 +49,7 @@ TfODETLALB::TfODETLALB(QWidget* Parent)
 
 void TfODETLALB::TomarPreseleccion()
 {
-    const QStringList p = TomarValoresInicialesPrograma(QStringLiteral("TfODETLALB"));
-    const int desde = p.value(0).trimmed().toInt();
-    const int hasta = p.value(1).trimmed().toInt();
-    if (desde == 0 && hasta == 0)
-        return;
-    DesdeAlbaran->setText(QString::number(desde));
-    HastaAlbaran->setText(QString::number(hasta));
+    TomarRangoPreseleccionado(TomarValoresInicialesPrograma(QStringLiteral("TfODETLALB")));
 }
 
 bool TfODETLALB::ValidarSeleccion()
@@ -64,11 +57,6 @@ bool TfODETLALB::ValidarSeleccion()
     return ValidarLimites({{DesdeAlbaran, "Desde Albarán"}, {HastaAlbaran, "Hasta Albarán"}})
            && ValidarFecha(FechaLlegada->text(), QStringLiteral("Fecha Llegada"))
            && ValidarHora(HoraLlegada->text(), QStringLiteral("Hora Llegada"));
-}
-
-QPair<int, int> TfODETLALB::RangoAlbaranes() const
-{
-    return {EnteroCampo(DesdeAlbaran), EnteroCampo(HastaAlbaran)};
 }
 
 QString TfODETLALB::ExtenderRango(const QString& Rango, const QString& Numero)
@@ -147,12 +135,10 @@ QString TfODETLALB::DefinicionLineas() const
 
 void TfODETLALB::RellenarCabeceras(TfVAZEROVE& Impresion)
 {
-    const QVariantList rango{EnteroCampo(DesdeAlbaran), EnteroCampo(HastaAlbaran)};
-    const QList<TFilaListado> notas =
-        Filas({QStringLiteral("NumeroAlbaran"), QStringLiteral("CodigoCliente"), QStringLiteral("CodigoTransporte"),
-               QStringLiteral("CodigoDireccionEnvio"), QStringLiteral("SuPedido")},
-              QStringLiteral("FROM ALBARAN WHERE NumeroAlbaran >= ? AND NumeroAlbaran <= ? ORDER BY NumeroAlbaran"),
-              rango);
+    const QVariantList rango = ValoresRango();
+    const QList<TFilaListado> notas = AlbaranesDelRango(
+        {QStringLiteral("NumeroAlbaran"), QStringLiteral("CodigoCliente"), QStringLiteral("CodigoTransporte"),
+         QStringLiteral("CodigoDireccionEnvio"), QStringLiteral("SuPedido")});
     QHash<int, int> filasEmpaque;
     for (const TFilaListado& f :
          Filas({QStringLiteral("NumeroAlbaran"), QStringLiteral("COUNT(*) AS Filas")},
@@ -194,9 +180,7 @@ void TfODETLALB::RellenarCabeceras(TfVAZEROVE& Impresion)
             transportes.insert(transporte, Fila({QStringLiteral("Nombre")},
                                                 QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"), {transporte})
                                                .Valor(QStringLiteral("Nombre")));
-        QHash<QString, QVariant> c;
-        c.insert(QStringLiteral("NumeroAlbaran"), albaran);
-        c.insert(QStringLiteral("NumeroCopias"), 1);
+        QHash<QString, QVariant> c = CabeceraAlbaran(albaran);
         c.insert(QStringLiteral("PuntoDescarga"), nota.Valor(QStringLiteral("CodigoDireccionEnvio")));
         c.insert(QStringLiteral("Matricula"), Matricula->text());
         c.insert(QStringLiteral("NombreTransportista"), transportes.value(transporte));
@@ -208,10 +192,7 @@ void TfODETLALB::RellenarCabeceras(TfVAZEROVE& Impresion)
         cabeceras << c;
 
         QMap<QString, TResumenExpedicion> resumen;
-        while (i < filas.size() && filas.at(i).Entero(QStringLiteral("NumeroAlbaran")) < albaran)
-            ++i;
-        for (; i < filas.size() && filas.at(i).Entero(QStringLiteral("NumeroAlbaran")) == albaran; ++i) {
-            const TFilaListado& f = filas.at(i);
+        RecorrerFilasAlbaran(filas, i, albaran, [&resumen](const TFilaListado& f) {
             TResumenExpedicion& r = resumen[f.Texto(QStringLiteral("CodigoArticulo"))];
             r.Descripcion = f.Texto(QStringLiteral("Descripcion"));
             r.NumeroEnvases += 1;
@@ -227,20 +208,13 @@ void TfODETLALB::RellenarCabeceras(TfVAZEROVE& Impresion)
             r.EtiquetasContenedor =
                 ExtenderRango(r.EtiquetasContenedor, f.Texto(QStringLiteral("NumeroEtiquetaContenedor")));
             r.EtiquetasEnvase = ExtenderRango(r.EtiquetasEnvase, f.Texto(QStringLiteral("NumeroEtiquetaEnvase")));
-        }
+        });
         int linea = 1;
         for (auto it = resumen.cbegin(); it != resumen.cend(); ++it, ++linea) {
             const TResumenExpedicion& r = it.value();
             const QString& articulo = it.key();
-            const TFilaListado& envase = envases.Envase(r.CodigoEnvase);
-            QHash<QString, QVariant> l;
-            l.insert(QStringLiteral("NumeroAlbaran"), albaran);
-            l.insert(QStringLiteral("Linea"), linea);
-            l.insert(QStringLiteral("CodigoEnvase"), r.CodigoEnvase);
-            l.insert(QStringLiteral("DescripcionEnvase"), envase.Valor(QStringLiteral("Descripcion")));
-            l.insert(QStringLiteral("TipoEnvase"), envase.Valor(QStringLiteral("TipoEnvase")));
-            l.insert(QStringLiteral("CodigoArticulo"), articulo);
-            l.insert(QStringLiteral("Descripcion"), r.Descripcion);
+            QHash<QString, QVariant> l =
+                LineaArticulo(albaran, linea, r.CodigoEnvase, envases.Envase(r.CodigoEnvase), articulo, r.Descripcion);
             l.insert(QStringLiteral("CodigoAlternativo"), especificaciones.CodigoAlternativo(cliente, articulo));
             l.insert(QStringLiteral("UnidadMedida"), r.UnidadMedida.trimmed().isEmpty() ? kSinUnidad : r.UnidadMedida);
             const auto porEnvase = especificaciones.Leer(cliente, articulo, QStringLiteral("CantidadPorEnvase"));
@@ -278,12 +252,5 @@ void TfODETLALB::RellenarCabeceras(TfVAZEROVE& Impresion)
             lineas << l;
         }
     }
-    EscribirFilas(*Impresion.Temporal, ColumnasCabecera(), cabeceras);
-    EscribirFilas(*Impresion.LTemporal, ColumnasLineas(), lineas);
-}
-
-bool TfODETLALB::PrepararDatosListado(TfVAZEROVE& Impresion)
-{
-    TfListadoDocumentos::PrepararDatosListado(Impresion);
-    return !ListadoCancelado();
+    EscribirCabecerasYLineas(Impresion, ColumnasCabecera(), cabeceras, ColumnasLineas(), lineas);
 }

@@ -27,8 +27,6 @@ public:
     static QString Titulo() { return QStringLiteral("Listado de Documento de Expedición EDI"); }
     static QString TipoImpreso() { return QStringLiteral("Albaran EDI"); }
 
-    QLineEdit* DesdeAlbaran = nullptr;
-    QLineEdit* HastaAlbaran = nullptr;
     QLineEdit* Matricula = nullptr;
     QLineEdit* FechaLlegada = nullptr;
     QLineEdit* HoraLlegada = nullptr;
@@ -47,11 +45,9 @@ protected:
     bool AdmiteImpresionDirecta() const override { return true; }
     void TomarPreseleccion() override;
     bool ValidarSeleccion() override;
-    QPair<int, int> RangoAlbaranes() const override;
     QString CamposMaestros() const override { return QStringLiteral("NumeroAlbaran"); }
     QString IndiceLineas() const override { return QStringLiteral("NumeroAlbaran;Linea"); }
     void RellenarCabeceras(TfVAZEROVE& Impresion) override;
-    bool PrepararDatosListado(TfVAZEROVE& Impresion) override;
 };
 
 // The packing list's "Imprimir el Albaran EDI": the document opened on the

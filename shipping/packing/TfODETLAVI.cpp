@@ -48,8 +48,7 @@ bool ListarAvisoTransportista(int NumeroAlbaran)
 TfODETLAVI::TfODETLAVI(QWidget* Parent)
     : TfListadoEmpaque(QStringLiteral("fODETLAVI"), Titulo(), TipoImpreso(), Parent)
 {
-    DesdeAlbaran = AgregarCampo("DesdeAlbaran", QStringLiteral("Desde Albarán"), QStringLiteral("0"), 9);
-    HastaAlbaran = AgregarCampo("HastaAlbaran", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
+    AgregarRangoAlbaranes();
     FechaRecogida = AgregarCampo("FechaRecogida", QStringLiteral("Fecha Recogida"), QString(), 10);
     DesdeHoraRecogida = AgregarCampo("DesdeHoraRecogida", QStringLiteral("de"), QString(), 8);
     HastaHoraRecogida = AgregarCampo("HastaHoraRecogida", QStringLiteral("a"), QString(), 8);
@@ -59,13 +58,7 @@ TfODETLAVI::TfODETLAVI(QWidget* Parent)
 
 void TfODETLAVI::TomarPreseleccion()
 {
-    const QStringList p = TomarValoresInicialesPrograma(QStringLiteral("TfODETLAVI"));
-    const int desde = p.value(0).trimmed().toInt();
-    const int hasta = p.value(1).trimmed().toInt();
-    if (desde == 0 && hasta == 0)
-        return;
-    DesdeAlbaran->setText(QString::number(desde));
-    HastaAlbaran->setText(QString::number(hasta));
+    TomarRangoPreseleccionado(TomarValoresInicialesPrograma(QStringLiteral("TfODETLAVI")));
 }
 
 bool TfODETLAVI::ValidarSeleccion()
@@ -75,11 +68,6 @@ bool TfODETLAVI::ValidarSeleccion()
            && ValidarHora(DesdeHoraRecogida->text(), QStringLiteral("Desde Hora Recogida"))
            && ValidarHora(HastaHoraRecogida->text(), QStringLiteral("Hasta Hora Recogida"))
            && ValidarFecha(FechaLlegada->text(), QStringLiteral("Fecha Llegada"));
-}
-
-QPair<int, int> TfODETLAVI::RangoAlbaranes() const
-{
-    return {EnteroCampo(DesdeAlbaran), EnteroCampo(HastaAlbaran)};
 }
 
 // ------------------------------------------------------------ the tables
@@ -141,12 +129,10 @@ QString TfODETLAVI::DefinicionLineas() const
 
 void TfODETLAVI::RellenarCabeceras(TfVAZEROVE& Impresion)
 {
-    const QVariantList rango{EnteroCampo(DesdeAlbaran), EnteroCampo(HastaAlbaran)};
-    const QList<TFilaListado> notas =
-        Filas({QStringLiteral("NumeroAlbaran"), QStringLiteral("CodigoCliente"), QStringLiteral("Nombre"),
-               QStringLiteral("Poblacion"), QStringLiteral("CodigoTransporte"), QStringLiteral("CodigoDireccionEnvio")},
-              QStringLiteral("FROM ALBARAN WHERE NumeroAlbaran >= ? AND NumeroAlbaran <= ? ORDER BY NumeroAlbaran"),
-              rango);
+    const QVariantList rango = ValoresRango();
+    const QList<TFilaListado> notas = AlbaranesDelRango(
+        {QStringLiteral("NumeroAlbaran"), QStringLiteral("CodigoCliente"), QStringLiteral("Nombre"),
+         QStringLiteral("Poblacion"), QStringLiteral("CodigoTransporte"), QStringLiteral("CodigoDireccionEnvio")});
     // The packing rows whose note line exists, by note and packing line.
     const QList<TFilaListado> filas =
         Filas({QStringLiteral("P.NumeroAlbaran"), QStringLiteral("P.Cantidad"), QStringLiteral("P.PesoBrutoConEnvase"),
@@ -182,9 +168,7 @@ void TfODETLAVI::RellenarCabeceras(TfVAZEROVE& Impresion)
                                      QStringLiteral("Telefono"), QStringLiteral("Fax")},
                                     QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"), {transporte}));
         const TFilaListado& t = transportes[transporte];
-        QHash<QString, QVariant> c;
-        c.insert(QStringLiteral("NumeroAlbaran"), albaran);
-        c.insert(QStringLiteral("NumeroCopias"), 1);
+        QHash<QString, QVariant> c = CabeceraAlbaran(albaran);
         c.insert(QStringLiteral("CodigoProveedor"), proveedores.value(cliente));
         c.insert(QStringLiteral("NombreTransportista"), t.Valor(QStringLiteral("Nombre")));
         for (const char* campo : {"Direccion", "CodigoPostal", "Poblacion", "Provincia", "Telefono", "Fax"})
@@ -201,10 +185,7 @@ void TfODETLAVI::RellenarCabeceras(TfVAZEROVE& Impresion)
         // The note's articles in article order, each with what its packing
         // rows add up to (a package of two rows of one article counts two).
         QMap<QString, TResumenAviso> resumen;
-        while (i < filas.size() && filas.at(i).Entero(QStringLiteral("NumeroAlbaran")) < albaran)
-            ++i;
-        for (; i < filas.size() && filas.at(i).Entero(QStringLiteral("NumeroAlbaran")) == albaran; ++i) {
-            const TFilaListado& f = filas.at(i);
+        RecorrerFilasAlbaran(filas, i, albaran, [&](const TFilaListado& f) {
             const QString articulo = f.Texto(QStringLiteral("CodigoArticulo"));
             TResumenAviso& r = resumen[articulo];
             r.Descripcion = f.Texto(QStringLiteral("Descripcion"));
@@ -214,7 +195,7 @@ void TfODETLAVI::RellenarCabeceras(TfVAZEROVE& Impresion)
             r.CodigoEnvase = f.Texto(QStringLiteral("CodigoEnvase"));
             if (const auto e = especificaciones.Leer(cliente, articulo, QStringLiteral("CodigoAlternativo")))
                 r.CodigoAlternativo = e->value(0).toString();
-        }
+        });
         if (resumen.isEmpty())
             continue;
         // The shipping address code prints as a number; another text is
@@ -228,15 +209,8 @@ void TfODETLAVI::RellenarCabeceras(TfVAZEROVE& Impresion)
         int linea = 1;
         for (auto it = resumen.cbegin(); it != resumen.cend(); ++it, ++linea) {
             const TResumenAviso& r = it.value();
-            const TFilaListado& envase = envases.Envase(r.CodigoEnvase);
-            QHash<QString, QVariant> l;
-            l.insert(QStringLiteral("NumeroAlbaran"), albaran);
-            l.insert(QStringLiteral("Linea"), linea);
-            l.insert(QStringLiteral("CodigoEnvase"), r.CodigoEnvase);
-            l.insert(QStringLiteral("DescripcionEnvase"), envase.Valor(QStringLiteral("Descripcion")));
-            l.insert(QStringLiteral("TipoEnvase"), envase.Valor(QStringLiteral("TipoEnvase")));
-            l.insert(QStringLiteral("CodigoArticulo"), it.key());
-            l.insert(QStringLiteral("Descripcion"), r.Descripcion);
+            QHash<QString, QVariant> l =
+                LineaArticulo(albaran, linea, r.CodigoEnvase, envases.Envase(r.CodigoEnvase), it.key(), r.Descripcion);
             l.insert(QStringLiteral("CodigoAlternativo"), r.CodigoAlternativo);
             l.insert(QStringLiteral("CantidadArticulo"), r.Cantidad);
             l.insert(QStringLiteral("NumeroEnvases"), r.NumeroEnvases);
@@ -246,12 +220,5 @@ void TfODETLAVI::RellenarCabeceras(TfVAZEROVE& Impresion)
             lineas << l;
         }
     }
-    EscribirFilas(*Impresion.Temporal, ColumnasCabecera(), cabeceras);
-    EscribirFilas(*Impresion.LTemporal, ColumnasLineas(), lineas);
-}
-
-bool TfODETLAVI::PrepararDatosListado(TfVAZEROVE& Impresion)
-{
-    TfListadoDocumentos::PrepararDatosListado(Impresion);
-    return !ListadoCancelado();
+    EscribirCabecerasYLineas(Impresion, ColumnasCabecera(), cabeceras, ColumnasLineas(), lineas);
 }

@@ -25,8 +25,6 @@ public:
     // The title of the user's right the packing list asks for.
     static QString TituloDerecho() { return QStringLiteral("Listado de Aviso a Transportista"); }
 
-    QLineEdit* DesdeAlbaran = nullptr;
-    QLineEdit* HastaAlbaran = nullptr;
     QLineEdit* FechaRecogida = nullptr;
     QLineEdit* DesdeHoraRecogida = nullptr;
     QLineEdit* HastaHoraRecogida = nullptr;
@@ -41,11 +39,9 @@ protected:
     bool AdmiteImpresionDirecta() const override { return true; }
     void TomarPreseleccion() override;
     bool ValidarSeleccion() override;
-    QPair<int, int> RangoAlbaranes() const override;
     QString CamposMaestros() const override { return QStringLiteral("NumeroAlbaran"); }
     QString IndiceLineas() const override { return QStringLiteral("NumeroAlbaran;Linea"); }
     void RellenarCabeceras(TfVAZEROVE& Impresion) override;
-    bool PrepararDatosListado(TfVAZEROVE& Impresion) override;
 };
 
 // The packing list's "Imprimir el Aviso a Transportista": the user's right
