@@ -4,9 +4,7 @@
 
 #include "common/services/Aspecto.h"
 #include "common/services/Excepciones.h"
-#include "common/services/TfGENEINIC.h"
 #include "common/web/NavegadorWeb.h"
-#include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "data/ValoresInicialesProgramas.h"
@@ -22,15 +20,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -65,10 +60,8 @@ bool EtiquetasGeneradasAlbaran(fw::db::TDbConnection& C, int NumeroAlbaran)
 
 using namespace odetEdes;
 
-TfODETEDES::TfODETEDES(QWidget* Parent) : TForm(Parent)
+TfODETEDES::TfODETEDES(QWidget* Parent) : TfExportacionEDI(Parent, QStringLiteral("fODETEDES"), Titulo())
 {
-    setObjectName(QStringLiteral("fODETEDES"));
-    SetCaption(Titulo());
     CrearComponentes();
     resize(760, 520);
     FormCreate(this);
@@ -76,34 +69,10 @@ TfODETEDES::TfODETEDES(QWidget* Parent) : TForm(Parent)
 
 TfODETEDES::~TfODETEDES() = default;
 
-bool TfODETEDES::Proteger(const std::function<void()>& Accion)
-{
-    return EjecutarConGestionExcepciones(this, Accion);
-}
-
-void TfODETEDES::Estado(const QString& Texto)
-{
-    StatusBar1->setText(Texto);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TfODETEDES::CrearComponentes()
 {
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(4, 4, 4, 4);
-    auto linea = [](QWidget* Padre, const char* Nombre, int Ancho = 0) {
-        auto* e = new QLineEdit(Padre);
-        e->setObjectName(QLatin1String(Nombre));
-        if (Ancho > 0)
-            e->setMaximumWidth(Ancho);
-        return e;
-    };
-    auto boton = [this](QWidget* Padre, const char* Nombre, const QString& Texto, const char* Manejador) {
-        auto* b = new QPushButton(Texto, Padre);
-        b->setObjectName(QLatin1String(Nombre));
-        ConectarBoton(b, QLatin1String(Manejador));
-        return b;
-    };
     auto opcion = [](QWidget* Padre, const char* Nombre, const QString& Texto) {
         auto* r = new QRadioButton(Texto, Padre);
         r->setObjectName(QLatin1String(Nombre));
@@ -112,25 +81,15 @@ void TfODETEDES::CrearComponentes()
 
     auto* datos = new QGroupBox(QStringLiteral("Selección de Albaranes"), this);
     auto* ld = new QGridLayout(datos);
-    EditCodigoCliente = linea(datos, "EditCodigoCliente", 100);
-    EditCodigoCliente->installEventFilter(this);
-    EditNombreCliente = linea(datos, "EditNombreCliente");
-    EditNombreCliente->setReadOnly(true);
-    EditCIFCliente = linea(datos, "EditCIFCliente", 140);
-    EditCIFCliente->setReadOnly(true);
-    DesdeAlbaran = linea(datos, "DesdeAlbaran", 110);
+    CrearDatosCliente(datos, ld);
+    DesdeAlbaran = NuevaLinea(datos, "DesdeAlbaran", 110);
     DesdeAlbaran->installEventFilter(this);
-    HastaAlbaran = linea(datos, "HastaAlbaran", 110);
-    DesdeFechaAlbaran = linea(datos, "DesdeFechaAlbaran", 110);
-    HastaFechaAlbaran = linea(datos, "HastaFechaAlbaran", 110);
-    EditMatricula = linea(datos, "EditMatricula", 140);
-    EditFechaLlegada = linea(datos, "EditFechaLlegada", 110);
-    EditHoraLlegada = linea(datos, "EditHoraLlegada", 80);
-    ld->addWidget(new QLabel(QStringLiteral("Cliente"), datos), 0, 0);
-    ld->addWidget(EditCodigoCliente, 0, 1);
-    ld->addWidget(EditNombreCliente, 0, 2, 1, 2);
-    ld->addWidget(new QLabel(QStringLiteral("C.I.F."), datos), 0, 4);
-    ld->addWidget(EditCIFCliente, 0, 5);
+    HastaAlbaran = NuevaLinea(datos, "HastaAlbaran", 110);
+    DesdeFechaAlbaran = NuevaLinea(datos, "DesdeFechaAlbaran", 110);
+    HastaFechaAlbaran = NuevaLinea(datos, "HastaFechaAlbaran", 110);
+    EditMatricula = NuevaLinea(datos, "EditMatricula", 140);
+    EditFechaLlegada = NuevaLinea(datos, "EditFechaLlegada", 110);
+    EditHoraLlegada = NuevaLinea(datos, "EditHoraLlegada", 80);
     ld->addWidget(new QLabel(QStringLiteral("Desde Albarán"), datos), 1, 0);
     ld->addWidget(DesdeAlbaran, 1, 1);
     ld->addWidget(new QLabel(QStringLiteral("Hasta Albarán"), datos), 1, 2);
@@ -169,12 +128,9 @@ void TfODETEDES::CrearComponentes()
     rbSinListaEmpaque = opcion(lista, "rbSinListaEmpaque", QStringLiteral("Solo Albarán"));
     ll->addWidget(rbConListaEmpaque);
     ll->addWidget(rbSinListaEmpaque);
-    EditCodigoConfiguracionMensaje = new QComboBox(mensaje);
-    EditCodigoConfiguracionMensaje->setObjectName(QStringLiteral("EditCodigoConfiguracionMensaje"));
-    EditNombreFicheroMensajeEDI = linea(mensaje, "EditNombreFicheroMensajeEDI");
-    pbExaminar = boton(mensaje, "pbExaminar", QStringLiteral("Examinar"), "pbExaminarClick");
+    CrearConfiguracionYFichero(mensaje);
     pbAccederA_ConfMensaje =
-        boton(mensaje, "pbAccederA_ConfMensaje", QStringLiteral("Configuración"), "pbAccederA_ConfMensajeClick");
+        NuevoBoton(mensaje, "pbAccederA_ConfMensaje", QStringLiteral("Configuración"), "pbAccederA_ConfMensajeClick");
     RetornoDeCarro = new QCheckBox(QStringLiteral("Incluir Retorno de Carro"), mensaje);
     RetornoDeCarro->setObjectName(QStringLiteral("RetornoDeCarro"));
     VisualizarFichero = new QCheckBox(QStringLiteral("Visualizar Fichero Generado"), mensaje);
@@ -191,32 +147,13 @@ void TfODETEDES::CrearComponentes()
     lm->addWidget(VisualizarFichero, 4, 1);
     disposicion->addWidget(mensaje);
 
-    auto* botones = new QHBoxLayout();
-    pbGenerar = boton(this, "pbGenerar", QStringLiteral("&Generar"), "pbGenerarClick");
-    pbEnviar_GaiaNet = boton(this, "pbEnviar_GaiaNet", QStringLiteral("Enviar a GAIA NET"), "pbEnviar_GaiaNetClick");
-    pbSalir = boton(this, "pbSalir", QStringLiteral("&Salir"), "pbSalirClick");
-    botones->addWidget(pbGenerar);
-    botones->addWidget(pbEnviar_GaiaNet);
-    botones->addStretch();
-    botones->addWidget(pbSalir);
-    disposicion->addLayout(botones);
-    disposicion->addStretch();
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    disposicion->addWidget(StatusBar1);
-    connect(EditCodigoCliente, &QLineEdit::textChanged, this, [this] { EditCodigoClienteChange(EditCodigoCliente); });
+    CrearBotonesYEstado(disposicion, [this] { EditCodigoClienteChange(EditCodigoCliente); });
 }
 
 void TfODETEDES::FormCreate(QObject*)
 {
-    if (fCreado)
+    if (!EmpezarCreacion())
         return;
-    fCreado = true;
-    Proteger([this] {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->AbrirTablasForm(this);
-        SetFormDimensionStd(this, QString());
-    });
     const QDate hoy = QDate::currentDate();
     rbDESADV->setChecked(true);
     rbConListaEmpaque->setChecked(true);
@@ -242,11 +179,6 @@ void TfODETEDES::FormCreate(QObject*)
         ProponerNombreFichero();
 }
 
-int TfODETEDES::CodigoCliente() const
-{
-    return EditCodigoCliente->text().trimmed().toInt();
-}
-
 QString TfODETEDES::TipoMensaje() const
 {
     if (rbAVIEXP->isChecked())
@@ -256,54 +188,20 @@ QString TfODETEDES::TipoMensaje() const
     return QStringLiteral("DESADV");
 }
 
-QString TfODETEDES::CodigoConfiguracion() const
-{
-    return EditCodigoConfiguracionMensaje->currentData().toString();
-}
-
-void TfODETEDES::SetCodigoConfiguracion(const QString& Codigo)
-{
-    const int i = EditCodigoConfiguracionMensaje->findData(Codigo);
-    if (i >= 0)
-        EditCodigoConfiguracionMensaje->setCurrentIndex(i);
-}
-
-QStringList TfODETEDES::ConfiguracionesOfrecidas() const
-{
-    QStringList r;
-    for (int i = 0; i < EditCodigoConfiguracionMensaje->count(); ++i)
-        r << EditCodigoConfiguracionMensaje->itemData(i).toString();
-    return r;
-}
-
 void TfODETEDES::rbDESADVClick(QObject*)
 {
     // The despatch configurations, in the order of CFGEDI's index Clave2;
     // the first is selected.
-    Proteger([this] {
-        const QSignalBlocker bloqueo(EditCodigoConfiguracionMensaje);
-        EditCodigoConfiguracionMensaje->clear();
-        fw::db::TDbConnection* c = TMDOdette::Conexion();
-        if (!c)
-            return;
-        c->ReadRows(QStringLiteral("SELECT Codigo, Descripcion FROM CFGEDI WHERE TipoMensaje IN (?, ?, ?) "
-                                   "ORDER BY TipoMensaje, FormatoMensaje, Codigo"),
-                    {QStringLiteral("DESADV"), QStringLiteral("AVIEXP"), QStringLiteral("VDA 4913")}, 2,
-                    [&](const QVariant* v) { EditCodigoConfiguracionMensaje->addItem(v[1].toString(), v[0].toString()); });
-        EditCodigoConfiguracionMensaje->setCurrentIndex(EditCodigoConfiguracionMensaje->count() > 0 ? 0 : -1);
-    });
+    CargarConfiguraciones(QStringLiteral("SELECT Codigo, Descripcion FROM CFGEDI WHERE TipoMensaje IN (?, ?, ?) "
+                                         "ORDER BY TipoMensaje, FormatoMensaje, Codigo"),
+                          {QStringLiteral("DESADV"), QStringLiteral("AVIEXP"), QStringLiteral("VDA 4913")});
 }
 
 void TfODETEDES::EditCodigoClienteChange(QObject*)
 {
     Proteger([this] {
-        QString nombre, cif;
-        bool numero = false;
-        const int codigo = EditCodigoCliente->text().trimmed().toInt(&numero);
-        if (numero)
-            fw::edi_export::DatosCliente(codigo, nombre, cif);
-        EditNombreCliente->setText(nombre);
-        EditCIFCliente->setText(cif);
+        int codigo = 0;
+        const bool numero = MostrarDatosCliente(codigo);
         NormaMensaje.clear();
         if (numero)
             TMDOdette::GetTipoMensajeExpediciones(codigo, NormaMensaje);
@@ -343,13 +241,8 @@ void TfODETEDES::DesdeAlbaranExit(QObject*)
 
 void TfODETEDES::pbExaminarClick(QObject*)
 {
-    QString archivo = EditNombreFicheroMensajeEDI->text();
-    int indice = 1;
-    if (PuertaPantallas().DialogoGuardarArchivo(
-            this, QStringLiteral("Exportar a un Archivo EDI"),
-            QStringLiteral("Archivos de Datos (*.TXT)|*.TXT|Archivos EDI (*.SND)|*.SND|Todos los Archivos (*.*)|*.*"),
-            archivo, indice))
-        EditNombreFicheroMensajeEDI->setText(archivo);
+    ExaminarFichero(
+        QStringLiteral("Archivos de Datos (*.TXT)|*.TXT|Archivos EDI (*.SND)|*.SND|Todos los Archivos (*.*)|*.*"));
 }
 
 void TfODETEDES::pbGenerarClick(QObject*)
@@ -402,23 +295,11 @@ void TfODETEDES::pbGenerarClick(QObject*)
                 continue;
             const QString archivo =
                 fw::edi_export::ArchivoDocumento(propuesto, DesdeAlbaran->text(), numero, albaranes.size() > 1);
-            QString error;
-            // A failure of one note ends that note only.
-            try {
+            GenerarDocumento(informe, QStringLiteral("Albarán"), numero, archivo, [&](QString& Error) {
                 TMDOdette::GenerarAlbaranEDI(numero, archivo, CodigoConfiguracion(), TipoMensaje(),
                                              EditMatricula->text(), EditHoraLlegada->text(), EditFechaLlegada->text(),
-                                             conLista, RetornoDeCarro->isChecked(), error);
-            } catch (const std::exception& e) {
-                error = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
-            }
-            if (error.isEmpty() && QFileInfo::exists(archivo)) {
-                ArchivosGenerados << archivo;
-                informe.Generado(QStringLiteral("Albarán"), numero, archivo);
-            } else {
-                informe.Fallo(QStringLiteral("Albarán"), numero,
-                              error.isEmpty() ? QStringLiteral("Error: No se ha generado el fichero ") + archivo
-                                              : error);
-            }
+                                             conLista, RetornoDeCarro->isChecked(), Error);
+            });
         }
     });
     informe.Mostrar();
@@ -426,20 +307,6 @@ void TfODETEDES::pbGenerarClick(QObject*)
         && !fw::web::AbrirEnEscritorio(QUrl::fromLocalFile(ArchivosGenerados.last())))
         MensajeAviso(QStringLiteral("¡Imposible ejecutar la aplicación!"));
     Estado(QStringLiteral("Proceso Generación Terminado"));
-}
-
-void TfODETEDES::pbEnviar_GaiaNetClick(QObject*)
-{
-    Estado(QStringLiteral("Inicio de Proceso de Envío"));
-    const QString archivo = EditNombreFicheroMensajeEDI->text();
-    if (QFileInfo::exists(archivo))
-        Proteger([&] {
-            fw::ui::TCursorEspera espera;
-            const QString motivo = fw::edi_export::EnviarArchivoPlataforma(CodigoCliente(), archivo);
-            if (!motivo.isEmpty())
-                MensajeAviso(motivo);
-        });
-    Estado(QStringLiteral("Proceso de Envío Terminado"));
 }
 
 void TfODETEDES::pbAccederA_ConfMensajeClick(QObject*)
@@ -458,28 +325,9 @@ void TfODETEDES::pbAccederA_ConfMensajeClick(QObject*)
     });
 }
 
-void TfODETEDES::BuscarDatosDBEdit(QObject*)
-{
-    Proteger([this] {
-        if (ActiveControl() != EditCodigoCliente)
-            return;
-        const std::optional<QStringList> r =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("CLIENTE"), 0, QString(), QString());
-        if (r && !r->isEmpty())
-            EditCodigoCliente->setText(r->first());
-    });
-}
-
-void TfODETEDES::pbSalirClick(QObject*)
-{
-    Cerrar();
-}
-
 bool TfODETEDES::eventFilter(QObject* Objeto, QEvent* Evento)
 {
-    if (Objeto == EditCodigoCliente && Evento->type() == QEvent::MouseButtonDblClick)
-        BuscarDatosDBEdit(EditCodigoCliente);
-    else if (Objeto == DesdeAlbaran && Evento->type() == QEvent::FocusOut)
+    if (Objeto == DesdeAlbaran && Evento->type() == QEvent::FocusOut)
         DesdeAlbaranExit(DesdeAlbaran);
-    return TForm::eventFilter(Objeto, Evento);
+    return TfExportacionEDI::eventFilter(Objeto, Evento);
 }

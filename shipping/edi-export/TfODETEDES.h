@@ -9,20 +9,16 @@
 // note from, note to, note date from, note date to, arrival date (as the
 // edits show them); taken when the form is created, an empty one leaving
 // its edit as it starts.
-#include "platform/widgets/TForm.h"
+#include "shipping/edi-export/TfExportacionEDI.h"
 
 #include <QString>
-#include <QStringList>
-#include <functional>
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TfODETEDES : public fw::ui::TForm {
+class TfODETEDES : public TfExportacionEDI {
     Q_OBJECT
 public:
     explicit TfODETEDES(QWidget* Parent = nullptr);
@@ -31,9 +27,6 @@ public:
     static QString Titulo() { return QStringLiteral("Exportación de Mensajes EDI de Expediciones"); }
 
     // ---- Components ----
-    QLineEdit* EditCodigoCliente = nullptr; // F2 or double click searches
-    QLineEdit* EditNombreCliente = nullptr;
-    QLineEdit* EditCIFCliente = nullptr;
     QLineEdit* DesdeAlbaran = nullptr;
     QLineEdit* HastaAlbaran = nullptr;
     QLineEdit* DesdeFechaAlbaran = nullptr;
@@ -41,8 +34,6 @@ public:
     QLineEdit* EditMatricula = nullptr;
     QLineEdit* EditFechaLlegada = nullptr;
     QLineEdit* EditHoraLlegada = nullptr;
-    QComboBox* EditCodigoConfiguracionMensaje = nullptr; // Descripcion shown, Codigo kept
-    QLineEdit* EditNombreFicheroMensajeEDI = nullptr;
     QRadioButton* rbAVIEXP = nullptr;
     QRadioButton* rbDESADV = nullptr;
     QRadioButton* rbVDA = nullptr;
@@ -50,42 +41,23 @@ public:
     QRadioButton* rbSinListaEmpaque = nullptr;
     QCheckBox* RetornoDeCarro = nullptr;
     QCheckBox* VisualizarFichero = nullptr;
-    QPushButton* pbExaminar = nullptr;
-    QPushButton* pbGenerar = nullptr;
-    QPushButton* pbEnviar_GaiaNet = nullptr;
     QPushButton* pbAccederA_ConfMensaje = nullptr;
-    QPushButton* pbSalir = nullptr;
-    QLabel* StatusBar1 = nullptr;
 
     // The message type of the customer's despatch configuration.
     QString NormaMensaje;
-
-    QString CodigoConfiguracion() const;
-    void SetCodigoConfiguracion(const QString& Codigo);
-    QStringList ConfiguracionesOfrecidas() const;
-    // The files the last run wrote, in order.
-    QStringList ArchivosGenerados;
 
     // ---- Published handlers ----
     Q_INVOKABLE void FormCreate(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCodigoClienteChange(QObject* Sender = nullptr);
     Q_INVOKABLE void rbDESADVClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DesdeAlbaranExit(QObject* Sender = nullptr);
-    Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
     Q_INVOKABLE void pbExaminarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbGenerarClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbEnviar_GaiaNetClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbAccederA_ConfMensajeClick(QObject* Sender = nullptr);
-    Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
 
 private:
     void CrearComponentes();
-    bool Proteger(const std::function<void()>& Accion);
-    void Estado(const QString& Texto);
     void ProponerNombreFichero();
     QString TipoMensaje() const;
-    int CodigoCliente() const;
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
-
-    bool fCreado = false;
 };

@@ -4,8 +4,6 @@
 
 #include "common/services/Aspecto.h"
 #include "common/services/Excepciones.h"
-#include "common/services/TfGENEINIC.h"
-#include "data/PuertaPantallas.h"
 #include "edi/module/TMDOdette.h"
 #include "edi/outgoing/MensajesSalidaEDI.h"
 #include "helpers/Mensajes.h"
@@ -17,24 +15,18 @@
 #include "shipping/edi-export/ExportacionEDI.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <utility>
 
-TfODETEORS::TfODETEORS(QWidget* Parent) : TForm(Parent)
+// "fODETEORSS" is the name the customer-order window opens it by.
+TfODETEORS::TfODETEORS(QWidget* Parent) : TfExportacionEDI(Parent, QStringLiteral("fODETEORSS"), Titulo())
 {
-    // The name the customer-order window opens it by.
-    setObjectName(QStringLiteral("fODETEORSS"));
-    SetCaption(Titulo());
     CrearComponentes();
     resize(760, 420);
     FormCreate(this);
@@ -42,53 +34,18 @@ TfODETEORS::TfODETEORS(QWidget* Parent) : TForm(Parent)
 
 TfODETEORS::~TfODETEORS() = default;
 
-bool TfODETEORS::Proteger(const std::function<void()>& Accion)
-{
-    return EjecutarConGestionExcepciones(this, Accion);
-}
-
-void TfODETEORS::Estado(const QString& Texto)
-{
-    StatusBar1->setText(Texto);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TfODETEORS::CrearComponentes()
 {
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(4, 4, 4, 4);
-    auto linea = [](QWidget* Padre, const char* Nombre, int Ancho = 0) {
-        auto* e = new QLineEdit(Padre);
-        e->setObjectName(QLatin1String(Nombre));
-        if (Ancho > 0)
-            e->setMaximumWidth(Ancho);
-        return e;
-    };
-    auto boton = [this](QWidget* Padre, const char* Nombre, const QString& Texto, const char* Manejador) {
-        auto* b = new QPushButton(Texto, Padre);
-        b->setObjectName(QLatin1String(Nombre));
-        ConectarBoton(b, QLatin1String(Manejador));
-        return b;
-    };
-
     auto* datos = new QGroupBox(QStringLiteral("Selección de Pedidos"), this);
     auto* ld = new QGridLayout(datos);
-    EditCodigoCliente = linea(datos, "EditCodigoCliente", 100);
-    EditCodigoCliente->installEventFilter(this);
-    EditNombreCliente = linea(datos, "EditNombreCliente");
-    EditNombreCliente->setReadOnly(true);
-    EditCIFCliente = linea(datos, "EditCIFCliente", 140);
-    EditCIFCliente->setReadOnly(true);
-    DesdeNumeroRegistro = linea(datos, "DesdeNumeroRegistro", 110);
+    CrearDatosCliente(datos, ld);
+    DesdeNumeroRegistro = NuevaLinea(datos, "DesdeNumeroRegistro", 110);
     DesdeNumeroRegistro->installEventFilter(this);
-    HastaNumeroRegistro = linea(datos, "HastaNumeroRegistro", 110);
-    DesdeFechaPedido = linea(datos, "DesdeFechaPedido", 110);
-    HastaFechaPedido = linea(datos, "HastaFechaPedido", 110);
-    ld->addWidget(new QLabel(QStringLiteral("Cliente"), datos), 0, 0);
-    ld->addWidget(EditCodigoCliente, 0, 1);
-    ld->addWidget(EditNombreCliente, 0, 2, 1, 2);
-    ld->addWidget(new QLabel(QStringLiteral("C.I.F."), datos), 0, 4);
-    ld->addWidget(EditCIFCliente, 0, 5);
+    HastaNumeroRegistro = NuevaLinea(datos, "HastaNumeroRegistro", 110);
+    DesdeFechaPedido = NuevaLinea(datos, "DesdeFechaPedido", 110);
+    HastaFechaPedido = NuevaLinea(datos, "HastaFechaPedido", 110);
     ld->addWidget(new QLabel(QStringLiteral("Desde Pedido"), datos), 1, 0);
     ld->addWidget(DesdeNumeroRegistro, 1, 1);
     ld->addWidget(new QLabel(QStringLiteral("Hasta Pedido"), datos), 1, 2);
@@ -107,10 +64,7 @@ void TfODETEORS::CrearComponentes()
         if (Marcado)
             rbEDIFACTClick(rbEDIFACT);
     });
-    EditCodigoConfiguracionMensaje = new QComboBox(mensaje);
-    EditCodigoConfiguracionMensaje->setObjectName(QStringLiteral("EditCodigoConfiguracionMensaje"));
-    EditNombreFicheroMensajeEDI = linea(mensaje, "EditNombreFicheroMensajeEDI");
-    pbExaminar = boton(mensaje, "pbExaminar", QStringLiteral("Examinar"), "pbExaminarClick");
+    CrearConfiguracionYFichero(mensaje);
     lm->addWidget(rbEDIFACT, 0, 0, 1, 3);
     lm->addWidget(new QLabel(QStringLiteral("Configuración del Mensaje"), mensaje), 1, 0);
     lm->addWidget(EditCodigoConfiguracionMensaje, 1, 1, 1, 2);
@@ -119,32 +73,13 @@ void TfODETEORS::CrearComponentes()
     lm->addWidget(pbExaminar, 2, 2);
     disposicion->addWidget(mensaje);
 
-    auto* botones = new QHBoxLayout();
-    pbGenerar = boton(this, "pbGenerar", QStringLiteral("&Generar"), "pbGenerarClick");
-    pbEnviar_GaiaNet = boton(this, "pbEnviar_GaiaNet", QStringLiteral("Enviar a GAIA NET"), "pbEnviar_GaiaNetClick");
-    pbSalir = boton(this, "pbSalir", QStringLiteral("&Salir"), "pbSalirClick");
-    botones->addWidget(pbGenerar);
-    botones->addWidget(pbEnviar_GaiaNet);
-    botones->addStretch();
-    botones->addWidget(pbSalir);
-    disposicion->addLayout(botones);
-    disposicion->addStretch();
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    disposicion->addWidget(StatusBar1);
-    connect(EditCodigoCliente, &QLineEdit::textChanged, this, [this] { EditCodigoClienteChange(EditCodigoCliente); });
+    CrearBotonesYEstado(disposicion, [this] { EditCodigoClienteChange(EditCodigoCliente); });
 }
 
 void TfODETEORS::FormCreate(QObject*)
 {
-    if (fCreado)
+    if (!EmpezarCreacion())
         return;
-    fCreado = true;
-    Proteger([this] {
-        if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
-            servicios->AbrirTablasForm(this);
-        SetFormDimensionStd(this, QString());
-    });
     const QDate hoy = QDate::currentDate();
     rbEDIFACT->setChecked(true);
     DesdeNumeroRegistro->setText(QStringLiteral("0"));
@@ -168,59 +103,20 @@ void TfODETEORS::FormCreate(QObject*)
         ProponerNombreFichero(false);
 }
 
-int TfODETEORS::CodigoCliente() const
-{
-    return EditCodigoCliente->text().trimmed().toInt();
-}
-
-QString TfODETEORS::CodigoConfiguracion() const
-{
-    return EditCodigoConfiguracionMensaje->currentData().toString();
-}
-
-void TfODETEORS::SetCodigoConfiguracion(const QString& Codigo)
-{
-    const int i = EditCodigoConfiguracionMensaje->findData(Codigo);
-    if (i >= 0)
-        EditCodigoConfiguracionMensaje->setCurrentIndex(i);
-}
-
-QStringList TfODETEORS::ConfiguracionesOfrecidas() const
-{
-    QStringList r;
-    for (int i = 0; i < EditCodigoConfiguracionMensaje->count(); ++i)
-        r << EditCodigoConfiguracionMensaje->itemData(i).toString();
-    return r;
-}
-
 void TfODETEORS::rbEDIFACTClick(QObject*)
 {
     // The order-response configurations, in the order of CFGEDI's index
     // Clave2; the first is selected.
-    Proteger([this] {
-        const QSignalBlocker bloqueo(EditCodigoConfiguracionMensaje);
-        EditCodigoConfiguracionMensaje->clear();
-        fw::db::TDbConnection* c = TMDOdette::Conexion();
-        if (!c)
-            return;
-        c->ReadRows(QStringLiteral("SELECT Codigo, Descripcion FROM CFGEDI WHERE TipoMensaje = ? "
-                                   "ORDER BY TipoMensaje, FormatoMensaje, Codigo"),
-                    {QStringLiteral("ORDRSP")}, 2,
-                    [&](const QVariant* v) { EditCodigoConfiguracionMensaje->addItem(v[1].toString(), v[0].toString()); });
-        EditCodigoConfiguracionMensaje->setCurrentIndex(EditCodigoConfiguracionMensaje->count() > 0 ? 0 : -1);
-    });
+    CargarConfiguraciones(QStringLiteral("SELECT Codigo, Descripcion FROM CFGEDI WHERE TipoMensaje = ? "
+                                         "ORDER BY TipoMensaje, FormatoMensaje, Codigo"),
+                          {QStringLiteral("ORDRSP")});
 }
 
 void TfODETEORS::EditCodigoClienteChange(QObject*)
 {
     Proteger([this] {
-        QString nombre, cif;
-        bool numero = false;
-        const int codigo = EditCodigoCliente->text().trimmed().toInt(&numero);
-        if (numero)
-            fw::edi_export::DatosCliente(codigo, nombre, cif);
-        EditNombreCliente->setText(nombre);
-        EditCIFCliente->setText(cif);
+        int codigo = 0;
+        const bool numero = MostrarDatosCliente(codigo);
         rbEDIFACT->setChecked(true);
         if (EditCodigoConfiguracionMensaje->count() == 0)
             rbEDIFACTClick(this);
@@ -256,13 +152,8 @@ void TfODETEORS::DesdeNumeroRegistroExit(QObject*)
 
 void TfODETEORS::pbExaminarClick(QObject*)
 {
-    QString archivo = EditNombreFicheroMensajeEDI->text();
-    int indice = 1;
-    if (PuertaPantallas().DialogoGuardarArchivo(
-            this, QStringLiteral("Exportar a un Archivo EDI"),
-            QStringLiteral("Archivos EDI (*.SND)|*.SND|Archivos de Datos (*.TXT)|*.TXT|Todos los Archivos (*.*)|*.*"),
-            archivo, indice))
-        EditNombreFicheroMensajeEDI->setText(archivo);
+    ExaminarFichero(
+        QStringLiteral("Archivos EDI (*.SND)|*.SND|Archivos de Datos (*.TXT)|*.TXT|Todos los Archivos (*.*)|*.*"));
 }
 
 void TfODETEORS::pbGenerarClick(QObject*)
@@ -303,22 +194,10 @@ void TfODETEORS::pbGenerarClick(QObject*)
                 continue;
             const QString archivo = fw::edi_export::ArchivoDocumento(propuesto, DesdeNumeroRegistro->text(), numero,
                                                                      pedidos.size() > 1);
-            QString error;
-            // A failure of one order ends that order only.
-            try {
+            GenerarDocumento(informe, QStringLiteral("Pedido"), numero, archivo, [&](QString& Error) {
                 TMDOdette::GenerarRespuestaPedidoEDI(numero, archivo, CodigoConfiguracion(), QStringLiteral("ORDRSP"),
-                                                     true, error);
-            } catch (const std::exception& e) {
-                error = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
-            }
-            if (error.isEmpty() && QFileInfo::exists(archivo)) {
-                ArchivosGenerados << archivo;
-                informe.Generado(QStringLiteral("Pedido"), numero, archivo);
-            } else {
-                informe.Fallo(QStringLiteral("Pedido"), numero,
-                              error.isEmpty() ? QStringLiteral("Error: No se ha generado el fichero ") + archivo
-                                              : error);
-            }
+                                                     true, Error);
+            });
         }
     });
     if (!hayPedidos) {
@@ -330,42 +209,9 @@ void TfODETEORS::pbGenerarClick(QObject*)
     Estado(QStringLiteral("Proceso Generación Terminado"));
 }
 
-void TfODETEORS::pbEnviar_GaiaNetClick(QObject*)
-{
-    Estado(QStringLiteral("Inicio de Proceso de Envío"));
-    const QString archivo = EditNombreFicheroMensajeEDI->text();
-    if (QFileInfo::exists(archivo))
-        Proteger([&] {
-            fw::ui::TCursorEspera espera;
-            const QString motivo = fw::edi_export::EnviarArchivoPlataforma(CodigoCliente(), archivo);
-            if (!motivo.isEmpty())
-                MensajeAviso(motivo);
-        });
-    Estado(QStringLiteral("Proceso de Envío Terminado"));
-}
-
-void TfODETEORS::BuscarDatosDBEdit(QObject*)
-{
-    Proteger([this] {
-        if (ActiveControl() != EditCodigoCliente)
-            return;
-        const std::optional<QStringList> r =
-            ServiciosBusqueda().BuscarEnTabla(QStringLiteral("CLIENTE"), 0, QString(), QString());
-        if (r && !r->isEmpty())
-            EditCodigoCliente->setText(r->first());
-    });
-}
-
-void TfODETEORS::pbSalirClick(QObject*)
-{
-    Cerrar();
-}
-
 bool TfODETEORS::eventFilter(QObject* Objeto, QEvent* Evento)
 {
-    if (Objeto == EditCodigoCliente && Evento->type() == QEvent::MouseButtonDblClick)
-        BuscarDatosDBEdit(EditCodigoCliente);
-    else if (Objeto == DesdeNumeroRegistro && Evento->type() == QEvent::FocusOut)
+    if (Objeto == DesdeNumeroRegistro && Evento->type() == QEvent::FocusOut)
         DesdeNumeroRegistroExit(DesdeNumeroRegistro);
-    return TForm::eventFilter(Objeto, Evento);
+    return TfExportacionEDI::eventFilter(Objeto, Evento);
 }
