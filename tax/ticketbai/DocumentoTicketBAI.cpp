@@ -87,15 +87,12 @@ bool BuscarAnteriorEn(fw::db::TDbConnection& c, const QString& Base, qlonglong N
     }
     if (!fw::db::TDbConnection::IsValidLogicalName(Base))
         return false;
-    // Another company's database is reached as NAME.TABLE; a database not
-    // reachable now (SQLite attaches outside a transaction only) or without
-    // invoices is passed over without a failing statement, which would
-    // spoil the caller's transaction.
-    if (!c.AttachedDatabases().contains(Base.toUpper(), Qt::CaseInsensitive)
-        && c.Engine() == fw::db::TDbEngine::SQLite) {
-        if (c.InTransaction() || !c.DatabaseExists(Base) || !c.Attach(Base))
-            return false;
-    }
+    // Another company's database is reached as NAME.TABLE; a database the
+    // connection cannot reach now (the engine's session says so without
+    // running a statement, which would spoil the caller's transaction) or
+    // without invoices is passed over.
+    if (!c.Attach(Base))
+        return false;
     const QString prefijo = Base + u'.';
     if (c.TableCatalog(Base, QStringLiteral("FACTURA")).Columns.isEmpty())
         return false;
