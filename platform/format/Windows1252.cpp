@@ -59,18 +59,34 @@ bool RepresentableEnWindows1252(QStringView Texto)
     return true;
 }
 
-qsizetype CodificarWindows1252Sustituyendo(QStringView Texto, char* Destino)
+qsizetype CodificarWindows1252Sustituyendo(QStringView Texto, char* Destino, bool& Representable)
 {
+    const char16_t* u = Texto.utf16();
+    const char16_t* const fin = u + Texto.size();
     char* o = Destino;
-    for (qsizetype i = 0; i < Texto.size(); ++i) {
-        const QChar c = Texto.at(i);
+    bool todos = true;
+    while (u < fin) {
+        const char16_t c = *u++;
+        // Latin-1's letters are their own bytes: the usual text stops here.
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *o++ = char(c);
+            continue;
+        }
         // A character beyond the basic plane is one character: one "?".
-        if (c.isHighSurrogate() && i + 1 < Texto.size() && Texto.at(i + 1).isLowSurrogate())
-            ++i;
-        const int b = Cp1252Byte(c.unicode());
+        if (QChar::isHighSurrogate(c) && u < fin && QChar::isLowSurrogate(*u))
+            ++u;
+        const int b = Cp1252Byte(c);
+        todos &= b >= 0;
         *o++ = b < 0 ? '?' : char(b);
     }
+    Representable = todos;
     return o - Destino;
+}
+
+qsizetype CodificarWindows1252Sustituyendo(QStringView Texto, char* Destino)
+{
+    bool representable = true;
+    return CodificarWindows1252Sustituyendo(Texto, Destino, representable);
 }
 
 QByteArray CodificarWindows1252Sustituyendo(const QString& Texto)

@@ -23,5 +23,8 @@ QByteArray CodificarWindows1252Sustituyendo(const QString& Texto);
 // The same into Destino, which has room for Texto.size() bytes; answers the
 // bytes written (a listing's texts are encoded without a buffer each).
 qsizetype CodificarWindows1252Sustituyendo(QStringView Texto, char* Destino);
+// The same, telling in Representable whether no character had to be
+// written as "?" (what RepresentableEnWindows1252 answers), in one pass.
+qsizetype CodificarWindows1252Sustituyendo(QStringView Texto, char* Destino, bool& Representable);
 
 } // namespace fw

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -368,6 +369,20 @@ char* TPdfVectorialWriter::Coordenada(char* O, double Valor)
     return fin;
 }
 
+namespace {
+
+// How a byte goes into a literal string of the page: 0 as it is, 1 after a
+// backslash (the string's delimiters and the backslash), 2 as an octal
+// escape (control characters and every byte beyond ASCII).
+constexpr std::array<unsigned char, 256> kEscapeTextoPdf = [] {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[b] = b < 32 || b > 126 ? 2 : (b == '(' || b == ')' || b == '\\') ? 1 : 0;
+    return t;
+}();
+
+} // namespace
+
 void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArrayView Text)
 {
     if (!FCurrentPage || Text.isEmpty())
@@ -392,16 +407,20 @@ void TPdfVectorialWriter::DrawTextWindows1252(double XMM, double YMM, QByteArray
     poner(" Td (");
     for (const char c : Text) {
         const auto b = static_cast<unsigned char>(c);
-        if (c == '(' || c == ')' || c == '\\') {
+        switch (kEscapeTextoPdf[b]) {
+        case 0:
+            *o++ = c;
+            break;
+        case 1:
             *o++ = '\\';
             *o++ = c;
-        } else if (b < 32 || b > 126) {
+            break;
+        default:
             *o++ = '\\';
             *o++ = char('0' + (b >> 6));
             *o++ = char('0' + ((b >> 3) & 7));
             *o++ = char('0' + (b & 7));
-        } else {
-            *o++ = c;
+            break;
         }
     }
     poner(") Tj ET\r\n");

@@ -73,9 +73,8 @@ qsizetype ppBytesTexto(const QString& Texto, char* Destino, bool& Representable)
     bool control = false;
 #if defined(__SSE2__)
     // Eight characters at a time (then four): a character at or above 0x80
-    // and a control character looked for, their low bytes stored (what they
-    // are when all are ASCII; otherwise the code page writes them again
-    // below). Compared as unsigned through a shift by 0x8000.
+    // and a control character looked for, their low bytes stored while all
+    // are ASCII. Compared as unsigned through a shift by 0x8000.
     const __m128i sesgo = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i espacio = _mm_set1_epi16(static_cast<short>(0x8000 + 32));
     const __m128i ascii = _mm_set1_epi16(static_cast<short>(0x8000 + 0x80));
@@ -89,23 +88,32 @@ qsizetype ppBytesTexto(const QString& Texto, char* Destino, bool& Representable)
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
         const auto [fuera, bajo] = mirar(v);
-        altos |= fuera != 0;
+        if (fuera != 0) {
+            altos = true;
+            break;
+        }
         control |= bajo != 0;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(Destino + i), _mm_packus_epi16(v, v));
     }
-    if (i + 4 <= n) {
+    if (!altos && i + 4 <= n) {
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + i));
         const auto [fuera, bajo] = mirar(v);
-        altos |= (fuera & 0xFF) != 0; // the four characters' places only
-        control |= (bajo & 0xFF) != 0;
-        const int cuatro = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
-        std::memcpy(Destino + i, &cuatro, 4);
-        i += 4;
+        if ((fuera & 0xFF) != 0) { // the four characters' places only
+            altos = true;
+        } else {
+            control |= (bajo & 0xFF) != 0;
+            const int cuatro = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+            std::memcpy(Destino + i, &cuatro, 4);
+            i += 4;
+        }
     }
 #endif
-    for (; i < n; ++i) {
+    for (; !altos && i < n; ++i) {
         const char16_t c = u[i];
-        altos |= c >= 0x80;
+        if (c >= 0x80) {
+            altos = true;
+            break;
+        }
         control |= c < 32 && c != u'\n';
         Destino[i] = char(c);
     }
@@ -113,8 +121,19 @@ qsizetype ppBytesTexto(const QString& Texto, char* Destino, bool& Representable)
         Representable = !control;
         return n;
     }
-    Representable = !control && RepresentableEnWindows1252(Texto);
-    return CodificarWindows1252Sustituyendo(QStringView(Texto), Destino);
+    // From the first characters beyond ASCII on, the code page writes them;
+    // what lies before is written already.
+    qsizetype j = i;
+#if defined(__SSE2__)
+    for (; !control && j + 8 <= n; j += 8)
+        control = mirar(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + j))).second != 0;
+#endif
+    for (; !control && j < n; ++j)
+        control = u[j] < 32 && u[j] != u'\n';
+    bool todos = true;
+    const qsizetype escritos = i + CodificarWindows1252Sustituyendo(QStringView(u + i, n - i), Destino + i, todos);
+    Representable = !control && todos;
+    return escritos;
 }
 
 // Equal colours are mostly the very same bits; the rest are asked of QColor.

@@ -37,5 +37,11 @@ TEST(Windows1252, LoQueFaltaEsInterrogacion)
         EXPECT_EQ(fw::CodificarWindows1252Sustituyendo(c.Texto), c.Bytes) << c.Texto.toStdString();
         QByteArray bytes;
         EXPECT_EQ(fw::CodificarWindows1252(c.Texto, bytes), c.Completo) << c.Texto.toStdString();
+        // In place, telling in the same pass whether anything was replaced.
+        QByteArray enSitio(c.Texto.size(), '\0');
+        bool representable = !c.Completo;
+        enSitio.truncate(fw::CodificarWindows1252Sustituyendo(QStringView(c.Texto), enSitio.data(), representable));
+        EXPECT_EQ(enSitio, c.Bytes) << c.Texto.toStdString();
+        EXPECT_EQ(representable, c.Completo) << c.Texto.toStdString();
     }
 }

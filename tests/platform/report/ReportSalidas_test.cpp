@@ -182,6 +182,8 @@ TEST(InformeSalidas, ACharacterDecidesTheWriterWhereverItFalls)
                            {"Ł y más texto detrás", false},
                            {"Pieza ＡＢ con texto largo", false},
                            {"Linea con\ttabulador", false},
+                           {"Revisión con\ttabulador detrás", false},
+                           {"a\tb revisión", false},
                            {"Engrase de la maquina principal", true}};
     QTemporaryDir dir;
     for (const TCaso& c : casos) {
