@@ -4,14 +4,18 @@
 // address at the head of Cuerpo and stored, an untrusted certificate a
 // warning that keeps the booking, the cancellation done here only, and the
 // failures of the exchange.
-#include "tests/shipping/EnviosFixture.h"
+#include "tests/shipping/ProgramaEnviosFixture.h"
 
 #include "data/ConfiguracionPrograma.h"
+#include "sales/TfFACTALBA.h"
+#include "shipping/packing/TfFACTEXPT.h"
 #include "shipping/carriers/TransportistaXPO.h"
 #include "tests/fixtures/ServidorHTTPPrueba.h"
 #include "tests/fixtures/SumideroSMTP.h"
 
 #include <QBuffer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -393,6 +397,103 @@ TEST_F(XPOTest, TheLogsKeepTheCallWithoutThePassword)
     for (const QString& l : logs) {
         const QByteArray texto = Leer(QDir(TMDServiciosWeb::CarpetaLogsFijada()).filePath(l));
         EXPECT_FALSE(texto.contains("pw-xpo")) << l.toStdString();
+    }
+}
+
+// Both carriers from the expedition dialog of the running program, opened
+// by the note window's button: sent, the label stored, then cancelled.
+class DialogoSENDINGXPOTest : public ProgramaEnviosTest {
+protected:
+    void SetUp() override
+    {
+        ProgramaEnviosTest::SetUp();
+        if (IsSkipped())
+            return;
+        servidor = std::make_unique<TServidorHTTPPrueba>([this](const TPeticionHTTPPrueba& P) {
+            TRespuestaHTTPPrueba r;
+            r.Tipo = "text/xml; charset=utf-8";
+            if (P.Metodo == "GET") {
+                r.Tipo = "application/pdf";
+                r.Cuerpo = pdf;
+                return r;
+            }
+            const QByteArray base = servidor->Base().toUtf8();
+            const auto sobre = [](const QByteArray& Dentro) {
+                return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>" + Dentro
+                       + "</s:Body></s:Envelope>";
+            };
+            if (P.Cuerpo.contains("RegistraExpedicion"))
+                r.Cuerpo = sobre("<RegistraExpedicionResponse><RegistraExpedicionResult><Codigo>201</Codigo>"
+                                 "<ConsignmentID>XPO-5</ConsignmentID><Cuerpo>"
+                                 + base + "/e.pdf&lt;br/&gt;</Cuerpo></RegistraExpedicionResult>"
+                                          "</RegistraExpedicionResponse>");
+            else if (P.Cuerpo.contains("entrada_expediciones"))
+                r.Cuerpo = sobre("<r><return>OK 4455 grabada</return></r>");
+            else if (P.Cuerpo.contains("etiquetarExpedicionPDF"))
+                r.Cuerpo = sobre("<r><return>" + base + "/e.pdf</return></r>");
+            else if (P.Cuerpo.contains("cancelarExpedicion"))
+                r.Cuerpo = sobre("<r><return>OK</return></r>");
+            return r;
+        });
+    }
+    void Expedicion(const std::function<void(TfFACTEXPT&)>& Jugar)
+    {
+        int veces = 0;
+        TfFACTEXPT::SetResponder([&](TfFACTEXPT& D) {
+            ++veces;
+            Jugar(D);
+            return int(TDialogoComun::mrCancel);
+        });
+        auto* nota = Abrir<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
+        ASSERT_TRUE(nota);
+        ASSERT_TRUE(nota->Table1->Locate(QStringLiteral("NumeroAlbaran"), 1234));
+        nota->pbTransportar_GenerarExpedicionTransporte->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(veces, 1);
+    }
+    void TearDown() override
+    {
+        TfFACTEXPT::SetResponder({});
+        ProgramaEnviosTest::TearDown();
+    }
+
+    std::unique_ptr<TServidorHTTPPrueba> servidor;
+    QByteArray pdf = PdfXPO(QStringLiteral("DIALOGO"));
+};
+
+TEST_F(DialogoSENDINGXPOTest, BothCarriersAreSentLabelledAndCancelledFromTheDialog)
+{
+    struct TCaso {
+        const char* Proveedor;
+        QString Id, IdObjeto, Aviso;
+    };
+    const TCaso casos[] = {
+        {"SENDING", QStringLiteral("4455"), QStringLiteral("EtiquetaSENDING"),
+         QStringLiteral("Expedición eliminada correctamente.")},
+        {"XPO", QStringLiteral("XPO-5"), QStringLiteral("EtiquetaXPO"),
+         QStringLiteral("Recuerde llamar por teléfono a XPO Logistics para confirmar la eliminación.")}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Proveedor);
+        Transportista(5, QStringLiteral("[Configuracion]\r\nProveedorServicio=%1\r\nUsuario=u\r\nClaveAcceso=c\r\n"
+                                        "URL=%2/ws\r\n[Plantilla]\r\nTipoServicio=72(Normal)\r\n")
+                             .arg(QLatin1String(c.Proveedor), servidor->Base()));
+        Sql("UPDATE ALBARAN SET CfgEtiquetaServicioWeb = '' WHERE NumeroAlbaran = 1234");
+        Expedicion([&](TfFACTEXPT& D) {
+            D.pbEnviar->click();
+            EXPECT_EQ(D.EditSituacionEnvio->text(), QStringLiteral("Correcta"));
+            EXPECT_EQ(D.EditIdEnvio->text(), c.Id);
+            EXPECT_TRUE(D.pbEliminar->isEnabled());
+            EXPECT_EQ(Valor("SELECT IdObjeto FROM BLOBTAB WHERE ClaveTabla = '1234'").toString(), c.IdObjeto);
+            EXPECT_EQ(Valor("SELECT Objeto FROM BLOBTAB WHERE ClaveTabla = '1234'").toByteArray(), pdf);
+            Limpiar();
+            Responder({QStringLiteral("SI")});
+            D.pbEliminar->click();
+            EXPECT_TRUE(Mostrados().join(u'\n').contains(c.Aviso)) << Lista(Mostrados());
+            EXPECT_EQ(D.EditSituacionEnvio->text(), QString());
+            EXPECT_TRUE(D.pbEnviar->isEnabled());
+        });
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM BLOBTAB WHERE ClaveTabla = '1234'").toInt(), 0);
+        EXPECT_EQ(Valor("SELECT IdEnvio FROM ALBARAN WHERE NumeroAlbaran = 1234").toString(), QString());
     }
 }
 
