@@ -15,14 +15,14 @@ namespace TMDServiciosWebServicios {
 
 struct TLlamadaTransportista {
     QString CfgServicioWeb; // for the log switch and the carrier's settings
-    QString Transportista;  // the carrier's word (log file names)
-    QString OperacionLog;   // "GenerarExpedicion_<note>"…
+    QString Transportista; // the carrier's word (log file names)
+    QString OperacionLog; // "GenerarExpedicion_<note>"…
     QString Url;
     QString EspacioNombres;
     QString Operacion;
     QString AccionSOAP;
-    QString ContenidoXml;   // the operation's content, its values escaped
-    QStringList Secretos;   // values that never reach a log
+    QString ContenidoXml; // the operation's content, its values escaped
+    QStringList Secretos; // values that never reach a log
 };
 
 // Sends the call with its logs around it. True with the whole answer when

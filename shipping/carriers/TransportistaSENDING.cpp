@@ -58,8 +58,7 @@ QString ConfiguracionSENDING(const QString& CfgServicioWeb, const char* Clave)
 
 // One SOAP call of the service; true with the operation's result text.
 bool LlamarSENDING(const QString& CfgServicioWeb, const QString& Url, const char* Operacion, const QString& Contenido,
-                   const QString& OperacionLog, const QString& Clave, QString& Texto, QString& Error,
-                   QString& Avisos)
+                   const QString& OperacionLog, const QString& Clave, QString& Texto, QString& Error, QString& Avisos)
 {
     TMDServiciosWebServicios::TLlamadaTransportista l;
     l.CfgServicioWeb = CfgServicioWeb;
@@ -205,8 +204,8 @@ void GenerarExpedicionSENDING(const QString& Parametros, const QString& CfgServi
     }
     // Accepted: stored at once, so that the shipment can always be cancelled.
     if (!TMDServiciosWeb::GrabarExpedicion(NumeroAlbaran, numero, QString())) {
-        Resultado += QStringLiteral("Error: No se ha podido grabar la expedición ") + numero
-                     + QStringLiteral(" en el albarán.");
+        Resultado +=
+            QStringLiteral("Error: No se ha podido grabar la expedición ") + numero + QStringLiteral(" en el albarán.");
         return;
     }
     const auto aviso = [&](const QString& Motivo) {
@@ -215,10 +214,9 @@ void GenerarExpedicionSENDING(const QString& Parametros, const QString& CfgServi
     };
     const bool zpl = ParametroSENDING(Parametros, "TipoEtiqueta") == QLatin1String("ZPL");
     QString texto;
-    const QString contenido =
-        zpl ? e(kValoresSENDING.Cliente, usuario) + e(kValoresSENDING.Expedicion, numero)
-            : e(kValoresSENDING.Cliente, usuario) + e(kValoresSENDING.Expedicion, numero)
-                  + e(kValoresSENDING.Usuario, usuario) + e(kValoresSENDING.Clave, clave);
+    const QString contenido = zpl ? e(kValoresSENDING.Cliente, usuario) + e(kValoresSENDING.Expedicion, numero)
+                                  : e(kValoresSENDING.Cliente, usuario) + e(kValoresSENDING.Expedicion, numero)
+                                        + e(kValoresSENDING.Usuario, usuario) + e(kValoresSENDING.Clave, clave);
     if (!LlamarSENDING(CfgServicioWeb, url,
                        zpl ? kValoresSENDING.OperacionEtiquetaZPL : kValoresSENDING.OperacionEtiquetaPDF, contenido,
                        QStringLiteral("GenerarEtiqueta_") + n, clave, texto, error, avisos)) {
@@ -245,9 +243,9 @@ void GenerarExpedicionSENDING(const QString& Parametros, const QString& CfgServi
         }
     }
     Resultado += avisos;
-    Resultado += TMDServiciosWeb::GuardarEtiqueta(NumeroAlbaran, numero, kSENDING, -1,
-                                                  zpl ? QStringLiteral("TXT") : QStringLiteral("PDF"), etiqueta,
-                                                  CfgServicioWeb);
+    Resultado +=
+        TMDServiciosWeb::GuardarEtiqueta(NumeroAlbaran, numero, kSENDING, -1,
+                                         zpl ? QStringLiteral("TXT") : QStringLiteral("PDF"), etiqueta, CfgServicioWeb);
 }
 
 void EliminarExpedicionSENDING(const QString& IdEnvio, const QString& CfgServicioWeb, QString& Resultado,
@@ -261,12 +259,11 @@ void EliminarExpedicionSENDING(const QString& IdEnvio, const QString& CfgServici
     const QString usuario = ConfiguracionSENDING(CfgServicioWeb, "Usuario");
     const QString clave = TMDServiciosWeb::SecretoConfiguracion(CfgServicioWeb, QStringLiteral("ClaveAcceso"));
     QString texto, error, avisos;
-    if (!LlamarSENDING(CfgServicioWeb, url, kValoresSENDING.OperacionCancelar,
-                       ElementoSENDING(kValoresSENDING.Cliente, usuario)
-                           + ElementoSENDING(kValoresSENDING.Expedicion, IdEnvio)
-                           + ElementoSENDING(kValoresSENDING.Clave, clave),
-                       QStringLiteral("EliminarExpedicion_") + QString::number(NumeroAlbaran), clave, texto, error,
-                       avisos)) {
+    if (!LlamarSENDING(
+            CfgServicioWeb, url, kValoresSENDING.OperacionCancelar,
+            ElementoSENDING(kValoresSENDING.Cliente, usuario) + ElementoSENDING(kValoresSENDING.Expedicion, IdEnvio)
+                + ElementoSENDING(kValoresSENDING.Clave, clave),
+            QStringLiteral("EliminarExpedicion_") + QString::number(NumeroAlbaran), clave, texto, error, avisos)) {
         Resultado += error;
         return;
     }

@@ -19,8 +19,8 @@ long long KilosSENDING(double Peso);
 // "OK", else what follows "ERRORES " (up to a further "ERRORES ").
 QString NumeroExpedicionSENDING(const QString& Respuesta);
 
-void GenerarExpedicionSENDING(const QString& CfgEtiquetaServicioWeb, const QString& CfgServicioWeb,
-                              QString& Resultado, int NumeroAlbaran);
+void GenerarExpedicionSENDING(const QString& CfgEtiquetaServicioWeb, const QString& CfgServicioWeb, QString& Resultado,
+                              int NumeroAlbaran);
 void EliminarExpedicionSENDING(const QString& IdEnvio, const QString& CfgServicioWeb, QString& Resultado,
                                int NumeroAlbaran);
 

@@ -37,6 +37,7 @@ const TValoresXPO kValoresXPO;
 
 // The fields of the request, in the order they are sent; "expedicion"
 // follows them with its own fields.
+// clang-format off
 const char* const kCamposPeticionXPO[] = {"UserName",     "Password",      "EnviarEmail",
                                           "Email",        "TipoRespuesta", "TotalUnidadesManipulacion",
                                           "PesoBruto",    "PesoNeto",      "VolumenNeto",
@@ -54,6 +55,7 @@ const char* const kCamposExpedicionXPO[] = {
     "DestinoAltCodTienda",  "DestinoAltNombreReceptor", "DestinoAltReceptorEmail", "DestinoAltReceptorTelefono",
     "Referencia",           "FechaExpedicion",         "ObservacionesLinea1",      "ObservacionesLinea2",
     "Peso",                 "ValorCOD",                "EnviarEtiquetasEmail"};
+// clang-format on
 
 const QString kXPO = QStringLiteral("XPO");
 
@@ -63,8 +65,7 @@ QString ParametroXPO(const QString& Lineas, const char* Clave)
 }
 
 // The elements of a table of fields with their values (absent: empty).
-template <size_t N>
-QString ElementosXPO(const char* const (&Campos)[N], const QHash<QString, QString>& Valores)
+template <size_t N> QString ElementosXPO(const char* const (&Campos)[N], const QHash<QString, QString>& Valores)
 {
     QString r;
     for (const char* c : Campos) {

@@ -144,8 +144,9 @@ protected:
         } else if (P.Cuerpo.contains("etiquetarExpedicionZPL")) {
             r.Cuerpo = RespuestaSENDING("etiquetarExpedicionZPL", zpl);
         } else if (P.Cuerpo.contains("cancelarExpedicion")) {
-            r.Cuerpo = RespuestaSENDING("cancelarExpedicion", modo == "noCancela" ? QStringLiteral("Expedicion no existe")
-                                                                                  : QStringLiteral("OK"));
+            r.Cuerpo =
+                RespuestaSENDING("cancelarExpedicion",
+                                 modo == "noCancela" ? QStringLiteral("Expedicion no existe") : QStringLiteral("OK"));
         }
         return r;
     }
@@ -169,10 +170,7 @@ protected:
     {
         return Filas("SELECT IdObjeto, TipoObjeto, Nombre FROM BLOBTAB WHERE ClaveTabla = '1234' ORDER BY Nombre", 3);
     }
-    QByteArray ObjetoEtiqueta()
-    {
-        return Valor("SELECT Objeto FROM BLOBTAB WHERE ClaveTabla = '1234'").toByteArray();
-    }
+    QByteArray ObjetoEtiqueta() { return Valor("SELECT Objeto FROM BLOBTAB WHERE ClaveTabla = '1234'").toByteArray(); }
     // The parameter of a call as the service reads it.
     static QString Parametro(const TPeticionHTTPPrueba& P, const QString& Nombre)
     {
@@ -191,8 +189,8 @@ TEST_F(SENDINGTest, TheDocumentIsSentFieldByFieldAndTheDownloadedPdfLabelIsStore
 {
     ASSERT_TRUE(TMDServiciosWeb::GuardarConfiguracionTransportista(
         5, Valor("SELECT CfgServicioWeb FROM TRANSPRT WHERE Codigo = 5").toString()));
-    EXPECT_FALSE(Valor("SELECT CfgServicioWeb FROM TRANSPRT WHERE Codigo = 5").toString().contains(
-        QLatin1String("pw-send")));
+    EXPECT_FALSE(
+        Valor("SELECT CfgServicioWeb FROM TRANSPRT WHERE Codigo = 5").toString().contains(QLatin1String("pw-send")));
     EXPECT_EQ(Generar(), QString());
     const QList<TPeticionHTTPPrueba> p = servidor->Peticiones();
     ASSERT_EQ(p.size(), 3);
@@ -210,30 +208,28 @@ TEST_F(SENDINGTest, TheDocumentIsSentFieldByFieldAndTheDownloadedPdfLabelIsStore
     EXPECT_TRUE(fichero.endsWith(QLatin1String("</Expedicion></Expediciones>")));
     EXPECT_EQ(HijosSENDING(fichero, QStringLiteral("Expedicion")),
               (QStringList{"Fecha", "ClienteRemitente", "NombreRemitente", "DireccionRemitente",
-                           "CodigoPostalRemitente", "PoblacionRemitente", "NifRemitente",
-                           "TelefonoContactoRemitente", "NombreDestinatario", "DireccionDestinatario",
-                           "CodigoPostalDestinatario", "PoblacionDestinatario", "PersonaContactoDestinatario",
-                           "TelefonoContactoDestinatario", "ProductoServicio", "Bultos", "Kilos",
-                           "ReferenciaCliente", "TipoPortes"}));
-    const QList<QPair<const char*, QString>> campos{
-        {"ClienteRemitente", QStringLiteral("C-77&1")},
-        {"NombreRemitente", QStringLiteral("Fornwix SA")},
-        {"DireccionRemitente", QStringLiteral("C/ Fábrica 3")},
-        {"CodigoPostalRemitente", QStringLiteral("080011234")},
-        {"PoblacionRemitente", QStringLiteral("Barcelona")},
-        {"NifRemitente", QStringLiteral("ESA0800000012345")},
-        {"TelefonoContactoRemitente", QStringLiteral("930")},
-        {"NombreDestinatario", QStringLiteral("Cliente Setenta SA")},
-        {"DireccionDestinatario", QStringLiteral("C/ Cliente 1")},
-        {"CodigoPostalDestinatario", QStringLiteral("280011234")},
-        {"PoblacionDestinatario", poblacion},
-        {"PersonaContactoDestinatario", QStringLiteral("Ana")},
-        {"TelefonoContactoDestinatario", QStringLiteral("910000000")},
-        {"ProductoServicio", QStringLiteral("72")},
-        {"Bultos", QStringLiteral("3")},
-        {"Kilos", QStringLiteral("2")},
-        {"ReferenciaCliente", QStringLiteral("1234")},
-        {"TipoPortes", QStringLiteral("D")}};
+                           "CodigoPostalRemitente", "PoblacionRemitente", "NifRemitente", "TelefonoContactoRemitente",
+                           "NombreDestinatario", "DireccionDestinatario", "CodigoPostalDestinatario",
+                           "PoblacionDestinatario", "PersonaContactoDestinatario", "TelefonoContactoDestinatario",
+                           "ProductoServicio", "Bultos", "Kilos", "ReferenciaCliente", "TipoPortes"}));
+    const QList<QPair<const char*, QString>> campos{{"ClienteRemitente", QStringLiteral("C-77&1")},
+                                                    {"NombreRemitente", QStringLiteral("Fornwix SA")},
+                                                    {"DireccionRemitente", QStringLiteral("C/ Fábrica 3")},
+                                                    {"CodigoPostalRemitente", QStringLiteral("080011234")},
+                                                    {"PoblacionRemitente", QStringLiteral("Barcelona")},
+                                                    {"NifRemitente", QStringLiteral("ESA0800000012345")},
+                                                    {"TelefonoContactoRemitente", QStringLiteral("930")},
+                                                    {"NombreDestinatario", QStringLiteral("Cliente Setenta SA")},
+                                                    {"DireccionDestinatario", QStringLiteral("C/ Cliente 1")},
+                                                    {"CodigoPostalDestinatario", QStringLiteral("280011234")},
+                                                    {"PoblacionDestinatario", poblacion},
+                                                    {"PersonaContactoDestinatario", QStringLiteral("Ana")},
+                                                    {"TelefonoContactoDestinatario", QStringLiteral("910000000")},
+                                                    {"ProductoServicio", QStringLiteral("72")},
+                                                    {"Bultos", QStringLiteral("3")},
+                                                    {"Kilos", QStringLiteral("2")},
+                                                    {"ReferenciaCliente", QStringLiteral("1234")},
+                                                    {"TipoPortes", QStringLiteral("D")}};
     for (const auto& [campo, valor] : campos)
         EXPECT_EQ(ElementoSENDING(fichero, QLatin1String(campo)), valor) << campo;
     // The PDF label asked for the shipment number, then fetched.
@@ -345,9 +341,8 @@ TEST_F(SENDINGTest, RefusalsStoreNothingAndAnAnswerOfErrorsStillGivesTheNumber)
         const char* Modo;
         QString Resultado;
     };
-    const TCaso casos[] = {
-        {"esquema", QStringLiteral("Error: Se han encontrado Errores en el esquema: falta Kilos")},
-        {"rechazo", QStringLiteral("Error: Usuario no autorizado")}};
+    const TCaso casos[] = {{"esquema", QStringLiteral("Error: Se han encontrado Errores en el esquema: falta Kilos")},
+                           {"rechazo", QStringLiteral("Error: Usuario no autorizado")}};
     for (const TCaso& c : casos) {
         servidor->OlvidarPeticiones();
         modo = c.Modo;
@@ -375,14 +370,13 @@ TEST_F(SENDINGTest, ALabelAddressThatCannotBeFollowedKeepsTheShipmentWithAWarnin
         QByteArray RutaNoPedida;
     };
     const QString base = servidor->Base();
-    const TCaso casos[] = {{QStringLiteral("file:///etc/passwd"), "no es una dirección http o https", QByteArray()},
-                           {QStringLiteral("ftp://127.0.0.1/etiqueta.pdf"), "no es una dirección http o https",
-                            QByteArray()},
-                           {base + QStringLiteral("/redirige"), "redirige a otra (HTTP 302)",
-                            "/etiquetas/987654.pdf"},
-                           {base + QStringLiteral("/falta"), "HTTP 404", QByteArray()},
-                           {base + QStringLiteral("/html"), "no es un PDF", QByteArray()},
-                           {QString(), "no es una dirección http o https", QByteArray()}};
+    const TCaso casos[] = {
+        {QStringLiteral("file:///etc/passwd"), "no es una dirección http o https", QByteArray()},
+        {QStringLiteral("ftp://127.0.0.1/etiqueta.pdf"), "no es una dirección http o https", QByteArray()},
+        {base + QStringLiteral("/redirige"), "redirige a otra (HTTP 302)", "/etiquetas/987654.pdf"},
+        {base + QStringLiteral("/falta"), "HTTP 404", QByteArray()},
+        {base + QStringLiteral("/html"), "no es un PDF", QByteArray()},
+        {QString(), "no es una dirección http o https", QByteArray()}};
     for (const TCaso& c : casos) {
         TMDServiciosWeb::ReiniciarExpedicion(1234, QStringLiteral("987654"));
         servidor->OlvidarPeticiones();

@@ -8,17 +8,17 @@
 
 #include "data/ConfiguracionPrograma.h"
 #include "sales/TfFACTALBA.h"
-#include "shipping/packing/TfFACTEXPT.h"
 #include "shipping/carriers/TransportistaXPO.h"
+#include "shipping/packing/TfFACTEXPT.h"
 #include "tests/fixtures/ServidorHTTPPrueba.h"
 #include "tests/fixtures/SumideroSMTP.h"
 
 #include <QBuffer>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QXmlStreamReader>
 
 namespace xpoTest {
@@ -95,9 +95,10 @@ QStringList HijosXPO(const QString& Xml, const QString& Nombre)
         if (x.readNext() == QXmlStreamReader::StartElement && x.name() == Nombre) {
             while (x.readNextStartElement()) {
                 const QString n = x.name().toString();
-                r << n + u'=' + (n == QLatin1String("expedicion") ? QStringLiteral("…")
-                                                                  : x.readElementText(
-                                                                        QXmlStreamReader::IncludeChildElements));
+                r << n + u'='
+                         + (n == QLatin1String("expedicion")
+                                ? QStringLiteral("…")
+                                : x.readElementText(QXmlStreamReader::IncludeChildElements));
                 if (n == QLatin1String("expedicion"))
                     x.skipCurrentElement();
             }
@@ -227,20 +228,34 @@ TEST_F(XPOTest, TheRequestGoesFieldByFieldAndTheHttpsLabelIsStored)
               (QStringList{"UserName=usr<1>", "Password=pw-xpo&", "EnviarEmail=2", "Email=", "TipoRespuesta=3",
                            "TotalUnidadesManipulacion=3", "PesoBruto=0012.50", "PesoNeto=0000.00",
                            "VolumenNeto=0000.00", "VolumenOperacional=0000.00", "expedicion=…"}));
-    const QStringList vacios{QStringLiteral("OrigenDireccionLinea1"), QStringLiteral("OrigenDireccionLinea2"),
-                             QStringLiteral("OrigenProvincia"), QStringLiteral("OrigenTelefono"),
-                             QStringLiteral("OrigenMovil"), QStringLiteral("OrigenFax"),
-                             QStringLiteral("OrigenContactoNombre"), QStringLiteral("OrigenContactoTelefono"),
-                             QStringLiteral("OrigenContactoMovil"), QStringLiteral("OrigenContactoEmail"),
-                             QStringLiteral("DestinoDireccionLinea1"), QStringLiteral("DestinoDireccionLinea2"),
-                             QStringLiteral("DestinoProvincia"), QStringLiteral("DestinoTelefono"),
-                             QStringLiteral("DestinoMovil"), QStringLiteral("DestinoFax"),
-                             QStringLiteral("DestinoContactoNombre"), QStringLiteral("DestinoContactoTelefono"),
-                             QStringLiteral("DestinoContactoMovil"), QStringLiteral("DestinoContactoEmail"),
-                             QStringLiteral("DestinoAltCodTienda"), QStringLiteral("DestinoAltNombreReceptor"),
-                             QStringLiteral("DestinoAltReceptorEmail"), QStringLiteral("DestinoAltReceptorTelefono"),
-                             QStringLiteral("ObservacionesLinea1"), QStringLiteral("ObservacionesLinea2"),
-                             QStringLiteral("Peso"), QStringLiteral("ValorCOD")};
+    const QStringList vacios{QStringLiteral("OrigenDireccionLinea1"),
+                             QStringLiteral("OrigenDireccionLinea2"),
+                             QStringLiteral("OrigenProvincia"),
+                             QStringLiteral("OrigenTelefono"),
+                             QStringLiteral("OrigenMovil"),
+                             QStringLiteral("OrigenFax"),
+                             QStringLiteral("OrigenContactoNombre"),
+                             QStringLiteral("OrigenContactoTelefono"),
+                             QStringLiteral("OrigenContactoMovil"),
+                             QStringLiteral("OrigenContactoEmail"),
+                             QStringLiteral("DestinoDireccionLinea1"),
+                             QStringLiteral("DestinoDireccionLinea2"),
+                             QStringLiteral("DestinoProvincia"),
+                             QStringLiteral("DestinoTelefono"),
+                             QStringLiteral("DestinoMovil"),
+                             QStringLiteral("DestinoFax"),
+                             QStringLiteral("DestinoContactoNombre"),
+                             QStringLiteral("DestinoContactoTelefono"),
+                             QStringLiteral("DestinoContactoMovil"),
+                             QStringLiteral("DestinoContactoEmail"),
+                             QStringLiteral("DestinoAltCodTienda"),
+                             QStringLiteral("DestinoAltNombreReceptor"),
+                             QStringLiteral("DestinoAltReceptorEmail"),
+                             QStringLiteral("DestinoAltReceptorTelefono"),
+                             QStringLiteral("ObservacionesLinea1"),
+                             QStringLiteral("ObservacionesLinea2"),
+                             QStringLiteral("Peso"),
+                             QStringLiteral("ValorCOD")};
     QStringList esperados{QStringLiteral("CodCliente=CLI-1"),
                           QStringLiteral("OrigenCodTienda=T1"),
                           QStringLiteral("OrigenNombreTienda=Fornwix SA"),
@@ -309,7 +324,8 @@ TEST_F(XPOTest, WeightsCountriesAndCuerpoFollowTheirFormats)
     }
     EXPECT_EQ(TMDServiciosWebXPO::DireccionEtiquetaXPO(QStringLiteral("\r\n https://x/e.pdf \t<br/>https://y")),
               QStringLiteral("https://x/e.pdf"));
-    EXPECT_EQ(TMDServiciosWebXPO::DireccionEtiquetaXPO(QStringLiteral("https://x/e.pdf")), QStringLiteral("https://x/e.pdf"));
+    EXPECT_EQ(TMDServiciosWebXPO::DireccionEtiquetaXPO(QStringLiteral("https://x/e.pdf")),
+              QStringLiteral("https://x/e.pdf"));
     EXPECT_EQ(TMDServiciosWebXPO::DireccionEtiquetaXPO(QStringLiteral("<p>https://x</p>")), QString());
     // The hook, when redefined, fills the request instead (nothing by default).
     TMDServiciosWeb::RutinasRedefinidas = QStringLiteral(":ObtenerDatosEnvioXPO:");
@@ -352,11 +368,10 @@ TEST_F(XPOTest, AnUntrustedCertificateOrAnAddressThatCannotBeFollowedKeepsTheBoo
         QString Cuerpo;
         const char* Motivo;
     };
-    const TCaso casos[] = {
-        {QStringLiteral("file:///etc/passwd<br/>"), "no es una dirección http o https"},
-        {QStringLiteral("<a href=\"x\">sin dirección</a>"), "no es una dirección http o https"},
-        {tls->Url(QStringLiteral("no-existe.pdf")), "no es un PDF"},
-        {servidor->Base() + QStringLiteral("/TTService.svc"), "no es un PDF"}};
+    const TCaso casos[] = {{QStringLiteral("file:///etc/passwd<br/>"), "no es una dirección http o https"},
+                           {QStringLiteral("<a href=\"x\">sin dirección</a>"), "no es una dirección http o https"},
+                           {tls->Url(QStringLiteral("no-existe.pdf")), "no es un PDF"},
+                           {servidor->Base() + QStringLiteral("/TTService.svc"), "no es un PDF"}};
     for (const TCaso& c : casos) {
         TMDServiciosWeb::ReiniciarExpedicion(1234, QStringLiteral("XPO-77"));
         cuerpo = c.Cuerpo;
@@ -425,8 +440,9 @@ protected:
             if (P.Cuerpo.contains("RegistraExpedicion"))
                 r.Cuerpo = sobre("<RegistraExpedicionResponse><RegistraExpedicionResult><Codigo>201</Codigo>"
                                  "<ConsignmentID>XPO-5</ConsignmentID><Cuerpo>"
-                                 + base + "/e.pdf&lt;br/&gt;</Cuerpo></RegistraExpedicionResult>"
-                                          "</RegistraExpedicionResponse>");
+                                 + base
+                                 + "/e.pdf&lt;br/&gt;</Cuerpo></RegistraExpedicionResult>"
+                                   "</RegistraExpedicionResponse>");
             else if (P.Cuerpo.contains("entrada_expediciones"))
                 r.Cuerpo = sobre("<r><return>OK 4455 grabada</return></r>");
             else if (P.Cuerpo.contains("etiquetarExpedicionPDF"))
