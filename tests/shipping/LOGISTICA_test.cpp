@@ -209,6 +209,11 @@ TEST_F(LOGISTICATest, ThePackagesSentAndTheChecksumAgree)
         EXPECT_EQ(Fila(), QStringLiteral("EXP-1|Correcta"));
         EXPECT_EQ(Etiquetas(), QLatin1String(c.Etiquetas));
     }
+    // A hook that adds nothing leaves an empty object to send.
+    TMDServiciosWeb::RutinasRedefinidas = QStringLiteral(":ObtenerDatosEnvioLOGISTICA:");
+    EXPECT_EQ(TMDServiciosWebLOGISTICA::CuerpoEnvioLOGISTICA(QString(), QStringLiteral("PROV7"), 1234, QString()),
+              QByteArray("{}"));
+    TMDServiciosWeb::RutinasRedefinidas.clear();
     // Parameters that are no numbers: said so, nothing sent.
     for (const char* p : {"TipoServicio=24\r\nNumeroBultos=x\r\n", "TipoServicio=rapido\r\n", "Peso=2\r\n"}) {
         SCOPED_TRACE(p);
