@@ -1,6 +1,8 @@
 // The ordered JSON writer (EscritorJSON.h).
 #include "platform/format/EscritorJSON.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <cmath>
@@ -153,6 +155,36 @@ TEscritorJSON& TEscritorJSON::ListaTextos(const QStringList& Valores)
     for (const QString& v : Valores)
         Texto(v);
     return CerrarLista();
+}
+
+TEscritorJSON& TEscritorJSON::Valor(const QJsonValue& Valor)
+{
+    if (Valor.isObject()) {
+        AbrirObjeto();
+        const QJsonObject o = Valor.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            Nombre(it.key());
+            this->Valor(it.value());
+        }
+        return CerrarObjeto();
+    }
+    if (Valor.isArray()) {
+        AbrirLista();
+        for (const QJsonValue& v : Valor.toArray())
+            this->Valor(v);
+        return CerrarLista();
+    }
+    if (Valor.isString())
+        return Texto(Valor.toString());
+    if (Valor.isBool())
+        return Logico(Valor.toBool());
+    if (Valor.isDouble()) {
+        const double d = Valor.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            return Entero(qint64(d));
+        return Real(d);
+    }
+    return Nulo();
 }
 
 } // namespace fw

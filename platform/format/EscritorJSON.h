@@ -6,6 +6,7 @@
 // character beyond the basic plane as its two UTF-16 halves), the quotation
 // mark and the backslash behind a backslash.
 #include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ public:
     TEscritorJSON& Nulo();
     // A list of texts as one value.
     TEscritorJSON& ListaTextos(const QStringList& Valores);
+    // A value of Qt's JSON model, containers whole (an object's members in
+    // Qt's order, by name); a whole number as such, another as Real.
+    TEscritorJSON& Valor(const QJsonValue& Valor);
 
     // Shorthands for a named member.
     TEscritorJSON& Miembro(const QString& Nombre, const QString& Valor) { return this->Nombre(Nombre).Texto(Valor); }

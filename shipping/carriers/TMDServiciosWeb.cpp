@@ -31,7 +31,9 @@ QHash<QString, TRutinasTransportista>& Rutinas()
                                                    {QStringLiteral("SEUR"), RutinasSEUR()},
                                                    {QStringLiteral("UPS"), RutinasUPS()},
                                                    {QStringLiteral("SENDING"), RutinasSENDING()},
-                                                   {QStringLiteral("XPO"), RutinasXPO()}};
+                                                   {QStringLiteral("XPO"), RutinasXPO()},
+                                                   {QStringLiteral("DHLParcel"), RutinasDHLParcel()},
+                                                   {QStringLiteral("LOGISTICA"), RutinasLOGISTICA()}};
     return r;
 }
 

@@ -9,3 +9,5 @@ TRutinasTransportista RutinasSEURREST();
 TRutinasTransportista RutinasUPS();
 TRutinasTransportista RutinasSENDING();
 TRutinasTransportista RutinasXPO();
+TRutinasTransportista RutinasDHLParcel();
+TRutinasTransportista RutinasLOGISTICA();

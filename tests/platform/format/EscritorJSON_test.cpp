@@ -105,3 +105,17 @@ TEST(EscritorJSONTest, DecimalNumbersNeverTakeAnExponent)
         EXPECT_EQ(j.Resultado(), QByteArray("[") + c.Texto + "]") << c.Texto;
     }
 }
+
+TEST(EscritorJSONTest, QtJsonValuesAreWrittenWhole)
+{
+    const QJsonObject o{{QStringLiteral("b"), QJsonArray{1, 2.5, QStringLiteral("x"), true, QJsonValue()}},
+                        {QStringLiteral("a"), QJsonObject{{QStringLiteral("n"), -3}}}};
+    TEscritorJSON j;
+    j.AbrirObjeto().Miembro("primero", "1").Nombre("o").Valor(o).Nombre("t").Valor(QJsonValue(QStringLiteral("á"))).CerrarObjeto();
+    // Qt's object keeps its members by name; the writer's own stay in order.
+    EXPECT_EQ(j.Resultado(),
+              QByteArray(R"({"primero":"1","o":{"a":{"n":-3},"b":[1,2.5,"x",true,null]},"t":"\u00e1"})"));
+    TEscritorJSON vacio;
+    vacio.Valor(QJsonObject());
+    EXPECT_EQ(vacio.Resultado(), QByteArray("{}"));
+}
