@@ -259,6 +259,17 @@ TEST_F(TOURLINETest, ThePackageCountIsTheParametersWhenItIsACountElseTheNotes)
     }
 }
 
+TEST_F(TOURLINETest, ARedefinedRequestIsTheHooksWhichIsEmptyByDefaultAndSoRefused)
+{
+    TMDServiciosWeb::RutinasRedefinidas = QStringLiteral(":ObtenerDatosEnvioTOURLINE:");
+    EXPECT_EQ(TMDServiciosWebTOURLINE::ObtenerDatosEnvioTOURLINE(kParametros, 1234, 0), QString());
+    EXPECT_EQ(Generar(), QStringLiteral("Error: No se ha especificado la cantidad de Bultos."));
+    EXPECT_TRUE(servidor->Peticiones().isEmpty());
+    TMDServiciosWeb::RutinasRedefinidas.clear();
+    EXPECT_TRUE(TMDServiciosWebTOURLINE::ObtenerDatosEnvioTOURLINE(kParametros, 1234, 0)
+                    .startsWith(QLatin1String("<AgencyClientCode>AC1</AgencyClientCode>")));
+}
+
 TEST_F(TOURLINETest, LabelsArePdfNumberedFromOneOrTextNumberedFromZero)
 {
     const QString spool = carpeta.filePath(QStringLiteral("tl.raw"));
