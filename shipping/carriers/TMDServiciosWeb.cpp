@@ -33,7 +33,9 @@ QHash<QString, TRutinasTransportista>& Rutinas()
                                                    {QStringLiteral("SENDING"), RutinasSENDING()},
                                                    {QStringLiteral("XPO"), RutinasXPO()},
                                                    {QStringLiteral("DHLParcel"), RutinasDHLParcel()},
-                                                   {QStringLiteral("LOGISTICA"), RutinasLOGISTICA()}};
+                                                   {QStringLiteral("LOGISTICA"), RutinasLOGISTICA()},
+                                                   {QStringLiteral("MRW"), RutinasMRW()},
+                                                   {QStringLiteral("TOURLINE"), RutinasTOURLINE()}};
     return r;
 }
 

@@ -11,3 +11,5 @@ TRutinasTransportista RutinasSENDING();
 TRutinasTransportista RutinasXPO();
 TRutinasTransportista RutinasDHLParcel();
 TRutinasTransportista RutinasLOGISTICA();
+TRutinasTransportista RutinasMRW();
+TRutinasTransportista RutinasTOURLINE();
