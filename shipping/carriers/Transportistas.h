@@ -7,3 +7,4 @@ TRutinasTransportista RutinasDHLExpress();
 TRutinasTransportista RutinasSEUR();
 TRutinasTransportista RutinasSEURREST();
 TRutinasTransportista RutinasUPS();
+TRutinasTransportista RutinasNACEX();
