@@ -35,7 +35,8 @@ QHash<QString, TRutinasTransportista>& Rutinas()
                                                    {QStringLiteral("DHLParcel"), RutinasDHLParcel()},
                                                    {QStringLiteral("LOGISTICA"), RutinasLOGISTICA()},
                                                    {QStringLiteral("MRW"), RutinasMRW()},
-                                                   {QStringLiteral("TOURLINE"), RutinasTOURLINE()}};
+                                                   {QStringLiteral("TOURLINE"), RutinasTOURLINE()},
+                                                   {QStringLiteral("NACEX"), RutinasNACEX()}};
     return r;
 }
 

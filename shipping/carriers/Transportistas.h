@@ -13,3 +13,4 @@ TRutinasTransportista RutinasDHLParcel();
 TRutinasTransportista RutinasLOGISTICA();
 TRutinasTransportista RutinasMRW();
 TRutinasTransportista RutinasTOURLINE();
+TRutinasTransportista RutinasNACEX();
