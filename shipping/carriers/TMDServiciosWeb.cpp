@@ -29,7 +29,9 @@ QHash<QString, TRutinasTransportista>& Rutinas()
     static QHash<QString, TRutinasTransportista> r{{QStringLiteral("DHLExpress"), RutinasDHLExpress()},
                                                    {QStringLiteral("SEUR_REST"), RutinasSEURREST()},
                                                    {QStringLiteral("SEUR"), RutinasSEUR()},
-                                                   {QStringLiteral("UPS"), RutinasUPS()}};
+                                                   {QStringLiteral("UPS"), RutinasUPS()},
+                                                   {QStringLiteral("ASM"), RutinasASM()},
+                                                   {QStringLiteral("LANGARRI"), RutinasLANGARRI()}};
     return r;
 }
 

@@ -7,3 +7,5 @@ TRutinasTransportista RutinasDHLExpress();
 TRutinasTransportista RutinasSEUR();
 TRutinasTransportista RutinasSEURREST();
 TRutinasTransportista RutinasUPS();
+TRutinasTransportista RutinasASM();
+TRutinasTransportista RutinasLANGARRI();
