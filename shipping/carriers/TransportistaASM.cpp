@@ -151,8 +151,9 @@ bool LlamarASM(const QString& CfgServicioWeb, const QString& Url, const char* Op
     }
     fw::services::TNodoXml documento;
     if (!DocumentoRespuestaASM(respuesta, documento) || documento.Hijos.isEmpty()) {
-        Error = codigo == 200 ? QStringLiteral("Error: La respuesta del transportista no se puede leer.")
-                              : QStringLiteral("Error: HTTP %1: la respuesta del transportista no se puede leer").arg(codigo);
+        Error = codigo == 200
+                    ? QStringLiteral("Error: La respuesta del transportista no se puede leer.")
+                    : QStringLiteral("Error: HTTP %1: la respuesta del transportista no se puede leer").arg(codigo);
         return false;
     }
     Envio = documento.Hijos.first();
@@ -258,10 +259,10 @@ void ObtenerDatosEnvioASM(const QString& Parametros, const QString& Usuario, QSt
 QString DocumentoAnulacionASM(const QString& Usuario, const QString& IdEnvio)
 {
     const QString servicios = QString::fromLatin1(kCamposASM.Servicios);
-    return u'<' + servicios + u' ' + QString::fromLatin1(kCamposASM.UidCliente) + QStringLiteral("=\"")
-           + XASM(Usuario) + QStringLiteral("\"><") + QString::fromLatin1(kCamposASM.Envio) + u' '
-           + QString::fromLatin1(kCamposASM.Codigo) + QStringLiteral("=\"") + XASM(IdEnvio)
-           + QStringLiteral("\" /></") + servicios + u'>';
+    return u'<' + servicios + u' ' + QString::fromLatin1(kCamposASM.UidCliente) + QStringLiteral("=\"") + XASM(Usuario)
+           + QStringLiteral("\"><") + QString::fromLatin1(kCamposASM.Envio) + u' '
+           + QString::fromLatin1(kCamposASM.Codigo) + QStringLiteral("=\"") + XASM(IdEnvio) + QStringLiteral("\" /></")
+           + servicios + u'>';
 }
 
 void GenerarExpedicionASM(const QString& Parametros, const QString& CfgServicioWeb, QString& Resultado,
@@ -319,27 +320,27 @@ void GenerarExpedicionASM(const QString& Parametros, const QString& CfgServicioW
                     referencia = r.Texto.trimmed();
         }
     }
-    QString ids = envio.Atributo(QLatin1String(kCamposASM.Uid)) + u','
-                  + envio.Atributo(QLatin1String(kCamposASM.CodBarras));
+    QString ids =
+        envio.Atributo(QLatin1String(kCamposASM.Uid)) + u',' + envio.Atributo(QLatin1String(kCamposASM.CodBarras));
     if (!referencia.isEmpty())
         ids += u',' + referencia;
     // Stored as soon as ASM accepted: what follows can only warn.
     if (!TMDServiciosWeb::GrabarExpedicion(NumeroAlbaran, codexp, ids)) {
-        Resultado += QStringLiteral("Error: No se ha podido grabar la expedición ") + codexp
-                     + QStringLiteral(" en el albarán.");
+        Resultado +=
+            QStringLiteral("Error: No se ha podido grabar la expedición ") + codexp + QStringLiteral(" en el albarán.");
         return;
     }
     Resultado += avisos;
     // A label asked for without a kind is the PDF ASM was asked for.
     const QString tipoPedido = ParametroASM(Parametros, "TipoEtiqueta");
-    const QString tipo = tipoPedido.isEmpty() || tipoPedido == QLatin1String("PDF") ? QStringLiteral("PDF")
-                                                                                    : QStringLiteral("TXT");
+    const QString tipo =
+        tipoPedido.isEmpty() || tipoPedido == QLatin1String("PDF") ? QStringLiteral("PDF") : QStringLiteral("TXT");
     for (int i = 0; i < etiquetas.size(); ++i)
-        Resultado += TMDServiciosWeb::GuardarEtiqueta(NumeroAlbaran, codexp, kASM, i, tipo, etiquetas[i], CfgServicioWeb);
+        Resultado +=
+            TMDServiciosWeb::GuardarEtiqueta(NumeroAlbaran, codexp, kASM, i, tipo, etiquetas[i], CfgServicioWeb);
 }
 
-void EliminarExpedicionASM(const QString& IdEnvio, const QString& CfgServicioWeb, QString& Resultado,
-                           int NumeroAlbaran)
+void EliminarExpedicionASM(const QString& IdEnvio, const QString& CfgServicioWeb, QString& Resultado, int NumeroAlbaran)
 {
     const QString url = UrlASM(CfgServicioWeb);
     if (url.isEmpty()) {

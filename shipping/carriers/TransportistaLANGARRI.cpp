@@ -43,16 +43,16 @@ const TValoresLANGARRI kValoresLANGARRI;
 
 // GrabarEnvio's parameters in the order the service declares them.
 const char* const kParametrosLANGARRI[] = {
-    "wCODCliente",    "wCodDepartamento", "wArticulo",   "wREFALB",     "wFECALB",        "wTIPALB",
-    "wOBSALB",        "wNOMREM",          "wCPREM",      "wPOBREM",     "wPROREM",        "wPaisesREM",
-    "wVIAREM",        "wDIRREM",          "wNUMREM",     "wPISOREM",    "wTLFREM",        "wMOVILREM",
-    "wEMAILREM",      "wOBSREM",          "wNOMDES",     "wCPDES",      "wPOBDES",        "wPRODES",
-    "wPaisesDES",     "wVIADES",          "wDIRDES",     "wNUMDES",     "wPISODES",       "wTLFDES",
-    "wMOVILDES",      "wEMAILD",          "wDNIDES",     "wBUL",        "wKIL",           "wPESOVOL",
-    "wALTO",          "wANCHO",           "wLARGO",      "wSABADO",     "wCONRETORNO",    "wPDBIDO",
-    "wANTICIPO",      "wREEMB",           "wVALMER",     "wGESTDES",    "wGESTREM",       "wCOCLI",
+    "wCODCliente",    "wCodDepartamento", "wArticulo",      "wREFALB",        "wFECALB",     "wTIPALB",
+    "wOBSALB",        "wNOMREM",          "wCPREM",         "wPOBREM",        "wPROREM",     "wPaisesREM",
+    "wVIAREM",        "wDIRREM",          "wNUMREM",        "wPISOREM",       "wTLFREM",     "wMOVILREM",
+    "wEMAILREM",      "wOBSREM",          "wNOMDES",        "wCPDES",         "wPOBDES",     "wPRODES",
+    "wPaisesDES",     "wVIADES",          "wDIRDES",        "wNUMDES",        "wPISODES",    "wTLFDES",
+    "wMOVILDES",      "wEMAILD",          "wDNIDES",        "wBUL",           "wKIL",        "wPESOVOL",
+    "wALTO",          "wANCHO",           "wLARGO",         "wSABADO",        "wCONRETORNO", "wPDBIDO",
+    "wANTICIPO",      "wREEMB",           "wVALMER",        "wGESTDES",       "wGESTREM",    "wCOCLI",
     "wHORAINI",       "wHORAFIN",         "wHORAINITARDES", "wHORAFINTARDES", "wNoApilable", "wDAC",
-    "wTipoMercancia", "wIgnorarErrores",  "wUsuario",    "wClave"};
+    "wTipoMercancia", "wIgnorarErrores",  "wUsuario",       "wClave"};
 constexpr int kNumeroParametrosLANGARRI = int(std::size(kParametrosLANGARRI));
 static_assert(kNumeroParametrosLANGARRI == 58);
 
@@ -109,8 +109,7 @@ bool ResultadoLANGARRI(const QString& Respuesta, fw::services::TNodoXml& Resulta
 // The document inside a result element: its first element (or the result
 // itself when its children are already the document's, one of them named
 // Esperado), or its text read as XML when it came as a string.
-bool DocumentoLANGARRI(const fw::services::TNodoXml& Resultado, const char* Esperado,
-                       fw::services::TNodoXml& Documento)
+bool DocumentoLANGARRI(const fw::services::TNodoXml& Resultado, const char* Esperado, fw::services::TNodoXml& Documento)
 {
     if (HijoLANGARRI(Resultado, Esperado)) {
         Documento = Resultado;
@@ -241,8 +240,8 @@ void ObtenerDatosEnvioLANGARRI(const QString& Parametros, const QString& Usuario
     poner("wBUL", bultos.isEmpty() ? QString::number(d.Bultos) : ConPuntoLANGARRI(bultos));
     const QString kilos = ParametroLANGARRI(Parametros, "Peso", "wKIL");
     poner("wKIL", ConPuntoLANGARRI(kilos.isEmpty() ? fw::NumeroGeneralRegional(d.Peso) : kilos));
-    poner("wCONRETORNO", ParametroLANGARRI(Parametros, "Retorno") == QLatin1String("SI") ? QStringLiteral("S")
-                                                                                          : QStringLiteral("N"));
+    poner("wCONRETORNO",
+          ParametroLANGARRI(Parametros, "Retorno") == QLatin1String("SI") ? QStringLiteral("S") : QStringLiteral("N"));
     QString portes = ParametroLANGARRI(Parametros, "TipoPortes", "wPDBIDO");
     if (portes.isEmpty())
         portes = d.TipoPortes == QLatin1String("Debidos") ? QStringLiteral("D") : QStringLiteral("P");
@@ -333,8 +332,7 @@ void GenerarExpedicionLANGARRI(const QString& Parametros, const QString& CfgServ
     fw::services::TNodoXml etiquetas;
     if (!LlamarLANGARRI(CfgServicioWeb, url, kValoresLANGARRI.OperacionEtiqueta,
                         ParametrosEnvioLANGARRI(albaran, NumeroAlbaran, usuario, clave),
-                        QStringLiteral("GenerarEtiqueta_") + QString::number(NumeroAlbaran), resultado, error,
-                        avisos)
+                        QStringLiteral("GenerarEtiqueta_") + QString::number(NumeroAlbaran), resultado, error, avisos)
         || !DocumentoLANGARRI(resultado, kValoresLANGARRI.Imagen, etiquetas)) {
         if (error.isEmpty())
             error = QStringLiteral("Error: La respuesta del transportista no se puede leer.");
@@ -372,9 +370,10 @@ void EliminarExpedicionLANGARRI(const QString& IdEnvio, const QString& CfgServic
     }
     const QString respuesta = resultado.Texto.trimmed();
     if (respuesta != QLatin1String(kValoresLANGARRI.BorradoCorrecto)) {
-        Resultado += QStringLiteral("Error: ")
-                     + (respuesta.isEmpty() ? QStringLiteral("El transportista no ha confirmado la anulación.") : respuesta)
-                     + QStringLiteral("\r\n");
+        Resultado +=
+            QStringLiteral("Error: ")
+            + (respuesta.isEmpty() ? QStringLiteral("El transportista no ha confirmado la anulación.") : respuesta)
+            + QStringLiteral("\r\n");
         return;
     }
     if (!TMDServiciosWeb::ReiniciarExpedicion(NumeroAlbaran, IdEnvio)) {

@@ -18,8 +18,8 @@ const QStringList& NombresParametrosLANGARRI();
 void ObtenerDatosEnvioLANGARRI(const QString& CfgEtiquetaServicioWeb, const QString& Usuario, QStringList& Parametros,
                                double TotalAlbaran, int NumeroAlbaran, const QString& ClaveAcceso);
 
-void GenerarExpedicionLANGARRI(const QString& CfgEtiquetaServicioWeb, const QString& CfgServicioWeb,
-                               QString& Resultado, double TotalAlbaran, int NumeroAlbaran);
+void GenerarExpedicionLANGARRI(const QString& CfgEtiquetaServicioWeb, const QString& CfgServicioWeb, QString& Resultado,
+                               double TotalAlbaran, int NumeroAlbaran);
 void EliminarExpedicionLANGARRI(const QString& IdEnvio, const QString& CfgServicioWeb, QString& Resultado,
                                 int NumeroAlbaran);
 

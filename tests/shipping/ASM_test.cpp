@@ -101,6 +101,11 @@ protected:
             r.Cuerpo = SobreASM("GrabaServicios", "");
             return r;
         }
+        if (modo == "sinCodigo") {
+            r.Cuerpo =
+                SobreASM("GrabaServicios", "<Servicios><Envio uid=\"U\"><Resultado return=\"0\"/></Envio></Servicios>");
+            return r;
+        }
         if (modo == "fallo") {
             r.Codigo = 500;
             r.Cuerpo = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
@@ -125,12 +130,13 @@ protected:
         QByteArray etiquetas;
         for (const QByteArray& e : etiquetasServidas)
             etiquetas += "<Etiqueta tipo=\"PDF\">" + e.toBase64() + "</Etiqueta>";
-        r.Cuerpo = SobreASM("GrabaServicios",
-                            "<Servicios><Envio codbarras=\"BC-61\" uid=\"UID-9\" codexp=\"77001\">"
-                            "<Resultado return=\"0\"/><Errores/>"
-                            + (modo == "sinEtiquetas" ? QByteArray() : "<Etiquetas>" + etiquetas + "</Etiquetas>")
-                            + "<Referencias><Referencia tipo=\"C\">1234</Referencia><Referencia tipo=\"N\">N-1"
-                              "</Referencia><Referencia tipo=\"N\">N-2</Referencia></Referencias></Envio></Servicios>");
+        r.Cuerpo =
+            SobreASM("GrabaServicios",
+                     "<Servicios><Envio codbarras=\"BC-61\" uid=\"UID-9\" codexp=\"77001\">"
+                     "<Resultado return=\"0\"/><Errores/>"
+                         + (modo == "sinEtiquetas" ? QByteArray() : "<Etiquetas>" + etiquetas + "</Etiquetas>")
+                         + "<Referencias><Referencia tipo=\"C\">1234</Referencia><Referencia tipo=\"N\">N-1"
+                           "</Referencia><Referencia tipo=\"N\">N-2</Referencia></Referencias></Envio></Servicios>");
         return r;
     }
     QString Generar()
@@ -176,8 +182,9 @@ TEST_F(ASMTest, TheRequestDocumentCarriesTheNoteFieldByFieldAndMobileOnlyFor74An
     const TCaso casos[] = {{"74", true}, {"76", true}, {"1", false}, {"75", false}, {"073", false}};
     for (const TCaso& c : casos) {
         TMDServiciosWeb::ReiniciarExpedicion(1234, QStringLiteral("77001"));
-        Parametros(QStringLiteral("TipoServicio=") + QLatin1String(c.Servicio) + QStringLiteral("\r\nTipoEnvio=3\r\n"
-                                                                                                 "TipoEtiqueta=PDF\r\n"));
+        Parametros(QStringLiteral("TipoServicio=") + QLatin1String(c.Servicio)
+                   + QStringLiteral("\r\nTipoEnvio=3\r\n"
+                                    "TipoEtiqueta=PDF\r\n"));
         servidor->OlvidarPeticiones();
         ASSERT_EQ(Generar(), QString()) << c.Servicio;
         const QList<TPeticionHTTPPrueba> p = servidor->Peticiones();
@@ -260,10 +267,11 @@ TEST_F(ASMTest, TheLabelIsKeptAndPrintedAsTheKindAskedFor)
     const QByteArray zpl = "^XA^FO20,20^FD77001 A\xF1o^FS^XZ\r\n";
     struct TCaso {
         const char* Parametro; // TipoEtiqueta line, or none
-        const char* Pedido;    // the kind asked for
-        const char* Guardado;  // the kind kept
+        const char* Pedido; // the kind asked for
+        const char* Guardado; // the kind kept
     };
-    const TCaso casos[] = {{"", "PDF", "PDF"}, {"TipoEtiqueta=\r\n", "PDF", "PDF"}, {"TipoEtiqueta=ZPL\r\n", "ZPL", "TXT"}};
+    const TCaso casos[] = {
+        {"", "PDF", "PDF"}, {"TipoEtiqueta=\r\n", "PDF", "PDF"}, {"TipoEtiqueta=ZPL\r\n", "ZPL", "TXT"}};
     for (const TCaso& c : casos) {
         TMDServiciosWeb::ReiniciarExpedicion(1234, QStringLiteral("77001"));
         impresos.clear();
@@ -310,6 +318,7 @@ TEST_F(ASMTest, RefusalsBadInputAndFailedExchangesStoreNothing)
         const char* Inicio;
     };
     const TCaso casos[] = {{"vacio", "Error: La respuesta del transportista no se puede leer."},
+                           {"sinCodigo", "Error: El transportista no ha confirmado la expedición."},
                            {"basura", "Error: "},
                            {"502", "Error: "},
                            {"lento", "Error: "},
@@ -344,7 +353,8 @@ TEST_F(ASMTest, RefusalsBadInputAndFailedExchangesStoreNothing)
     EXPECT_TRUE(servidor->Peticiones().isEmpty());
     Transportista(5, QStringLiteral("[Configuracion]\r\nProveedorServicio=ASM\r\n"));
     EXPECT_EQ(Generar(), QStringLiteral("Error: Falta la dirección (URL) del servicio del transportista."));
-    EXPECT_EQ(Eliminar(QStringLiteral("1")), QStringLiteral("Error: Falta la dirección (URL) del servicio del transportista."));
+    EXPECT_EQ(Eliminar(QStringLiteral("1")),
+              QStringLiteral("Error: Falta la dirección (URL) del servicio del transportista."));
     EXPECT_EQ(Fila(), QStringLiteral("||"));
     // No service-type query for this carrier.
     QString r;

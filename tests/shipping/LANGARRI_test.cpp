@@ -128,6 +128,11 @@ protected:
             r.Cuerpo = SobreLANGARRI("EtiquetaEnvio", "<Etiquetas>" + imagenes + "</Etiquetas>");
             return r;
         }
+        if (modo == "sinAlbaran") {
+            r.Cuerpo = SobreLANGARRI("GrabarEnvio", "<Respuesta><ControlErrores/><DatosAlbaran><Albaran/>"
+                                                    "</DatosAlbaran></Respuesta>");
+            return r;
+        }
         if (modo == "rechazo") {
             r.Cuerpo = SobreLANGARRI("GrabarEnvio", "<Respuesta><ControlErrores><Error>Destino no válido</Error>"
                                                     "<Error>Falta teléfono</Error></ControlErrores><DatosAlbaran/>"
@@ -180,33 +185,33 @@ TEST_F(LANGARRITest, TheFiftyEightParametersGoInTheirOrderFieldByField)
         nombres << n;
     EXPECT_EQ(nombres, TMDServiciosWebLANGARRI::NombresParametrosLANGARRI());
     ASSERT_EQ(nombres.size(), 58);
-    const QHash<QString, QString> esperados{
-        {QStringLiteral("wCODCliente"), QStringLiteral("C-9")},
-        {QStringLiteral("wArticulo"), QStringLiteral("24")},
-        {QStringLiteral("wREFALB"), QStringLiteral("1234")},
-        {QStringLiteral("wFECALB"), QStringLiteral("02/06/2026")},
-        {QStringLiteral("wNOMREM"), QStringLiteral("Fornwix SA")},
-        {QStringLiteral("wCPREM"), QStringLiteral("08001")},
-        {QStringLiteral("wPOBREM"), QStringLiteral("Barcelona")},
-        {QStringLiteral("wDIRREM"), QStringLiteral("C/ Fábrica 3")},
-        {QStringLiteral("wTLFREM"), QStringLiteral("930")},
-        {QStringLiteral("wNOMDES"), nombre70.left(60)},
-        {QStringLiteral("wCPDES"), QStringLiteral("28001")},
-        {QStringLiteral("wPOBDES"), QStringLiteral("Madrid")},
-        {QStringLiteral("wDIRDES"), QStringLiteral("C/ Cliente 1")},
-        {QStringLiteral("wTLFDES"), QStringLiteral("910000000")},
-        {QStringLiteral("wBUL"), QStringLiteral("2")},
-        {QStringLiteral("wKIL"), QStringLiteral("7.5")},
-        {QStringLiteral("wCONRETORNO"), QStringLiteral("N")},
-        {QStringLiteral("wPDBIDO"), QStringLiteral("P")},
-        {QStringLiteral("wIgnorarErrores"), QStringLiteral("S")},
-        {QStringLiteral("wUsuario"), QStringLiteral("usr-l")},
-        {QStringLiteral("wClave"), QStringLiteral("pw-langarri<&")}};
+    const QHash<QString, QString> esperados{{QStringLiteral("wCODCliente"), QStringLiteral("C-9")},
+                                            {QStringLiteral("wArticulo"), QStringLiteral("24")},
+                                            {QStringLiteral("wREFALB"), QStringLiteral("1234")},
+                                            {QStringLiteral("wFECALB"), QStringLiteral("02/06/2026")},
+                                            {QStringLiteral("wNOMREM"), QStringLiteral("Fornwix SA")},
+                                            {QStringLiteral("wCPREM"), QStringLiteral("08001")},
+                                            {QStringLiteral("wPOBREM"), QStringLiteral("Barcelona")},
+                                            {QStringLiteral("wDIRREM"), QStringLiteral("C/ Fábrica 3")},
+                                            {QStringLiteral("wTLFREM"), QStringLiteral("930")},
+                                            {QStringLiteral("wNOMDES"), nombre70.left(60)},
+                                            {QStringLiteral("wCPDES"), QStringLiteral("28001")},
+                                            {QStringLiteral("wPOBDES"), QStringLiteral("Madrid")},
+                                            {QStringLiteral("wDIRDES"), QStringLiteral("C/ Cliente 1")},
+                                            {QStringLiteral("wTLFDES"), QStringLiteral("910000000")},
+                                            {QStringLiteral("wBUL"), QStringLiteral("2")},
+                                            {QStringLiteral("wKIL"), QStringLiteral("7.5")},
+                                            {QStringLiteral("wCONRETORNO"), QStringLiteral("N")},
+                                            {QStringLiteral("wPDBIDO"), QStringLiteral("P")},
+                                            {QStringLiteral("wIgnorarErrores"), QStringLiteral("S")},
+                                            {QStringLiteral("wUsuario"), QStringLiteral("usr-l")},
+                                            {QStringLiteral("wClave"), QStringLiteral("pw-langarri<&")}};
     for (const auto& [n, v] : parametros)
         EXPECT_EQ(v, esperados.value(n)) << n.toStdString();
     // The password is kept encrypted and decrypted only for the request.
-    EXPECT_FALSE(Valor("SELECT CfgServicioWeb FROM TRANSPRT WHERE Codigo = 5").toString().contains(
-        QLatin1String("pw-langarri")));
+    EXPECT_FALSE(Valor("SELECT CfgServicioWeb FROM TRANSPRT WHERE Codigo = 5")
+                     .toString()
+                     .contains(QLatin1String("pw-langarri")));
 }
 
 TEST_F(LANGARRITest, PackagesWeightCashOnDeliveryReturnAndCarriageFollowTheParameters)
@@ -240,8 +245,7 @@ TEST_F(LANGARRITest, PackagesWeightCashOnDeliveryReturnAndCarriageFollowTheParam
         servidor->OlvidarPeticiones();
         ASSERT_EQ(Generar(c.Total), QString()) << c.Parametros;
         ASSERT_FALSE(servidor->Peticiones().isEmpty());
-        EXPECT_EQ(Parametro(servidor->Peticiones()[0], QLatin1String(c.Campo)), QLatin1String(c.Valor))
-            << c.Parametros;
+        EXPECT_EQ(Parametro(servidor->Peticiones()[0], QLatin1String(c.Campo)), QLatin1String(c.Valor)) << c.Parametros;
     }
     // Carriage due on the note without a parameter: "D".
     TMDServiciosWeb::ReiniciarExpedicion(1234, QStringLiteral("LG-501"));
@@ -313,6 +317,9 @@ TEST_F(LANGARRITest, RefusalsAndFailedExchangesStoreNothing)
 {
     modo = "rechazo";
     EXPECT_EQ(Generar(), QStringLiteral("Error: Destino no válido\r\nFalta teléfono\r\n"));
+    EXPECT_EQ(Fila(), QStringLiteral("||"));
+    modo = "sinAlbaran";
+    EXPECT_EQ(Generar(), QStringLiteral("Error: El transportista no ha confirmado la expedición."));
     EXPECT_EQ(Fila(), QStringLiteral("||"));
     for (const char* m : {"basura", "502", "lento", ""}) {
         modo = m;
