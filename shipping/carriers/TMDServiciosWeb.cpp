@@ -36,7 +36,9 @@ QHash<QString, TRutinasTransportista>& Rutinas()
                                                    {QStringLiteral("LOGISTICA"), RutinasLOGISTICA()},
                                                    {QStringLiteral("MRW"), RutinasMRW()},
                                                    {QStringLiteral("TOURLINE"), RutinasTOURLINE()},
-                                                   {QStringLiteral("NACEX"), RutinasNACEX()}};
+                                                   {QStringLiteral("NACEX"), RutinasNACEX()},
+                                                   {QStringLiteral("ASM"), RutinasASM()},
+                                                   {QStringLiteral("LANGARRI"), RutinasLANGARRI()}};
     return r;
 }
 

@@ -14,3 +14,5 @@ TRutinasTransportista RutinasLOGISTICA();
 TRutinasTransportista RutinasMRW();
 TRutinasTransportista RutinasTOURLINE();
 TRutinasTransportista RutinasNACEX();
+TRutinasTransportista RutinasASM();
+TRutinasTransportista RutinasLANGARRI();
