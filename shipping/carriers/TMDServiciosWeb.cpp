@@ -29,7 +29,10 @@ QHash<QString, TRutinasTransportista>& Rutinas()
     static QHash<QString, TRutinasTransportista> r{{QStringLiteral("DHLExpress"), RutinasDHLExpress()},
                                                    {QStringLiteral("SEUR_REST"), RutinasSEURREST()},
                                                    {QStringLiteral("SEUR"), RutinasSEUR()},
-                                                   {QStringLiteral("UPS"), RutinasUPS()}};
+                                                   {QStringLiteral("UPS"), RutinasUPS()},
+                                                   {QStringLiteral("DACHSER_SOAP"), RutinasDACHSER_SOAP()},
+                                                   {QStringLiteral("DACHSER"), RutinasDACHSER()},
+                                                   {QStringLiteral("ARGITRANSRDA"), RutinasARGITRANSRDA()}};
     return r;
 }
 

@@ -7,3 +7,6 @@ TRutinasTransportista RutinasDHLExpress();
 TRutinasTransportista RutinasSEUR();
 TRutinasTransportista RutinasSEURREST();
 TRutinasTransportista RutinasUPS();
+TRutinasTransportista RutinasDACHSER_SOAP();
+TRutinasTransportista RutinasDACHSER();
+TRutinasTransportista RutinasARGITRANSRDA();
