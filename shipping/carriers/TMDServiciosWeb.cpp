@@ -38,7 +38,10 @@ QHash<QString, TRutinasTransportista>& Rutinas()
                                                    {QStringLiteral("TOURLINE"), RutinasTOURLINE()},
                                                    {QStringLiteral("NACEX"), RutinasNACEX()},
                                                    {QStringLiteral("ASM"), RutinasASM()},
-                                                   {QStringLiteral("LANGARRI"), RutinasLANGARRI()}};
+                                                   {QStringLiteral("LANGARRI"), RutinasLANGARRI()},
+                                                   {QStringLiteral("DACHSER_SOAP"), RutinasDACHSER_SOAP()},
+                                                   {QStringLiteral("DACHSER"), RutinasDACHSER()},
+                                                   {QStringLiteral("ARGITRANSRDA"), RutinasARGITRANSRDA()}};
     return r;
 }
 

@@ -16,3 +16,6 @@ TRutinasTransportista RutinasTOURLINE();
 TRutinasTransportista RutinasNACEX();
 TRutinasTransportista RutinasASM();
 TRutinasTransportista RutinasLANGARRI();
+TRutinasTransportista RutinasDACHSER_SOAP();
+TRutinasTransportista RutinasDACHSER();
+TRutinasTransportista RutinasARGITRANSRDA();
