@@ -24,8 +24,7 @@ const char* const kSinConsulta[] = {"NACEX", "ASM", "LANGARRI", "LOGISTICA", "XP
 
 QHash<QString, TRutinasTransportista>& Rutinas()
 {
-    // The carriers built into the module; the others answer that they are
-    // not available yet.
+    // Every carrier of the configuration's words, built into the module.
     static QHash<QString, TRutinasTransportista> r{{QStringLiteral("DHLExpress"), RutinasDHLExpress()},
                                                    {QStringLiteral("SEUR_REST"), RutinasSEURREST()},
                                                    {QStringLiteral("SEUR"), RutinasSEUR()},
@@ -66,9 +65,11 @@ QString PatronLiteralEnvio(const QString& Texto)
     return r;
 }
 
-QString CarreraNoDisponible(const QString& Proveedor)
+// A carrier whose routines were registered without this operation (an
+// extension's table may leave one out).
+QString OperacionNoDefinida(const QString& Proveedor)
 {
-    return QStringLiteral("Error: El transportista %1 no está disponible todavía.").arg(Proveedor);
+    return QStringLiteral("Error: El transportista %1 no tiene definida esta operación.").arg(Proveedor);
 }
 
 } // namespace tmdServiciosWeb
@@ -203,7 +204,7 @@ void TMDServiciosWeb::GenerarExpedicion(int NumeroAlbaran, int CodigoTransporte,
         return;
     const TRutinasTransportista r = Rutinas().value(proveedor);
     if (!r.Crear) {
-        Resultado = CarreraNoDisponible(proveedor);
+        Resultado = OperacionNoDefinida(proveedor);
         return;
     }
     try {
@@ -226,7 +227,7 @@ void TMDServiciosWeb::EliminarExpedicion(int NumeroAlbaran, int CodigoTransporte
         return;
     const TRutinasTransportista r = Rutinas().value(proveedor);
     if (!r.Eliminar) {
-        Resultado = CarreraNoDisponible(proveedor);
+        Resultado = OperacionNoDefinida(proveedor);
         return;
     }
     try {

@@ -144,6 +144,26 @@ TEST_F(ServiciosWebTest, TheOperationsCallTheRoutinesOfTheNoteOrTheGivenCarrier)
     EXPECT_EQ(r, QStringLiteral("No hay servicio"));
 }
 
+TEST_F(ServiciosWebTest, EveryCarrierOfTheConfigurationCreatesAndCancelsAndAnOperationLeftOutSaysSo)
+{
+    const QStringList proveedores = TMDServiciosWeb::ProveedoresServicio();
+    EXPECT_EQ(proveedores.size(), 16);
+    for (const QString& p : proveedores) {
+        const TRutinasTransportista r = TMDServiciosWeb::RutinasDe(p);
+        EXPECT_TRUE(r.Crear) << p.toStdString();
+        EXPECT_TRUE(r.Eliminar) << p.toStdString();
+    }
+    // An extension's table without the operations.
+    TMDServiciosWeb::RegistrarTransportista(QStringLiteral("MRW"), TRutinasTransportista{});
+    Transportista(9, QStringLiteral("[Configuracion]\r\nProveedorServicio=MRW\r\n"));
+    auto& md = TMDServiciosWeb::Instancia();
+    QString r;
+    md.GenerarExpedicion(1234, 9, r, QStringLiteral("TipoServicio=1"), 0);
+    EXPECT_EQ(r, QStringLiteral("Error: El transportista MRW no tiene definida esta operación."));
+    md.EliminarExpedicion(1234, 9, r, QStringLiteral("ID9"));
+    EXPECT_EQ(r, QStringLiteral("Error: El transportista MRW no tiene definida esta operación."));
+}
+
 TEST_F(ServiciosWebTest, TheResetClearsOnlyThisShipmentAndItsOwnLabels)
 {
     Albaran(1235, 5);
