@@ -21,12 +21,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -119,6 +121,16 @@ int MedirEtiquetas(TfFACTLETQ& Listado, TfVAZEROVE& Impresion, fw::db::TDbConnec
     });
     if (QFileInfo(pdf).size() <= 0)
         throw std::runtime_error("el listado no escribió el PDF");
+    // A fingerprint of the rows written, in key order, to tell that a change
+    // of the listing left its output as it was.
+    QList<QVariantList> ordenadas = escritas.Filas;
+    std::sort(ordenadas.begin(), ordenadas.end(),
+              [](const QVariantList& a, const QVariantList& b) { return a.value(0).toInt() < b.value(0).toInt(); });
+    QCryptographicHash huella(QCryptographicHash::Sha1);
+    for (const QVariantList& fila : ordenadas)
+        for (const QVariant& v : fila)
+            huella.addData((v.isNull() ? QStringLiteral("\\N") : v.toString()).toUtf8() + '|');
+    std::printf("%s: huella de las filas %s\n", Tipo, huella.result().toHex().left(16).constData());
     std::printf("%s: %d etiquetas: %9.1f ms, CPU %9.1f ms, %lld sentencias   suelo (las mismas filas) %9.1f ms, CPU "
                 "%9.1f ms, %lld sentencias   %.2f × (CPU %.2f ×)\n",
                 Tipo, int(escritas.Filas.size()), filas.Ms, filas.CpuMs, static_cast<long long>(filas.Sentencias),
@@ -153,6 +165,11 @@ int main(int argc, char** argv)
               "Camp=5;5;60;Consignatario\r\nCamp=5;15;30;ContadorBultos\r\n')"})
             fwbench::EjecutarBench(c, QLatin1String(sql));
         CargarEmpaquesBench(c);
+        // The planner's statistics of the tables just loaded, as the server's
+        // own autovacuum gives them a moment later: without them every join
+        // is planned for one row.
+        if (empresa.PG)
+            fwbench::EjecutarBench(c, QStringLiteral("ANALYZE"));
 
         auto* listado = new TfFACTLETQ();
         listado->DesdeFecha->setText(QStringLiteral("01/01/2026"));

@@ -2,6 +2,7 @@
 // lines (numbering, completion of a line from the column just left).
 #include "shipping/packing/TfFACTEMPA.h"
 
+#include "common/services/Aspecto.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
@@ -18,6 +19,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +61,28 @@ bool EsColumnaNumeroEtiqueta(const QString& Campo)
 } // namespace tfFactEmpa
 
 using namespace tfFactEmpa;
+
+namespace {
+
+// The double click of the note number's text goes to the form's search of
+// notes (the spin box's own text edit gets the mouse).
+class TDobleClicNota : public QObject {
+public:
+    TDobleClicNota(TfFACTEMPA* Form, QObject* Padre) : QObject(Padre), fForm(Form) { }
+
+protected:
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        if (Evento->type() == QEvent::MouseButtonDblClick)
+            fForm->BuscarDatosDBEdit(fForm->EditRango);
+        return QObject::eventFilter(Objeto, Evento);
+    }
+
+private:
+    TfFACTEMPA* fForm;
+};
+
+} // namespace
 
 TfFACTEMPA::TfFACTEMPA(QWidget* Parent)
     : TfMaestroEstandar(TVarianteMaestro::Rejilla, QStringLiteral("fFACTEMPA"), Titulo(), QStringLiteral("LPACKING"),
@@ -124,6 +148,9 @@ TfFACTEMPA::TfFACTEMPA(QWidget* Parent)
             RecalcularTotales();
     };
     Table1->OnCalcFields = [this](TDataSet&) { CalcularCampos(); };
+    // The grid's double click reaches this form's own searches (the
+    // master's handler it would otherwise reach does nothing).
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(DBGrid1); });
     DBGrid1->OnKeyDown = [this](QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
         DBGrid1KeyDown(Sender, Key, Shift);
     };
@@ -135,10 +162,11 @@ TfFACTEMPA::TfFACTEMPA(QWidget* Parent)
         texto.remove(u'\r');
         return lineas.size() > 1 ? texto + QStringLiteral("...") : texto;
     };
-    DBGrid1->OnColorCelda = [this](TDataSet&, const TField& Campo) -> QColor {
+    // Grey as the visual style in use gives it.
+    DBGrid1->OnColorCelda = [](TDataSet&, const TField& Campo) -> QColor {
         if (!EsColumnaNumeroEtiqueta(Campo.FieldName()))
             return QColor();
-        return palette().color(QPalette::Disabled, QPalette::Text);
+        return GetBetterColor(QColor(0x80, 0x80, 0x80));
     };
     resize(1100, 600);
     FormCreate();
@@ -179,6 +207,9 @@ void TfFACTEMPA::CrearCabecera()
     EditTipoEmbalaje = texto(QStringLiteral("Embalaje"), "EditTipoEmbalaje", 1, 0);
     DisposicionCliente()->insertLayout(0, rejilla);
     connect(EditRango, &QSpinBox::valueChanged, this, [this] { EditRangoChange(EditRango); });
+    // A double click on the note number searches the notes.
+    if (auto* texto = EditRango->findChild<QLineEdit*>())
+        texto->installEventFilter(new TDobleClicNota(this, texto));
 }
 
 void TfFACTEMPA::CrearBotones()

@@ -253,8 +253,12 @@ void TfFACTEMPA::Buscar1Click(QObject*)
     });
 }
 
-void TfFACTEMPA::BuscarDatosDBEdit(QObject*)
+void TfFACTEMPA::BuscarDatosDBEdit(QObject* Sender)
 {
+    // Only the note number searches: the key that asks for a search reaches
+    // here from whatever control has the focus.
+    if (Sender != EditRango && !EditRango->isAncestorOf(qobject_cast<QWidget*>(Sender)) && !EditRango->hasFocus())
+        return;
     Proteger([this] {
         const std::optional<QStringList> elegido =
             ServiciosBusqueda().BuscarEnTabla(QStringLiteral("ALBARAN"), 0, QString(), QString());

@@ -58,9 +58,60 @@ const QStringList kCamposEmpaque = {QStringLiteral("P.NumeroAlbaran"),
                                     QStringLiteral("LP.NumeroOrden"),
                                     QStringLiteral("LP.FechaEntrega")};
 
+// The places of kCamposEmpaque in a row read by position.
+enum TColumnaEmpaque {
+    cAlbaran,
+    cContenedor,
+    cEnvase,
+    cLineaAlbaran,
+    cCantidad,
+    cPesoNeto,
+    cPesoBrutoConEnvase,
+    cPesoBrutoConContenedor,
+    cEtiqEnvase,
+    cEtiqContenedor,
+    cEtiqArticulo,
+    cCodigoArticulo,
+    cDescripcion,
+    cDescripcionAmpliada,
+    cVersion,
+    cNumeroLote,
+    cArticuloExistente,
+    cMasaNeta,
+    cLineaPedido,
+    cSuLineaPedido,
+    cFechaPedido,
+    cNumeroOrden,
+    cFechaEntrega
+};
+
 const QString kRestoSeleccion =
     QStringLiteral(" WHERE A.NumeroAlbaran >= ? AND A.NumeroAlbaran <= ? AND A.CodigoCliente >= ? AND "
                    "A.CodigoCliente <= ? AND A.Fecha >= ? AND A.Fecha < ?");
+
+// A value of a row read by position as TFilaListado reads it by name: a
+// whole number rounded, a text with dates in the regional form and whole
+// doubles without decimals.
+int EnteroValor(const QVariant& Valor)
+{
+    bool ok = false;
+    const double d = Valor.toDouble(&ok);
+    return ok ? int(std::llround(d)) : 0;
+}
+
+QString TextoValor(const QVariant& Valor)
+{
+    if (Valor.isNull())
+        return QString();
+    if (Valor.typeId() == QMetaType::QDateTime)
+        return fw::FechaRegional(Valor.toDateTime().date());
+    if (Valor.typeId() == QMetaType::Double) {
+        const double d = Valor.toDouble();
+        if (std::floor(d) == d && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+    }
+    return Valor.toString();
+}
 
 int TruncarEntero(double Valor)
 {
@@ -212,16 +263,22 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
         return {};
     // The packing rows of every note of the selection, in the order the
     // labels follow: by note, container, package and note line.
-    const QList<TFilaListado> filas = Filas(
-        kCamposEmpaque,
-        QStringLiteral("FROM LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = P.NumeroAlbaran JOIN LALBARAN L ON "
+    // Read by position: ten thousand rows of a selection were mostly the
+    // building and the look-ups of a name map per row.
+    if (!ModuloDatos)
+        return {};
+    const QList<QVariantList> filas = ModuloDatos->FilasSentencia(
+        QStringLiteral("SELECT ") + kCamposEmpaque.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = P.NumeroAlbaran JOIN LALBARAN L ON "
                        "L.NumeroAlbaran = P.NumeroAlbaran AND L.Linea = P.LineaAlbaran LEFT JOIN ARTICULO AR ON "
                        "AR.Codigo = L.CodigoArticulo LEFT JOIN PEDIDO PE ON PE.NumeroRegistro = L.NumeroRegistro "
                        "LEFT JOIN LPEDIDO LP ON LP.NumeroRegistro = PE.NumeroRegistro AND LP.Linea = L.LineaRegistro")
             + kRestoSeleccion
             + QStringLiteral(" ORDER BY P.NumeroAlbaran, P.NumeroEnvaseContenedor, P.NumeroEnvase, P.LineaAlbaran, "
                              "P.Linea"),
-        valores);
+        valores, QStringLiteral("Silencio"));
+    const auto entero = [](const QVariantList& Fila, TColumnaEmpaque Columna) { return EnteroValor(Fila.at(Columna)); };
+    const auto real = [](const QVariantList& Fila, TColumnaEmpaque Columna) { return Fila.at(Columna).toDouble(); };
     // By container, the number of packages is the note's containers.
     QHash<int, int> contenedores;
     if (PorContenedor->isChecked())
@@ -233,6 +290,8 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
                                            valores))
             contenedores.insert(f.Entero(QStringLiteral("NumeroAlbaran")), f.Entero(QStringLiteral("Contenedores")));
 
+    const bool porContenedor = PorContenedor->isChecked();
+    const bool porEnvase = PorEnvase->isChecked();
     QHash<int, TFilaListado> clientes;
     QHash<int, QVariant> transportes;
     TEspecificaciones especificaciones;
@@ -245,10 +304,10 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
         if (ListadoCanceladoAhora())
             return {};
         const int albaran = nota.Entero(QStringLiteral("NumeroAlbaran"));
-        while (i < filas.size() && filas.at(i).Entero(QStringLiteral("NumeroAlbaran")) < albaran)
+        while (i < filas.size() && entero(filas.at(i), cAlbaran) < albaran)
             ++i;
         const qsizetype primera = i;
-        while (i < filas.size() && filas.at(i).Entero(QStringLiteral("NumeroAlbaran")) == albaran)
+        while (i < filas.size() && entero(filas.at(i), cAlbaran) == albaran)
             ++i;
         if (primera == i)
             continue;
@@ -263,7 +322,7 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
                                                .Valor(QStringLiteral("Nombre")));
 
         // One label row, copied Copias times with the running number.
-        const auto agregar = [&](const TFilaListado& Fila, int Copias, double Cantidad, double PesoNeto,
+        const auto agregar = [&](const QVariantList& Fila, int Copias, double Cantidad, double PesoNeto,
                                  double PesoBruto, double NumeroBultos) {
             QHash<QString, QVariant> e;
             e.insert(QStringLiteral("EstacionDestino"), nota.Valor(QStringLiteral("Poblacion")));
@@ -274,21 +333,20 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
             e.insert(QStringLiteral("FechaAlbaran"), nota.Valor(QStringLiteral("Fecha")));
             e.insert(QStringLiteral("NombreTransporte"), transportes.value(transporte));
             e.insert(QStringLiteral("CodigoProveedor"), clientes[cliente].Valor(QStringLiteral("CodigoProveedor")));
-            const QString articulo = Fila.Texto(QStringLiteral("CodigoArticulo"));
+            const QString articulo = TextoValor(Fila.at(cCodigoArticulo));
             e.insert(QStringLiteral("CodigoArticulo"), articulo);
-            if (Fila.Contiene(QStringLiteral("ArticuloExistente"))
-                && !Fila.Valor(QStringLiteral("ArticuloExistente")).isNull())
+            if (!Fila.at(cArticuloExistente).isNull())
                 e.insert(QStringLiteral("CodigoAlternativo"), especificaciones.CodigoAlternativo(cliente, articulo));
-            e.insert(QStringLiteral("Descripcion"), Fila.Texto(QStringLiteral("Descripcion")) + QStringLiteral("\r\n")
-                                                        + Fila.Texto(QStringLiteral("DescripcionAmpliada")));
-            e.insert(QStringLiteral("Version"), Fila.Valor(QStringLiteral("Version")));
-            e.insert(QStringLiteral("NumeroLote"), Fila.Valor(QStringLiteral("NumeroLote")));
-            e.insert(QStringLiteral("LineaAlbaran"), Fila.Valor(QStringLiteral("LineaAlbaran")));
-            if (!Fila.Valor(QStringLiteral("LineaPedido")).isNull()) {
-                e.insert(QStringLiteral("SuLineaPedido"), Fila.Valor(QStringLiteral("SuLineaPedido")));
-                e.insert(QStringLiteral("FechaPedido"), Fila.Valor(QStringLiteral("FechaPedido")));
-                e.insert(QStringLiteral("NumeroOrden"), Fila.Valor(QStringLiteral("NumeroOrden")));
-                e.insert(QStringLiteral("FechaEntregaPrevista"), Fila.Valor(QStringLiteral("FechaEntrega")));
+            e.insert(QStringLiteral("Descripcion"), TextoValor(Fila.at(cDescripcion)) + QStringLiteral("\r\n")
+                                                        + TextoValor(Fila.at(cDescripcionAmpliada)));
+            e.insert(QStringLiteral("Version"), Fila.at(cVersion));
+            e.insert(QStringLiteral("NumeroLote"), Fila.at(cNumeroLote));
+            e.insert(QStringLiteral("LineaAlbaran"), Fila.at(cLineaAlbaran));
+            if (!Fila.at(cLineaPedido).isNull()) {
+                e.insert(QStringLiteral("SuLineaPedido"), Fila.at(cSuLineaPedido));
+                e.insert(QStringLiteral("FechaPedido"), Fila.at(cFechaPedido));
+                e.insert(QStringLiteral("NumeroOrden"), Fila.at(cNumeroOrden));
+                e.insert(QStringLiteral("FechaEntregaPrevista"), Fila.at(cFechaEntrega));
             }
             e.insert(QStringLiteral("Cantidad"), Cantidad);
             e.insert(QStringLiteral("PesoNeto"), PesoNeto);
@@ -303,37 +361,34 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
 
         double pesoNeto = 0;
         for (qsizetype k = primera; k < i; ++k) {
-            const TFilaListado& f = filas.at(k);
-            const TFilaListado* siguiente = k + 1 < i ? &filas.at(k + 1) : nullptr;
-            const int contenedor = f.Entero(QStringLiteral("NumeroEnvaseContenedor"));
-            if (PorContenedor->isChecked()) {
-                pesoNeto += f.Real(QStringLiteral("PesoNeto"));
-                cantidad += f.Real(QStringLiteral("Cantidad"));
-                const int copias = f.Entero(QStringLiteral("CantidadEtiqContenedor"));
-                if ((!siguiente || siguiente->Entero(QStringLiteral("NumeroEnvaseContenedor")) != contenedor)
-                    && copias > 0) {
+            const QVariantList& f = filas.at(k);
+            const QVariantList* siguiente = k + 1 < i ? &filas.at(k + 1) : nullptr;
+            const int contenedor = entero(f, cContenedor);
+            if (porContenedor) {
+                pesoNeto += real(f, cPesoNeto);
+                cantidad += real(f, cCantidad);
+                const int copias = entero(f, cEtiqContenedor);
+                if ((!siguiente || entero(*siguiente, cContenedor) != contenedor) && copias > 0) {
                     ++contadorBultos;
-                    agregar(f, copias, cantidad, pesoNeto, f.Real(QStringLiteral("PesoBrutoConContenedor")),
+                    agregar(f, copias, cantidad, pesoNeto, real(f, cPesoBrutoConContenedor),
                             contenedores.value(albaran));
                     pesoNeto = 0;
                     cantidad = 0;
                 }
-            } else if (PorEnvase->isChecked()) {
-                const int copias = f.Entero(QStringLiteral("CantidadEtiqEnvase"));
-                const bool ultimaDelEnvase =
-                    !siguiente || siguiente->Entero(QStringLiteral("NumeroEnvaseContenedor")) != contenedor
-                    || siguiente->Entero(QStringLiteral("NumeroEnvase")) != f.Entero(QStringLiteral("NumeroEnvase"));
+            } else if (porEnvase) {
+                const int copias = entero(f, cEtiqEnvase);
+                const bool ultimaDelEnvase = !siguiente || entero(*siguiente, cContenedor) != contenedor
+                                             || entero(*siguiente, cEnvase) != entero(f, cEnvase);
                 if (ultimaDelEnvase && copias > 0) {
                     ++contadorBultos;
-                    agregar(f, copias, f.Real(QStringLiteral("Cantidad")), f.Real(QStringLiteral("PesoNeto")),
-                            f.Real(QStringLiteral("PesoBrutoConEnvase")),
+                    agregar(f, copias, real(f, cCantidad), real(f, cPesoNeto), real(f, cPesoBrutoConEnvase),
                             TruncarEntero(nota.Real(QStringLiteral("NumeroBultos"))));
                 }
             } else {
-                if (f.Valor(QStringLiteral("ArticuloExistente")).isNull())
+                if (f.at(cArticuloExistente).isNull())
                     continue;
-                const double masa = f.Real(QStringLiteral("MasaNeta"));
-                const int copias = f.Entero(QStringLiteral("CantidadEtiqArticulo"));
+                const double masa = real(f, cMasaNeta);
+                const int copias = entero(f, cEtiqArticulo);
                 if (copias > 0)
                     agregar(f, copias, 1, masa, masa, 1);
             }
