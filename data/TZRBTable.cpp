@@ -150,7 +150,7 @@ void TZRBTableInterno::CargarUltimo(TZRBTable& T)
 
 // The block at (Incluida) or after the key; the rows held stay when none.
 bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida, bool Exacta,
-                                   bool DeClase)
+                                   bool DeClase, const TClaveBuscada* Preparada)
 {
     TZRBTable::TPrivado& d = *T.d;
     if (ModoCompleto(T)) {
@@ -172,9 +172,15 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
         return false;
     EscribirTamanoBloque(T, n);
     const int campos = static_cast<int>(Clave.size());
-    if (Exacta
-        && !(DeClase ? MismaClaveDeClase(T, filas, 0, Clave, campos) : MismaClave(T, filas, 0, Clave, campos)))
-        return false;
+    if (Exacta) {
+        // The first row read has the key (the key made ready by the caller
+        // when it searched the rows held with it already).
+        const bool misma = DeClase && Preparada ? PrimeraFilaConClave(T, filas, *Preparada, 0, 1) == 0
+                           : DeClase            ? MismaClaveDeClase(T, filas, 0, Clave, campos)
+                                                : MismaClave(T, filas, 0, Clave, campos);
+        if (!misma)
+            return false;
+    }
     d.Filas = std::move(filas);
     d.Pos = 0;
     d.Inicio = false; // not known: the next move back asks
@@ -255,6 +261,15 @@ int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clav
     const bool unica = !T.d->ClavePrimaria.isEmpty() && Clave.size() >= T.d->ColumnaPaginacion.size();
     const int desde = unica && T.d->Pos > 0 && T.d->Pos < n ? T.d->Pos : 0;
     return PrimeraFilaConClave(T, T.d->Filas, clave, static_cast<int>(Clave.size()), desde, n);
+}
+
+int TZRBTableInterno::BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave, const TClaveBuscada& Preparada)
+{
+    const int n = static_cast<int>(T.d->Filas.size());
+    // As above: a whole paging key starts at the current row.
+    const bool unica = !T.d->ClavePrimaria.isEmpty() && Clave.size() >= T.d->ColumnaPaginacion.size();
+    const int desde = unica && T.d->Pos > 0 && T.d->Pos < n ? T.d->Pos : 0;
+    return PrimeraFilaConClave(T, T.d->Filas, Preparada, desde, n);
 }
 
 fw::dataset::TBookmark TZRBTableInterno::MarcaDeClave(const QVariantList& Clave)

@@ -618,6 +618,10 @@ QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
     case TColumnKind::BigInt:
         if (V.typeId() == QMetaType::LongLong)
             return V;
+        // A whole number given as int (the usual key value): what toLongLong
+        // gives, without Qt's conversion.
+        if (V.typeId() == QMetaType::Int)
+            return QVariant(static_cast<qlonglong>(*static_cast<const int*>(V.constData())));
         break;
     case TColumnKind::Decimal:
     case TColumnKind::Float:
@@ -821,14 +825,6 @@ constexpr unsigned char MinusculaAscii(unsigned char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// A key value made ready once for a search over many held rows: a plain
-// ASCII text trimmed and in lower case, or a number.
-struct TValorBuscado {
-    enum class TClase : unsigned char { Texto, Numero, Otro } Clase = TClase::Otro;
-    QVarLengthArray<char, 32> Minusculas; // a key's text without a buffer of its own
-    double Numero = 0;
-};
-
 // Written into v (a default one): the key's values are made ready in
 // place, never copied.
 void PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado, TValorBuscado& v)
@@ -936,25 +932,19 @@ bool TZRBTableInterno::MismaClaveDeClase(const TZRBTable& T, const fw::dataset::
     return true;
 }
 
-int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
-                                          const QVariantList& Clave, int N, int Desde, int Cuantas)
+void TZRBTableInterno::PrepararClave(const TZRBTable& T, const QVariantList& Clave, int N, TClaveBuscada& Salida)
 {
     static const QVariant kNulo;
     const TZRBTable::TPrivado& d = *T.d;
     const int campos = std::min<int>(N, d.ColumnaPaginacion.size());
-    struct TCampoBuscado {
-        int Columna;
-        const QVariant* Valor;
-        zrbTableIndices::TValorBuscado Preparado;
-    };
     // Each field's value made ready where it stays (no copy of its text).
-    QVarLengthArray<TCampoBuscado, 4> preparados(std::max(campos, 0));
+    Salida.Campos.resize(std::max(campos, 0));
     for (int i = 0; i < campos; ++i) {
         const int columna = d.ColumnaPaginacion.at(i);
         const QVariant& b = i < Clave.size() ? Clave.at(i) : kNulo;
         const TColumnKind tipo =
             columna >= 0 && columna < d.Columnas.size() ? d.Columnas.at(columna).Kind : TColumnKind::Unknown;
-        TCampoBuscado& c = preparados[i];
+        TClaveBuscada::TCampo& c = Salida.Campos[i];
         c.Columna = columna;
         c.Valor = &b;
         zrbTableIndices::PrepararBuscado(tipo, b, c.Preparado);
@@ -963,25 +953,39 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
     // they are compared in changes nothing but the work: numbers, a compare
     // of two doubles, go before texts, which are walked byte by byte (in a
     // key of a series and a number, the number tells most held rows apart).
-    QVarLengthArray<const TCampoBuscado*, 4> buscados;
-    for (const TCampoBuscado& c : preparados)
-        if (c.Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero)
-            buscados.append(&c);
-    for (const TCampoBuscado& c : preparados)
-        if (c.Preparado.Clase != zrbTableIndices::TValorBuscado::TClase::Numero)
-            buscados.append(&c);
+    Salida.Orden.clear();
+    for (int i = 0; i < campos; ++i)
+        if (Salida.Campos[i].Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero)
+            Salida.Orden.append(i);
+    for (int i = 0; i < campos; ++i)
+        if (Salida.Campos[i].Preparado.Clase != zrbTableIndices::TValorBuscado::TClase::Numero)
+            Salida.Orden.append(i);
+}
+
+int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
+                                          const QVariantList& Clave, int N, int Desde, int Cuantas)
+{
+    TClaveBuscada preparada;
+    PrepararClave(T, Clave, N, preparada);
+    return PrimeraFilaConClave(T, Filas, preparada, Desde, Cuantas);
+}
+
+int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
+                                          const TClaveBuscada& Clave, int Desde, int Cuantas)
+{
+    const TZRBTable::TPrivado& d = *T.d;
     const int n = static_cast<int>(Filas.size());
     // With a number first, the rows whose number differs are passed over by
     // walking that column of the rows held; the others are looked at whole.
+    const TClaveBuscada::TCampo* primero = Clave.Orden.isEmpty() ? nullptr : &Clave.Campos[Clave.Orden.at(0)];
     const bool numeroPrimero =
-        !buscados.isEmpty() && buscados.at(0)->Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
+        primero && primero->Preparado.Clase == zrbTableIndices::TValorBuscado::TClase::Numero;
     for (int k = 0; k < Cuantas && k < n; ++k) {
         int fila = Desde + k < n ? Desde + k : Desde + k - n;
         if (numeroPrimero) {
             // Up to the end of the rows held, or of the rows asked for.
             const int hasta = fila + std::min(Cuantas - k, n - fila);
-            const int hallada =
-                Filas.PrimeraNoDistinta(fila, hasta, buscados.at(0)->Columna, buscados.at(0)->Preparado.Numero);
+            const int hallada = Filas.PrimeraNoDistinta(fila, hasta, primero->Columna, primero->Preparado.Numero);
             k += hallada - fila;
             if (hallada == hasta) {
                 --k; // the loop goes on from the row after the walk
@@ -990,8 +994,8 @@ int TZRBTableInterno::PrimeraFilaConClave(const TZRBTable& T, const fw::dataset:
             fila = hallada;
         }
         bool igual = true;
-        for (const TCampoBuscado* campo : buscados) {
-            const TCampoBuscado& c = *campo;
+        for (const int campo : Clave.Orden) {
+            const TClaveBuscada::TCampo& c = Clave.Campos[campo];
             const auto r = zrbTableIndices::CompararEnSitio(Filas, fila, c.Columna, c.Preparado);
             if (r == zrbTableIndices::TComparacionEnSitio::Igual)
                 continue;

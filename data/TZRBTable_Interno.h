@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -119,6 +120,33 @@ struct TGanchoFiltroTabla {
 };
 
 // What the files of the table share; a friend of TZRBTable.
+namespace zrbTableIndices {
+
+// A key value made ready once for a search over many held rows: a plain
+// ASCII text trimmed and in lower case, or a number.
+struct TValorBuscado {
+    enum class TClase : unsigned char { Texto, Numero, Otro } Clase = TClase::Otro;
+    QVarLengthArray<char, 32> Minusculas; // a key's text without a buffer of its own
+    double Numero = 0;
+};
+
+} // namespace zrbTableIndices
+
+// A key made ready for the search among the rows held
+// (TZRBTableInterno::PrepararClave): each field's column, its value (kept
+// by pointer: the key's list outlives it) and its prepared form, and the
+// order the fields are compared in (numbers first). A FindKey makes it once
+// for the search before its statement and the check of the row it reads.
+struct TClaveBuscada {
+    struct TCampo {
+        int Columna = -1;
+        const QVariant* Valor = nullptr;
+        zrbTableIndices::TValorBuscado Preparado;
+    };
+    QVarLengthArray<TCampo, 4> Campos;
+    QVarLengthArray<int, 4> Orden; // indices into Campos
+};
+
 struct TZRBTableInterno {
     static fw::db::TDbConnection& Conexion(const TZRBTable& T);
     // The table's name in SQL ("dbo." removed), and its logical database and
@@ -173,18 +201,28 @@ struct TZRBTableInterno {
     static void CargarUltimo(TZRBTable& T);
     // Exacta: only a block whose first row has the key (DeClase: Clave in
     // its columns' kinds already) is taken; otherwise the rows held stay.
+    // Preparada: Clave (DeClase) made ready already, for the exact check.
     static bool CargarDesde(TZRBTable& T, const QVariantList& Clave, bool Incluida, bool Exacta = false,
-                            bool DeClase = false);
+                            bool DeClase = false, const TClaveBuscada* Preparada = nullptr);
     static bool AnexarSiguiente(TZRBTable& T);
     static bool AnteponerAnterior(TZRBTable& T);
     // DeClase: Clave is in its columns' kinds already (ClaveDeClase).
     static int BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave, bool DeClase = false);
+    // The same with the key made ready already (PrepararClave of Clave,
+    // which is in its columns' kinds).
+    static int BuscarEnFilas(const TZRBTable& T, const QVariantList& Clave, const TClaveBuscada& Preparada);
     // Of Cuantas held rows from Desde on (going round past the last), the
     // first whose N key values are those of Clave (already in the columns'
     // kinds); -1 when none. The key is made ready for the comparison once.
     static int PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
                                    const QVariantList& Clave, int N, int Desde, int Cuantas);
-    static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase = false);
+    // The first N values of Clave (in their columns' kinds) made ready for
+    // PrimeraFilaConClave, written into Salida (a default one).
+    static void PrepararClave(const TZRBTable& T, const QVariantList& Clave, int N, TClaveBuscada& Salida);
+    static int PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
+                                   const TClaveBuscada& Clave, int Desde, int Cuantas);
+    static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase = false,
+                         const TClaveBuscada* Preparada = nullptr);
     static TSentenciaTabla CondicionCampos(const TZRBTable& T, const QList<fw::dataset::TField*>& Campos,
                                            const QVariantList& Valores, fw::dataset::TLocateOptions Opciones);
     static QVector<int> ColumnasIdentidad(const TZRBTable& T);

@@ -223,13 +223,14 @@ static bool TZRBTableIrAClave(TZRBTable& T, const QVariantList& Valores, bool Ex
     return TZRBTableInterno::IrAClave(T, Valores, Exacta);
 }
 
-bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase)
+bool TZRBTableInterno::IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase,
+                                const TClaveBuscada* Preparada)
 {
     TZRBTable::TPrivado& d = *T.d;
     if (!ModoCompleto(T)) {
         // The block at the key is read aside and taken only when it begins
         // with the key sought: the rows held are neither copied nor put back.
-        if (!CargarDesde(T, Valores, true, Exacta, DeClase))
+        if (!CargarDesde(T, Valores, true, Exacta, DeClase, Preparada))
             return false;
         T.TomarFilaDelCursor();
         return true;
@@ -265,16 +266,22 @@ bool TZRBTable::FindKey(const QVariantList& KeyValues)
         throw fw::dataset::TDataSetError(QStringLiteral("Índice de lista fuera de límites (")
                                          + QString::number(d->CamposPaginacion.size()) + QLatin1Char(')'));
     // The key is made into its columns' kinds once, for the search among the
-    // rows held, the statement and the check of the row it reads.
+    // rows held, the statement and the check of the row it reads; made
+    // ready for the comparison with held rows once, for both searches.
     const QVariantList clave = TZRBTableInterno::ClaveDeClase(*this, KeyValues);
     const bool deClase = clave.size() == KeyValues.size();
     const QVariantList& buscada = deClase ? clave : KeyValues;
-    const int lugar = d->Recargar ? -1 : TZRBTableInterno::BuscarEnFilas(*this, buscada, deClase);
+    TClaveBuscada preparada;
+    if (deClase)
+        TZRBTableInterno::PrepararClave(*this, buscada, static_cast<int>(buscada.size()), preparada);
+    const int lugar = d->Recargar ? -1
+                      : deClase   ? TZRBTableInterno::BuscarEnFilas(*this, buscada, preparada)
+                                  : TZRBTableInterno::BuscarEnFilas(*this, buscada, false);
     if (lugar >= 0) {
         GotoBookmark(TZRBTableInterno::MarcaDeClave(TZRBTableInterno::ClaveDeFila(*this, d->Filas, lugar)));
         return true;
     }
-    return TZRBTableInterno::IrAClave(*this, buscada, true, deClase);
+    return TZRBTableInterno::IrAClave(*this, buscada, true, deClase, deClase ? &preparada : nullptr);
 }
 
 void TZRBTable::FindNearest(const QVariantList& KeyValues)

@@ -36,6 +36,7 @@ constexpr int kBloquesGuardados = 4;
 constexpr size_t kCeldasGuardables = 16384;
 constexpr size_t kTextosGuardables = 256 * 1024;
 constexpr qsizetype kFilasGuardables = 4096;
+constexpr qsizetype kListaBloquesGuardable = 64;
 // The rows of a block of a read without a count: the first block's, and the
 // most of any (a few hundred KiB of cells, well below the allocator's
 // threshold for a mapping of its own).
@@ -126,6 +127,8 @@ struct TAlmacenFilas::TReserva {
     // the block let go last (its memory the warmest) is the one taken.
     int Ultimo = 0;
     QList<TRefFila> Filas;
+    // The storage of a store's list of its blocks (empty).
+    QList<std::shared_ptr<const TBloque>> ListaBloques;
     TReserva() { almacenFilas::tReservaViva = true; }
     ~TReserva() { almacenFilas::tReservaViva = false; }
     TReserva(const TReserva&) = delete;
@@ -159,10 +162,18 @@ TAlmacenFilas& TAlmacenFilas::operator=(TAlmacenFilas&& Otro) noexcept
 
 void TAlmacenFilas::GuardarLista() noexcept
 {
-    if (!almacenFilas::tReservaViva || filas_.capacity() == 0 || filas_.capacity() > almacenFilas::kFilasGuardables
-        || !filas_.isDetached())
+    if (!almacenFilas::tReservaViva)
         return;
     TReserva& r = ReservaDelHilo();
+    // The list of blocks lets its blocks go here (a block held by nothing
+    // else may be taken by the next read) and keeps its storage.
+    if (bloques_.capacity() > 0 && bloques_.capacity() <= almacenFilas::kListaBloquesGuardable
+        && bloques_.isDetached() && r.ListaBloques.capacity() < bloques_.capacity()) {
+        bloques_.clear(); // keeps its storage
+        r.ListaBloques.swap(bloques_);
+    }
+    if (filas_.capacity() == 0 || filas_.capacity() > almacenFilas::kFilasGuardables || !filas_.isDetached())
+        return;
     if (r.Filas.capacity() >= filas_.capacity())
         return;
     filas_.clear(); // keeps its storage
@@ -235,6 +246,8 @@ void TAlmacenFilas::EmpezarBloque(int Columnas, int Reserva)
             if (guardada.capacity() >= Reserva)
                 filas_.swap(guardada);
         }
+        if (bloques_.capacity() == 0 && almacenFilas::tReservaViva)
+            bloques_.swap(ReservaDelHilo().ListaBloques);
         b.Celdas.reserve(static_cast<size_t>(Reserva) * b.Columnas);
         // Room for a few short texts per row; longer ones grow the buffer.
         b.Textos.reserve(static_cast<size_t>(Reserva) * 32);

@@ -60,8 +60,9 @@ public:
     TAlmacenFilas(TAlmacenFilas&&) noexcept = default;
     TAlmacenFilas& operator=(const TAlmacenFilas&) = default;
     TAlmacenFilas& operator=(TAlmacenFilas&& Otro) noexcept;
-    // The list of the rows' references, when nothing else shares it, is
-    // kept (empty) for the next store of this thread that reads a block.
+    // The list of the rows' references and the list of the blocks, when
+    // nothing else shares them, are kept (empty) for the next store of this
+    // thread that reads a block.
     ~TAlmacenFilas();
 
     qsizetype size() const { return filas_.size(); }
@@ -372,21 +373,37 @@ inline int TAlmacenFilas::PrimeraNoDistinta(int Desde, int Hasta, int Columna, d
 {
     Desde = std::max(Desde, 0);
     Hasta = std::min<int>(Hasta, static_cast<int>(filas_.size()));
+    if (Desde < Hasta && Columna < 0)
+        return Desde;
     const TRefFila* filas = filas_.constData();
+    // A whole number sought (a key's usual number) is compared with a whole
+    // number cell as a whole number: below 2^53 both are exact doubles, so
+    // the answer is the comparison of their doubles, without a conversion.
+    const bool entero = Valor > -9007199254740992.0 && Valor < 9007199254740992.0
+                        && Valor == static_cast<double>(static_cast<qlonglong>(Valor));
+    const qlonglong buscado = entero ? static_cast<qlonglong>(Valor) : 0;
+    // The rows of one block follow one another: the block's column is
+    // looked up once for them all.
+    const TBloque* bloque = nullptr;
+    const TCelda* columna = nullptr;
     for (int i = Desde; i < Hasta; ++i) {
         const TRefFila& r = filas[i];
-        if (Columna < 0 || Columna >= r.Bloque->Columnas)
+        if (r.Bloque != bloque) {
+            bloque = r.Bloque;
+            if (Columna >= bloque->Columnas)
+                return i;
+            columna = bloque->Celdas.data() + Columna;
+        }
+        const TCelda& c = columna[r.Inicio];
+        if (c.Clase == TClase::Entero || c.Clase == TClase::EnteroLargo) {
+            if (entero ? c.Entero == buscado : static_cast<double>(c.Entero) == Valor)
+                return i;
+        } else if (c.Clase == TClase::Real) {
+            if (c.Real == Valor)
+                return i;
+        } else {
             return i;
-        const TCelda& c = r.Bloque->Celdas[static_cast<size_t>(r.Inicio + Columna)];
-        double x = 0;
-        if (c.Clase == TClase::Real)
-            x = c.Real;
-        else if (c.Clase == TClase::Entero || c.Clase == TClase::EnteroLargo)
-            x = static_cast<double>(c.Entero);
-        else
-            return i;
-        if (x == Valor)
-            return i;
+        }
     }
     return Hasta;
 }

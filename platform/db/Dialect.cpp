@@ -140,7 +140,8 @@ bool TDialect::IsNullValue(const QVariant& value)
     // Qt 6 no longer calls a null QString or QDateTime a null variant.
     switch (value.typeId()) {
     case QMetaType::QString:
-        return value.toString().isNull();
+        // Looked at where it is kept (no copy through toString).
+        return static_cast<const QString*>(value.constData())->isNull();
     case QMetaType::QDateTime:
         return value.toDateTime().isNull();
     case QMetaType::QDate:

@@ -418,8 +418,11 @@ struct TPgParamTexts {
         switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong: {
+            // Read where it is kept, as toLongLong reads it.
+            const qlonglong entero = v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                                   : *static_cast<const qlonglong*>(v.constData());
             char numero[24];
-            const auto [end, ec] = std::to_chars(numero, numero + sizeof numero, v.toLongLong());
+            const auto [end, ec] = std::to_chars(numero, numero + sizeof numero, entero);
             if (ec != std::errc())
                 return false;
             Cortos.append(numero, end - numero);

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -379,4 +380,38 @@ TEST(AlmacenFilas, ElPasoPorUnaColumnaDeNumerosSeParaDondeNoEsOtroNumero)
     nulos.AnadirNulo();
     nulos.TerminarFila();
     EXPECT_EQ(nulos.PrimeraNoDistinta(0, 2, 0, 5.0), 1);
+
+    // Rows of several blocks (appended, put before, one of fewer columns),
+    // each found where it lies.
+    TAlmacenFilas varios = BloqueAlmacen(10, 3);
+    varios.Anexar(BloqueAlmacen(20, 3));
+    varios.Anteponer(BloqueAlmacen(0, 3));
+    EXPECT_EQ(varios.PrimeraNoDistinta(0, 9, 0, 21.0), 7);
+    EXPECT_EQ(varios.PrimeraNoDistinta(0, 9, 0, 11.0), 4);
+    EXPECT_EQ(varios.PrimeraNoDistinta(0, 9, 0, 2.0), 2);
+    EXPECT_EQ(varios.PrimeraNoDistinta(0, 9, 0, 15.0), 9);
+    EXPECT_EQ(varios.PrimeraNoDistinta(0, 9, 2, 10.5), 7); // reals: 21 / 2
+    EXPECT_EQ(varios.PrimeraNoDistinta(0, 9, -1, 1.0), 0); // no such column
+    TAlmacenFilas estrecho;
+    estrecho.EmpezarBloque(1, 1);
+    estrecho.AnadirEntero(99);
+    estrecho.TerminarFila();
+    varios.Anexar(estrecho);
+    EXPECT_EQ(varios.PrimeraNoDistinta(0, 10, 0, 99.0), 9);
+    EXPECT_EQ(varios.PrimeraNoDistinta(0, 10, 2, 99.0), 9); // the block lacks the column
+
+    // Whole numbers compared as their doubles: a number with decimals never
+    // matches a whole one, and beyond 2^53 (where doubles skip whole
+    // numbers) a cell matches the number its double rounds to.
+    TAlmacenFilas grandes;
+    grandes.EmpezarBloque(1, 4);
+    for (const qlonglong n : {qlonglong(-3), qlonglong(7), (qlonglong(1) << 53) + 1, (qlonglong(1) << 53) - 1}) {
+        grandes.AnadirEnteroLargo(n);
+        grandes.TerminarFila();
+    }
+    EXPECT_EQ(grandes.PrimeraNoDistinta(0, 4, 0, -3.0), 0);
+    EXPECT_EQ(grandes.PrimeraNoDistinta(0, 4, 0, 7.5), 4);
+    EXPECT_EQ(grandes.PrimeraNoDistinta(0, 4, 0, 9007199254740992.0), 2);
+    EXPECT_EQ(grandes.PrimeraNoDistinta(0, 4, 0, 9007199254740991.0), 3);
+    EXPECT_EQ(grandes.PrimeraNoDistinta(0, 4, 0, std::nan("")), 4);
 }
