@@ -19,6 +19,7 @@
 #include "platform/format/Regional.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
+#include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QHash>
@@ -678,6 +679,9 @@ bool GenerarPedidosDeCliente(const QString& NumeroMensaje)
     }
     QString motivo;
     try {
+        // The generation writes orders only: what the price questions read
+        // of articles, customers and rates stands for the whole message.
+        const TMemoriaEspecificaciones memoriaPrecios;
         TGeneracionPedidos g(*c);
         QString articulo, direccion;
         int cliente = 0;
