@@ -22,6 +22,7 @@
 #include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -685,8 +686,14 @@ bool GenerarPedidosDeCliente(const QString& NumeroMensaje)
         TGeneracionPedidos g(*c);
         QString articulo, direccion;
         int cliente = 0;
+        // The line is shown at most ten times a second: drawing every line
+        // of a long message would cost more than writing it.
+        QElapsedTimer mostrada;
         for (const TLineaDELINS& l : lineas) {
-            MostrarMensajeProgreso(QString(), titulo, TextoProgreso(l), QString());
+            if (!mostrada.isValid() || mostrada.elapsed() >= 100) {
+                mostrada.start();
+                MostrarMensajeProgreso(QString(), titulo, TextoProgreso(l), QString());
+            }
             if (!abierto) {
                 g.TratarLineaPedidoCerrado(l);
                 continue;
