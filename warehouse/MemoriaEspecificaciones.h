@@ -1,7 +1,7 @@
 #pragma once
 // A scope in which what a customer's price questions read besides the
-// quantity is read once and kept: the customer specifications
-// (TMDAlmacen::MirarEspecificacionCliente) and, of a price range
+// quantity is read once and kept: the customer's answers for
+// an article (TMDAlmacen::MirarEspecificacionCliente) and, of a price range
 // (TMDAlmacen::MirarEspecificacionRangoCliente), the general parameters, the
 // customer's currency rate, the net-price mark, the dated rate price and the
 // analysis groups; and the decimals of the currency a line amount is rounded

@@ -31,7 +31,7 @@ const QString& CamposRango()
     return c;
 }
 
-// What the open scope of TMemoriaEspecificaciones keeps: specifications by
+// What the open scope of TMemoriaEspecificaciones keeps: the answers for an article by
 // customer, article and fields; single values (parameters, rates, marks,
 // dated prices) by a key naming what they are; the analysis groups by
 // customer and article.
@@ -123,7 +123,7 @@ void AplicarRango(const TRegistro& Rango, QVariantList& Resultado)
     }
 }
 
-// The specification as the tables give it (TMDAlmacen::MirarEspecificacionCliente).
+// The customer's answer for an article as the tables give it (TMDAlmacen::MirarEspecificacionCliente).
 TMDAlmacen::TEspecificacion LeerEspecificacionCliente(const TMDAlmacen& Almacen, int CodigoCliente,
                                                       const QString& CodigoArticulo, const QString& Campos)
 {
