@@ -353,7 +353,10 @@ int main(int argc, char** argv)
         QFile::remove(vda);
 
         // Orders from a schedule.
-        empresa.CrearTablas({"PARAGENE", "MONEDA", "CLIEARTR", "GACLIARR", "TARIFA"});
+        // MONEDA came with the EDI module's tables; the articles' language
+        // texts and the analysis groups the price questions read are there,
+        // empty, as in a company.
+        empresa.CrearTablas({"PARAGENE", "CLIEARTR", "GACLIARR", "TARIFA", "DESARTIC", "GRANTAB"});
         TMDPedidos::CrearMDPedidos(empresa.Servicios);
         InstalarEstadoPedidos(std::make_unique<TGestorPedidos>());
         fwbench::EjecutarBench(c, QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES "

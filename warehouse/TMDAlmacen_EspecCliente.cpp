@@ -6,6 +6,7 @@
 // agreement of the customer's and the article's analysis groups, and the
 // customer's own record of the article.
 #include "warehouse/EspecificacionesAlmacen_Interno.h"
+#include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -14,6 +15,8 @@
 #include "helpers/Redondeo.h"
 #include "helpers/Textos.h"
 #include "warehouse/FuncionesPedidos.h"
+
+#include <QHash>
 
 #include <exception>
 
@@ -28,9 +31,61 @@ const QString& CamposRango()
     return c;
 }
 
+// What the open scope of TMemoriaEspecificaciones keeps: the answers for an article by
+// customer, article and fields; single values (parameters, rates, marks,
+// dated prices) by a key naming what they are; the analysis groups by
+// customer and article.
+struct TMemoriaAbierta {
+    QHash<QString, TMDAlmacen::TEspecificacion> Especificaciones;
+    QHash<QString, QVariant> Valores;
+    struct TGrupos {
+        bool Hay = false;
+        QString Cliente;
+        QString Articulo;
+    };
+    QHash<QString, TGrupos> Grupos;
+};
+thread_local TMemoriaAbierta* memoriaAbierta = nullptr;
+
+// A value read by Leer, or the one kept under Clave while a scope is open.
+template <typename F> QVariant Recordado(const QString& Clave, F&& Leer)
+{
+    if (!memoriaAbierta)
+        return Leer();
+    auto it = memoriaAbierta->Valores.constFind(Clave);
+    if (it == memoriaAbierta->Valores.constEnd())
+        it = memoriaAbierta->Valores.insert(Clave, Leer());
+    return *it;
+}
+
+QString ParametroRecordado(fw::db::TDbConnection* c, const QString& Campo)
+{
+    return Recordado(QStringLiteral("PARAGENE|") + Campo,
+                     [&] { return QVariant(preciosAlmacen::ParametroGeneral(c, Campo)); })
+        .toString();
+}
+
+bool LeerGruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo);
+
 // The analysis groups of the customer and of the article in their default
 // categories; empty when either has none.
 bool GruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo)
+{
+    if (!memoriaAbierta)
+        return LeerGruposCliente(CodigoCliente, CodigoArticulo, GrupoCliente, GrupoArticulo);
+    const QString clave = QString::number(CodigoCliente) + u'|' + CodigoArticulo;
+    auto it = memoriaAbierta->Grupos.constFind(clave);
+    if (it == memoriaAbierta->Grupos.constEnd()) {
+        TMemoriaAbierta::TGrupos g;
+        g.Hay = LeerGruposCliente(CodigoCliente, CodigoArticulo, g.Cliente, g.Articulo);
+        it = memoriaAbierta->Grupos.insert(clave, g);
+    }
+    GrupoCliente = it->Cliente;
+    GrupoArticulo = it->Articulo;
+    return it->Hay;
+}
+
+bool LeerGruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo)
 {
     if (!ModuloDatos)
         return false;
@@ -68,18 +123,11 @@ void AplicarRango(const TRegistro& Rango, QVariantList& Resultado)
     }
 }
 
-} // namespace tmdAlmacenEspecCliente
-
-using namespace tmdAlmacenEspecCliente;
-
-TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionCliente(int CodigoCliente, const QString& CodigoArticulo,
-                                                                   const QString& Campos)
+// The customer's answer for an article as the tables give it (TMDAlmacen::MirarEspecificacionCliente).
+TMDAlmacen::TEspecificacion LeerEspecificacionCliente(const TMDAlmacen& Almacen, int CodigoCliente,
+                                                      const QString& CodigoArticulo, const QString& Campos)
 {
-    if (EsRutinaRedefinida(QStringLiteral("MirarEspecificacionCliente"))) {
-        const auto& gancho = MDAlmacenExt().MirarEspecificacionCliente;
-        return gancho ? gancho(CodigoCliente, CodigoArticulo, Campos) : std::nullopt;
-    }
-    fw::db::TDbConnection* c = Conexion();
+    fw::db::TDbConnection* c = Almacen.Conexion();
     const TRegistro articulo = Registro(c, QStringLiteral("SELECT * FROM ARTICULO WHERE Codigo = ?"), {CodigoArticulo});
     if (!articulo.Existe)
         return std::nullopt;
@@ -91,7 +139,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionCliente(int CodigoCli
 
     // The default line discounts, by the priority of the parameters.
     const bool prioridadCliente =
-        preciosAlmacen::ParametroGeneral(c, QStringLiteral("PrioridadDtosLineaVenta")) == QLatin1String("Cliente");
+        ParametroRecordado(c, QStringLiteral("PrioridadDtosLineaVenta")) == QLatin1String("Cliente");
     const TDescuentos deArticulo = Descuentos(articulo);
     const TDescuentos deCliente = cliente.Existe ? Descuentos(cliente) : TDescuentos{};
     TDescuentos defecto;
@@ -164,6 +212,43 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionCliente(int CodigoCli
     return resultado;
 }
 
+} // namespace tmdAlmacenEspecCliente
+
+using namespace tmdAlmacenEspecCliente;
+
+TMemoriaEspecificaciones::TMemoriaEspecificaciones()
+{
+    if (!memoriaAbierta) {
+        memoriaAbierta = new TMemoriaAbierta;
+        propia = true;
+    }
+}
+
+TMemoriaEspecificaciones::~TMemoriaEspecificaciones()
+{
+    if (propia) {
+        delete memoriaAbierta;
+        memoriaAbierta = nullptr;
+    }
+}
+
+TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionCliente(int CodigoCliente, const QString& CodigoArticulo,
+                                                                   const QString& Campos)
+{
+    if (EsRutinaRedefinida(QStringLiteral("MirarEspecificacionCliente"))) {
+        const auto& gancho = MDAlmacenExt().MirarEspecificacionCliente;
+        return gancho ? gancho(CodigoCliente, CodigoArticulo, Campos) : std::nullopt;
+    }
+    if (!memoriaAbierta)
+        return LeerEspecificacionCliente(*this, CodigoCliente, CodigoArticulo, Campos);
+    const QString clave = QString::number(CodigoCliente) + u'|' + CodigoArticulo + u'|' + Campos;
+    auto it = memoriaAbierta->Especificaciones.constFind(clave);
+    if (it == memoriaAbierta->Especificaciones.constEnd())
+        it = memoriaAbierta->Especificaciones.insert(
+            clave, LeerEspecificacionCliente(*this, CodigoCliente, CodigoArticulo, Campos));
+    return *it;
+}
+
 TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int CodigoCliente,
                                                                         const QString& CodigoArticulo,
                                                                         const QDateTime& Fecha, double Cantidad,
@@ -184,19 +269,19 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
         r[i] = NumeroDeValor(r.at(i));
 
     fw::db::TDbConnection* c = Conexion();
-    const bool monedaOriginal =
-        preciosAlmacen::ParametroGeneral(c, QStringLiteral("TarifaEnMonedaOriginal")) == QLatin1String("SI");
+    const bool monedaOriginal = ParametroRecordado(c, QStringLiteral("TarifaEnMonedaOriginal")) == QLatin1String("SI");
     // The rate that divides base-currency prices: the caller's, else the
     // customer's currency's, else 1. A net price is divided by the same
     // rate as any other, so that a caller passing 0 gets a price in its
     // currency on both paths.
     long double cambio = Cambio;
     if (cambio == 0)
-        cambio = NumeroDeValor(
-            ValorSentencia(c,
-                           QStringLiteral("SELECT M.Cambio FROM CLIENTE C JOIN MONEDA M ON C.CodigoMoneda = M.Codigo"
-                                          " WHERE C.Codigo = ?"),
-                           {CodigoCliente}));
+        cambio = NumeroDeValor(Recordado(QStringLiteral("MONEDA|") + QString::number(CodigoCliente), [&] {
+            return ValorSentencia(c,
+                                  QStringLiteral("SELECT M.Cambio FROM CLIENTE C JOIN MONEDA M ON C.CodigoMoneda = "
+                                                 "M.Codigo WHERE C.Codigo = ?"),
+                                  {CodigoCliente});
+        }));
     if (cambio == 0)
         cambio = 1;
     const auto enMoneda = [&] {
@@ -204,24 +289,30 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
             r[0] = FloatValido(static_cast<double>(NumeroDeValor(r.at(0)) / cambio), 0);
     };
 
-    const QString neto = ValorSentencia(c,
-                                        QStringLiteral("SELECT EsPrecioNeto FROM CLIEARTI WHERE CodigoCliente = ?"
-                                                       " AND CodigoArticulo = ?"),
-                                        {CodigoCliente, CodigoArticulo})
-                             .toString()
-                             .trimmed();
+    const QString neto =
+        Recordado(QStringLiteral("CLIEARTI|") + QString::number(CodigoCliente) + u'|' + CodigoArticulo,
+                  [&] {
+                      return ValorSentencia(c,
+                                            QStringLiteral("SELECT EsPrecioNeto FROM CLIEARTI WHERE CodigoCliente = ?"
+                                                           " AND CodigoArticulo = ?"),
+                                            {CodigoCliente, CodigoArticulo});
+                  })
+            .toString()
+            .trimmed();
     if (neto == QLatin1String("SI")) {
         enMoneda();
         return r;
     }
 
     // The lowest-numbered rate whose dates hold the day.
-    const double fechado =
-        NumeroDeValor(ValorSentencia(c,
-                                     QStringLiteral("SELECT Precio FROM TARIFA WHERE CodigoArticulo = ?"
-                                                    " AND DesdeFecha <= ? AND HastaFecha >= ?"
-                                                    " ORDER BY NumeroTarifa LIMIT 1"),
-                                     {CodigoArticulo, Fecha, Fecha}));
+    const double fechado = NumeroDeValor(
+        Recordado(QStringLiteral("TARIFA|") + CodigoArticulo + u'|' + Fecha.toString(Qt::ISODateWithMs), [&] {
+            return ValorSentencia(c,
+                                  QStringLiteral("SELECT Precio FROM TARIFA WHERE CodigoArticulo = ?"
+                                                 " AND DesdeFecha <= ? AND HastaFecha >= ?"
+                                                 " ORDER BY NumeroTarifa LIMIT 1"),
+                                  {CodigoArticulo, Fecha, Fecha});
+        }));
     if (fechado != 0)
         r[0] = fechado;
 
@@ -254,9 +345,8 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
         // What was gathered before stands.
     }
 
-    LimitarDescuentos(
-        static_cast<int>(NumeroDeValor(preciosAlmacen::ParametroGeneral(c, QStringLiteral("NumeroDtosLineaVenta")))),
-        r);
+    LimitarDescuentos(static_cast<int>(NumeroDeValor(ParametroRecordado(c, QStringLiteral("NumeroDtosLineaVenta")))),
+                      r);
     enMoneda();
     return r;
 }
@@ -268,8 +358,11 @@ double TMDAlmacen::CalculaImporteLinea(double Cantidad, double Precio, double Dt
         const auto& gancho = MDAlmacenExt().CalculaImporteLinea;
         return gancho ? gancho(Cantidad, Precio, Dto1, Dto2, Dto3, CodigoMoneda) : 0;
     }
-    int decimales = 0;
-    if (!DecimalesMoneda(Conexion(), CodigoMoneda, decimales))
+    const QVariant decimales = Recordado(QStringLiteral("MONEDA.Decimales|") + QString::number(CodigoMoneda), [&] {
+        int d = 0;
+        return DecimalesMoneda(Conexion(), CodigoMoneda, d) ? QVariant(d) : QVariant();
+    });
+    if (!decimales.isValid())
         return 0;
-    return fw::funciones::ImporteLineaEnCascada(Cantidad, Precio, Dto1, Dto2, Dto3, decimales);
+    return fw::funciones::ImporteLineaEnCascada(Cantidad, Precio, Dto1, Dto2, Dto3, decimales.toInt());
 }

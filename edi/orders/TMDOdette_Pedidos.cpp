@@ -19,8 +19,10 @@
 #include "platform/format/Regional.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
+#include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -678,11 +680,20 @@ bool GenerarPedidosDeCliente(const QString& NumeroMensaje)
     }
     QString motivo;
     try {
+        // The generation writes orders only: what the price questions read
+        // of articles, customers and rates stands for the whole message.
+        const TMemoriaEspecificaciones memoriaPrecios;
         TGeneracionPedidos g(*c);
         QString articulo, direccion;
         int cliente = 0;
+        // The line is shown at most ten times a second: drawing every line
+        // of a long message would cost more than writing it.
+        QElapsedTimer mostrada;
         for (const TLineaDELINS& l : lineas) {
-            MostrarMensajeProgreso(QString(), titulo, TextoProgreso(l), QString());
+            if (!mostrada.isValid() || mostrada.elapsed() >= 100) {
+                mostrada.start();
+                MostrarMensajeProgreso(QString(), titulo, TextoProgreso(l), QString());
+            }
             if (!abierto) {
                 g.TratarLineaPedidoCerrado(l);
                 continue;

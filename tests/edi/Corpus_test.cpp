@@ -100,7 +100,15 @@ TEST(CorpusEDI, ThePlatformDocumentsReadTheirLinesAndEveryKeptInputRunsThroughTh
         const char* Archivo;
         int Pedido;
         int Albaran;
-    } casos[] = {{"pedido.xml", 3, -1}, {"albaran.xml", -1, 4}, {"doctype.xml", -1, -1}};
+    } casos[] = {{"pedido.xml", 3, -1},
+                 {"albaran.xml", -1, 4},
+                 {"doctype.xml", -1, -1},
+                 // Inputs the fuzzing kept for the parser's refusals: an
+                 // encoding it does not read, a cut-off document, bare
+                 // ampersands.
+                 {"pedido_utf7.xml", -1, -1},
+                 {"pedido_cortado.xml", -1, -1},
+                 {"albaran_ampersands.xml", -1, -1}};
     for (const auto& c : casos) {
         const QByteArray entrada =
             LeerArchivo(QStringLiteral(FW_FIXTURES_EDI "/gaianet/entrada/") + QLatin1String(c.Archivo));

@@ -2,7 +2,10 @@
 // case, the checks that stop it, the saved file's bytes, the documents of
 // every version validated against the published schemas offline, and the
 // signature checked by xmlsec1 (a tampered copy refused).
+#include "data/TZRBTable.h"
 #include "edi/facturae/DocumentoFacturae.h"
+#include "sales/TMDFacturacion.h"
+#include "tax/ticketbai/TMDTicketBAI.h"
 #include "tests/edi/FacturaeFixture.h"
 
 namespace {
@@ -353,6 +356,89 @@ TEST_F(FacturaeTest, WithTheSchemasInstalledAnInvalidDocumentIsToldAndNotSigned)
     EXPECT_TRUE(Mostrados().join('|').contains("A:Error: ")) << Mostrados().join('|').toStdString();
     EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("FacE00000078_signed.xml"))));
     ConfiguracionPrograma().SetDirectorioEjecutable(antes);
+}
+
+// A company that reports its invoices by TicketBAI (its tax authority in
+// the company's settings): an invoice with the TicketBAI signature carries
+// its identifier as the additional information without asking; one without
+// it asks for the concept and, answered "NO", carries none. Both files meet
+// the 3.2.2 schema.
+TEST_F(FacturaeTest, ATicketBAIInvoiceCarriesItsIdentifierAsAdditionalInformation)
+{
+    ASSERT_NO_FATAL_FAILURE(ComprobarEsquemas());
+    static const char* const kTablasTicketBAI[] = {"BLOBTAB", "PARAFACT"};
+    CompletarTablasEmpresa(kTablasTicketBAI);
+    // The company's settings hold the authority in clear here.
+    PuertaPantallasPrueba().OnEncriptarTexto = [](const QString& T) { return T; };
+    PuertaPantallasPrueba().OnDesencriptarTexto = [](const QString& T) { return T; };
+    struct TRestablecer {
+        std::function<bool(qlonglong, QString&, QString&)> Antes =
+            TMDFacturacion::ServiciosFiscales().GetIdentificadorTBAI;
+        ~TRestablecer()
+        {
+            TMDFacturacion::ServiciosFiscales().GetIdentificadorTBAI = Antes;
+            PuertaPantallasPrueba().OnEncriptarTexto = nullptr;
+            PuertaPantallasPrueba().OnDesencriptarTexto = nullptr;
+        }
+    } restablecer;
+    // The identifier as the tax module gives it to invoicing.
+    TMDFacturacion::ServiciosFiscales().GetIdentificadorTBAI = [](qlonglong Numero, QString& Id, QString& Qr) {
+        return TMDTicketBAI::GetIdentificadorTBAI(Numero, Id, Qr);
+    };
+    const QString hay =
+        modulo->EjecutarSentenciaSQLParametros(QStringLiteral("SELECT COUNT(*) FROM EMPRESA WHERE Codigo = 2"),
+                                               QStringLiteral("DatabaseGeneral"), QString(), {});
+    const QString sentencia = hay.trimmed() == QLatin1String("0")
+                                  ? QStringLiteral("INSERT INTO EMPRESA (Codigo, Nombre, Configuracion) VALUES "
+                                                   "(2, 'Empresa 2', ?)")
+                                  : QStringLiteral("UPDATE EMPRESA SET Configuracion = ? WHERE Codigo = 2");
+    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(sentencia, QStringLiteral("DatabaseGeneral"), QString(),
+                                                     {QStringLiteral("OrganismoTributario=Gipuzkoa")}),
+              QString());
+    TZRBTable* empresa = modulo->Empresa;
+    empresa->Close();
+    empresa->SetConnection(inic->DatabaseGeneral());
+    empresa->SetTableName(QStringLiteral("EMPRESA"));
+    ASSERT_TRUE(modulo->AbrirEIniciarTablaOK(empresa));
+    ASSERT_TRUE(empresa->FindKey({2}));
+    Sql(QStringLiteral("UPDATE PARAGENE SET HuellaDigitalCertificado = ''"));
+    modulo->ParamGenerales->SetConnection(ContextoDatos()->Database());
+    modulo->ParamGenerales->SetTableName(QStringLiteral("PARAGENE"));
+    modulo->ParamGenerales->Close();
+    modulo->ParamGenerales->Open();
+    ASSERT_EQ(TMDFacturacion::ParametroGeneral("TieneTicketBAI"), QStringLiteral("SI"));
+
+    // Signed by TicketBAI: its identifier, no question about the concept.
+    Factura(90, QStringLiteral("FirmaFactura = ?"), {QStringLiteral("btFpwP8dcLGAFwJq0aJ+/zZ9bTxNgh2P")});
+    Linea(90, 80, 1, 4, 250, 1000);
+    Cobro(90, 1, 1210, QString());
+    QString identificador, qr;
+    ASSERT_TRUE(TMDTicketBAI::GetIdentificadorTBAI(90, identificador, qr));
+    const QString base = QStringLiteral("TBAI-A11111111-150524-btFpwP8dcLGAF-");
+    ASSERT_EQ(identificador, base + TMDTicketBAI::CRC8TicketBAI(base));
+    Destino = Ruta(QStringLiteral("FacE00000090.xml"));
+    EXPECT_EQ(Generar(90, {"NO", "", "", ""}), Destino);
+    EXPECT_FALSE(Mostrado(QStringLiteral("¿Desea incorporar el concepto de la factura?")))
+        << Mostrados().join('|').toStdString();
+    QString t = Texto(Destino);
+    EXPECT_TRUE(t.contains(QStringLiteral("<AdditionalData><InvoiceAdditionalInformation>") + identificador
+                           + QStringLiteral("</InvoiceAdditionalInformation></AdditionalData>")))
+        << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("<InvoiceAdditionalInformation>")), 1);
+    EXPECT_EQ(Xmllint(Destino, QStringLiteral("3.2.2")), QString());
+
+    // Not signed by TicketBAI: the question, "NO", no additional data.
+    Factura(91);
+    Linea(91, 81, 1, 4, 250, 1000);
+    Cobro(91, 1, 1210, QString());
+    ASSERT_FALSE(TMDTicketBAI::GetIdentificadorTBAI(91, identificador, qr));
+    Destino = Ruta(QStringLiteral("FacE00000091.xml"));
+    EXPECT_EQ(Generar(91, {"NO", "", "NO", "", ""}), Destino);
+    EXPECT_TRUE(Mostrado(QStringLiteral("¿Desea incorporar el concepto de la factura?")));
+    t = Texto(Destino);
+    EXPECT_FALSE(t.contains(QStringLiteral("AdditionalData"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("TBAI-")));
+    EXPECT_EQ(Xmllint(Destino, QStringLiteral("3.2.2")), QString());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/warehouse/PreciosAlmacenFixture.h"
 
 #include "platform/db/DbConnection.h"
+#include "warehouse/MemoriaEspecificaciones.h"
 
 namespace {
 
@@ -119,6 +120,37 @@ TEST_F(EspecClienteTest, AcuerdoDeGrupoYRegistroDelCliente)
     // A currency without a rate divides by 1.
     Sql(QStringLiteral("UPDATE CLIENTE SET CodigoMoneda = 2 WHERE Codigo = 1"));
     EXPECT_EQ(Texto(Rango(10, 0)), QStringLiteral("12|0|0|0|0"));
+}
+
+// A run's memory: inside its scope every answer is the one the tables give
+// outside it, quantity by quantity and rate by rate (the ranges are still
+// read for each quantity); what it kept goes with the scope, so a price
+// changed afterwards is read.
+TEST_F(EspecClienteTest, InsideARunsMemoryTheAnswersAreTheTablesOwn)
+{
+    RangoGrupo(1, 15, 4, 2);
+    Sql(QStringLiteral("INSERT INTO CLIEARTR (CodigoCliente, CodigoArticulo, Linea, DesdeFecha, HastaFecha, "
+                       "DesdeCantidad, HastaCantidad, PrecioVenta, DtoLinea1) VALUES (1, 'A', 1, ?, ?, 50, 100, 9, 3)"),
+        {F(2026, 6, 1), F(2026, 6, 30)});
+    const std::pair<double, double> preguntas[] = {{10, 1}, {60, 1}, {500, 1}, {60, 2}, {10, 0}};
+    const QString campos = QStringLiteral("Descripcion;PrecioVenta;DtoLinea1");
+    QStringList fuera;
+    for (const auto& [cantidad, cambio] : preguntas)
+        fuera << Texto(Rango(cantidad, cambio));
+    const QString especificacion = Texto(md->MirarEspecificacionCliente(1, QStringLiteral("A"), campos));
+    EXPECT_EQ(fuera.join(u';'), QStringLiteral("15|4|2|0|0;9|3|0|0|0;18|5|0|0|0;4.5|3|0|0|0;15|4|2|0|0"));
+    {
+        const TMemoriaEspecificaciones memoria;
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            QStringList dentro;
+            for (const auto& [cantidad, cambio] : preguntas)
+                dentro << Texto(Rango(cantidad, cambio));
+            EXPECT_EQ(dentro, fuera) << vuelta;
+            EXPECT_EQ(Texto(md->MirarEspecificacionCliente(1, QStringLiteral("A"), campos)), especificacion);
+        }
+    }
+    Sql(QStringLiteral("UPDATE TARIFA SET Precio = 30 WHERE CodigoArticulo = 'A' AND NumeroTarifa = 2"));
+    EXPECT_EQ(Texto(Rango(500, 1)), QStringLiteral("30|5|0|0|0"));
 }
 
 } // namespace
