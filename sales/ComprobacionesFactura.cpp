@@ -11,6 +11,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
+#include "helpers/FuncionesGenerales.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
@@ -78,7 +79,7 @@ QString FuncionSerieFactura(fw::db::TDbConnection& c, qlonglong Numero)
 {
     if (Numero == 0)
         return QString();
-    const int serie = fw::funciones::GetSerie(c, static_cast<int>(Numero), QStringLiteral("Facturas"));
+    const int serie = SerieDeNumeroFactura(c, Numero, QStringLiteral("Facturas"));
     return serie ? FuncionSerie(c, serie) : QString();
 }
 
@@ -394,15 +395,25 @@ QDateTime UltimaOperacionPreparada(fw::db::TDbConnection& Empresa, const QString
         && inicio.date().addMonths(1).addDays(-1) == fin.date())
         return fin;
     QDateTime ultima;
+    QList<qlonglong> albaranes;
     Empresa.ReadRows(QStringLiteral("SELECT DISTINCT NumeroAlbaran FROM ") + TablaLineas
-                          + QStringLiteral(" WHERE NumeroFactura = ? OR NumeroFacturaProvisional = ?"),
-                      {Factura, Factura}, 1, [&](const QVariant* v) {
-                          const QDateTime f = fw::db::FechaDeValor(
-                              Empresa.Scalar(QStringLiteral("SELECT Fecha FROM ALBARAN WHERE NumeroAlbaran = ?"),
-                                             {static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]))}));
-                          if (f.isValid() && (!ultima.isValid() || f > ultima))
-                              ultima = f;
-                      });
+                         + QStringLiteral(" WHERE NumeroFactura = ? OR NumeroFacturaProvisional = ?"),
+                     {Factura, Factura}, 1,
+                     [&](const QVariant* v) { albaranes << static_cast<qlonglong>(fw::db::NumeroDeValor(v[0])); });
+    // Each note's date read as the connection's kept statement.
+    for (const qlonglong albaran : albaranes) {
+        QVariant fecha;
+        bool hallada = false;
+        Empresa.ReadRows(QStringLiteral("SELECT Fecha FROM ALBARAN WHERE NumeroAlbaran = ?"), {albaran}, 1,
+                         [&](const QVariant* v) {
+                             if (!hallada)
+                                 fecha = v[0];
+                             hallada = true;
+                         });
+        const QDateTime f = fw::db::FechaDeValor(fecha);
+        if (f.isValid() && (!ultima.isValid() || f > ultima))
+            ultima = f;
+    }
     return ultima;
 }
 
@@ -585,6 +596,38 @@ QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVaria
     if (leido && !clave.isEmpty())
         sValores.insert(clave, r);
     return r;
+}
+
+const QList<TSerieFactura>* SeriesLecturaFactura(fw::db::TDbConnection& c)
+{
+    static qint64 sLectura = 0;
+    static const fw::db::TDbConnection* sConexion = nullptr;
+    static QList<TSerieFactura> sSeries;
+    const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+    if (lectura == 0)
+        return nullptr;
+    if (sLectura == lectura && sConexion == &c)
+        return &sSeries;
+    // The text fw::funciones::GetSerie reads: one statement kept for both.
+    QList<TSerieFactura> series;
+    if (!c.ReadRows(QStringLiteral("SELECT Codigo, NumeroDigitos, Funcion FROM SERIE ORDER BY Codigo"), {}, 3,
+                    [&](const QVariant* v) { series.append({v[0].toInt(), v[1], v[2].toString()}); }))
+        return nullptr;
+    sSeries = std::move(series);
+    sLectura = lectura;
+    sConexion = &c;
+    return &sSeries;
+}
+
+int SerieDeNumeroFactura(fw::db::TDbConnection& c, qlonglong Numero, const QString& Funcion)
+{
+    const QList<TSerieFactura>* leidas = SeriesLecturaFactura(c);
+    if (!leidas)
+        return fw::funciones::GetSerie(c, static_cast<int>(Numero), Funcion);
+    QList<fw::funciones::TSerieNumeracion> series;
+    for (const TSerieFactura& s : *leidas)
+        series.append({s.Codigo, s.NumeroDigitos.toInt(), s.Funcion});
+    return fw::funciones::SerieDeNumero(static_cast<int>(Numero), Funcion, series);
 }
 
 fw::db::TDbConnection* ConexionGeneralFactura()

@@ -57,6 +57,20 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
 // is none), read as the connection's kept statement: for the reads of fixed
 // text an invoicing run repeats for every note.
 QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores = {});
+// Every series in the order of its code: its width as written
+// (NumeroDigitos) and its function. While a reading of the parameters is in
+// course (an invoicing run's note), read once for it in one statement: the
+// run writes no series. Null when there is no reading in course or the read
+// failed.
+struct TSerieFactura {
+    int Codigo = 0;
+    QVariant NumeroDigitos;
+    QString Funcion;
+};
+const QList<TSerieFactura>* SeriesLecturaFactura(fw::db::TDbConnection& c);
+// fw::funciones::GetSerie (the series of a document number with that
+// function), over the series read once while a reading is in course.
+int SerieDeNumeroFactura(fw::db::TDbConnection& c, qlonglong Numero, const QString& Funcion);
 // The connection of the general database (the companies, their chain
 // groups). The invoicing run's working tables are the company
 // connection's own: they are read through TMDFacturacion::Conexion().

@@ -229,8 +229,8 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
                       {}, 2, [&](const QVariant* v) {
                           const int albaran = static_cast<int>(fw::db::NumeroDeValor(v[0]));
                           const int serie =
-                              fw::funciones::GetSerie(*c, static_cast<int>(fw::db::NumeroDeValor(v[1])),
-                                                      QStringLiteral("Facturas"));
+                              SerieDeNumeroFactura(*c, static_cast<qlonglong>(fw::db::NumeroDeValor(v[1])),
+                                                   QStringLiteral("Facturas"));
                           QString r;
                           ValidarAlbaranAFacturar(albaran, QStringLiteral("CodigoSerie=") + QString::number(serie), r);
                           h += r;

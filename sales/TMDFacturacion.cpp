@@ -299,11 +299,21 @@ bool RangoSerieFac(int Serie, bool Cortar, qlonglong& Desde, qlonglong& Hasta)
         return false;
     bool hallado = false;
     int ancho = 9;
-    c->ReadRows(QStringLiteral("SELECT NumeroDigitos FROM SERIE WHERE Codigo = ?"), {Serie}, 1,
-                [&](const QVariant* v) {
-                    hallado = true;
-                    ancho = AnchoSerieFac(v[0]);
-                });
+    // Within an invoicing run's note the series are read once for it.
+    if (const QList<TSerieFactura>* series = SeriesLecturaFactura(*c)) {
+        for (const TSerieFactura& s : *series)
+            if (s.Codigo == Serie) {
+                hallado = true;
+                ancho = AnchoSerieFac(s.NumeroDigitos);
+                break;
+            }
+    } else {
+        c->ReadRows(QStringLiteral("SELECT NumeroDigitos FROM SERIE WHERE Codigo = ?"), {Serie}, 1,
+                    [&](const QVariant* v) {
+                        hallado = true;
+                        ancho = AnchoSerieFac(v[0]);
+                    });
+    }
     if (!hallado)
         return false;
     const QString codigo = QString::number(Serie);

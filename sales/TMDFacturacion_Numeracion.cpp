@@ -72,9 +72,14 @@ QList<TSerieNum> SeriesConRango(fw::db::TDbConnection& C)
     QList<TSerieNum> series;
     if (TMDFacturacion::Parametro(QStringLiteral("Series")) != QLatin1String("SI"))
         return series;
-    C.ReadRows(QStringLiteral("SELECT Codigo, Funcion FROM SERIE ORDER BY Codigo"), {}, 2, [&](const QVariant* v) {
-        series.append({v[0].toInt(), v[1].toString().trimmed(), 0, 0});
-    });
+    // Within an invoicing run's note the series are read once for it.
+    if (const QList<TSerieFactura>* leidas = SeriesLecturaFactura(C)) {
+        for (const TSerieFactura& s : *leidas)
+            series.append({s.Codigo, s.Funcion.trimmed(), 0, 0});
+    } else {
+        C.ReadRows(QStringLiteral("SELECT Codigo, Funcion FROM SERIE ORDER BY Codigo"), {}, 2,
+                   [&](const QVariant* v) { series.append({v[0].toInt(), v[1].toString().trimmed(), 0, 0}); });
+    }
     for (TSerieNum& s : series)
         TMDFacturacion::RangoSerie(s.Codigo, s.Desde, s.Hasta);
     return series;
@@ -504,7 +509,7 @@ int TMDFacturacion::GetSerieFacturaAlbaran(int NumeroAlbaran)
         return primeraDeFuncion(kTerceros);
     if (!rectificada.isEmpty())
         return primeraDeFuncion(kRectificativas);
-    const int propia = fw::funciones::GetSerie(*c, NumeroAlbaran, QString());
+    const int propia = SerieDeNumeroFactura(*c, NumeroAlbaran, QString());
     if (Parametro(QStringLiteral("ForzarNFacturaANAlbaran")) == QLatin1String("SI"))
         return propia;
     const int automatica = Parametro(QStringLiteral("SerieFacturacionAuto")).toInt();

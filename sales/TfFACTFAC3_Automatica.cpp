@@ -61,9 +61,9 @@ QString GrupoEncadenamiento()
     TContextoDatos* contexto = ContextoDatos();
     if (!general || !contexto)
         return QString();
-    fw::db::TDbError fallo;
-    const QVariant v = general->Scalar(QStringLiteral("SELECT Comportamiento FROM EMPRESA WHERE Codigo = ?"),
-                                       {contexto->CodigoEmpresaActual()}, &fallo);
+    // Kept prepared by the connection: read at every lock taken.
+    const QVariant v = ValorFactura(*general, QStringLiteral("SELECT Comportamiento FROM EMPRESA WHERE Codigo = ?"),
+                                    {contexto->CodigoEmpresaActual()});
     return v.isValid() ? v.toString().trimmed() : QString();
 }
 

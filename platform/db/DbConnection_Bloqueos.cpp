@@ -10,6 +10,29 @@
 
 namespace fw::db {
 
+namespace {
+
+// The first value of a statement's first row, invalid when it has none or
+// fails: read as the connection's kept statement, which costs one exchange
+// with the server each time the same text runs again.
+QVariant PrimerValorBloqueo(TDbConnection& c, const QString& sql, const QVariantList& params,
+                            TDbError* error = nullptr)
+{
+    QVariant valor;
+    bool hallado = false;
+    c.ReadRows(
+        sql, params, 1,
+        [&](const QVariant* v) {
+            if (!hallado)
+                valor = v[0];
+            hallado = true;
+        },
+        error);
+    return valor;
+}
+
+} // namespace
+
 bool TDbConnection::LockName(const QString& name, int waitMs)
 {
     if (!RequireOpen())
@@ -58,16 +81,16 @@ bool TPostgresSession::LockName(const QString& name, int waitMs)
 {
     // lock_timeout bounds the wait (0 would mean none); the session's own
     // value is put back whatever the outcome.
-    const QVariant antes = c_.Scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
+    const QVariant antes = PrimerValorBloqueo(c_, QStringLiteral("SELECT current_setting('lock_timeout')"), {});
     if (!antes.isValid())
         return false;
-    c_.Scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
-              {QStringLiteral("%1ms").arg(qMax(1, waitMs))});
+    PrimerValorBloqueo(c_, QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
+                       {QStringLiteral("%1ms").arg(qMax(1, waitMs))});
     TDbError error;
-    const QVariant r =
-        c_.Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_lock(hashtextextended(?, 0))) AS bloqueo"),
-                  {name}, &error);
-    c_.Scalar(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), {antes.toString()});
+    const QVariant r = PrimerValorBloqueo(
+        c_, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_lock(hashtextextended(?, 0))) AS bloqueo"),
+        {name}, &error);
+    PrimerValorBloqueo(c_, QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), {antes.toString()});
     if (error.IsError()) {
         c_.lastError_ = error;
         return false;
@@ -77,7 +100,8 @@ bool TPostgresSession::LockName(const QString& name, int waitMs)
 
 bool TPostgresSession::UnlockName(const QString& name)
 {
-    return c_.Scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name}).toBool();
+    return PrimerValorBloqueo(c_, QStringLiteral("SELECT pg_advisory_unlock(hashtextextended(?, 0))"), {name})
+        .toBool();
 }
 
 TDbResult TDbConnection::LockKeyInTransaction(const QString& Scope, const QString& Key)
