@@ -9,6 +9,7 @@
 #include "platform/services/MensajesSOAP.h"
 #include "platform/services/ServiciosXml.h"
 #include "shipping/carriers/DatosExpedicion.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -128,27 +129,11 @@ bool LlamarASM(const QString& CfgServicioWeb, const QString& Url, const char* Op
     const QString parametro = QLatin1String(kValoresASM.ParametroDocumento);
     l.ContenidoXml = u'<' + parametro + u'>' + Documento + QStringLiteral("</") + parametro + u'>';
     l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    md.IniciarLog(CfgServicioWeb, kASM, OperacionLog);
-    const QString avisoEnvio = md.RegistrarLogEnvio(QString::fromUtf8(fw::services::SobreSOAP(l)));
-    QString respuesta, motivo;
+    QString respuesta;
     long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(respuesta) : QString();
-    md.ReiniciarLog();
-    // A log that cannot be written does not stop the exchange: it is told.
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty())
-            Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    if (!TMDServiciosWebServicios::IntercambiarSOAP(l, {CfgServicioWeb, kASM, OperacionLog, {}}, respuesta, codigo,
+                                                    Error, Avisos))
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
-        return false;
-    }
     fw::services::TNodoXml documento;
     if (!DocumentoRespuestaASM(respuesta, documento) || documento.Hijos.isEmpty()) {
         Error = codigo == 200

@@ -10,6 +10,7 @@
 #include "platform/services/MensajesSOAP.h"
 #include "platform/services/ServiciosXml.h"
 #include "shipping/carriers/DatosExpedicion.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -141,27 +142,12 @@ bool LlamarLANGARRI(const QString& CfgServicioWeb, const QString& Url, const cha
     for (auto& [nombre, valor] : registrada.Parametros)
         if (nombre == QLatin1String(kValoresLANGARRI.Clave) && !valor.isEmpty())
             valor = kSecretoEnmascarado;
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    md.IniciarLog(CfgServicioWeb, kLANGARRI, OperacionLog);
-    const QString avisoEnvio = md.RegistrarLogEnvio(QString::fromUtf8(fw::services::SobreSOAP(registrada)));
-    QString respuesta, motivo;
+    TMDServiciosWebServicios::TRegistroSOAP registro{CfgServicioWeb, kLANGARRI, OperacionLog, {}};
+    registro.Registrada = &registrada;
+    QString respuesta;
     long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(respuesta) : QString();
-    md.ReiniciarLog();
-    // A log that cannot be written does not stop the exchange: it is told.
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty())
-            Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    if (!TMDServiciosWebServicios::IntercambiarSOAP(l, registro, respuesta, codigo, Error, Avisos))
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
-        return false;
-    }
     if (!ResultadoLANGARRI(respuesta, Resultado)) {
         Error = codigo == 200
                     ? QStringLiteral("Error: La respuesta del transportista no se puede leer.")
