@@ -116,6 +116,25 @@ QString TextoResultadoSOAP(const QString& Sobre)
     return QString();
 }
 
+bool ResultadoSOAP(const QString& Sobre, fw::services::TNodoXml& Resultado)
+{
+    QString texto = Sobre;
+    if (texto.startsWith(QLatin1String("<?xml")))
+        texto = texto.mid(texto.indexOf(QLatin1String("?>")) + 2);
+    fw::services::TNodoXml sobre;
+    QString motivo;
+    if (!fw::services::LeerArbolXml(texto.toUtf8(), sobre, motivo))
+        return false;
+    for (const fw::services::TNodoXml& cuerpo : sobre.Hijos)
+        if (cuerpo.Nombre == QLatin1String("Body")) {
+            if (cuerpo.Hijos.isEmpty() || cuerpo.Hijos.first().Hijos.isEmpty())
+                return false;
+            Resultado = cuerpo.Hijos.first().Hijos.first();
+            return true;
+        }
+    return false;
+}
+
 bool EsPDF(const QByteArray& Contenido)
 {
     return Contenido.left(1024).contains("%PDF-");

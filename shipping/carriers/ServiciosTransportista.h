@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "platform/services/MensajesSOAP.h"
+#include "platform/services/ServiciosXml.h"
 
 namespace TMDServiciosWebServicios {
 
@@ -64,6 +65,10 @@ bool LlamarTransportista(const TLlamadaTransportista& Llamada, QString& Respuest
 // The text of the operation's result: the first child of the answer
 // element of the body, as it stands (nested markup included).
 QString TextoResultadoSOAP(const QString& Sobre);
+
+// The same result element as a tree; false when the answer is not such a
+// document.
+bool ResultadoSOAP(const QString& Sobre, fw::services::TNodoXml& Resultado);
 
 // The text with every secret replaced by the mask.
 QString SinSecretos(QString Texto, const QStringList& Secretos);

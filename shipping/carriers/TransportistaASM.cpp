@@ -85,33 +85,18 @@ QString ElementoASM(const char* Nombre, const QString& Valor)
     return u'<' + n + u'>' + XASM(Valor) + QStringLiteral("</") + n + u'>';
 }
 
-const fw::services::TNodoXml* HijoASM(const fw::services::TNodoXml& Nodo, const char* Nombre)
-{
-    for (const fw::services::TNodoXml& h : Nodo.Hijos)
-        if (h.Nombre == QLatin1String(Nombre))
-            return &h;
-    return nullptr;
-}
-
 // The document an operation answered: the first element inside its result
 // element, or the result's text read as XML when it came as a string.
 bool DocumentoRespuestaASM(const QString& Respuesta, fw::services::TNodoXml& Documento)
 {
-    QString texto = Respuesta;
-    if (texto.startsWith(QLatin1String("<?xml")))
-        texto = texto.mid(texto.indexOf(QLatin1String("?>")) + 2);
-    fw::services::TNodoXml sobre;
-    QString motivo;
-    if (!fw::services::LeerArbolXml(texto.toUtf8(), sobre, motivo))
+    fw::services::TNodoXml resultado;
+    if (!TMDServiciosWebServicios::ResultadoSOAP(Respuesta, resultado))
         return false;
-    const fw::services::TNodoXml* cuerpo = HijoASM(sobre, "Body");
-    if (!cuerpo || cuerpo->Hijos.isEmpty() || cuerpo->Hijos.first().Hijos.isEmpty())
-        return false;
-    const fw::services::TNodoXml& resultado = cuerpo->Hijos.first().Hijos.first();
     if (!resultado.Hijos.isEmpty()) {
         Documento = resultado.Hijos.first();
         return true;
     }
+    QString motivo;
     return fw::services::LeerArbolXml(resultado.Texto.trimmed().toUtf8(), Documento, motivo);
 }
 

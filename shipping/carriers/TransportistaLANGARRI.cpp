@@ -89,24 +89,6 @@ const fw::services::TNodoXml* HijoLANGARRI(const fw::services::TNodoXml& Nodo, c
     return nullptr;
 }
 
-// The result element of an answer (the first child of the body's answer
-// element); false when the answer is not such a document.
-bool ResultadoLANGARRI(const QString& Respuesta, fw::services::TNodoXml& Resultado)
-{
-    QString texto = Respuesta;
-    if (texto.startsWith(QLatin1String("<?xml")))
-        texto = texto.mid(texto.indexOf(QLatin1String("?>")) + 2);
-    fw::services::TNodoXml sobre;
-    QString motivo;
-    if (!fw::services::LeerArbolXml(texto.toUtf8(), sobre, motivo))
-        return false;
-    const fw::services::TNodoXml* cuerpo = HijoLANGARRI(sobre, "Body");
-    if (!cuerpo || cuerpo->Hijos.isEmpty() || cuerpo->Hijos.first().Hijos.isEmpty())
-        return false;
-    Resultado = cuerpo->Hijos.first().Hijos.first();
-    return true;
-}
-
 // The document inside a result element: its first element (or the result
 // itself when its children are already the document's, one of them named
 // Esperado), or its text read as XML when it came as a string.
@@ -148,7 +130,7 @@ bool LlamarLANGARRI(const QString& CfgServicioWeb, const QString& Url, const cha
     long codigo = 0;
     if (!TMDServiciosWebServicios::IntercambiarSOAP(l, registro, respuesta, codigo, Error, Avisos))
         return false;
-    if (!ResultadoLANGARRI(respuesta, Resultado)) {
+    if (!TMDServiciosWebServicios::ResultadoSOAP(respuesta, Resultado)) {
         Error = codigo == 200
                     ? QStringLiteral("Error: La respuesta del transportista no se puede leer.")
                     : QStringLiteral("Error: HTTP %1: la respuesta del transportista no se puede leer").arg(codigo);

@@ -108,23 +108,6 @@ QString PrimerCodigoEtiqueta(const QString& Xml)
     return QString();
 }
 
-// The text of the operation's result: the first child of the answer element
-// of the body.
-QString TextoResultado(const QString& Sobre)
-{
-    QXmlStreamReader x(Sobre);
-    while (x.readNextStartElement()) {
-        if (x.name() == QLatin1String("Body")) {
-            if (x.readNextStartElement() && x.readNextStartElement())
-                return x.readElementText(QXmlStreamReader::IncludeChildElements);
-            return QString();
-        }
-        if (x.name() != QLatin1String("Envelope"))
-            x.skipCurrentElement();
-    }
-    return QString();
-}
-
 // The rows of an array answer: each child of the result element a row, its
 // children's texts the row's elements.
 QList<QStringList> FilasResultado(const QString& Sobre)
@@ -373,7 +356,7 @@ void GenerarExpedicionSEUR(const QString& Parametros, const QString& CfgServicio
         }
         QString raiz;
         QList<QPair<QString, QString>> hijos;
-        if (!LeerRaiz(TextoResultado(respuesta), raiz, hijos)) {
+        if (!LeerRaiz(TMDServiciosWebServicios::TextoResultadoSOAP(respuesta), raiz, hijos)) {
             Resultado += QStringLiteral("Error: La respuesta de SEUR a la recogida no se puede leer.");
             return;
         }
@@ -499,7 +482,7 @@ void EliminarExpedicionSEUR(const QString& IdEnvio, const QString& CfgServicioWe
         Resultado += error;
         return;
     }
-    const QString texto = TextoResultado(respuesta);
+    const QString texto = TMDServiciosWebServicios::TextoResultadoSOAP(respuesta);
     if (!texto.contains(QString::fromUtf8(kValoresSEUR.AnulacionCorrecta))) {
         Resultado += QStringLiteral("Error: ") + texto + QStringLiteral("\r\n");
         return;
