@@ -31,25 +31,30 @@ QString ArchivoAutoridadesTransportistas()
                                              QStringLiteral("ArchivoAutoridadesTransportistas"), QString());
 }
 
-bool LlamarTransportista(const TLlamadaTransportista& Llamada, QString& Respuesta, QString& Error, QString& Avisos)
+bool IntercambiarSOAP(const fw::services::TLlamadaSOAP& Llamada, const TRegistroSOAP& Registro, QString& Respuesta,
+                      long& Codigo, QString& Error, QString& Avisos)
 {
-    fw::services::TLlamadaSOAP l;
-    l.Url = Llamada.Url;
-    l.EspacioNombres = Llamada.EspacioNombres;
-    l.Operacion = Llamada.Operacion;
-    l.AccionSOAP = Llamada.AccionSOAP;
-    l.ContenidoXml = Llamada.ContenidoXml;
-    l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
-    l.ArchivoAutoridades = ArchivoAutoridadesTransportistas();
+    const bool registrar = !Registro.OperacionLog.isEmpty();
     TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    md.IniciarLog(Llamada.CfgServicioWeb, Llamada.Transportista, Llamada.OperacionLog);
-    const QString avisoEnvio =
-        md.RegistrarLogEnvio(SinSecretos(QString::fromUtf8(fw::services::SobreSOAP(l)), Llamada.Secretos));
+    QString avisoEnvio;
+    if (registrar) {
+        md.IniciarLog(Registro.CfgServicioWeb, Registro.Transportista, Registro.OperacionLog);
+        const fw::services::TLlamadaSOAP& registrada = Registro.Registrada ? *Registro.Registrada : Llamada;
+        const QByteArray sobre = fw::services::SobreSOAP(registrada);
+        const bool latin1 = registrada.Codificacion.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0;
+        avisoEnvio = md.RegistrarLogEnvio(
+            SinSecretos(latin1 ? QString::fromLatin1(sobre) : QString::fromUtf8(sobre), Registro.Secretos));
+    }
     QString motivo;
-    long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, Respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(SinSecretos(Respuesta, Llamada.Secretos)) : QString();
-    md.ReiniciarLog();
+    Codigo = 0;
+    const bool ok = fw::services::EnviarSOAP(Llamada, Respuesta, Codigo, motivo);
+    QString avisoRespuesta;
+    if (registrar) {
+        if (ok)
+            avisoRespuesta = md.RegistrarLogRespuesta(SinSecretos(Respuesta, Registro.Secretos));
+        md.ReiniciarLog();
+    }
+    // A log that cannot be written does not stop the exchange: it is told.
     for (const QString& a : {avisoEnvio, avisoRespuesta})
         if (!a.isEmpty())
             Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
@@ -62,15 +67,38 @@ bool LlamarTransportista(const TLlamadaTransportista& Llamada, QString& Respuest
         Error = QStringLiteral("Error: ") + fallo;
         return false;
     }
-    if (!fw::services::EsXmlValido(Respuesta)) {
-        Error = QStringLiteral("Error: HTTP %1: la respuesta del transportista no se puede leer.").arg(codigo);
+    return true;
+}
+
+bool RespuestaAceptada(bool Legible, long Codigo, QString& Error, const QString& Ilegible)
+{
+    if (!Legible) {
+        Error = QStringLiteral("Error: HTTP %1: ").arg(Codigo) + Ilegible;
         return false;
     }
-    if (codigo != 200) {
-        Error = QStringLiteral("Error: HTTP %1").arg(codigo);
+    if (Codigo != 200) {
+        Error = QStringLiteral("Error: HTTP %1").arg(Codigo);
         return false;
     }
     return true;
+}
+
+bool LlamarTransportista(const TLlamadaTransportista& Llamada, QString& Respuesta, QString& Error, QString& Avisos)
+{
+    fw::services::TLlamadaSOAP l;
+    l.Url = Llamada.Url;
+    l.EspacioNombres = Llamada.EspacioNombres;
+    l.Operacion = Llamada.Operacion;
+    l.AccionSOAP = Llamada.AccionSOAP;
+    l.ContenidoXml = Llamada.ContenidoXml;
+    l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
+    l.ArchivoAutoridades = ArchivoAutoridadesTransportistas();
+    long codigo = 0;
+    if (!IntercambiarSOAP(l, {Llamada.CfgServicioWeb, Llamada.Transportista, Llamada.OperacionLog, Llamada.Secretos},
+                          Respuesta, codigo, Error, Avisos))
+        return false;
+    return RespuestaAceptada(fw::services::EsXmlValido(Respuesta), codigo, Error,
+                             QStringLiteral("la respuesta del transportista no se puede leer."));
 }
 
 QString TextoResultadoSOAP(const QString& Sobre)
@@ -86,6 +114,25 @@ QString TextoResultadoSOAP(const QString& Sobre)
             x.skipCurrentElement();
     }
     return QString();
+}
+
+bool ResultadoSOAP(const QString& Sobre, fw::services::TNodoXml& Resultado)
+{
+    QString texto = Sobre;
+    if (texto.startsWith(QLatin1String("<?xml")))
+        texto = texto.mid(texto.indexOf(QLatin1String("?>")) + 2);
+    fw::services::TNodoXml sobre;
+    QString motivo;
+    if (!fw::services::LeerArbolXml(texto.toUtf8(), sobre, motivo))
+        return false;
+    for (const fw::services::TNodoXml& cuerpo : sobre.Hijos)
+        if (cuerpo.Nombre == QLatin1String("Body")) {
+            if (cuerpo.Hijos.isEmpty() || cuerpo.Hijos.first().Hijos.isEmpty())
+                return false;
+            Resultado = cuerpo.Hijos.first().Hijos.first();
+            return true;
+        }
+    return false;
 }
 
 bool EsPDF(const QByteArray& Contenido)

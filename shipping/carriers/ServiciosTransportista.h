@@ -11,7 +11,38 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/services/MensajesSOAP.h"
+#include "platform/services/ServiciosXml.h"
+
 namespace TMDServiciosWebServicios {
+
+// Where one SOAP exchange is logged: the carrier's configuration (log
+// switch), its word and the operation's name for the files (empty: the
+// exchange is not logged), the values that never reach a log and, when the
+// logged envelope is not the one sent (a parameter masked in it), the call
+// whose envelope is logged instead.
+struct TRegistroSOAP {
+    QString CfgServicioWeb;
+    QString Transportista;
+    QString OperacionLog;
+    QStringList Secretos;
+    const fw::services::TLlamadaSOAP* Registrada = nullptr;
+};
+
+// Sends the call with its logs around it: the envelope as it is encoded
+// (Latin-1 or UTF-8) with the secrets masked, then the answer when one
+// came. A log that cannot be written adds an "Advertencia: …" line to
+// Avisos. False with an "Error: …" line when no answer came or the answer
+// is a SOAP fault; true with the answer and its status, left to the
+// caller to read.
+bool IntercambiarSOAP(const fw::services::TLlamadaSOAP& Llamada, const TRegistroSOAP& Registro, QString& Respuesta,
+                      long& Codigo, QString& Error, QString& Avisos);
+
+// The usual check after reading an answer: "Error: HTTP <status>: <Ilegible>"
+// when it could not be read, "Error: HTTP <status>" for a status other
+// than 200. True when it was read with 200.
+bool RespuestaAceptada(bool Legible, long Codigo, QString& Error,
+                       const QString& Ilegible = QStringLiteral("la respuesta del transportista no se puede leer"));
 
 struct TLlamadaTransportista {
     QString CfgServicioWeb; // for the log switch and the carrier's settings
@@ -34,6 +65,10 @@ bool LlamarTransportista(const TLlamadaTransportista& Llamada, QString& Respuest
 // The text of the operation's result: the first child of the answer
 // element of the body, as it stands (nested markup included).
 QString TextoResultadoSOAP(const QString& Sobre);
+
+// The same result element as a tree; false when the answer is not such a
+// document.
+bool ResultadoSOAP(const QString& Sobre, fw::services::TNodoXml& Resultado);
 
 // The text with every secret replaced by the mask.
 QString SinSecretos(QString Texto, const QStringList& Secretos);

@@ -9,6 +9,7 @@
 #include "platform/services/MensajesSOAP.h"
 #include "platform/services/ServiciosXml.h"
 #include "shipping/carriers/DatosExpedicion.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -84,33 +85,18 @@ QString ElementoASM(const char* Nombre, const QString& Valor)
     return u'<' + n + u'>' + XASM(Valor) + QStringLiteral("</") + n + u'>';
 }
 
-const fw::services::TNodoXml* HijoASM(const fw::services::TNodoXml& Nodo, const char* Nombre)
-{
-    for (const fw::services::TNodoXml& h : Nodo.Hijos)
-        if (h.Nombre == QLatin1String(Nombre))
-            return &h;
-    return nullptr;
-}
-
 // The document an operation answered: the first element inside its result
 // element, or the result's text read as XML when it came as a string.
 bool DocumentoRespuestaASM(const QString& Respuesta, fw::services::TNodoXml& Documento)
 {
-    QString texto = Respuesta;
-    if (texto.startsWith(QLatin1String("<?xml")))
-        texto = texto.mid(texto.indexOf(QLatin1String("?>")) + 2);
-    fw::services::TNodoXml sobre;
-    QString motivo;
-    if (!fw::services::LeerArbolXml(texto.toUtf8(), sobre, motivo))
+    fw::services::TNodoXml resultado;
+    if (!TMDServiciosWebServicios::ResultadoSOAP(Respuesta, resultado))
         return false;
-    const fw::services::TNodoXml* cuerpo = HijoASM(sobre, "Body");
-    if (!cuerpo || cuerpo->Hijos.isEmpty() || cuerpo->Hijos.first().Hijos.isEmpty())
-        return false;
-    const fw::services::TNodoXml& resultado = cuerpo->Hijos.first().Hijos.first();
     if (!resultado.Hijos.isEmpty()) {
         Documento = resultado.Hijos.first();
         return true;
     }
+    QString motivo;
     return fw::services::LeerArbolXml(resultado.Texto.trimmed().toUtf8(), Documento, motivo);
 }
 
@@ -128,27 +114,11 @@ bool LlamarASM(const QString& CfgServicioWeb, const QString& Url, const char* Op
     const QString parametro = QLatin1String(kValoresASM.ParametroDocumento);
     l.ContenidoXml = u'<' + parametro + u'>' + Documento + QStringLiteral("</") + parametro + u'>';
     l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    md.IniciarLog(CfgServicioWeb, kASM, OperacionLog);
-    const QString avisoEnvio = md.RegistrarLogEnvio(QString::fromUtf8(fw::services::SobreSOAP(l)));
-    QString respuesta, motivo;
+    QString respuesta;
     long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(respuesta) : QString();
-    md.ReiniciarLog();
-    // A log that cannot be written does not stop the exchange: it is told.
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty())
-            Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    if (!TMDServiciosWebServicios::IntercambiarSOAP(l, {CfgServicioWeb, kASM, OperacionLog, {}}, respuesta, codigo,
+                                                    Error, Avisos))
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
-        return false;
-    }
     fw::services::TNodoXml documento;
     if (!DocumentoRespuestaASM(respuesta, documento) || documento.Hijos.isEmpty()) {
         Error = codigo == 200

@@ -15,6 +15,7 @@
 #include "platform/services/MensajesSOAP.h"
 #include "shipping/carriers/DatosExpedicion.h"
 #include "shipping/carriers/RespuestaXml.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -331,41 +332,13 @@ bool Llamar(const QString& CfgServicioWeb, const QString& Url, const char* Espac
     l.ContenidoXml = Contenido(Datos);
     l.Codificacion = QLatin1String(kValoresDACHSER.Codificacion);
     l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
-    const auto sinClave = [&Clave](QString Texto) {
-        if (!Clave.isEmpty()) {
-            Texto.replace(X(Clave), kSecretoEnmascarado);
-            Texto.replace(Clave, kSecretoEnmascarado);
-        }
-        return Texto;
-    };
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    md.IniciarLog(CfgServicioWeb, kDACHSER, OperacionLog);
-    const QString avisoEnvio = md.RegistrarLogEnvio(sinClave(QString::fromUtf8(fw::services::SobreSOAP(l))));
-    QString respuesta, motivo;
+    QString respuesta;
     long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(sinClave(respuesta)) : QString();
-    md.ReiniciarLog();
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty())
-            Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    if (!TMDServiciosWebServicios::IntercambiarSOAP(l, {CfgServicioWeb, kDACHSER, OperacionLog, {Clave}}, respuesta,
+                                                    codigo, Error, Avisos))
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
+    if (!TMDServiciosWebServicios::RespuestaAceptada(LeerRespuestaXml(respuesta, Elementos), codigo, Error))
         return false;
-    }
-    if (!LeerRespuestaXml(respuesta, Elementos)) {
-        Error = QStringLiteral("Error: HTTP %1: la respuesta del transportista no se puede leer").arg(codigo);
-        return false;
-    }
-    if (codigo != 200) {
-        Error = QStringLiteral("Error: HTTP %1").arg(codigo);
-        return false;
-    }
     const QString resultado = TextoDe(Elementos, QLatin1String(kValoresDACHSER.CodigoResultado));
     bool numero = false;
     const int codigoResultado = resultado.toInt(&numero);

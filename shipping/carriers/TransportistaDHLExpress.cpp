@@ -10,6 +10,7 @@
 #include "sales/TMDFacturacion.h"
 #include "shipping/carriers/DatosExpedicion.h"
 #include "shipping/carriers/RespuestaXml.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -238,27 +239,16 @@ bool Llamar(const QString& CfgServicioWeb, const QString& Url, const char* Espac
     l.Cabecera = TMDServiciosWebDHLExpress::CabeceraSeguridad(CfgServicioWeb);
     l.ContenidoXml = Contenido;
     l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    md.IniciarLog(CfgServicioWeb, kDHL, Operacion_ + u'_' + QString::number(NumeroAlbaran));
-    const QString avisoEnvio = md.RegistrarLogEnvio(QString::fromUtf8(fw::services::SobreSOAP(l)));
-    QString respuesta, motivo;
+    // Without a place for the warnings, an unwritable log is not told.
+    QString respuesta, avisos;
     long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(respuesta) : QString();
-    md.ReiniciarLog();
-    // A log that cannot be written does not stop the exchange: it is told.
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty() && Aviso)
-            *Aviso += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    const bool ok = TMDServiciosWebServicios::IntercambiarSOAP(
+        l, {CfgServicioWeb, kDHL, Operacion_ + u'_' + QString::number(NumeroAlbaran), {}}, respuesta, codigo, Error,
+        avisos);
+    if (Aviso)
+        *Aviso += avisos;
+    if (!ok)
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
-        return false;
-    }
     if (Respuesta)
         *Respuesta = respuesta;
     if (!LeerRespuestaXml(respuesta, Elementos)) {

@@ -10,6 +10,7 @@
 #include "platform/services/MensajesSOAP.h"
 #include "platform/services/ServiciosXml.h"
 #include "shipping/carriers/DatosExpedicion.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -88,24 +89,6 @@ const fw::services::TNodoXml* HijoLANGARRI(const fw::services::TNodoXml& Nodo, c
     return nullptr;
 }
 
-// The result element of an answer (the first child of the body's answer
-// element); false when the answer is not such a document.
-bool ResultadoLANGARRI(const QString& Respuesta, fw::services::TNodoXml& Resultado)
-{
-    QString texto = Respuesta;
-    if (texto.startsWith(QLatin1String("<?xml")))
-        texto = texto.mid(texto.indexOf(QLatin1String("?>")) + 2);
-    fw::services::TNodoXml sobre;
-    QString motivo;
-    if (!fw::services::LeerArbolXml(texto.toUtf8(), sobre, motivo))
-        return false;
-    const fw::services::TNodoXml* cuerpo = HijoLANGARRI(sobre, "Body");
-    if (!cuerpo || cuerpo->Hijos.isEmpty() || cuerpo->Hijos.first().Hijos.isEmpty())
-        return false;
-    Resultado = cuerpo->Hijos.first().Hijos.first();
-    return true;
-}
-
 // The document inside a result element: its first element (or the result
 // itself when its children are already the document's, one of them named
 // Esperado), or its text read as XML when it came as a string.
@@ -141,28 +124,13 @@ bool LlamarLANGARRI(const QString& CfgServicioWeb, const QString& Url, const cha
     for (auto& [nombre, valor] : registrada.Parametros)
         if (nombre == QLatin1String(kValoresLANGARRI.Clave) && !valor.isEmpty())
             valor = kSecretoEnmascarado;
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    md.IniciarLog(CfgServicioWeb, kLANGARRI, OperacionLog);
-    const QString avisoEnvio = md.RegistrarLogEnvio(QString::fromUtf8(fw::services::SobreSOAP(registrada)));
-    QString respuesta, motivo;
+    TMDServiciosWebServicios::TRegistroSOAP registro{CfgServicioWeb, kLANGARRI, OperacionLog, {}};
+    registro.Registrada = &registrada;
+    QString respuesta;
     long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(respuesta) : QString();
-    md.ReiniciarLog();
-    // A log that cannot be written does not stop the exchange: it is told.
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty())
-            Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    if (!TMDServiciosWebServicios::IntercambiarSOAP(l, registro, respuesta, codigo, Error, Avisos))
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
-        return false;
-    }
-    if (!ResultadoLANGARRI(respuesta, Resultado)) {
+    if (!TMDServiciosWebServicios::ResultadoSOAP(respuesta, Resultado)) {
         Error = codigo == 200
                     ? QStringLiteral("Error: La respuesta del transportista no se puede leer.")
                     : QStringLiteral("Error: HTTP %1: la respuesta del transportista no se puede leer").arg(codigo);

@@ -12,6 +12,7 @@
 #include "sales/TMDFacturacion.h"
 #include "shipping/carriers/DatosExpedicion.h"
 #include "shipping/carriers/RespuestaXml.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -128,16 +129,6 @@ QString TextoCrudo(const QString& Xml, const QString& Nombre)
     return QString();
 }
 
-// A secret's value never reaches a log, whatever element carries it.
-QString SinSecretos(QString Texto, const QString& Secreto)
-{
-    if (!Secreto.isEmpty()) {
-        Texto.replace(X(Secreto), kSecretoEnmascarado);
-        Texto.replace(Secreto, kSecretoEnmascarado);
-    }
-    return Texto;
-}
-
 // One call: the log around it (when Operacion_ is given), the answer read
 // and its result element found. False with the error line.
 bool Llamar(const QString& CfgServicioWeb, const QString& Url, const char* Operacion, const QString& Contenido,
@@ -153,37 +144,13 @@ bool Llamar(const QString& CfgServicioWeb, const QString& Url, const char* Opera
     l.ContenidoXml = Peticion(Contenido);
     l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
     const QString clave = TMDServiciosWeb::SecretoConfiguracion(CfgServicioWeb, QStringLiteral("ClaveAcceso"));
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    if (!OperacionLog.isEmpty())
-        md.IniciarLog(CfgServicioWeb, kMRW, OperacionLog);
-    const QString avisoEnvio = md.RegistrarLogEnvio(SinSecretos(QString::fromUtf8(fw::services::SobreSOAP(l)), clave));
-    QString motivo;
     long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, Respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(SinSecretos(Respuesta, clave)) : QString();
-    md.ReiniciarLog();
-    // A log that cannot be written does not stop the exchange: it is told.
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty())
-            Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    if (!TMDServiciosWebServicios::IntercambiarSOAP(l, {CfgServicioWeb, kMRW, OperacionLog, {clave}}, Respuesta, codigo,
+                                                    Error, Avisos))
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(Respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
-        return false;
-    }
     QList<TElementoRespuesta> elementos;
-    if (!LeerRespuestaXml(Respuesta, elementos)) {
-        Error = QStringLiteral("Error: HTTP %1: la respuesta del transportista no se puede leer").arg(codigo);
+    if (!TMDServiciosWebServicios::RespuestaAceptada(LeerRespuestaXml(Respuesta, elementos), codigo, Error))
         return false;
-    }
-    if (codigo != 200) {
-        Error = QStringLiteral("Error: HTTP %1").arg(codigo);
-        return false;
-    }
     const QList<TElementoRespuesta> r = ElementosDe(elementos, QLatin1String(ElementoResultado));
     if (r.isEmpty() || !r.first().Hijos.contains(QStringLiteral("Estado"))) {
         Error = QStringLiteral("Error: La respuesta de MRW no trae el resultado de ") + QLatin1String(Operacion)

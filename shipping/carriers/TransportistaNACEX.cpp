@@ -11,6 +11,7 @@
 #include "platform/format/Windows1252.h"
 #include "platform/services/MensajesSOAP.h"
 #include "shipping/carriers/DatosExpedicion.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -165,16 +166,6 @@ bool TextosRespuestaNACEX(const QString& Sobre, QStringList& Textos)
     return false;
 }
 
-// A secret's value never reaches a log, whatever element carries it.
-QString SinSecretosNACEX(QString Texto, const QString& Secreto)
-{
-    if (!Secreto.isEmpty()) {
-        Texto.replace(fw::services::EscaparXml(Secreto), kSecretoEnmascarado);
-        Texto.replace(Secreto, kSecretoEnmascarado);
-    }
-    return Texto;
-}
-
 // One call and its answer's texts. With OperacionLog the call is logged
 // when the carrier's logs are on. False with the "Error: " line.
 bool LlamarNACEX(const QString& CfgServicioWeb, const QString& Url, const char* Operacion, const QString& Contenido,
@@ -188,42 +179,13 @@ bool LlamarNACEX(const QString& CfgServicioWeb, const QString& Url, const char* 
     l.ContenidoXml = Contenido;
     l.Codificacion = QLatin1String(kValoresNACEX.Codificacion);
     l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    QString avisoEnvio;
-    if (!OperacionLog.isEmpty()) {
-        md.IniciarLog(CfgServicioWeb, kNACEX, OperacionLog);
-        avisoEnvio = md.RegistrarLogEnvio(SinSecretosNACEX(QString::fromUtf8(fw::services::SobreSOAP(l)), Clave));
-    }
-    QString respuesta, motivo;
-    Codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, respuesta, Codigo, motivo);
-    QString avisoRespuesta;
-    if (!OperacionLog.isEmpty()) {
-        if (ok)
-            avisoRespuesta = md.RegistrarLogRespuesta(SinSecretosNACEX(respuesta, Clave));
-        md.ReiniciarLog();
-    }
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty())
-            Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    QString respuesta;
+    if (!TMDServiciosWebServicios::IntercambiarSOAP(l, {CfgServicioWeb, kNACEX, OperacionLog, {Clave}}, respuesta, Codigo,
+                                                    Error, Avisos))
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
-        return false;
-    }
-    if (!fw::services::EsXmlValido(respuesta) || !TextosRespuestaNACEX(respuesta, Textos)) {
-        Error = QStringLiteral("Error: HTTP %1: la respuesta de NACEX no se puede leer").arg(Codigo);
-        return false;
-    }
-    if (Codigo != 200) {
-        Error = QStringLiteral("Error: HTTP %1").arg(Codigo);
-        return false;
-    }
-    return true;
+    return TMDServiciosWebServicios::RespuestaAceptada(
+        fw::services::EsXmlValido(respuesta) && TextosRespuestaNACEX(respuesta, Textos), Codigo, Error,
+        QStringLiteral("la respuesta de NACEX no se puede leer"));
 }
 
 // A LIKE pattern matching the text itself ("\" escapes the pattern's signs).

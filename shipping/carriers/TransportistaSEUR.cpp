@@ -9,6 +9,7 @@
 #include "platform/format/Windows1252.h"
 #include "platform/services/MensajesSOAP.h"
 #include "shipping/carriers/DatosExpedicion.h"
+#include "shipping/carriers/ServiciosTransportista.h"
 #include "shipping/carriers/TMDServiciosWeb.h"
 #include "shipping/carriers/TMDServiciosWebExt.h"
 #include "shipping/carriers/Transportistas.h"
@@ -107,23 +108,6 @@ QString PrimerCodigoEtiqueta(const QString& Xml)
     return QString();
 }
 
-// The text of the operation's result: the first child of the answer element
-// of the body.
-QString TextoResultado(const QString& Sobre)
-{
-    QXmlStreamReader x(Sobre);
-    while (x.readNextStartElement()) {
-        if (x.name() == QLatin1String("Body")) {
-            if (x.readNextStartElement() && x.readNextStartElement())
-                return x.readElementText(QXmlStreamReader::IncludeChildElements);
-            return QString();
-        }
-        if (x.name() != QLatin1String("Envelope"))
-            x.skipCurrentElement();
-    }
-    return QString();
-}
-
 // The rows of an array answer: each child of the result element a row, its
 // children's texts the row's elements.
 QList<QStringList> FilasResultado(const QString& Sobre)
@@ -165,17 +149,6 @@ bool LeerRaiz(const QString& Xml, QString& Raiz, QList<QPair<QString, QString>>&
     return !x.hasError();
 }
 
-// A secret's value never reaches a log, whatever element carries it.
-QString SinSecretos(QString Texto, const QStringList& Secretos)
-{
-    for (const QString& s : Secretos)
-        if (!s.isEmpty()) {
-            Texto.replace(X(s), kSecretoEnmascarado);
-            Texto.replace(s, kSecretoEnmascarado);
-        }
-    return Texto;
-}
-
 // One call: the log around it, the answer checked. False with the error line.
 bool Llamar(const QString& CfgServicioWeb, const QString& Url, const char* Espacio, const char* Operacion,
             const QString& Contenido, const QString& OperacionLog, const QStringList& Secretos, QString& Respuesta,
@@ -188,36 +161,11 @@ bool Llamar(const QString& CfgServicioWeb, const QString& Url, const char* Espac
     l.ContenidoXml = Contenido;
     l.Codificacion = QLatin1String(kValoresSEUR.Codificacion);
     l.TiempoMaximoSegundos = TMDServiciosWeb::TiempoMaximoSegundos();
-    TMDServiciosWeb& md = TMDServiciosWeb::Instancia();
-    md.IniciarLog(CfgServicioWeb, kSEUR, OperacionLog);
-    const QString avisoEnvio =
-        md.RegistrarLogEnvio(SinSecretos(QString::fromLatin1(fw::services::SobreSOAP(l)), Secretos));
-    QString motivo;
     long codigo = 0;
-    const bool ok = fw::services::EnviarSOAP(l, Respuesta, codigo, motivo);
-    const QString avisoRespuesta = ok ? md.RegistrarLogRespuesta(SinSecretos(Respuesta, Secretos)) : QString();
-    md.ReiniciarLog();
-    for (const QString& a : {avisoEnvio, avisoRespuesta})
-        if (!a.isEmpty())
-            Avisos += QStringLiteral("Advertencia: ") + a + QStringLiteral("\r\n");
-    if (!ok) {
-        Error = QStringLiteral("Error: ") + motivo;
+    if (!TMDServiciosWebServicios::IntercambiarSOAP(l, {CfgServicioWeb, kSEUR, OperacionLog, Secretos}, Respuesta,
+                                                    codigo, Error, Avisos))
         return false;
-    }
-    const QString fallo = fw::services::FalloSOAP(Respuesta);
-    if (!fallo.isEmpty()) {
-        Error = QStringLiteral("Error: ") + fallo;
-        return false;
-    }
-    if (!fw::services::EsXmlValido(Respuesta)) {
-        Error = QStringLiteral("Error: HTTP %1: la respuesta del transportista no se puede leer").arg(codigo);
-        return false;
-    }
-    if (codigo != 200) {
-        Error = QStringLiteral("Error: HTTP %1").arg(codigo);
-        return false;
-    }
-    return true;
+    return TMDServiciosWebServicios::RespuestaAceptada(fw::services::EsXmlValido(Respuesta), codigo, Error);
 }
 
 // The label's text as the printer gets it: lines ended by CR LF in the
@@ -408,7 +356,7 @@ void GenerarExpedicionSEUR(const QString& Parametros, const QString& CfgServicio
         }
         QString raiz;
         QList<QPair<QString, QString>> hijos;
-        if (!LeerRaiz(TextoResultado(respuesta), raiz, hijos)) {
+        if (!LeerRaiz(TMDServiciosWebServicios::TextoResultadoSOAP(respuesta), raiz, hijos)) {
             Resultado += QStringLiteral("Error: La respuesta de SEUR a la recogida no se puede leer.");
             return;
         }
@@ -534,7 +482,7 @@ void EliminarExpedicionSEUR(const QString& IdEnvio, const QString& CfgServicioWe
         Resultado += error;
         return;
     }
-    const QString texto = TextoResultado(respuesta);
+    const QString texto = TMDServiciosWebServicios::TextoResultadoSOAP(respuesta);
     if (!texto.contains(QString::fromUtf8(kValoresSEUR.AnulacionCorrecta))) {
         Resultado += QStringLiteral("Error: ") + texto + QStringLiteral("\r\n");
         return;

@@ -3,6 +3,7 @@
 // columns, a customer, a carrier and a delivery note, the labels' printer
 // jobs recorded, logs in a private folder and no wait after each label.
 #include "tests/sales/VentasFixture.h"
+#include "tests/fixtures/ServidorHTTPPrueba.h"
 
 #include "printing/TrabajosImpresion.h"
 #include "sales/TMDFacturacion.h"
@@ -113,3 +114,24 @@ protected:
     QTemporaryDir carpeta;
     QList<TTrabajoEtiqueta> impresos;
 };
+
+// The text of the first element of a name in a request sent to a fake
+// carrier; "<ausente>" when the request has none.
+inline QString ElementoPeticion(const QByteArray& Xml, const QString& Nombre)
+{
+    const QString xml = QString::fromUtf8(Xml);
+    const QString marca = u'<' + Nombre + u'>';
+    const qsizetype i = xml.indexOf(marca);
+    if (i < 0)
+        return QStringLiteral("<ausente>");
+    const qsizetype f = xml.indexOf(QStringLiteral("</") + Nombre + u'>', i);
+    return xml.mid(i + marca.size(), f - i - marca.size());
+}
+
+// The operation a SOAP request calls, by its SOAPAction.
+inline QByteArray OperacionSOAP(const fwtest::TPeticionHTTPPrueba& P)
+{
+    QByteArray a = P.Cabecera("SOAPAction");
+    a.replace('"', "");
+    return a.mid(a.lastIndexOf('/') + 1);
+}

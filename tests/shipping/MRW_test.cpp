@@ -23,27 +23,6 @@ QByteArray Sobre(const QByteArray& Cuerpo)
            + Cuerpo + "</soap:Body></soap:Envelope>";
 }
 
-// The text of the first element of a name in a request; "<ausente>" when
-// the request has none.
-QString Elemento(const QByteArray& Xml, const QString& Nombre)
-{
-    const QString xml = QString::fromUtf8(Xml);
-    const QString marca = u'<' + Nombre + u'>';
-    const qsizetype i = xml.indexOf(marca);
-    if (i < 0)
-        return QStringLiteral("<ausente>");
-    const qsizetype f = xml.indexOf(QStringLiteral("</") + Nombre + u'>', i);
-    return xml.mid(i + marca.size(), f - i - marca.size());
-}
-
-// The operation a request calls, by its SOAPAction.
-QByteArray Operacion(const TPeticionHTTPPrueba& P)
-{
-    QByteArray a = P.Cabecera("SOAPAction");
-    a.replace('"', "");
-    return a.mid(a.lastIndexOf('/') + 1);
-}
-
 class MRWTest : public EnviosTest {
 protected:
     void SetUp() override
@@ -71,7 +50,7 @@ protected:
     {
         TRespuestaHTTPPrueba r;
         r.Tipo = "text/xml; charset=utf-8";
-        const QByteArray op = Operacion(P);
+        const QByteArray op = OperacionSOAP(P);
         const QByteArray m = op == "TransmEnvio" ? modo : op == "EtiquetaEnvio" ? modoEtiqueta : modoCancelacion;
         if (m == "lento") {
             r.Retener = true;
@@ -152,7 +131,7 @@ protected:
     QByteArray Envio()
     {
         for (const TPeticionHTTPPrueba& p : servidor->Peticiones())
-            if (Operacion(p) == "TransmEnvio")
+            if (OperacionSOAP(p) == "TransmEnvio")
                 return p.Cuerpo;
         return QByteArray();
     }
@@ -179,19 +158,19 @@ TEST_F(MRWTest, TheShipmentCarriesTheHeaderAndTheRequestFieldByFieldAndStoresIts
     EXPECT_EQ(Generar(), QString());
     const QList<TPeticionHTTPPrueba> p = servidor->Peticiones();
     ASSERT_EQ(p.size(), 2);
-    EXPECT_EQ(Operacion(p[0]), "TransmEnvio");
-    EXPECT_EQ(Operacion(p[1]), "EtiquetaEnvio");
+    EXPECT_EQ(OperacionSOAP(p[0]), "TransmEnvio");
+    EXPECT_EQ(OperacionSOAP(p[1]), "EtiquetaEnvio");
     for (const TPeticionHTTPPrueba& r : p) {
         const QByteArray& c = r.Cuerpo;
         EXPECT_TRUE(fw::services::EsXmlValido(QString::fromUtf8(c)));
         const qsizetype cabecera = c.indexOf("<soapenv:Header><AuthInfo xmlns=\"http://www.mrw.es/\">");
         ASSERT_GE(cabecera, 0);
         EXPECT_LT(cabecera, c.indexOf("<soapenv:Body>"));
-        EXPECT_EQ(Elemento(c, QStringLiteral("CodigoFranquicia")), QStringLiteral("02801"));
-        EXPECT_EQ(Elemento(c, QStringLiteral("CodigoAbonado")), QStringLiteral("123456"));
-        EXPECT_EQ(Elemento(c, QStringLiteral("CodigoDepartamento")), QStringLiteral("DEP1"));
-        EXPECT_EQ(Elemento(c, QStringLiteral("UserName")), QStringLiteral("usr-mrw"));
-        EXPECT_EQ(Elemento(c, QStringLiteral("Password")), QStringLiteral("pw-mrw"));
+        EXPECT_EQ(ElementoPeticion(c, QStringLiteral("CodigoFranquicia")), QStringLiteral("02801"));
+        EXPECT_EQ(ElementoPeticion(c, QStringLiteral("CodigoAbonado")), QStringLiteral("123456"));
+        EXPECT_EQ(ElementoPeticion(c, QStringLiteral("CodigoDepartamento")), QStringLiteral("DEP1"));
+        EXPECT_EQ(ElementoPeticion(c, QStringLiteral("UserName")), QStringLiteral("usr-mrw"));
+        EXPECT_EQ(ElementoPeticion(c, QStringLiteral("Password")), QStringLiteral("pw-mrw"));
     }
     const QByteArray c = p[0].Cuerpo;
     EXPECT_TRUE(c.contains("<DatosEntrega><Direccion><Via>C/ Cliente 1</Via><CodigoPostal>28001</CodigoPostal>"
@@ -209,10 +188,10 @@ TEST_F(MRWTest, TheShipmentCarriesTheHeaderAndTheRequestFieldByFieldAndStoresIts
                                                     {"Notificaciones", QStringLiteral("<ausente>")},
                                                     {"DatosRecogida", QStringLiteral("<ausente>")}};
     for (const auto& [n, v] : campos)
-        EXPECT_EQ(Elemento(c, QLatin1String(n)), v) << n;
+        EXPECT_EQ(ElementoPeticion(c, QLatin1String(n)), v) << n;
     // The label asked for by the shipment number, PDF: no label kind.
-    EXPECT_EQ(Elemento(p[1].Cuerpo, QStringLiteral("NumeroEnvio")), QStringLiteral("0280100001"));
-    EXPECT_EQ(Elemento(p[1].Cuerpo, QStringLiteral("TipoEtiquetaEnvio")), QStringLiteral("<ausente>"));
+    EXPECT_EQ(ElementoPeticion(p[1].Cuerpo, QStringLiteral("NumeroEnvio")), QStringLiteral("0280100001"));
+    EXPECT_EQ(ElementoPeticion(p[1].Cuerpo, QStringLiteral("TipoEtiquetaEnvio")), QStringLiteral("<ausente>"));
     EXPECT_EQ(Fila(), QStringLiteral("0280100001||Correcta"));
     EXPECT_FALSE(Valor("SELECT FechaSolicitudEnvio FROM ALBARAN WHERE NumeroAlbaran = 1234").isNull());
     EXPECT_EQ(Etiquetas(), QStringLiteral("EtiquetaMRw|PDF|Etiqueta-0280100001"));
@@ -230,8 +209,8 @@ TEST_F(MRWTest, TheFrequencyGoesOnlyWithItsTwoServices)
     for (const auto& k : casos) {
         Parametros(QStringLiteral("TipoServicio=%1\r\nFrecuencia=1\r\nTipoEtiqueta=PDF\r\n").arg(QLatin1String(k.Servicio)));
         EXPECT_EQ(Generar(), QString()) << k.Servicio;
-        EXPECT_EQ(Elemento(Envio(), QStringLiteral("Frecuencia")), QLatin1String(k.Frecuencia)) << k.Servicio;
-        EXPECT_EQ(Elemento(Envio(), QStringLiteral("CodigoServicio")), QLatin1String(k.Servicio));
+        EXPECT_EQ(ElementoPeticion(Envio(), QStringLiteral("Frecuencia")), QLatin1String(k.Frecuencia)) << k.Servicio;
+        EXPECT_EQ(ElementoPeticion(Envio(), QStringLiteral("CodigoServicio")), QLatin1String(k.Servicio));
         Olvidar();
     }
 }
@@ -256,7 +235,7 @@ TEST_F(MRWTest, TheNotificationGoesByItsChannelToTheFirstAddressOrThePhone)
         Parametros(QStringLiteral("TipoServicio=0200\r\nTipoEtiqueta=PDF\r\nCanalNotificacion=%1\r\nTipoNotificacion=%2\r\n")
                        .arg(QLatin1String(k.Canal), QLatin1String(k.Tipo)));
         EXPECT_EQ(Generar(), QString()) << k.Canal << k.Correo;
-        const QString n = Elemento(Envio(), QStringLiteral("Notificaciones"));
+        const QString n = ElementoPeticion(Envio(), QStringLiteral("Notificaciones"));
         if (!k.Destino)
             EXPECT_EQ(n, QStringLiteral("<ausente>")) << k.Canal << k.Correo << k.Telefono;
         else
@@ -276,7 +255,7 @@ TEST_F(MRWTest, PackagesAreThePackingListsLinesOrContainersWithTheirMeasures)
     Embalaje(1, 1, 0, 4.5, QStringLiteral("40x30x20"), 0, QString());
     Parametros(QStringLiteral("TipoServicio=0200\r\nTipoEtiqueta=PDF\r\nDesgloseBultos=SI\r\n"));
     EXPECT_EQ(Generar(), QString());
-    EXPECT_EQ(Elemento(Envio(), QStringLiteral("Bultos")),
+    EXPECT_EQ(ElementoPeticion(Envio(), QStringLiteral("Bultos")),
               QStringLiteral("<BultoRequest><Referencia>1234-1</Referencia><Peso>%1</Peso><Largo>40</Largo>"
                              "<Ancho>30</Ancho><Alto>20</Alto></BultoRequest><BultoRequest><Referencia>1234-2"
                              "</Referencia><Peso>%2</Peso><Largo>50</Largo><Ancho>40</Ancho><Alto>10</Alto>"
@@ -289,7 +268,7 @@ TEST_F(MRWTest, PackagesAreThePackingListsLinesOrContainersWithTheirMeasures)
     Embalaje(2, 2, 7, 1, QStringLiteral("1x1x1"), 12, QStringLiteral("80x60x40"));
     Embalaje(3, 3, 8, 1, QStringLiteral("1x1x1"), 6, QStringLiteral("60x40x30"));
     EXPECT_EQ(Generar(), QString());
-    EXPECT_EQ(Elemento(Envio(), QStringLiteral("Bultos")),
+    EXPECT_EQ(ElementoPeticion(Envio(), QStringLiteral("Bultos")),
               QStringLiteral("<BultoRequest><Referencia>1234-7</Referencia><Peso>12</Peso><Largo>80</Largo>"
                              "<Ancho>60</Ancho><Alto>40</Alto></BultoRequest><BultoRequest><Referencia>1234-8"
                              "</Referencia><Peso>6</Peso><Largo>60</Largo><Ancho>40</Ancho><Alto>30</Alto>"
@@ -298,7 +277,7 @@ TEST_F(MRWTest, PackagesAreThePackingListsLinesOrContainersWithTheirMeasures)
     Olvidar();
     Parametros(QStringLiteral("TipoServicio=0200\r\nTipoEtiqueta=PDF\r\nDesgloseBultos=NO\r\n"));
     EXPECT_EQ(Generar(), QString());
-    EXPECT_EQ(Elemento(Envio(), QStringLiteral("Bultos")), QStringLiteral("<ausente>"));
+    EXPECT_EQ(ElementoPeticion(Envio(), QStringLiteral("Bultos")), QStringLiteral("<ausente>"));
 }
 
 TEST_F(MRWTest, RedefinedPackagesAndNotificationAreTheHooksWhichAreEmptyByDefault)
@@ -329,7 +308,7 @@ TEST_F(MRWTest, TextLabelsAreStoredAndPrintedByteForByte)
         EXPECT_EQ(Generar(), QString()) << k.Tipo;
         const QList<TPeticionHTTPPrueba> p = servidor->Peticiones();
         ASSERT_EQ(p.size(), 2);
-        EXPECT_EQ(Elemento(p[1].Cuerpo, QStringLiteral("TipoEtiquetaEnvio")), QLatin1String(k.TipoEnvio)) << k.Tipo;
+        EXPECT_EQ(ElementoPeticion(p[1].Cuerpo, QStringLiteral("TipoEtiquetaEnvio")), QLatin1String(k.TipoEnvio)) << k.Tipo;
         EXPECT_EQ(Etiquetas(), QStringLiteral("EtiquetaMRW|TXT|Etiqueta-0280100001")) << k.Tipo;
         EXPECT_EQ(Leer(spool), zpl) << k.Tipo;
         Olvidar();
@@ -402,10 +381,10 @@ TEST_F(MRWTest, TheCancellationResetsTheNoteOnlyWhenMrwConfirms)
     EXPECT_EQ(Eliminar(QStringLiteral("0280100001")), QString());
     const QList<TPeticionHTTPPrueba> p = servidor->Peticiones();
     ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(Operacion(p[0]), "CancelarEnvio");
+    EXPECT_EQ(OperacionSOAP(p[0]), "CancelarEnvio");
     EXPECT_TRUE(p[0].Cuerpo.contains("<CancelaEnvio><NumeroEnvioOriginal>0280100001</NumeroEnvioOriginal>"
                                      "</CancelaEnvio>"));
-    EXPECT_EQ(Elemento(p[0].Cuerpo, QStringLiteral("Password")), QStringLiteral("pw-mrw"));
+    EXPECT_EQ(ElementoPeticion(p[0].Cuerpo, QStringLiteral("Password")), QStringLiteral("pw-mrw"));
     EXPECT_EQ(Fila(), QStringLiteral("||"));
     EXPECT_EQ(Etiquetas(), QString());
     // MRW has no service-type query.

@@ -32,24 +32,6 @@ QByteArray Respuesta(const QByteArray& Operacion, const QByteArray& Resto, bool 
                  + "</" + Operacion + "Result></" + Operacion + "Response>");
 }
 
-QString Elemento(const QByteArray& Xml, const QString& Nombre)
-{
-    const QString xml = QString::fromUtf8(Xml);
-    const QString marca = u'<' + Nombre + u'>';
-    const qsizetype i = xml.indexOf(marca);
-    if (i < 0)
-        return QStringLiteral("<ausente>");
-    const qsizetype f = xml.indexOf(QStringLiteral("</") + Nombre + u'>', i);
-    return xml.mid(i + marca.size(), f - i - marca.size());
-}
-
-QByteArray Operacion(const TPeticionHTTPPrueba& P)
-{
-    QByteArray a = P.Cabecera("SOAPAction");
-    a.replace('"', "");
-    return a.mid(a.lastIndexOf('/') + 1);
-}
-
 class TOURLINETest : public EnviosTest {
 protected:
     void SetUp() override
@@ -75,7 +57,7 @@ protected:
     {
         TRespuestaHTTPPrueba r;
         r.Tipo = "text/xml; charset=utf-8";
-        const QByteArray op = Operacion(P);
+        const QByteArray op = OperacionSOAP(P);
         const QByteArray m = op == "PutExpedition" ? modo : op.startsWith("GetEtiqueta") ? modoEtiqueta : modoOtro;
         if (m == "lento") {
             r.Retener = true;
@@ -151,7 +133,7 @@ protected:
     QByteArray Peticion(const QByteArray& Op)
     {
         for (const TPeticionHTTPPrueba& p : servidor->Peticiones())
-            if (Operacion(p) == Op)
+            if (OperacionSOAP(p) == Op)
                 return p.Cuerpo;
         return QByteArray();
     }
@@ -184,7 +166,7 @@ TEST_F(TOURLINETest, TheExpeditionCarriesTheHeadersAndTheRequestFieldByField)
                                       "</UserId><Password xmlns=\"http://tempuri.org/\"><Value>pw-tl</Value>"
                                       "</Password></soapenv:Header>"));
     }
-    EXPECT_EQ(Operacion(p[0]), "PutExpedition");
+    EXPECT_EQ(OperacionSOAP(p[0]), "PutExpedition");
     const QByteArray c = p[0].Cuerpo;
     EXPECT_TRUE(c.contains("<op:PutExpedition><request xmlns=\"http://tempuri.org/\"><AgencyClientCode>AC1"));
     const QList<QPair<const char*, QString>> campos{
@@ -208,7 +190,7 @@ TEST_F(TOURLINETest, TheExpeditionCarriesTheHeadersAndTheRequestFieldByField)
         {"ShippingValue", QStringLiteral("123.45")},
         {"Weight", QStringLiteral("2.5")}};
     for (const auto& [n, v] : campos)
-        EXPECT_EQ(Elemento(c, QLatin1String(n)), v) << n;
+        EXPECT_EQ(ElementoPeticion(c, QLatin1String(n)), v) << n;
     // The fields go in their fixed order.
     qsizetype antes = -1;
     for (const auto& [n, v] : campos) {
@@ -216,7 +198,7 @@ TEST_F(TOURLINETest, TheExpeditionCarriesTheHeadersAndTheRequestFieldByField)
         EXPECT_GT(i, antes) << n;
         antes = i;
     }
-    EXPECT_EQ(Elemento(p[1].Cuerpo, QStringLiteral("ShipmentCode")), QStringLiteral("TL7788"));
+    EXPECT_EQ(ElementoPeticion(p[1].Cuerpo, QStringLiteral("ShipmentCode")), QStringLiteral("TL7788"));
     EXPECT_EQ(Fila(), QStringLiteral("TL7788||Correcta"));
 }
 
@@ -225,12 +207,12 @@ TEST_F(TOURLINETest, WithoutItsParametersTheRequestTakesTheNotesValues)
     Parametros(QStringLiteral("ClientCode=CL9\r\nTipoServicio=24H\r\nTipoEtiqueta=PDF\r\nRetorno=si\r\n"));
     EXPECT_EQ(Generar(1234.5), QString());
     const QByteArray c = Peticion("PutExpedition");
-    EXPECT_EQ(Elemento(c, QStringLiteral("ClientCode")), QStringLiteral("CL9"));
-    EXPECT_EQ(Elemento(c, QStringLiteral("FreightTypeCode")), QStringLiteral("<ausente>"));
-    EXPECT_EQ(Elemento(c, QStringLiteral("ReturnRequired")), QStringLiteral("false"));
-    EXPECT_EQ(Elemento(c, QStringLiteral("Weight")), fw::NumeroGeneralRegional(7.5).replace(u',', u'.'));
-    EXPECT_EQ(Elemento(c, QStringLiteral("ShippingValue")), fw::NumeroGeneralRegional(1234.5).replace(u',', u'.'));
-    EXPECT_EQ(Elemento(Peticion("GetEtiquetaImg"), QStringLiteral("ClientCode")), QStringLiteral("CL9"));
+    EXPECT_EQ(ElementoPeticion(c, QStringLiteral("ClientCode")), QStringLiteral("CL9"));
+    EXPECT_EQ(ElementoPeticion(c, QStringLiteral("FreightTypeCode")), QStringLiteral("<ausente>"));
+    EXPECT_EQ(ElementoPeticion(c, QStringLiteral("ReturnRequired")), QStringLiteral("false"));
+    EXPECT_EQ(ElementoPeticion(c, QStringLiteral("Weight")), fw::NumeroGeneralRegional(7.5).replace(u',', u'.'));
+    EXPECT_EQ(ElementoPeticion(c, QStringLiteral("ShippingValue")), fw::NumeroGeneralRegional(1234.5).replace(u',', u'.'));
+    EXPECT_EQ(ElementoPeticion(Peticion("GetEtiquetaImg"), QStringLiteral("ClientCode")), QStringLiteral("CL9"));
 }
 
 TEST_F(TOURLINETest, ThePackageCountIsTheParametersWhenItIsACountElseTheNotes)
@@ -252,7 +234,7 @@ TEST_F(TOURLINETest, ThePackageCountIsTheParametersWhenItIsACountElseTheNotes)
             EXPECT_EQ(Fila(), QStringLiteral("||"));
         } else {
             EXPECT_EQ(r, QString()) << k.Linea;
-            EXPECT_EQ(Elemento(Peticion("PutExpedition"), QStringLiteral("ItemsNum")), QLatin1String(k.ItemsNum))
+            EXPECT_EQ(ElementoPeticion(Peticion("PutExpedition"), QStringLiteral("ItemsNum")), QLatin1String(k.ItemsNum))
                 << k.Linea;
         }
         Olvidar();
@@ -279,10 +261,10 @@ TEST_F(TOURLINETest, LabelsArePdfNumberedFromOneOrTextNumberedFromZero)
     // PDF: asked for as images, stored and printed each.
     EXPECT_EQ(Generar(), QString());
     const QByteArray img = Peticion("GetEtiquetaImg");
-    EXPECT_EQ(Elemento(img, QStringLiteral("AgencyClientCode")), QStringLiteral("AC1"));
-    EXPECT_EQ(Elemento(img, QStringLiteral("ClientCode")), QStringLiteral("CL3"));
-    EXPECT_EQ(Elemento(img, QStringLiteral("ShipmentCode")), QStringLiteral("TL7788"));
-    EXPECT_EQ(Elemento(img, QStringLiteral("ImageFormat")), QStringLiteral("PDF"));
+    EXPECT_EQ(ElementoPeticion(img, QStringLiteral("AgencyClientCode")), QStringLiteral("AC1"));
+    EXPECT_EQ(ElementoPeticion(img, QStringLiteral("ClientCode")), QStringLiteral("CL3"));
+    EXPECT_EQ(ElementoPeticion(img, QStringLiteral("ShipmentCode")), QStringLiteral("TL7788"));
+    EXPECT_EQ(ElementoPeticion(img, QStringLiteral("ImageFormat")), QStringLiteral("PDF"));
     EXPECT_EQ(Etiquetas(), QStringLiteral("EtiquetaTOURLINE1|PDF|1Etiqueta-TL7788\n"
                                           "EtiquetaTOURLINE2|PDF|2Etiqueta-TL7788"));
     ASSERT_EQ(impresos.size(), 2);
@@ -293,9 +275,9 @@ TEST_F(TOURLINETest, LabelsArePdfNumberedFromOneOrTextNumberedFromZero)
     Parametros(QString(kParametros).replace(QStringLiteral("TipoEtiqueta=PDF"), QStringLiteral("TipoEtiqueta=ZPL")));
     EXPECT_EQ(Generar(), QString());
     const QByteArray txt = Peticion("GetEtiquetaTxt");
-    EXPECT_EQ(Elemento(txt, QStringLiteral("ShipmentLabelType")), QStringLiteral("ZPL"));
-    EXPECT_EQ(Elemento(txt, QStringLiteral("ShipmentCode")), QStringLiteral("TL7788"));
-    EXPECT_EQ(Elemento(txt, QStringLiteral("ImageFormat")), QStringLiteral("<ausente>"));
+    EXPECT_EQ(ElementoPeticion(txt, QStringLiteral("ShipmentLabelType")), QStringLiteral("ZPL"));
+    EXPECT_EQ(ElementoPeticion(txt, QStringLiteral("ShipmentCode")), QStringLiteral("TL7788"));
+    EXPECT_EQ(ElementoPeticion(txt, QStringLiteral("ImageFormat")), QStringLiteral("<ausente>"));
     EXPECT_EQ(Etiquetas(), QStringLiteral("EtiquetaTOURLINE0|TXT|0Etiqueta-TL7788\n"
                                           "EtiquetaTOURLINE1|TXT|1Etiqueta-TL7788"));
     // The spool file holds the last label printed.
@@ -308,7 +290,7 @@ TEST_F(TOURLINETest, OnlyServicesOfShipmentTypeEAreOffered)
     EXPECT_EQ(Servicios(), QStringLiteral("24H-Urgente 24 horas\r\n48H-Económico"));
     const QList<TPeticionHTTPPrueba> p = servidor->Peticiones();
     ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(Operacion(p[0]), "GetServices");
+    EXPECT_EQ(OperacionSOAP(p[0]), "GetServices");
     EXPECT_TRUE(p[0].Cuerpo.contains("<request xmlns=\"http://tempuri.org/\"><AgencyClientCode>AC1</AgencyClientCode>"
                                      "<ClientCode>CL3</ClientCode></request>"));
     EXPECT_TRUE(p[0].Cuerpo.contains("<Value>pw-tl</Value>"));
@@ -388,7 +370,7 @@ TEST_F(TOURLINETest, TheCancellationTakesTheNotesCodesAndResetsOnlyWhenConfirmed
     EXPECT_EQ(Eliminar(QStringLiteral("TL7788")), QString());
     const QList<TPeticionHTTPPrueba> p = servidor->Peticiones();
     ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(Operacion(p[0]), "AnulExpedition");
+    EXPECT_EQ(OperacionSOAP(p[0]), "AnulExpedition");
     EXPECT_TRUE(p[0].Cuerpo.contains("<request xmlns=\"http://tempuri.org/\"><AgencyClientCode>AC1</AgencyClientCode>"
                                      "<ClientCode>CL3</ClientCode><ShipmentCode>TL7788</ShipmentCode>"
                                      "<ShipmentType>E</ShipmentType></request>"));
