@@ -446,7 +446,9 @@ private:
             }
             w_.DrawTextWindows1252(ppMm(x), ppMm(base - bajada), Linea);
         };
-        if (!E.WordWrap && !bytes.contains('\n')) {
+        // A line break looked for by the C library (the view's own search
+        // is a general one, slower for a short text and one byte).
+        if (!E.WordWrap && std::memchr(bytes.data(), '\n', size_t(bytes.size())) == nullptr) {
             linea(0, bytes); // a listing's texts: one line each, no list made
             return;
         }

@@ -124,6 +124,29 @@ void itemsVigentes(TItemsVistos& Vistos, const fw::dataset::TField& Campo, int T
     Vistos.Tipo = Tipo;
     Vistos.Mascara = Mascara;
     Vistos.Regional = regional;
+    Vistos.Buscados = Vistos.Hallados = Vistos.SinBuscar = 0;
+}
+
+// Whether this value is looked up among the texts seen: the sample's share
+// found decides whether the values after it are (see TTextosVistos).
+bool itemsBuscarVisto(TItemsVistos& Vistos)
+{
+    if (Vistos.SinBuscar > 0) {
+        --Vistos.SinBuscar;
+        return false;
+    }
+    return true;
+}
+
+void itemsContarBusqueda(TItemsVistos& Vistos, bool Hallada)
+{
+    ++Vistos.Buscados;
+    Vistos.Hallados += Hallada ? 1 : 0;
+    if (Vistos.Buscados < TItemsVistos::kMuestra)
+        return;
+    if (Vistos.Hallados * TItemsVistos::kAciertoMinimo < Vistos.Buscados)
+        Vistos.SinBuscar = TItemsVistos::kSinBuscar;
+    Vistos.Buscados = Vistos.Hallados = 0;
 }
 
 // The printed value of a field taken where its dataset keeps it (a whole
@@ -164,7 +187,12 @@ bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara,
     }
     itemsVigentes(Vistos, Campo, static_cast<int>(tipo), Mascara);
     bool hallada = false;
-    TItemsVistos::TEntrada* e = itemsEntradaVista(Vistos, en, hallada);
+    TItemsVistos::TEntrada* e = nullptr;
+    if (itemsBuscarVisto(Vistos)) {
+        e = itemsEntradaVista(Vistos, en, hallada);
+        if (e)
+            itemsContarBusqueda(Vistos, hallada);
+    }
     if (hallada) {
         V.Texto = e->Texto;
         return true;
@@ -216,13 +244,23 @@ fw::dataset::TField* TCampoBuscado::De(fw::dataset::TDataSet* Ds, const QString&
 {
     if (!Ds || Buscado.isEmpty() || !Ds->Active())
         return nullptr;
+    // The usual case first, in the fewest steps: the same dataset, the very
+    // same text of the name (its data), the field kept still at its place
+    // and still holding the very name text it had when found.
+    const QList<fw::dataset::TField*>& campos = Ds->Fields();
+    if (Ds == DataSet && Campo && Buscado.data_ptr().data() == Nombre.data_ptr().data()
+        && Buscado.size() == Nombre.size() && Indice < campos.size() && campos.at(Indice) == Campo
+        && !NombreCampo.isEmpty()) {
+        const QString nombreCampo = Campo->FieldName();
+        if (nombreCampo.data_ptr().data() == NombreCampo.data_ptr().data() && nombreCampo.size() == NombreCampo.size())
+            return Campo;
+    }
     // The same name is mostly the very same text: its data is compared
     // before its characters. The field kept is compared as a pointer with
     // the one at its place before it is read: a field freed since (the
     // dataset closed and opened again) is never touched.
     const bool mismoNombre =
         (Buscado.constData() == Nombre.constData() && Buscado.size() == Nombre.size()) || Buscado == Nombre;
-    const QList<fw::dataset::TField*>& campos = Ds->Fields();
     if (Ds == DataSet && mismoNombre && Campo && Indice < campos.size() && campos.at(Indice) == Campo) {
         const QString nombreCampo = Campo->FieldName();
         if (!NombreCampo.isEmpty() && nombreCampo.constData() == NombreCampo.constData()
@@ -299,7 +337,11 @@ TValorImpreso TQRSysData::Valor(const TQuickRep& Report) const
 
 void TQRExpr::Analizar() const
 {
-    if (analizadaValida_ && analizada_ == Expression)
+    // The expression kept is mostly the very same text: its data is
+    // compared before its characters.
+    if (analizadaValida_
+        && ((analizada_.data_ptr().data() == Expression.data_ptr().data() && analizada_.size() == Expression.size())
+            || analizada_ == Expression))
         return;
     analizada_ = Expression;
     analizadaValida_ = true;

@@ -127,10 +127,18 @@ public:
     // quantity, a date the rows repeat) takes the text made for it, shared,
     // not made anew. A few dozen kept, each in the place its value hashes
     // to; all forgotten when the field, its kind, the mask or the regional
-    // settings change.
+    // settings change. A field whose values seldom come again (a row's own
+    // number, an amount, a description) is not looked up for a while: the
+    // look-up and the keeping cost more than the texts it finds.
     struct TTextosVistos {
         static constexpr int kEntradas = 64;
         static constexpr int kBytesTexto = 48; // longer texts are not kept
+        // Every kMuestra values looked up the share found is weighed: under
+        // one in kAciertoMinimo, the next kSinBuscar values are made
+        // without a look-up, then a sample is looked up again.
+        static constexpr int kMuestra = 256;
+        static constexpr int kAciertoMinimo = 4;
+        static constexpr int kSinBuscar = 4096;
         struct TEntrada {
             unsigned char Clase = 0; // 0: empty; else the value's kind + 1
             int Largo = 0;
@@ -143,6 +151,9 @@ public:
         QString Mascara;
         unsigned Regional = 0;
         std::vector<TEntrada> Entradas; // made at the first value
+        int Buscados = 0; // of the sample being taken
+        int Hallados = 0;
+        int SinBuscar = 0; // values still to be made without a look-up
     };
 
 private:

@@ -101,6 +101,7 @@ private:
     void CerrarPagina(bool Ultima);
     bool ImprimirBanda(TQRBand* B);
     TBandaImpresa Componer(TQRBand& B);
+    double ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool Memo);
     void ColocarEnPagina(TBandaImpresa&& Banda, double Y);
     void AcumularSumas();
     void ImprimirSubdetalles();
@@ -174,8 +175,11 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
         const TClaseItem clase = clases[i];
         if (!item->Enabled)
             continue;
-        const bool texto = clase == TClaseItem::Texto || clase == TClaseItem::Memo;
-        TElementoPagina e = texto ? TElementoPagina(item->Font, item->FontColor) : TElementoPagina();
+        if (clase == TClaseItem::Texto || clase == TClaseItem::Memo) {
+            alto = std::max(alto, ComponerTexto(banda, *item, clase == TClaseItem::Memo));
+            continue;
+        }
+        TElementoPagina e;
         e.Rect = QRectF(item->Left, item->Top, item->Width, item->Height);
         if (item->Frame.Any()) {
             auto adorno = std::make_shared<TAdornoElemento>();
@@ -247,39 +251,51 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
             banda.Elementos.push_back(std::move(e));
             continue;
         }
-        TValorImpreso v = item->Valor(r_);
-        if (item->OnPrint) {
-            const QString antes = v.Texto;
-            item->OnPrint(*item, v.Texto);
-            if (v.Texto != antes && v.Texto.trimmed().isEmpty())
-                v.EsNumero = false;
-        }
-        e.Tipo = TTipoElemento::Texto;
-        e.Texto = std::move(v.Texto);
-        e.EsNumero = v.EsNumero;
-        e.Numero = v.Numero;
-        if (!item->Transparent)
-            e.Fondo = item->Color;
-        e.Alineacion = item->Alignment;
-        e.WordWrap = item->WordWrap;
-        e.EsTituloColumna = item->EsTituloColumna;
-        const bool memo = clase == TClaseItem::Memo;
-        if ((item->AutoSize && !item->WordWrap) || item->AutoStretch || (memo && e.Texto.contains(u'\n'))) {
-            const QFontMetricsF fm(FuenteEnUnidades(e.Font));
-            if (item->AutoSize && !item->WordWrap && !memo)
-                e.Rect.setWidth(std::ceil(fm.horizontalAdvance(e.Texto)));
-            if (item->AutoStretch || memo) {
-                const int flags = prepFlags(e.Alineacion) | (e.WordWrap ? Qt::TextWordWrap : 0);
-                const QRectF r = fm.boundingRect(QRectF(0, 0, e.Rect.width(), 1e6), flags, e.Texto);
-                if (item->AutoStretch && r.height() > e.Rect.height())
-                    e.Rect.setHeight(std::ceil(r.height()));
-            }
-        }
-        alto = std::max(alto, e.Rect.bottom());
-        banda.Elementos.push_back(std::move(e));
     }
     banda.Height = alto;
     return banda;
+}
+
+// A text item's element, made in place at the end of the band's list (an
+// element holds a font, which has no move: made aside and moved in, it would
+// be copied once more and destroyed). Answers the element's bottom.
+double TPreparador::ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool Memo)
+{
+    TElementoPagina& e = Banda.Elementos.emplace_back(Item.Font, Item.FontColor);
+    e.Rect = QRectF(Item.Left, Item.Top, Item.Width, Item.Height);
+    if (Item.Frame.Any()) {
+        auto adorno = std::make_shared<TAdornoElemento>();
+        adorno->Marco = Item.Frame;
+        e.Adorno = std::move(adorno);
+    }
+    TValorImpreso v = Item.Valor(r_);
+    if (Item.OnPrint) {
+        const QString antes = v.Texto;
+        Item.OnPrint(Item, v.Texto);
+        if (v.Texto != antes && v.Texto.trimmed().isEmpty())
+            v.EsNumero = false;
+    }
+    e.Tipo = TTipoElemento::Texto;
+    e.Texto = std::move(v.Texto);
+    e.EsNumero = v.EsNumero;
+    e.Numero = v.Numero;
+    if (!Item.Transparent)
+        e.Fondo = Item.Color;
+    e.Alineacion = Item.Alignment;
+    e.WordWrap = Item.WordWrap;
+    e.EsTituloColumna = Item.EsTituloColumna;
+    if ((Item.AutoSize && !Item.WordWrap) || Item.AutoStretch || (Memo && e.Texto.contains(u'\n'))) {
+        const QFontMetricsF fm(FuenteEnUnidades(e.Font));
+        if (Item.AutoSize && !Item.WordWrap && !Memo)
+            e.Rect.setWidth(std::ceil(fm.horizontalAdvance(e.Texto)));
+        if (Item.AutoStretch || Memo) {
+            const int flags = prepFlags(e.Alineacion) | (e.WordWrap ? Qt::TextWordWrap : 0);
+            const QRectF r = fm.boundingRect(QRectF(0, 0, e.Rect.width(), 1e6), flags, e.Texto);
+            if (Item.AutoStretch && r.height() > e.Rect.height())
+                e.Rect.setHeight(std::ceil(r.height()));
+        }
+    }
+    return e.Rect.bottom();
 }
 
 void TPreparador::ColocarEnPagina(TBandaImpresa&& Banda, double Y)

@@ -134,6 +134,56 @@ TEST(InformeBandas, ItemsFollowTheirFieldWhenTheDatasetOrTheFieldNameChanges)
     EXPECT_EQ(imprimir(), ";10,00\n;0,25\n10,25\n"); // a field not found prints nothing
 }
 
+// Values that never come again for thousands of rows, then a few repeated:
+// every row prints its own text, and a field changed after such a run
+// prints the new field's texts.
+TEST(InformeBandas, ValuesThatSeldomRepeatAndValuesThatDoPrintTheirOwnTexts)
+{
+    constexpr int kFilas = 6000;
+    constexpr int kDistintas = 4500;
+    fw::dataset::TMemDataSet ds;
+    ds.AddFieldDef("Codigo", TColumnKind::Text, 10);
+    ds.AddFieldDef("Otro", TColumnKind::Text, 10);
+    ds.AddFieldDef("Importe", TColumnKind::Float);
+    QList<fw::dataset::TFila> filas;
+    QString esperado;
+    QString esperadoOtro;
+    for (int i = 0; i < kFilas; ++i) {
+        const int n = i < kDistintas ? i : i % 3;
+        const QString codigo = (i < kDistintas ? "C" : "R") + QString::number(n);
+        const QString otro = "O" + QString::number(i % 7);
+        const double importe = n * 0.25;
+        filas.append({codigo, otro, importe});
+        QString entero = QString::number(qint64(importe)); // below a million
+        if (entero.size() > 3)
+            entero.insert(entero.size() - 3, '.');
+        const QString texto = entero + ',' + QString::number(importe, 'f', 2).right(2);
+        esperado += codigo + ';' + texto + '\n';
+        esperadoOtro += otro + ';' + texto + '\n';
+    }
+    ds.SetFilas(filas);
+    ds.Open();
+    TQuickRep r;
+    r.DataSet = &ds;
+    TQRBand* detalle = r.AddBand("D", TQRBandType::Detail);
+    detalle->Height = 16;
+    auto* codigo = detalle->Add<TQRDBText>("DBCodigo");
+    codigo->Width = 100;
+    codigo->DataSet = &ds;
+    codigo->DataField = "Codigo";
+    auto* importe = detalle->Add<TQRDBText>("DBImporte");
+    importe->Left = 100;
+    importe->Width = 100;
+    importe->DataSet = &ds;
+    importe->DataField = "Importe";
+    importe->Mask = "#,##0.00";
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_EQ(TextoCSV(r.PreparedPages()), esperado);
+    codigo->DataField = "Otro";
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_EQ(TextoCSV(r.PreparedPages()), esperadoOtro);
+}
+
 TEST(InformeBandas, BeforePrintMayLeaveABandOutAndAfterPrintSeesIt)
 {
     TInformeLineas inf(TresLineas());
