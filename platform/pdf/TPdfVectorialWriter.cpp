@@ -132,17 +132,21 @@ int PdfIndiceFuente(const QString& Nombre, TFontStyles Estilo)
 
 QByteArray PdfRecursos(const TPdfVectorialPage& Pagina)
 {
-    QByteArray res = "<< /Font <<";
-    for (int i = 0; i < 8; ++i)
-        res += " /F" + QByteArray::number(i + 1) + ' ' + QByteArray::number(kPdfPrimeraFuente + i) + " 0 R";
-    res += " >>";
-    if (!Pagina.Images.empty()) {
-        res += " /XObject << ";
-        for (const TPdfVectorialImage& imagen : Pagina.Images)
-            res += '/' + imagen.Name.toLatin1() + ' ' + QByteArray::number(imagen.ObjectID) + " 0 R ";
-        res += " >>";
-    }
-    res += " >>";
+    // The fonts are the same objects on every page: their part, and the
+    // whole dictionary of a page without pictures, are made once.
+    static const QByteArray fuentes = []() -> QByteArray {
+        QByteArray f = "<< /Font <<";
+        for (int i = 0; i < 8; ++i)
+            f += " /F" + QByteArray::number(i + 1) + ' ' + QByteArray::number(kPdfPrimeraFuente + i) + " 0 R";
+        return f + " >>";
+    }();
+    static const QByteArray soloFuentes = fuentes + " >>";
+    if (Pagina.Images.empty())
+        return soloFuentes;
+    QByteArray res = fuentes + " /XObject << ";
+    for (const TPdfVectorialImage& imagen : Pagina.Images)
+        res += '/' + imagen.Name.toLatin1() + ' ' + QByteArray::number(imagen.ObjectID) + " 0 R ";
+    res += " >> >>";
     return res;
 }
 
