@@ -361,8 +361,13 @@ char* TPdfVectorialWriter::Coordenada(char* O, double Valor)
     quint64 bits = 0;
     std::memcpy(&bits, &Valor, sizeof bits);
     TCoordenadaEscrita& c = FCoordenadas[((bits * 0x9E3779B97F4A7C15ULL) >> 58) & 63];
-    if (c.Largo && std::memcmp(&c.Valor, &Valor, sizeof Valor) == 0)
-        return std::copy_n(c.Cifras, c.Largo, O);
+    if (c.Largo && std::memcmp(&c.Valor, &Valor, sizeof Valor) == 0) {
+        // The whole kept array copied, a copy of fixed size without a call
+        // (O has room for it: the text statement reserves 400 bytes a
+        // coordinate); only its digits count.
+        std::memcpy(O, c.Cifras, sizeof c.Cifras);
+        return O + c.Largo;
+    }
     char* fin = PdfCifras(O, Valor);
     const auto largo = size_t(fin - O);
     if (largo <= sizeof c.Cifras) {
