@@ -463,15 +463,19 @@ private:
     void Elemento(const TElementoPagina& E)
     {
         const QRectF& r = E.Rect;
-        const TAdornoElemento& a = E.Adornos();
-        switch (E.Tipo) {
-        case TTipoElemento::Texto:
+        if (E.Tipo == TTipoElemento::Texto) {
             if (E.Fondo.isValid())
                 Relleno(r, E.Fondo);
             if (!E.Texto.isEmpty())
                 Texto(E);
-            Marco(r, E.Adornos().Marco);
-            break;
+            if (E.Adorno) // a plain text carries none: no frame
+                Marco(r, E.Adorno->Marco);
+            return;
+        }
+        const TAdornoElemento& a = E.Adornos();
+        switch (E.Tipo) {
+        case TTipoElemento::Texto:
+            break; // written above
         case TTipoElemento::Rectangulo:
             w_.DrawRect(ppMm(r.left()), ppMm(r.top()), ppMm(r.right()), ppMm(r.bottom()), 0, 0, a.AnchoPluma, 96,
                         a.Pluma, Qt::SolidLine, a.Relleno, a.Relleno.isValid() ? Qt::SolidPattern : Qt::NoBrush);
@@ -481,7 +485,7 @@ private:
             break;
         case TTipoElemento::Imagen:
             w_.DrawGraphic(ppMm(r.left()), ppMm(r.top()), ppMm(r.right()), ppMm(r.bottom()), a.Imagen);
-            Marco(r, E.Adornos().Marco);
+            Marco(r, a.Marco);
             break;
         case TTipoElemento::Elipse:
             break; // never here: such pages go through the painter

@@ -89,6 +89,25 @@ TEST(InformeSalidas, FiguresOfAColumnEndAtOneEdgeAndTextsStartAtAnother)
     EXPECT_NEAR(p["1.234,50"].XMax - p["Engrase"].XMin, 360, 2);
 }
 
+// A framed text draws its frame's sides, a plain one none: the detail's
+// description framed above and below adds two lines a row to the file.
+TEST(InformeSalidas, AFramedTextDrawsItsSidesInTheOwnWriter)
+{
+    QTemporaryDir dir;
+    TInformeLineas inf(TresLineas());
+    const QString pdf = dir.filePath("informe.pdf");
+    const auto lineas = [&] {
+        EXPECT_TRUE(ExportarPDF(inf.Report, pdf));
+        QFile f(pdf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count(" l S Q") : -1;
+    };
+    const qsizetype sinMarco = lineas();
+    ASSERT_GE(sinMarco, 0);
+    TQRPrintable* descripcion = inf.Detalle->Items().at(0);
+    descripcion->Frame.DrawTop = descripcion->Frame.DrawBottom = true;
+    EXPECT_EQ(lineas(), sinMarco + 2 * 3);
+}
+
 TEST(InformeSalidas, TextsBeyondTheStandardFontsAndWrappedTextsPrintWhole)
 {
     QTemporaryDir dir;
