@@ -611,26 +611,28 @@ QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
     if (!V.isValid() || V.isNull())
         return QVariant();
     // A value of its column's kind already (a key made ready before) is
-    // what the conversion below would give.
+    // what the conversion below would give. (Its type asked once: each ask
+    // is a call into Qt.)
+    const int tipo = V.typeId();
     switch (Clase) {
     case TColumnKind::Integer:
     case TColumnKind::SmallInt:
     case TColumnKind::BigInt:
-        if (V.typeId() == QMetaType::LongLong)
+        if (tipo == QMetaType::LongLong)
             return V;
         // A whole number given as int (the usual key value): what toLongLong
         // gives, without Qt's conversion.
-        if (V.typeId() == QMetaType::Int)
+        if (tipo == QMetaType::Int)
             return QVariant(static_cast<qlonglong>(*static_cast<const int*>(V.constData())));
         break;
     case TColumnKind::Decimal:
     case TColumnKind::Float:
-        if (V.typeId() == QMetaType::Double)
+        if (tipo == QMetaType::Double)
             return V;
         break;
     case TColumnKind::Text:
     case TColumnKind::Memo:
-        if (V.typeId() == QMetaType::QString && !static_cast<const QString*>(V.constData())->isNull())
+        if (tipo == QMetaType::QString && !static_cast<const QString*>(V.constData())->isNull())
             return V;
         break;
     default:

@@ -150,7 +150,7 @@ public:
     }
     void PonerTexto(int Columna, const char* Utf8, int Bytes)
     {
-        std::string& textos = construyendo_->Textos;
+        fw::db::TTextosCeldas& textos = construyendo_->Textos;
         TCelda& c = filaAbierta_[Columna];
         c = TCelda::DeEntero(TClase::Texto, static_cast<qlonglong>(textos.size()));
         c.Bytes = Bytes > 0 ? Bytes : 0;
@@ -266,7 +266,7 @@ private:
     struct TBloque {
         int Columnas = 0;
         std::vector<TCelda, TAsignadorCeldas<TCelda>> Celdas;
-        std::string Textos;
+        fw::db::TTextosCeldas Textos;
         QList<QVariant> Valores;
         // The text last made of each column: a key column repeats its text
         // row after row, and a repeated one shares the string.

@@ -9,7 +9,11 @@
 #include "platform/db/DbConnection.h"
 
 #include <QtGlobal>
-#include <string>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
 namespace fw::db {
 
@@ -18,6 +22,87 @@ namespace fw::db {
 // reader's own are Valor (a value kept apart, by its index) and FechaHora (a
 // Julian day and milliseconds since midnight). Nulo: nothing written.
 enum class TClaseCelda : unsigned char { Nulo, Entero, EnteroLargo, Real, Texto, Valor, FechaHora };
+
+// The UTF-8 bytes of a block's texts, one after another (a Texto cell keeps
+// its start and length). A buffer of its own rather than a std::string: a
+// block read writes a few dozen short texts, and each is copied with a look
+// at the room left and a few moves, without a call per text.
+class TTextosCeldas {
+public:
+    TTextosCeldas() = default;
+    TTextosCeldas(const TTextosCeldas& Otro) { append(Otro.data(), Otro.size()); }
+    TTextosCeldas(TTextosCeldas&& Otro) noexcept
+        : datos_(std::exchange(Otro.datos_, nullptr)), tamano_(std::exchange(Otro.tamano_, 0)),
+          capacidad_(std::exchange(Otro.capacidad_, 0))
+    {
+    }
+    TTextosCeldas& operator=(TTextosCeldas Otro) noexcept
+    {
+        std::swap(datos_, Otro.datos_);
+        std::swap(tamano_, Otro.tamano_);
+        std::swap(capacidad_, Otro.capacidad_);
+        return *this;
+    }
+    ~TTextosCeldas() { std::free(datos_); }
+
+    // Never null: an empty text of an empty buffer still has a start.
+    const char* data() const { return datos_ ? datos_ : ""; }
+    size_t size() const { return tamano_; }
+    size_t capacity() const { return capacidad_; }
+    bool empty() const { return tamano_ == 0; }
+    // Keeps the room.
+    void clear() { tamano_ = 0; }
+    void reserve(size_t Bytes)
+    {
+        if (Bytes > capacidad_)
+            Realojar(Bytes);
+    }
+    void append(const char* Utf8, size_t Bytes)
+    {
+        if (Bytes == 0)
+            return;
+        if (capacidad_ - tamano_ < Bytes)
+            Realojar(std::max(tamano_ + Bytes, capacidad_ * 2));
+        char* destino = datos_ + tamano_;
+        tamano_ += Bytes;
+        // Up to 16 bytes by two moves that may overlap, each within the
+        // source's and the destination's Bytes.
+        if (Bytes >= 8 && Bytes <= 16) {
+            Copiar<8>(destino, Utf8, Bytes);
+        } else if (Bytes >= 4 && Bytes < 8) {
+            Copiar<4>(destino, Utf8, Bytes);
+        } else if (Bytes < 4) {
+            destino[0] = Utf8[0];
+            destino[Bytes / 2] = Utf8[Bytes / 2];
+            destino[Bytes - 1] = Utf8[Bytes - 1];
+        } else {
+            std::memcpy(destino, Utf8, Bytes);
+        }
+    }
+
+private:
+    template <size_t N>
+    static void Copiar(char* Destino, const char* Origen, size_t Bytes)
+    {
+        char a[N], b[N];
+        std::memcpy(a, Origen, N);
+        std::memcpy(b, Origen + Bytes - N, N);
+        std::memcpy(Destino, a, N);
+        std::memcpy(Destino + Bytes - N, b, N);
+    }
+    void Realojar(size_t Bytes)
+    {
+        void* nuevos = std::realloc(datos_, Bytes);
+        if (!nuevos)
+            throw std::bad_alloc();
+        datos_ = static_cast<char*>(nuevos);
+        capacidad_ = Bytes;
+    }
+
+    char* datos_ = nullptr;
+    size_t tamano_ = 0;
+    size_t capacidad_ = 0;
+};
 
 struct TCeldaFila {
     TClaseCelda Clase = TClaseCelda::Nulo;
@@ -42,7 +127,7 @@ public:
     // the texts its Texto cells point into (appended to).
     struct TFilaAbierta {
         TCeldaFila* Celdas = nullptr;
-        std::string* Textos = nullptr;
+        TTextosCeldas* Textos = nullptr;
     };
 
     // Columnas: the cells of a row; Tomas[i] (kept by pointer: it outlives

@@ -87,6 +87,7 @@ bool TPostgresSession::TakeSpare()
     if (spare.Name.isEmpty())
         return false;
     const QString name = std::exchange(spare.Name, QString());
+    ForgetHandle();
     if (spare.Key != SpareKey(c_.config_)) {
         // The thread has moved on to another server or database.
         CloseConnection(name);
@@ -97,6 +98,7 @@ bool TPostgresSession::TakeSpare()
     pg_conn* pg = Handle();
     if (c_.db_.isOpen() && pg && PQstatus(pg) == CONNECTION_OK)
         return true;
+    ForgetHandle();
     c_.db_ = QSqlDatabase();
     CloseConnection(name);
     return false;
@@ -119,17 +121,33 @@ void TPostgresSession::KeepAsSpare()
     spare.Name = c_.connectionName_;
     spare.Key = SpareKey(c_.config_);
     // The connection goes on under a name of its own.
+    ForgetHandle();
     c_.db_ = QSqlDatabase();
     c_.connectionName_ = QStringLiteral("fw_pgs_%1").arg(spareNameSeq.fetchAndAddRelaxed(1) + 1);
 }
 
 pg_conn* TPostgresSession::Handle() const
 {
-    if (!c_.db_.isValid() || !c_.db_.driver())
+    // Kept only while the connection holds the same driver: every place that
+    // changes or closes it (Open, Forget, the spare's hand-overs) lets the
+    // kept one go first, so a driver made later at the same address is
+    // never taken for it.
+    const QSqlDriver* driver = c_.db_.driver();
+    if (handle_ && driver == handleDriver_)
+        return handle_;
+    ForgetHandle();
+    if (!c_.db_.isValid() || !driver)
         return nullptr;
-    const QVariant v = c_.db_.driver()->handle();
-    if (v.isValid() && (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
-        return *static_cast<PGconn* const*>(v.constData());
+    const QVariant v = driver->handle();
+    if (v.isValid() && (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0)) {
+        PGconn* pg = *static_cast<PGconn* const*>(v.constData());
+        // Only an open connection's: a closed driver's is null.
+        if (pg && c_.db_.isOpen()) {
+            handleDriver_ = driver;
+            handle_ = pg;
+        }
+        return pg;
+    }
     return nullptr;
 }
 
@@ -209,6 +227,7 @@ bool TPostgresSession::Open()
                     QStringLiteral("Nombre de base de datos no válido: %1").arg(logical));
         return false;
     }
+    ForgetHandle();
     const bool spare = TakeSpare();
     if (!spare) {
         c_.db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c_.connectionName_);
@@ -282,6 +301,8 @@ bool TPostgresSession::IsSuperuser() const
 
 void TPostgresSession::Forget()
 {
+    // Called before the connection's driver is closed and let go.
+    ForgetHandle();
     readOnlyRoleKnown_ = false;
     readOnlyRole_.clear();
     // The session's statements end with the session.

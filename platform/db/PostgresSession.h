@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 
+class QSqlDriver;
 struct pg_conn;
 struct pg_result;
 
@@ -65,7 +66,17 @@ private:
     // The reading role, looked up once per session (readOnlyRoleKnown_).
     QString readOnlyRole_;
     bool readOnlyRoleKnown_ = false;
+    // libpq's connection of the driver, asked of it once and kept while the
+    // session stands on that driver (the driver gives it wrapped in a value,
+    // which costs more than a statement's own bookkeeping).
     pg_conn* Handle() const;
+    void ForgetHandle() const
+    {
+        handleDriver_ = nullptr;
+        handle_ = nullptr;
+    }
+    mutable const QSqlDriver* handleDriver_ = nullptr;
+    mutable pg_conn* handle_ = nullptr;
     void Configure(QSqlDatabase& db) const;
     bool OnServer(const std::function<bool(TDbConnection&)>& work);
     // The thread's spare session (see the source): taken into this

@@ -31,6 +31,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace fw::db {
@@ -192,7 +193,7 @@ enum class TPgLectura : unsigned char { Entero, Real, Texto, Otro };
 // digits as a whole number and the power of ten are both exact doubles, so
 // their quotient is the correctly rounded value, the one from_chars gives, in
 // a fraction of its work. False for anything else.
-bool PgDecimalCorto(const char* s, double& value)
+Q_ALWAYS_INLINE bool PgDecimalCorto(const char* s, double& value)
 {
     static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -412,15 +413,18 @@ struct TPgParamTexts {
     // buffer; false (nothing appended) for anything else.
     bool EscribirCorto(const QVariant& v)
     {
-        // A null of a number's type is NULL, not the 0 its value reads.
-        if (TDialect::IsNullValue(v))
-            return false;
-        switch (v.typeId()) {
+        // The value's type asked once (each ask is a call into Qt); a null
+        // of a number's type is NULL, not the 0 its value reads, as
+        // TDialect::IsNullValue tells.
+        const int tipo = v.typeId();
+        switch (tipo) {
         case QMetaType::Int:
         case QMetaType::LongLong: {
+            if (v.isNull())
+                return false;
             // Read where it is kept, as toLongLong reads it.
-            const qlonglong entero = v.typeId() == QMetaType::Int ? *static_cast<const int*>(v.constData())
-                                                                   : *static_cast<const qlonglong*>(v.constData());
+            const qlonglong entero = tipo == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                             : *static_cast<const qlonglong*>(v.constData());
             char numero[24];
             const auto [end, ec] = std::to_chars(numero, numero + sizeof numero, entero);
             if (ec != std::errc())
@@ -430,7 +434,7 @@ struct TPgParamTexts {
         }
         case QMetaType::QString: {
             const QString& texto = *static_cast<const QString*>(v.constData());
-            if (texto.isNull())
+            if (v.isNull() || texto.isNull())
                 return false;
             const qsizetype inicio = Cortos.size();
             Cortos.resize(inicio + texto.size());
@@ -884,7 +888,10 @@ bool TPostgresSession::ReadInto(const QString& sql, const QVariantList& params, 
                         }
                         break;
                     case TAccion::Texto:
-                        TDestinoFilas::PonerTexto(fila, i, val, PQgetlength(r, row, i));
+                        // A value of a result in text format ends with its
+                        // zero and holds none before it: its length is the
+                        // one PQgetlength gives, without libpq's checks.
+                        TDestinoFilas::PonerTexto(fila, i, val, static_cast<int>(std::strlen(val)));
                         continue;
                     case TAccion::Crudo:
                         break;

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -415,3 +417,40 @@ TEST(AlmacenFilas, ElPasoPorUnaColumnaDeNumerosSeParaDondeNoEsOtroNumero)
     EXPECT_EQ(grandes.PrimeraNoDistinta(0, 4, 0, 9007199254740991.0), 3);
     EXPECT_EQ(grandes.PrimeraNoDistinta(0, 4, 0, std::nan("")), 4);
 }
+
+namespace {
+
+// A block's texts: every length (the short copies by overlapping moves, the
+// long ones whole), written one after another into a buffer that starts
+// empty and grows, read back where each was put; a copy and a move keep them.
+TEST(AlmacenFilas, LosTextosDeUnBloqueSeGuardanUnoTrasOtroSeaCualSeaSuLargo)
+{
+    fw::db::TTextosCeldas textos;
+    EXPECT_NE(textos.data(), nullptr); // an empty buffer still has a start
+    EXPECT_EQ(textos.size(), 0u);
+    std::string esperado;
+    QList<std::pair<size_t, size_t>> puestos;
+    for (size_t largo = 0; largo <= 40; ++largo) {
+        std::string texto;
+        for (size_t k = 0; k < largo; ++k)
+            texto.push_back(static_cast<char>('a' + (k * 7 + largo) % 26));
+        puestos.append({textos.size(), largo});
+        textos.append(texto.data(), texto.size());
+        esperado += texto;
+    }
+    ASSERT_EQ(textos.size(), esperado.size());
+    EXPECT_EQ(std::string(textos.data(), textos.size()), esperado);
+    for (const auto& [inicio, largo] : puestos)
+        EXPECT_EQ(std::string(textos.data() + inicio, largo), esperado.substr(inicio, largo)) << largo;
+
+    const fw::db::TTextosCeldas copia = textos;
+    fw::db::TTextosCeldas movido = std::move(textos);
+    EXPECT_EQ(std::string(copia.data(), copia.size()), esperado);
+    EXPECT_EQ(std::string(movido.data(), movido.size()), esperado);
+    const size_t capacidad = movido.capacity();
+    movido.clear();
+    EXPECT_EQ(movido.size(), 0u);
+    EXPECT_EQ(movido.capacity(), capacidad); // the room is kept for the next block
+}
+
+} // namespace

@@ -170,7 +170,7 @@ private:
     bool porFilas_;
     std::vector<TCeldaFila> celdas_;
     size_t abierta_ = 0;
-    std::string textos_;
+    fw::db::TTextosCeldas textos_;
     int filas_ = 0;
     std::map<std::pair<int, int>, QVariant> otros_;
 };
