@@ -81,6 +81,12 @@ QVariant ValorDeClaseConsulta(const fw::db::TDialect& Dialecto, const QVariant& 
 TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
                                          const QVariantList& Parametros)
 {
+    return LeerResultadoConsulta(Conexion, SentenciaSQL, Parametros, {});
+}
+
+TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
+                                         const QVariantList& Parametros, const QList<TColumnKind>& Clases)
+{
     TResultadoConsulta r;
     QList<bool> porValores;
     int columnas = 0;
@@ -93,8 +99,9 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
         porValores = QList<bool>(columnas, false);
         for (int i = 0; i < columnas; ++i) {
             const fw::db::TColumnInfo& c = declaradas[i];
-            porValores[i] = c.Kind == TColumnKind::Unknown;
-            r.Campos.append(TFieldDef{c.Name, c.Kind, c.Size});
+            const TColumnKind clase = c.Kind == TColumnKind::Unknown ? Clases.value(i, TColumnKind::Unknown) : c.Kind;
+            porValores[i] = clase == TColumnKind::Unknown;
+            r.Campos.append(TFieldDef{c.Name, clase, c.Size});
         }
     };
     auto alLeer = [&](const QVariant* valores) {

@@ -18,6 +18,11 @@ struct TResultadoConsulta {
 // Throws fw::db::TDbException when the engine refuses the statement.
 TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
                                          const QVariantList& Parametros);
+// The same, a column whose kind the engine does not declare (a computed
+// column on SQLite) taking the kind given at its place in Clases instead
+// of the one its values tell (Unknown, or no place: by its values).
+TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
+                                         const QVariantList& Parametros, const QList<fw::db::TColumnKind>& Clases);
 
 // The tables a statement names after FROM, JOIN, UPDATE and INTO, as written
 // ("TABLA" or "BASE.TABLA"), each once, in the order they appear; a

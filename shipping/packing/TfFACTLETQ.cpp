@@ -1,6 +1,8 @@
 // The shipping labels of packing lists.
 #include "shipping/packing/TfFACTLETQ.h"
 
+#include "data/ContextoDatos.h"
+#include "data/ResultadoConsulta.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBTable.h"
 #include "data/ValoresInicialesProgramas.h"
@@ -119,6 +121,95 @@ int TruncarEntero(double Valor)
         return 0;
     const double t = std::trunc(Valor);
     return t > 2e9 ? 2000000000 : t < -2e9 ? -2000000000 : static_cast<int>(t);
+}
+
+// The packing rows of the selection with their note line (only rows whose
+// note line exists come in), the line's article and the order line it
+// serves, in the order the labels follow.
+const QString kEmpaquesSeleccion =
+    QStringLiteral(" FROM LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = P.NumeroAlbaran JOIN LALBARAN L ON "
+                   "L.NumeroAlbaran = P.NumeroAlbaran AND L.Linea = P.LineaAlbaran");
+const QString kArticuloYPedido =
+    QStringLiteral(" LEFT JOIN ARTICULO AR ON AR.Codigo = L.CodigoArticulo LEFT JOIN PEDIDO PE ON PE.NumeroRegistro "
+                   "= L.NumeroRegistro LEFT JOIN LPEDIDO LP ON LP.NumeroRegistro = PE.NumeroRegistro AND LP.Linea = "
+                   "L.LineaRegistro");
+
+QString OrdenEmpaque(const QString& Tabla)
+{
+    QStringList orden;
+    for (const char* c : {"NumeroAlbaran", "NumeroEnvaseContenedor", "NumeroEnvase", "LineaAlbaran", "Linea"})
+        orden << Tabla + QLatin1Char('.') + QLatin1String(c);
+    return orden.join(QStringLiteral(", "));
+}
+
+QString SentenciaEmpaque()
+{
+    return QStringLiteral("SELECT ") + kCamposEmpaque.join(QStringLiteral(", ")) + kEmpaquesSeleccion + kArticuloYPedido
+           + kRestoSeleccion + QStringLiteral(" ORDER BY ") + OrdenEmpaque(QStringLiteral("P"));
+}
+
+// The same rows by container, where only the last row of a container (of
+// the rows that come in) gives its label: the others come with only the
+// note, the container and what the label adds up of them (quantity and net
+// weight), the rest null, which the server need not send. The last
+// row is told as the listing tells it: the next row of the note is of
+// another container (a null container counting as 0), or there is none. The
+// window's order is the rows' own, so that the server sorts them once.
+const QStringList kSumasPorContenedor = {QStringLiteral("P.NumeroAlbaran"), QStringLiteral("P.NumeroEnvaseContenedor"),
+                                         QStringLiteral("P.Cantidad"), QStringLiteral("P.PesoNeto")};
+
+QString SentenciaPorContenedor()
+{
+    QStringList interiores, exteriores;
+    for (const QString& c : kCamposEmpaque) {
+        const QString nombre = c.section(QLatin1Char(' '), -1).section(QLatin1Char('.'), -1);
+        interiores << c;
+        exteriores << (kSumasPorContenedor.contains(c)
+                           ? QStringLiteral("X.") + nombre
+                           : QStringLiteral("CASE WHEN X.Ultima = 1 THEN X.") + nombre + QStringLiteral(" END"));
+    }
+    return QStringLiteral("SELECT ") + exteriores.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+           + interiores.join(QStringLiteral(", "))
+           + QStringLiteral(", P.Linea, CASE WHEN LEAD(COALESCE(P.NumeroEnvaseContenedor, 0)) OVER (PARTITION BY "
+                            "P.NumeroAlbaran ORDER BY ")
+           + OrdenEmpaque(QStringLiteral("P"))
+           + QStringLiteral(") = COALESCE(P.NumeroEnvaseContenedor, 0) THEN 0 ELSE 1 END AS Ultima")
+           + kEmpaquesSeleccion + kArticuloYPedido + kRestoSeleccion + QStringLiteral(") X ORDER BY ")
+           + OrdenEmpaque(QStringLiteral("X"));
+}
+
+// The kinds the structure gives the columns SentenciaPorContenedor computes,
+// for an engine that declares none for them: each value typed as the plain
+// column types it.
+const QList<fw::db::TColumnKind>& ClasesPorContenedor()
+{
+    using K = fw::db::TColumnKind;
+    static const QList<K> clases = {
+        K::Unknown, // NumeroAlbaran
+        K::Unknown, // NumeroEnvaseContenedor
+        K::SmallInt, // NumeroEnvase
+        K::SmallInt, // LineaAlbaran
+        K::Unknown, // Cantidad
+        K::Unknown, // PesoNeto
+        K::Float, // PesoBrutoConEnvase
+        K::Float, // PesoBrutoConContenedor
+        K::SmallInt, // CantidadEtiqEnvase
+        K::SmallInt, // CantidadEtiqContenedor
+        K::SmallInt, // CantidadEtiqArticulo
+        K::Text, // CodigoArticulo
+        K::Text, // Descripcion
+        K::Memo, // DescripcionAmpliada
+        K::Text, // Version
+        K::Text, // NumeroLote
+        K::Text, // ArticuloExistente
+        K::Float, // MasaNeta
+        K::SmallInt, // LineaPedido
+        K::Text, // SuLineaPedido
+        K::DateTime, // FechaPedido
+        K::Integer, // NumeroOrden
+        K::DateTime, // FechaEntrega
+    };
+    return clases;
 }
 
 } // namespace tfFactLetq
@@ -263,25 +354,28 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
         return {};
     // The packing rows of every note of the selection, in the order the
     // labels follow: by note, container, package and note line.
-    // Read by position: ten thousand rows of a selection were mostly the
-    // building and the look-ups of a name map per row.
-    if (!ModuloDatos)
+    // Read by position, each value typed by its column as a query types it,
+    // straight from the result: ten thousand rows of a selection were mostly
+    // the building and the look-ups of a name map per row, then the
+    // copies of a query's rows into fields and out of them again. A
+    // failed reading lists nothing, silently.
+    fw::db::TDbConnection* conexion = ConexionEmpresaActiva();
+    if (!conexion)
         return {};
-    const QList<QVariantList> filas = ModuloDatos->FilasSentencia(
-        QStringLiteral("SELECT ") + kCamposEmpaque.join(QStringLiteral(", "))
-            + QStringLiteral(" FROM LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = P.NumeroAlbaran JOIN LALBARAN L ON "
-                       "L.NumeroAlbaran = P.NumeroAlbaran AND L.Linea = P.LineaAlbaran LEFT JOIN ARTICULO AR ON "
-                       "AR.Codigo = L.CodigoArticulo LEFT JOIN PEDIDO PE ON PE.NumeroRegistro = L.NumeroRegistro "
-                       "LEFT JOIN LPEDIDO LP ON LP.NumeroRegistro = PE.NumeroRegistro AND LP.Linea = L.LineaRegistro")
-            + kRestoSeleccion
-            + QStringLiteral(" ORDER BY P.NumeroAlbaran, P.NumeroEnvaseContenedor, P.NumeroEnvase, P.LineaAlbaran, "
-                             "P.Linea"),
-        valores, QStringLiteral("Silencio"));
+    const bool porContenedor = PorContenedor->isChecked();
+    QList<QVariantList> filas;
+    try {
+        filas = porContenedor
+                    ? LeerResultadoConsulta(*conexion, SentenciaPorContenedor(), valores, ClasesPorContenedor()).Filas
+                    : LeerResultadoConsulta(*conexion, SentenciaEmpaque(), valores).Filas;
+    } catch (const std::exception&) {
+        return {};
+    }
     const auto entero = [](const QVariantList& Fila, TColumnaEmpaque Columna) { return EnteroValor(Fila.at(Columna)); };
     const auto real = [](const QVariantList& Fila, TColumnaEmpaque Columna) { return Fila.at(Columna).toDouble(); };
     // By container, the number of packages is the note's containers.
     QHash<int, int> contenedores;
-    if (PorContenedor->isChecked())
+    if (porContenedor)
         for (const TFilaListado& f : Filas({QStringLiteral("P.NumeroAlbaran"),
                                             QStringLiteral("COUNT(DISTINCT P.NumeroEnvaseContenedor) AS Contenedores")},
                                            QStringLiteral("FROM LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = "
@@ -290,7 +384,6 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
                                            valores))
             contenedores.insert(f.Entero(QStringLiteral("NumeroAlbaran")), f.Entero(QStringLiteral("Contenedores")));
 
-    const bool porContenedor = PorContenedor->isChecked();
     const bool porEnvase = PorEnvase->isChecked();
     QHash<int, TFilaListado> clientes;
     QHash<int, QVariant> transportes;
@@ -321,18 +414,22 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
                                                 QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"), {transporte})
                                                .Valor(QStringLiteral("Nombre")));
 
+        // What every label of the note prints of the note, its customer and
+        // its carrier, made once a note.
+        QHash<QString, QVariant> deNota;
+        deNota.insert(QStringLiteral("EstacionDestino"), nota.Valor(QStringLiteral("Poblacion")));
+        deNota.insert(QStringLiteral("Consignatario"), nota.Valor(QStringLiteral("Nombre")));
+        for (const char* c : {"RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais",
+                              "TipoPortes", "NumeroAlbaran", "CodigoCliente", "CodigoTransporte", "SuPedido"})
+            deNota.insert(QLatin1String(c), nota.Valor(QLatin1String(c)));
+        deNota.insert(QStringLiteral("FechaAlbaran"), nota.Valor(QStringLiteral("Fecha")));
+        deNota.insert(QStringLiteral("NombreTransporte"), transportes.value(transporte));
+        deNota.insert(QStringLiteral("CodigoProveedor"), clientes[cliente].Valor(QStringLiteral("CodigoProveedor")));
+
         // One label row, copied Copias times with the running number.
         const auto agregar = [&](const QVariantList& Fila, int Copias, double Cantidad, double PesoNeto,
                                  double PesoBruto, double NumeroBultos) {
-            QHash<QString, QVariant> e;
-            e.insert(QStringLiteral("EstacionDestino"), nota.Valor(QStringLiteral("Poblacion")));
-            e.insert(QStringLiteral("Consignatario"), nota.Valor(QStringLiteral("Nombre")));
-            for (const char* c : {"RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais",
-                                  "TipoPortes", "NumeroAlbaran", "CodigoCliente", "CodigoTransporte", "SuPedido"})
-                e.insert(QLatin1String(c), nota.Valor(QLatin1String(c)));
-            e.insert(QStringLiteral("FechaAlbaran"), nota.Valor(QStringLiteral("Fecha")));
-            e.insert(QStringLiteral("NombreTransporte"), transportes.value(transporte));
-            e.insert(QStringLiteral("CodigoProveedor"), clientes[cliente].Valor(QStringLiteral("CodigoProveedor")));
+            QHash<QString, QVariant> e = deNota;
             const QString articulo = TextoValor(Fila.at(cCodigoArticulo));
             e.insert(QStringLiteral("CodigoArticulo"), articulo);
             if (!Fila.at(cArticuloExistente).isNull())

@@ -197,6 +197,24 @@ TEST_F(ListadosEmpaqueTest, ByPackageTheLastRowGivesTheLabelsAndByArticleEachUni
     EXPECT_EQ(Mostrados(), QStringList());
 }
 
+// By container the label's line, article and lot come from the container's
+// last row whose note line exists; a later row of the container without its
+// note line neither counts nor takes the label.
+TEST_F(ListadosEmpaqueTest, ByContainerTheLastRowWithItsNoteLineGivesTheLabel)
+{
+    Empaque({1, 1, 1, 1, 4, 1.0, 1.5, 7, 0, 0, 0});
+    Empaque({2, 2, 1, 2, 6, 3.0, 3.5, 9, 1, 0, 0});
+    Empaque({3, 9, 1, 3, 8, 2.0, 2.5, 11, 1, 0, 0});
+    Empaque({4, 3, 2, 4, 5, 1.25, 2, 4, 1, 0, 0});
+    auto* form = Etiquetas(QStringLiteral("Contenedor"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(
+        Listar(form, {"NumeroEtiqueta", "Cantidad", "PesoNeto", "PesoBruto", "LineaAlbaran", "CodigoArticulo",
+                      "NumeroLote", "Descripcion"}),
+        (QStringList{"1|10|4|9|2|ARA-8|L2|Desc ARA-8\r\nZincado", "2|5|1.25|4|3|TOR-8|L3|Desc TOR-8\r\nZincado"}));
+    EXPECT_EQ(Mostrados(), QStringList());
+}
+
 // A text longer than its label column is cut to it and the label prints;
 // the order line the note line serves gives its references; a row whose
 // note line is gone gives no label.
