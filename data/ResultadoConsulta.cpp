@@ -1,6 +1,7 @@
 #include "data/ResultadoConsulta.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 using fw::dataset::TFieldDef;
 using fw::dataset::TFila;
@@ -22,6 +23,22 @@ bool EsTextoFechaHoraAlmacenada(const QVariant& v)
 {
     static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
     return v.typeId() == QMetaType::QString && re.match(v.toString()).hasMatch();
+}
+
+// The kind one value of a column without a declared type gives it.
+TColumnKind TipoDeValor(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return TColumnKind::Integer;
+    case QMetaType::Double:
+        return TColumnKind::Float;
+    case QMetaType::QByteArray:
+        return TColumnKind::Blob;
+    default:
+        return EsTextoFechaHoraAlmacenada(v) ? TColumnKind::DateTime : TColumnKind::Text;
+    }
 }
 
 // A computed SQLite column (no declared type) takes its kind from its
@@ -137,6 +154,67 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
         }
     }
     return r;
+}
+
+bool EsValorNuloConsulta(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    default:
+        return false;
+    }
+}
+
+void RecorrerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
+                               const QVariantList& Parametros,
+                               const std::function<void(const QList<TFieldDef>& Campos)>& AlDescribir,
+                               const std::function<void(const QVariant* Valores)>& Visitar)
+{
+    QList<TFieldDef> campos;
+    QVarLengthArray<QVariant, 16> fila;
+    const fw::db::TDialect& dialecto = Conexion.Dialect();
+    auto alDescribir = [&](const QList<fw::db::TColumnInfo>& declaradas) {
+        for (const fw::db::TColumnInfo& c : declaradas)
+            campos.append(TFieldDef{c.Name, c.Kind, c.Size});
+        fila.resize(campos.size());
+        QList<TFieldDef> definidas = campos;
+        for (TFieldDef& d : definidas)
+            if (d.DataType == TColumnKind::Unknown)
+                d.DataType = TColumnKind::Text;
+        AlDescribir(definidas);
+    };
+    // One row of values made again in place for every row read.
+    auto alLeer = [&](const QVariant* valores) {
+        for (qsizetype i = 0; i < campos.size(); ++i) {
+            const QVariant& v = valores[i];
+            if (v.isNull()) {
+                fila[i] = QVariant();
+                continue;
+            }
+            const TColumnKind tipo = campos[i].DataType;
+            fila[i] = ValorDeClaseConsulta(dialecto, v, tipo == TColumnKind::Unknown ? TipoDeValor(v) : tipo);
+            if (EsValorNuloConsulta(fila[i]))
+                fila[i] = QVariant();
+        }
+        Visitar(fila.constData());
+    };
+    fw::db::TDbError error;
+    if (!Conexion.ReadResult(SentenciaSQL, Parametros, alDescribir, alLeer, &error)) {
+        if (!error.IsError())
+            error = Conexion.LastError();
+        if (!error.IsError())
+            error.Class = fw::db::TDbErrorClass::Other;
+        throw fw::db::TDbException(ErrorSentenciaSQL(Conexion, error, SentenciaSQL));
+    }
 }
 
 QStringList TablasSentenciaSQL(const QString& SentenciaSQL)

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+
+class QObject;
+class TModuloDatos;
 
 struct TResultadoConsulta {
     QList<fw::dataset::TFieldDef> Campos;
@@ -23,6 +27,35 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
 // of the one its values tell (Unknown, or no place: by its values).
 TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
                                          const QVariantList& Parametros, const QList<fw::db::TColumnKind>& Clases);
+
+// Qt 6 no longer calls a variant holding a null text or date null: true
+// for those too, as a field reads them.
+bool EsValorNuloConsulta(const QVariant& Valor);
+
+// The rows of a SELECT handed to Visitar one at a time as the engine reads
+// them, none kept: a reader that computes as the rows arrive holds no copy
+// of the whole result. AlDescribir receives the columns once, before any
+// row; Visitar the row's values in column order, each of the kind
+// LeerResultadoConsulta gives it and a null value invalid (the values live
+// until the next row). A column the engine declares no kind for (a
+// computed column on SQLite) takes the kind of each value: a text in the
+// stored date-time form a date, any other text a text, a whole number an
+// integer, a real a floating point. Visitar runs no statement on the
+// connection. Throws as LeerResultadoConsulta.
+void RecorrerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
+                               const QVariantList& Parametros,
+                               const std::function<void(const QList<fw::dataset::TFieldDef>& Campos)>& AlDescribir,
+                               const std::function<void(const QVariant* Valores)>& Visitar);
+
+// FilasSentencia of the central data module (its connection, its message
+// on a failure unless Modo holds "Silencio", a missing table made and the
+// statement run again) with each row handed to Visitar as it is read, in
+// column order (a null value invalid; the values live until the next row),
+// and none kept. Owner as there (nullptr: the common services). Visitar
+// runs no statement. True when the statement ran.
+bool RecorrerSentencia(TModuloDatos& Modulo, const QString& SentenciaSQL, const QVariantList& Valores,
+                       const std::function<void(const QVariant* Valores)>& Visitar,
+                       const QString& Modo = QStringLiteral("Open"), QObject* Propietario = nullptr);
 
 // The tables a statement names after FROM, JOIN, UPDATE and INTO, as written
 // ("TABLA" or "BASE.TABLA"), each once, in the order they appear; a

@@ -3,6 +3,7 @@
 #include "data/TModuloDatos.h"
 
 #include "data/ContextoDatos.h"
+#include "data/ResultadoConsulta.h"
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
@@ -213,6 +214,65 @@ QList<QVariantList> TModuloDatos::FilasSentencia(const QString& SentenciaSQL, co
     if (Correcta)
         *Correcta = true;
     return filas;
+}
+
+namespace {
+
+// A query that hands its rows on as it reads them (RecorrerSentencia):
+// opened, it holds its fields and no rows.
+class TConsultaRecorrida : public TZRBQuery {
+public:
+    TConsultaRecorrida(QObject* Owner, const std::function<void(const QVariant*)>& Visitar)
+        : TZRBQuery(Owner), fVisitar(Visitar)
+    { }
+
+protected:
+    void InternalOpen() override
+    {
+        TZRBDatabase* db = Connection();
+        if (!db || SoloLectura) {
+            // Its own connection, or a read-only level: read as any query,
+            // then handed on row by row.
+            TZRBQuery::InternalOpen();
+            const QList<fw::dataset::TFila> filas = FilasMemoria();
+            AsignarFilas({});
+            for (fw::dataset::TFila fila : filas) {
+                for (QVariant& v : fila)
+                    if (EsValorNuloConsulta(v))
+                        v = QVariant();
+                fVisitar(fila.constData());
+            }
+            return;
+        }
+        if (!db->Connected())
+            db->Open();
+        QList<fw::dataset::TFieldDef> campos;
+        RecorrerResultadoConsulta(
+            *db->Conexion(), SQLText(), Params, [&](const QList<fw::dataset::TFieldDef>& Campos) { campos = Campos; },
+            fVisitar);
+        DefinirCampos(campos);
+        AsignarFilas({});
+    }
+
+private:
+    const std::function<void(const QVariant*)>& fVisitar;
+};
+
+} // namespace
+
+bool RecorrerSentencia(TModuloDatos& Modulo, const QString& SentenciaSQL, const QVariantList& Valores,
+                       const std::function<void(const QVariant* Valores)>& Visitar, const QString& Modo,
+                       QObject* Propietario)
+{
+    TContextoDatos* sc = ContextoDatos();
+    QObject* propietario = Propietario ? Propietario : (sc && sc->Propietario() ? sc->Propietario() : &Modulo);
+    TConsultaRecorrida consulta(propietario, Visitar);
+    consulta.SetSQLText(SentenciaSQL);
+    consulta.Params = Valores;
+    if (!Modulo.EjecutarQuery(&consulta, Modo))
+        return false;
+    consulta.Close();
+    return true;
 }
 
 // The rows of an open query moved into a temporary table of the general

@@ -5,6 +5,7 @@
 
 #include "common/services/SemanasCalendario.h"
 #include "data/ContextoDatos.h"
+#include "data/ResultadoConsulta.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
 #include "maintenance/CalculoMantenimiento.h"
@@ -13,6 +14,7 @@
 #include "platform/format/Regional.h"
 
 #include <QHash>
+#include <functional>
 #include <memory>
 
 namespace pizarra {
@@ -49,21 +51,21 @@ QDateTime FechaValorPizarra(const QVariant& Valor)
     return fw::EsFechaVacia(f) ? QDateTime() : f;
 }
 
-// Runs one SELECT with its values bound and answers its rows; Correcta
-// turns false when it failed (the central data module has said why).
-QList<QVariantList> FilasPizarra(const QString& SentenciaSQL, const QVariantList& Valores, TPizarra& Pizarra)
+// Runs one SELECT with its values bound, handing each row to Visitar as
+// it is read (none is kept); Correcta turns false when it failed (the
+// central data module has said why).
+bool RecorrerPizarra(const QString& SentenciaSQL, const QVariantList& Valores, TPizarra& Pizarra,
+                     const std::function<void(const QVariant* Valores)>& Visitar)
 {
     ++Pizarra.Sentencias;
-    bool correcta = false;
-    QList<QVariantList> filas;
-    if (ModuloDatos)
-        filas = ModuloDatos->FilasSentencia(SentenciaSQL, Valores, QStringLiteral("Open"), nullptr, &correcta);
+    const bool correcta = ModuloDatos && RecorrerSentencia(*ModuloDatos, SentenciaSQL, Valores, Visitar);
     if (!correcta)
         Pizarra.Correcta = false;
-    return filas;
+    return correcta;
 }
 
-// The board's rows by equipment and type.
+// The board's rows by equipment and type. The marks come in equipment
+// order, so the last row found is kept for the next mark of the same code.
 class TIndiceFilasPizarra {
 public:
     explicit TIndiceFilasPizarra(TPizarra& Pizarra) : fPizarra(Pizarra)
@@ -73,8 +75,15 @@ public:
     }
     TFilaPizarra* Fila(const QString& Codigo, const QString& Tipo)
     {
+        if (fUltimaFila >= 0 && Codigo == fUltimoCodigo && Tipo == fUltimoTipo)
+            return &fPizarra.Filas[fUltimaFila];
         const qsizetype i = fIndice.value(Clave(Codigo, Tipo), -1);
-        return i < 0 ? nullptr : &fPizarra.Filas[i];
+        if (i < 0)
+            return nullptr;
+        fUltimoCodigo = Codigo;
+        fUltimoTipo = Tipo;
+        fUltimaFila = i;
+        return &fPizarra.Filas[i];
     }
 
 private:
@@ -84,7 +93,18 @@ private:
     }
     TPizarra& fPizarra;
     QHash<QString, qsizetype> fIndice;
+    QString fUltimoCodigo;
+    QString fUltimoTipo;
+    qsizetype fUltimaFila = -1;
 };
+
+// Takes the marks off the rows of one type (every row when Tipo is empty).
+void DesmarcarPizarra(TPizarra& Pizarra, const QString& Tipo)
+{
+    for (TFilaPizarra& fila : Pizarra.Filas)
+        if (Tipo.isEmpty() || fila.TipoMantenimiento == Tipo)
+            fila.Celdas = decltype(fila.Celdas){};
+}
 
 // Steps the due dates of one plan operation from its last realisation up
 // to the to-date and marks each in the row. A due date always lies after
@@ -122,54 +142,53 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
     // An empty bound is the empty text, never NULL (which no code passes).
     const QVariantList rango{P.DesdeEquipo.isNull() ? QStringLiteral("") : P.DesdeEquipo,
                              P.HastaEquipo.isNull() ? QStringLiteral("") : P.HastaEquipo};
-
-    // The equipment of the range (and of the groups chosen): the rows.
-    QVariantList valores = rango;
-    const QString grupos = TMDMantenimiento::CondicionGruposAnalisis(P.GruposAnalisisSeleccionados,
-                                                                     QStringLiteral("E.CodigoEquipo"), valores);
-    const QList<QVariantList> equipos =
-        FilasPizarra(QStringLiteral("SELECT E.CodigoEquipo, E.Descripcion FROM EQUIPO E WHERE E.CodigoEquipo >= ? "
-                                    "AND E.CodigoEquipo <= ?")
-                         + grupos + QStringLiteral(" ORDER BY E.CodigoEquipo"),
-                     valores, pizarra);
-    if (!pizarra.Correcta || equipos.isEmpty())
-        return pizarra;
     QStringList tipos;
     if (P.Correctivo)
         tipos << kCorrectivo;
     if (P.Preventivo)
         tipos << kPreventivo;
-    pizarra.Filas.reserve(equipos.size() * tipos.size());
-    for (const QVariantList& e : equipos) {
+
+    // The equipment of the range (and of the groups chosen): the rows.
+    QVariantList valores = rango;
+    const QString grupos = TMDMantenimiento::CondicionGruposAnalisis(P.GruposAnalisisSeleccionados,
+                                                                     QStringLiteral("E.CodigoEquipo"), valores);
+    // Code and description of each, kept to size the board at once.
+    QStringList equipos;
+    RecorrerPizarra(QStringLiteral("SELECT E.CodigoEquipo, E.Descripcion FROM EQUIPO E WHERE E.CodigoEquipo >= ? "
+                                   "AND E.CodigoEquipo <= ?")
+                        + grupos + QStringLiteral(" ORDER BY E.CodigoEquipo"),
+                    valores, pizarra, [&](const QVariant* e) { equipos << e[0].toString() << e[1].toString(); });
+    if (!pizarra.Correcta || equipos.isEmpty())
+        return pizarra;
+    pizarra.Filas.reserve(equipos.size() / 2 * tipos.size());
+    for (qsizetype i = 0; i + 1 < equipos.size(); i += 2) {
         for (const QString& tipo : tipos) {
             TFilaPizarra fila;
-            fila.CodigoEquipo = e.value(0).toString();
+            fila.CodigoEquipo = equipos.at(i);
             fila.TipoMantenimiento = tipo;
-            fila.DescripcionEquipo = e.value(1).toString();
+            fila.DescripcionEquipo = equipos.at(i + 1);
             pizarra.Filas.append(std::move(fila));
         }
     }
+    equipos.clear();
 
-    // What marks them, read for the whole range before any is placed: a
-    // failed read leaves the board unmarked.
-    QList<QVariantList> averias;
+    // The marks, placed as their rows are read, in the order of the rules
+    // of each row: the pending notices, then the due dates of the plan,
+    // then the work reports of either type. A failed read leaves the board
+    // unmarked.
+    TIndiceFilasPizarra indice(pizarra);
+    auto marcar = [&](const QString& Codigo, const QString& Tipo, const QVariant& Fecha, const QString& Letra,
+                      const QVariant& Numero) {
+        if (TFilaPizarra* fila = indice.Fila(Codigo, Tipo))
+            fila->Celdas[PeriodoFecha(FechaValorPizarra(Fecha), P.DesdeFecha, P.HastaFecha, P.TipoPeriodo)].Agregar(
+                Letra, Numero.toLongLong());
+    };
     if (P.Correctivo)
-        averias = FilasPizarra(QStringLiteral("SELECT CodigoEquipo, Fecha, NumeroAveria FROM AVERIA WHERE "
-                                              "CodigoEquipo >= ? AND CodigoEquipo <= ? AND Estado = ? AND Fecha <= ? "
-                                              "ORDER BY CodigoEquipo, Fecha, NumeroAveria"),
-                               rango + QVariantList{mantenimiento::kPendiente, P.HastaFecha}, pizarra);
-    QVariantList valoresPartes = rango + QVariantList{P.DesdeFecha, P.HastaFecha};
-    QString tipoPartes;
-    if (tipos.size() == 1) {
-        tipoPartes = QStringLiteral(" AND TipoMantenimiento = ?");
-        valoresPartes << tipos.first();
-    }
-    const QList<QVariantList> partes =
-        FilasPizarra(QStringLiteral("SELECT CodigoEquipo, TipoMantenimiento, Fecha, NumeroParte FROM PMPARTEO WHERE "
-                                    "CodigoEquipo >= ? AND CodigoEquipo <= ? AND Fecha >= ? AND Fecha <= ?")
-                         + tipoPartes + QStringLiteral(" ORDER BY CodigoEquipo, Fecha, NumeroParte"),
-                     valoresPartes, pizarra);
-    QList<TSituacionOperacionPlan> plan;
+        RecorrerPizarra(QStringLiteral("SELECT CodigoEquipo, Fecha, NumeroAveria FROM AVERIA WHERE "
+                                       "CodigoEquipo >= ? AND CodigoEquipo <= ? AND Estado = ? AND Fecha <= ? "
+                                       "ORDER BY CodigoEquipo, Fecha, NumeroAveria"),
+                        rango + QVariantList{mantenimiento::kPendiente, P.HastaFecha}, pizarra,
+                        [&](const QVariant* a) { marcar(a[0].toString(), kCorrectivo, a[1], kMarcaAveria, a[2]); });
     if (P.Preventivo && pizarra.Correcta) {
         std::unique_ptr<TMDMantenimiento> propio;
         TMDMantenimiento* md = MDMantenimiento;
@@ -178,37 +197,40 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
             md = propio.get();
         }
         const int antes = md->SentenciasEjecutadas();
-        plan = md->SituacionPlanEquipos(P.DesdeEquipo, P.HastaEquipo);
+        const bool plan =
+            md->SituacionPlanEquipos(P.DesdeEquipo, P.HastaEquipo, [&](const TSituacionOperacionPlan& operacion) {
+                if (operacion.Prevision.Unidad == mantenimiento::kDias && !P.MostrarOperacionesDiarias)
+                    return;
+                if (TFilaPizarra* fila = indice.Fila(operacion.CodigoEquipo, kPreventivo))
+                    MarcarOperacionPizarra(operacion, P, *fila, pizarra.FechasPrevistas);
+            });
         pizarra.Sentencias += md->SentenciasEjecutadas() - antes;
+        if (!plan) {
+            // An unread plan marks nothing, as an empty one.
+            DesmarcarPizarra(pizarra, kPreventivo);
+            pizarra.FechasPrevistas = 0;
+        }
     }
-    if (!pizarra.Correcta)
-        return pizarra;
-
-    // The marks, in the order of the rules of each row.
-    TIndiceFilasPizarra indice(pizarra);
-    auto marcar = [&](const QString& Codigo, const QString& Tipo, const QVariant& Fecha, const QString& Letra,
-                      const QVariant& Numero) {
-        if (TFilaPizarra* fila = indice.Fila(Codigo, Tipo))
-            fila->Celdas[PeriodoFecha(FechaValorPizarra(Fecha), P.DesdeFecha, P.HastaFecha, P.TipoPeriodo)].Agregar(
-                Letra, Numero.toLongLong());
-    };
-    auto marcarPartes = [&](const QString& Tipo) {
-        for (const QVariantList& r : partes)
-            if (r.value(1).toString().compare(Tipo, Qt::CaseInsensitive) == 0)
-                marcar(r.value(0).toString(), Tipo, r.value(2), kMarcaParte, r.value(3));
-    };
-    for (const QVariantList& a : averias)
-        marcar(a.value(0).toString(), kCorrectivo, a.value(1), kMarcaAveria, a.value(2));
-    if (P.Correctivo)
-        marcarPartes(kCorrectivo);
-    for (const TSituacionOperacionPlan& operacion : plan) {
-        if (operacion.Prevision.Unidad == mantenimiento::kDias && !P.MostrarOperacionesDiarias)
-            continue;
-        if (TFilaPizarra* fila = indice.Fila(operacion.CodigoEquipo, kPreventivo))
-            MarcarOperacionPizarra(operacion, P, *fila, pizarra.FechasPrevistas);
+    QVariantList valoresPartes = rango + QVariantList{P.DesdeFecha, P.HastaFecha};
+    QString tipoPartes;
+    if (tipos.size() == 1) {
+        tipoPartes = QStringLiteral(" AND TipoMantenimiento = ?");
+        valoresPartes << tipos.first();
     }
-    if (P.Preventivo)
-        marcarPartes(kPreventivo);
+    RecorrerPizarra(QStringLiteral("SELECT CodigoEquipo, TipoMantenimiento, Fecha, NumeroParte FROM PMPARTEO WHERE "
+                                   "CodigoEquipo >= ? AND CodigoEquipo <= ? AND Fecha >= ? AND Fecha <= ?")
+                        + tipoPartes + QStringLiteral(" ORDER BY CodigoEquipo, Fecha, NumeroParte"),
+                    valoresPartes, pizarra, [&](const QVariant* r) {
+                        const QString tipo = r[1].toString();
+                        if (P.Correctivo && tipo.compare(kCorrectivo, Qt::CaseInsensitive) == 0)
+                            marcar(r[0].toString(), kCorrectivo, r[2], kMarcaParte, r[3]);
+                        else if (P.Preventivo && tipo.compare(kPreventivo, Qt::CaseInsensitive) == 0)
+                            marcar(r[0].toString(), kPreventivo, r[2], kMarcaParte, r[3]);
+                    });
+    if (!pizarra.Correcta) {
+        DesmarcarPizarra(pizarra, QString());
+        pizarra.FechasPrevistas = 0;
+    }
     return pizarra;
 }
 

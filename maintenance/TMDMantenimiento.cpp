@@ -2,6 +2,7 @@
 // how much and since when an equipment has been used.
 #include "maintenance/TMDMantenimiento.h"
 
+#include "data/ResultadoConsulta.h"
 #include "data/TModuloDatos.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/format/Regional.h"
@@ -95,6 +96,15 @@ QList<QVariantList> TMDMantenimiento::Filas(const QString& SentenciaSQL, const Q
     ++fSentencias;
     return ModuloDatos->FilasSentencia(
         SentenciaSQL, Valores, Silencio ? QStringLiteral("Open,Silencio") : QStringLiteral("Open"), this, Correcta);
+}
+
+bool TMDMantenimiento::RecorrerFilas(const QString& SentenciaSQL, const QVariantList& Valores,
+                                     const std::function<void(const QVariant* Valores)>& Visitar)
+{
+    if (!ModuloDatos)
+        return false;
+    ++fSentencias;
+    return RecorrerSentencia(*ModuloDatos, SentenciaSQL, Valores, Visitar, QStringLiteral("Open"), this);
 }
 
 QString TMDMantenimiento::CondicionGruposAnalisis(const QString& Grupos, const QString& ColumnaEquipo,

@@ -169,6 +169,11 @@ public:
     // whatever the number of equipment: the board and its listing step due
     // dates from these in memory.
     QList<TSituacionOperacionPlan> SituacionPlanEquipos(const QString& DesdeEquipo, const QString& HastaEquipo);
+    // The same, each operation handed to Operacion as its row is read, in
+    // the same order, none kept. False when the plan itself could not be
+    // read (the operations handed until then are not the whole plan).
+    bool SituacionPlanEquipos(const QString& DesdeEquipo, const QString& HastaEquipo,
+                              const std::function<void(const TSituacionOperacionPlan& Operacion)>& Operacion);
 
     // ---- Services around the module ----
 
@@ -208,6 +213,10 @@ private:
     // Silencio).
     QList<QVariantList> Filas(const QString& SentenciaSQL, const QVariantList& Valores, bool* Correcta = nullptr,
                               bool Silencio = false);
+    // Filas with each row handed to Visitar as it is read, none kept
+    // (TModuloDatos::RecorrerSentencia). False when it failed.
+    bool RecorrerFilas(const QString& SentenciaSQL, const QVariantList& Valores,
+                       const std::function<void(const QVariant* Valores)>& Visitar);
     // The first column of the first row; null when there is none.
     QVariant Valor(const QString& SentenciaSQL, const QVariantList& Valores);
     double Numero(const QString& SentenciaSQL, const QVariantList& Valores);

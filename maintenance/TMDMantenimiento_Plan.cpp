@@ -120,30 +120,33 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
                                                                       const QString& HastaEquipo)
 {
     QList<TSituacionOperacionPlan> situacion;
+    SituacionPlanEquipos(DesdeEquipo, HastaEquipo,
+                         [&](const TSituacionOperacionPlan& Operacion) { situacion.append(Operacion); });
+    return situacion;
+}
+
+bool TMDMantenimiento::SituacionPlanEquipos(
+    const QString& DesdeEquipo, const QString& HastaEquipo,
+    const std::function<void(const TSituacionOperacionPlan& Operacion)>& Operacion)
+{
     const QDateTime hoy = Hoy();
     const int decimales = DecimalesPuntos();
 
-    // The plan operations of the range.
+    // The facts of every equipment of the range are read first and kept by
+    // equipment; the plan operations come last, each computed and handed on
+    // as its row is read, so that the plan itself is never held.
     QVariantList valores;
     const QString rango =
         tmdMantenimientoPlan::RangoPlan(QStringLiteral("CodigoEquipo"), DesdeEquipo, HastaEquipo, valores);
-    const QList<QVariantList> plan =
-        Filas(QStringLiteral("SELECT CodigoEquipo, NumeroOperacion, CodigoOperacion, Descripcion, Periodicidad, "
-                             "UnidadPeriodicidad FROM PMEQUIPO WHERE 1 = 1")
-                  + rango + QStringLiteral(" ORDER BY CodigoEquipo, NumeroOperacion"),
-              valores);
-    if (plan.isEmpty())
-        return situacion;
 
     // The equipment: date of entry and process.
     QHash<QString, tmdMantenimientoPlan::TEquipoPlan> equipos;
-    for (const QVariantList& f :
-         Filas(QStringLiteral("SELECT CodigoEquipo, FechaAlta, CodigoProceso FROM EQUIPO WHERE 1 = 1") + rango,
-               valores)) {
-        tmdMantenimientoPlan::TEquipoPlan& e = equipos[tmdMantenimientoPlan::ClavePlan(f.value(0).toString())];
-        e.FechaAlta = tmdMantenimientoPlan::FechaPlan(f.value(1));
-        e.CodigoProceso = f.value(2).toString().trimmed();
-    }
+    RecorrerFilas(QStringLiteral("SELECT CodigoEquipo, FechaAlta, CodigoProceso FROM EQUIPO WHERE 1 = 1") + rango,
+                  valores, [&](const QVariant* f) {
+                      tmdMantenimientoPlan::TEquipoPlan& e = equipos[tmdMantenimientoPlan::ClavePlan(f[0].toString())];
+                      e.FechaAlta = tmdMantenimientoPlan::FechaPlan(f[1]);
+                      e.CodigoProceso = f[2].toString().trimmed();
+                  });
 
     // Usage reports per equipment and unit: first and last date, and the
     // use up to today (every report number).
@@ -151,19 +154,20 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
     {
         QVariantList v{hoy, hoy, 999999999};
         v << valores;
-        for (const QVariantList& f :
-             Filas(QStringLiteral("SELECT CodigoEquipo, UnidadMedida, MIN(Fecha) AS Primera, MAX(Fecha) AS Ultima, "
-                                  "SUM(CASE WHEN Fecha < ? OR (Fecha = ? AND NumeroParte <= ?) "
-                                  "THEN Cantidad ELSE 0 END) AS Uso FROM PMUSOEQ WHERE 1 = 1")
-                       + rango + QStringLiteral(" GROUP BY CodigoEquipo, UnidadMedida"),
-                   v)) {
-            const QString equipo = f.value(0).toString();
-            tmdMantenimientoPlan::TEquipoPlan& e = equipos[tmdMantenimientoPlan::ClavePlan(equipo)];
-            e.PrimerUso = tmdMantenimientoPlan::AntesPlan(e.PrimerUso, tmdMantenimientoPlan::FechaPlan(f.value(2)));
-            e.UltimoUso = tmdMantenimientoPlan::DespuesPlan(e.UltimoUso, tmdMantenimientoPlan::FechaPlan(f.value(3)));
-            usoUnidad[tmdMantenimientoPlan::ClavePlan(equipo, f.value(1).toString())] +=
-                tmdMantenimientoPlan::NumeroPlan(f.value(4));
-        }
+        RecorrerFilas(QStringLiteral("SELECT CodigoEquipo, UnidadMedida, MIN(Fecha) AS Primera, MAX(Fecha) AS Ultima, "
+                                     "SUM(CASE WHEN Fecha < ? OR (Fecha = ? AND NumeroParte <= ?) "
+                                     "THEN Cantidad ELSE 0 END) AS Uso FROM PMUSOEQ WHERE 1 = 1")
+                          + rango + QStringLiteral(" GROUP BY CodigoEquipo, UnidadMedida"),
+                      v, [&](const QVariant* f) {
+                          const QString equipo = f[0].toString();
+                          tmdMantenimientoPlan::TEquipoPlan& e = equipos[tmdMantenimientoPlan::ClavePlan(equipo)];
+                          e.PrimerUso =
+                              tmdMantenimientoPlan::AntesPlan(e.PrimerUso, tmdMantenimientoPlan::FechaPlan(f[2]));
+                          e.UltimoUso =
+                              tmdMantenimientoPlan::DespuesPlan(e.UltimoUso, tmdMantenimientoPlan::FechaPlan(f[3]));
+                          usoUnidad[tmdMantenimientoPlan::ClavePlan(equipo, f[1].toString())] +=
+                              tmdMantenimientoPlan::NumeroPlan(f[4]);
+                      });
     }
 
     // Production and work-order reports of the processes of the range.
@@ -188,14 +192,13 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
                            "WHERE CodigoProceso IN (SELECT CodigoProceso FROM EQUIPO WHERE CodigoProceso <> ''%4) "
                            "GROUP BY CodigoProceso")
                 .arg(QLatin1String(fuente.Tabla), QLatin1String(fuente.Horas), QLatin1String(fuente.Piezas), rango);
-        for (const QVariantList& f : Filas(sql, v)) {
-            tmdMantenimientoPlan::TProcesoPlan& p =
-                (*fuente.Destino)[tmdMantenimientoPlan::ClavePlan(f.value(0).toString())];
-            p.Primera = tmdMantenimientoPlan::FechaPlan(f.value(1));
-            p.Ultima = tmdMantenimientoPlan::FechaPlan(f.value(2));
-            p.Horas = tmdMantenimientoPlan::NumeroPlan(f.value(3));
-            p.Piezas = tmdMantenimientoPlan::NumeroPlan(f.value(4));
-        }
+        RecorrerFilas(sql, v, [&](const QVariant* f) {
+            tmdMantenimientoPlan::TProcesoPlan& p = (*fuente.Destino)[tmdMantenimientoPlan::ClavePlan(f[0].toString())];
+            p.Primera = tmdMantenimientoPlan::FechaPlan(f[1]);
+            p.Ultima = tmdMantenimientoPlan::FechaPlan(f[2]);
+            p.Horas = tmdMantenimientoPlan::NumeroPlan(f[3]);
+            p.Piezas = tmdMantenimientoPlan::NumeroPlan(f[4]);
+        });
     }
 
     // The latest preventive report of each operation.
@@ -203,18 +206,18 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
     {
         QVariantList v{kPreventivo};
         v << valores;
-        for (const QVariantList& f :
-             Filas(QStringLiteral("SELECT CodigoEquipo, NumeroOperacion, Fecha, PuntoRealizacion FROM ("
-                                  "SELECT CodigoEquipo, NumeroOperacion, Fecha, PuntoRealizacion, ROW_NUMBER() OVER ("
-                                  "PARTITION BY CodigoEquipo, NumeroOperacion ORDER BY Fecha DESC, NumeroParte DESC) "
-                                  "AS Orden FROM PMPARTEO WHERE TipoMantenimiento = ?")
-                       + rango + QStringLiteral(") U WHERE Orden = 1"),
-                   v)) {
-            tmdMantenimientoPlan::TRealizacionPlan& r = realizaciones[tmdMantenimientoPlan::ClavePlan(
-                f.value(0).toString(), QString::number(f.value(1).toLongLong()))];
-            r.Fecha = tmdMantenimientoPlan::FechaPlan(f.value(2));
-            r.Punto = tmdMantenimientoPlan::NumeroPlan(f.value(3));
-        }
+        RecorrerFilas(
+            QStringLiteral("SELECT CodigoEquipo, NumeroOperacion, Fecha, PuntoRealizacion FROM ("
+                           "SELECT CodigoEquipo, NumeroOperacion, Fecha, PuntoRealizacion, ROW_NUMBER() "
+                           "OVER (PARTITION BY CodigoEquipo, NumeroOperacion ORDER BY Fecha DESC, "
+                           "NumeroParte DESC) AS Orden FROM PMPARTEO WHERE TipoMantenimiento = ?")
+                + rango + QStringLiteral(") U WHERE Orden = 1"),
+            v, [&](const QVariant* f) {
+                tmdMantenimientoPlan::TRealizacionPlan& r =
+                    realizaciones[tmdMantenimientoPlan::ClavePlan(f[0].toString(), QString::number(f[1].toLongLong()))];
+                r.Fecha = tmdMantenimientoPlan::FechaPlan(f[2]);
+                r.Punto = tmdMantenimientoPlan::NumeroPlan(f[3]);
+            });
     }
 
     // The first and last dates of use of each equipment, by the rules of
@@ -233,21 +236,27 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
         }
     }
 
-    situacion.reserve(plan.size());
-    for (const QVariantList& f : plan) {
-        TSituacionOperacionPlan s;
-        s.CodigoEquipo = f.value(0).toString();
-        s.NumeroOperacion = f.value(1).toInt();
-        s.CodigoOperacion = f.value(2).toString();
-        s.Descripcion = f.value(3).toString();
-        const tmdMantenimientoPlan::TEquipoPlan e = equipos.value(tmdMantenimientoPlan::ClavePlan(s.CodigoEquipo));
-        const tmdMantenimientoPlan::TRealizacionPlan r =
-            realizaciones.value(tmdMantenimientoPlan::ClavePlan(s.CodigoEquipo, QString::number(s.NumeroOperacion)));
+    // The plan operations of the range.
+    const tmdMantenimientoPlan::TEquipoPlan sinEquipo;
+    const tmdMantenimientoPlan::TRealizacionPlan sinRealizacion;
+    TSituacionOperacionPlan s;
+    auto operacion = [&](const QVariant* f) {
+        s = TSituacionOperacionPlan();
+        s.CodigoEquipo = f[0].toString();
+        s.NumeroOperacion = f[1].toInt();
+        s.CodigoOperacion = f[2].toString();
+        s.Descripcion = f[3].toString();
+        const auto equipo = equipos.constFind(tmdMantenimientoPlan::ClavePlan(s.CodigoEquipo));
+        const tmdMantenimientoPlan::TEquipoPlan& e = equipo == equipos.constEnd() ? sinEquipo : *equipo;
+        const auto realizacion = realizaciones.constFind(
+            tmdMantenimientoPlan::ClavePlan(s.CodigoEquipo, QString::number(s.NumeroOperacion)));
+        const tmdMantenimientoPlan::TRealizacionPlan& r =
+            realizacion == realizaciones.constEnd() ? sinRealizacion : *realizacion;
         s.FechaUltimaRealizacion = fw::EsFechaVacia(r.Fecha) ? e.PrimeraFechaUso : r.Fecha;
 
         TDatosPrevision& d = s.Prevision;
-        d.Unidad = f.value(5).toString();
-        d.Periodicidad = tmdMantenimientoPlan::NumeroPlan(f.value(4));
+        d.Unidad = f[5].toString();
+        d.Periodicidad = tmdMantenimientoPlan::NumeroPlan(f[4]);
         d.PrimeraFechaUso = e.PrimeraFechaUso;
         d.UltimaFechaUso = e.UltimaFechaUso;
         d.Hoy = hoy;
@@ -270,7 +279,10 @@ QList<TSituacionOperacionPlan> TMDMantenimiento::SituacionPlanEquipos(const QStr
         d.PuntoUltimaRealizacion = EsUnidadCalendario(d.Unidad) ? PuntoCalendario(d.Unidad, s.FechaUltimaRealizacion,
                                                                                   e.PrimeraFechaUso, decimales)
                                                                 : r.Punto;
-        situacion.append(s);
-    }
-    return situacion;
+        Operacion(s);
+    };
+    return RecorrerFilas(QStringLiteral("SELECT CodigoEquipo, NumeroOperacion, CodigoOperacion, Descripcion, "
+                                        "Periodicidad, UnidadPeriodicidad FROM PMEQUIPO WHERE 1 = 1")
+                             + rango + QStringLiteral(" ORDER BY CodigoEquipo, NumeroOperacion"),
+                         valores, operacion);
 }

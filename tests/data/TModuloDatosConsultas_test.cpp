@@ -1,5 +1,6 @@
 // Queries run for the caller and inserts of record texts: the same row on
 // both engines, whatever quotes, dates, decimals or empty values it holds.
+#include "data/ResultadoConsulta.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBQuery.h"
 #include "tests/data/ContextoDatosPrueba.h"
@@ -117,6 +118,41 @@ TEST_F(ModuloDatosConsultas, EjecutarQueryFallaOCreaLaTabla)
     EXPECT_TRUE(modulo->EjecutarQuery(n.get(), "Open"));
     EXPECT_TRUE(n->Active());
     EXPECT_EQ(servicios->Peticiones.size(), 1);
+}
+
+TEST_F(ModuloDatosConsultas, RecorrerSentenciaDaLasFilasDeFilasSentenciaSinGuardarlas)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_TRUE(modulo->InsertSQL("MOV\nId=1\nNombre=Ana\nFecha=2024-03-05 14:30\nImporte=12.5\nNotas=uno", "", ""));
+    ASSERT_TRUE(modulo->InsertSQL("MOV\nId=2\nNombre=Ana\nFecha=2024-03-07\nImporte=0.25", "", ""));
+    ASSERT_TRUE(modulo->InsertSQL("MOV\nId=3\nObs=otra", "", ""));
+    // Declared columns with nulls, and computed ones (no declared kind on
+    // SQLite): the same values, dates as dates.
+    for (const QString sql :
+         {QStringLiteral("SELECT Id, Nombre, Fecha, Obs, Importe, Notas FROM MOV WHERE Id >= ? ORDER BY Id"),
+          QStringLiteral("SELECT Nombre, MIN(Fecha) AS Primera, MAX(Fecha) AS Ultima, SUM(Importe) AS Total, COUNT(*) "
+                         "AS Cuantas FROM MOV WHERE Id >= ? GROUP BY Nombre ORDER BY Nombre")}) {
+        const QList<QVariantList> filas = modulo->FilasSentencia(sql, {1});
+        ASSERT_EQ(filas.size(), sql.contains("GROUP") ? 2 : 3) << qPrintable(sql);
+        const int columnas = int(filas.first().size());
+        QList<QVariantList> recorridas;
+        ASSERT_TRUE(RecorrerSentencia(*modulo, sql, {1},
+                                      [&](const QVariant* v) { recorridas.append(QVariantList(v, v + columnas)); }));
+        ASSERT_EQ(recorridas.size(), filas.size());
+        for (qsizetype f = 0; f < filas.size(); ++f)
+            for (int c = 0; c < columnas; ++c) {
+                EXPECT_EQ(recorridas[f][c], filas[f][c]) << qPrintable(sql) << " " << f << " " << c;
+                EXPECT_EQ(recorridas[f][c].isValid(), filas[f][c].isValid()) << f << " " << c;
+                if (filas[f][c].typeId() == QMetaType::QDateTime || filas[f][c].typeId() == QMetaType::QString)
+                    EXPECT_EQ(recorridas[f][c].typeId(), filas[f][c].typeId()) << f << " " << c;
+            }
+    }
+    // A statement that fails hands nothing and says so.
+    int visitadas = 0;
+    EXPECT_FALSE(RecorrerSentencia(
+        *modulo, "SELECT Nada FROM MOV", {}, [&](const QVariant*) { ++visitadas; }, "Open,Silencio"));
+    EXPECT_EQ(visitadas, 0);
+    EXPECT_TRUE(Mensajes().Shown.isEmpty());
 }
 
 TEST_F(ModuloDatosConsultas, EjecutarQueryTemporal)

@@ -8,13 +8,14 @@
 
 #include "data/TZRBDatabase.h"
 #include "platform/db/Dialect.h"
+#include "platform/widgets/MessageService.h"
 
 namespace {
 
 using namespace pizarra;
 
 class PizarraMantenimientoTest : public PizarraTest {
-protected:
+public:
     TParametrosPizarra Parametros(TTipoPeriodo Tipo = TTipoPeriodo::Semanas)
     {
         TParametrosPizarra p;
@@ -25,6 +26,7 @@ protected:
         p.HastaEquipo = QStringLiteral("EQ-B");
         return p;
     }
+    TPizarra Construir() { return ConstruirPizarra(Parametros()); }
     static const TFilaPizarra* Fila(const TPizarra& P, const QString& Equipo, const QString& Tipo)
     {
         for (const TFilaPizarra& f : P.Filas)
@@ -160,6 +162,55 @@ TEST_F(PizarraMantenimientoTest, AFewStatementsWhateverTheNumberOfEquipment)
     const TFilaPizarra* f = Fila(veintidos, "EQ-B07", "Correctivo");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->Celdas[12].Texto(), "A:107");
+}
+
+// The board built again once the read of Tabla fails (a column missing).
+TPizarra PizarraSinColumnas(PizarraMantenimientoTest& T, fw::db::TDbConnection& C, const char* Tabla)
+{
+    EXPECT_TRUE(C.Exec(QStringLiteral("DROP TABLE ") + Tabla).Ok());
+    EXPECT_TRUE(C.Exec(QStringLiteral("CREATE TABLE ") + Tabla + " (CodigoEquipo "
+                       + C.Dialect().ColumnType(fw::db::TColumnKind::Text, 30) + ")")
+                    .Ok());
+    fw::ui::TMessageService::Instance().Reset();
+    return T.Construir();
+}
+
+TEST_F(PizarraMantenimientoTest, AFailedReadOfTheMarksLeavesTheBoardUnmarked)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Escenario();
+    const TPizarra antes = Construir();
+    ASSERT_FALSE(Celdas(Fila(antes, "EQ-A", "Preventivo")).isEmpty());
+    ASSERT_FALSE(Celdas(Fila(antes, "EQ-A", "Correctivo")).isEmpty());
+    fw::db::TDbConnection* c = inic->Database()->Conexion();
+    ASSERT_TRUE(c);
+    const TPizarra p = PizarraSinColumnas(*this, *c, "PMPARTEO");
+    EXPECT_FALSE(p.Correcta);
+    EXPECT_FALSE(fw::ui::TMessageService::Instance().Shown.isEmpty());
+    ASSERT_EQ(p.Filas.size(), antes.Filas.size());
+    for (const TFilaPizarra& f : p.Filas)
+        EXPECT_TRUE(Celdas(&f).isEmpty()) << qPrintable(f.CodigoEquipo + u'/' + f.TipoMantenimiento);
+    EXPECT_EQ(p.FechasPrevistas, 0);
+}
+
+TEST_F(PizarraMantenimientoTest, AnUnreadPlanMarksNoDueDate)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Escenario();
+    const TPizarra antes = Construir();
+    ASSERT_TRUE(Celdas(Fila(antes, "EQ-A", "Preventivo")).join(u';').contains("P:"));
+    fw::db::TDbConnection* c = inic->Database()->Conexion();
+    ASSERT_TRUE(c);
+    const TPizarra p = PizarraSinColumnas(*this, *c, "PMEQUIPO");
+    // As an empty plan: the notices and the work reports stay.
+    EXPECT_TRUE(p.Correcta);
+    EXPECT_EQ(p.FechasPrevistas, 0);
+    for (const TFilaPizarra& f : p.Filas) {
+        const QStringList celdas = Celdas(&f);
+        EXPECT_FALSE(celdas.join(u';').contains("P:")) << qPrintable(f.CodigoEquipo);
+        if (f.TipoMantenimiento == "Correctivo")
+            EXPECT_EQ(celdas, Celdas(Fila(antes, f.CodigoEquipo, f.TipoMantenimiento)));
+    }
 }
 
 TEST_F(PizarraMantenimientoTest, TheRangeAndTheAnalysisGroupsChooseTheEquipment)
