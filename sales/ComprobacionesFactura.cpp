@@ -54,13 +54,13 @@ struct TDocumentoFiscal {
 
 QString Texto(const QSqlRecord& r, const char* Campo)
 {
-    const int i = r.indexOf(QLatin1String(Campo));
+    const int i = IndiceCampoFactura(r, QLatin1String(Campo));
     return i < 0 ? QString() : r.value(i).toString();
 }
 
 double Numero(const QSqlRecord& r, const char* Campo)
 {
-    const int i = r.indexOf(QLatin1String(Campo));
+    const int i = IndiceCampoFactura(r, QLatin1String(Campo));
     return i < 0 ? 0.0 : fw::db::NumeroDeValor(r.value(i));
 }
 
@@ -389,8 +389,10 @@ private:
 QDateTime UltimaOperacionPreparada(fw::db::TDbConnection& Empresa, const QString& TablaLineas, qlonglong Factura,
                                    const QSqlRecord& Fila)
 {
-    const QDateTime inicio = fw::db::FechaDeValor(Fila.value(Fila.indexOf(QStringLiteral("FechaInicioPeriodo"))));
-    const QDateTime fin = fw::db::FechaDeValor(Fila.value(Fila.indexOf(QStringLiteral("FechaFinalPeriodo"))));
+    const QDateTime inicio =
+        fw::db::FechaDeValor(Fila.value(IndiceCampoFactura(Fila, QStringLiteral("FechaInicioPeriodo"))));
+    const QDateTime fin =
+        fw::db::FechaDeValor(Fila.value(IndiceCampoFactura(Fila, QStringLiteral("FechaFinalPeriodo"))));
     if (inicio.isValid() && fin.isValid() && inicio.date().day() == 1
         && inicio.date().addMonths(1).addDays(-1) == fin.date())
         return fin;
@@ -529,25 +531,44 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
     };
     if (m.hasMatch()) {
         const QString tabla = m.captured(1);
-        QStringList nombres;
-        for (const fw::db::TColumnInfo& col : ColumnasTablaFactura(c, tabla))
-            nombres << col.Name;
+        // The names and the statement's text are made again only when the
+        // columns given are another list than those they were made from.
+        struct TLecturaNombrada {
+            QList<fw::db::TColumnInfo> Columnas;
+            QStringList Nombres;
+            QString Sql;
+        };
+        static QHash<QString, TLecturaNombrada> sLecturas;
+        // Kept for the texts the program asks, the working tables' names
+        // among them: a few dozen at most, else made again.
+        if (sLecturas.size() > 64)
+            sLecturas.clear();
+        const QList<fw::db::TColumnInfo> columnas = ColumnasTablaFactura(c, tabla);
+        TLecturaNombrada& lectura = sLecturas[QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql];
+        if (lectura.Columnas.isEmpty() || lectura.Columnas.constData() != columnas.constData()
+            || lectura.Columnas.size() != columnas.size()) {
+            lectura.Columnas = columnas;
+            lectura.Nombres.clear();
+            for (const fw::db::TColumnInfo& col : columnas)
+                lectura.Nombres << col.Name;
+            lectura.Sql = QStringLiteral("SELECT ") + lectura.Nombres.join(QStringLiteral(", "))
+                          + QStringLiteral(" FROM ") + tabla + m.captured(3);
+        }
+        const QStringList nombres = lectura.Nombres;
+        const QString texto = lectura.Sql;
         if (!nombres.isEmpty()) {
             bool hallada = false;
-            const bool leida = c.ReadRows(
-                QStringLiteral("SELECT ") + nombres.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla
-                    + m.captured(3),
-                Valores, static_cast<int>(nombres.size()), [&](const QVariant* v) {
-                    if (hallada)
-                        return;
-                    hallada = true;
-                    Fila = QSqlRecord();
-                    for (int i = 0; i < nombres.size(); ++i) {
-                        QSqlField campo(nombres[i], v[i].metaType());
-                        campo.setValue(v[i]);
-                        Fila.append(campo);
-                    }
-                });
+            const bool leida = c.ReadRows(texto, Valores, static_cast<int>(nombres.size()), [&](const QVariant* v) {
+                if (hallada)
+                    return;
+                hallada = true;
+                Fila = QSqlRecord();
+                for (int i = 0; i < nombres.size(); ++i) {
+                    QSqlField campo(nombres[i], v[i].metaType());
+                    campo.setValue(v[i]);
+                    Fila.append(campo);
+                }
+            });
             if (leida)
                 return recordar(hallada);
             // A table changed since its columns were read: read it whole.
@@ -561,6 +582,22 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
         return recordar(false);
     Fila = q->record();
     return recordar(true);
+}
+
+int IndiceCampoFactura(const QSqlRecord& Fila, const QString& Campo)
+{
+    // indexOf compares every name before it without regard to case: the
+    // rows asked here are of a few tables, whose columns stand in the same
+    // place row after row. The places kept are one a name the code asks
+    // for.
+    static QHash<QString, int> sLugares;
+    const auto it = sLugares.constFind(Campo);
+    if (it != sLugares.cend() && *it < Fila.count() && Fila.fieldName(*it) == Campo)
+        return *it;
+    const int i = Fila.indexOf(Campo);
+    if (i >= 0)
+        sLugares.insert(Campo, i);
+    return i;
 }
 
 QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores)

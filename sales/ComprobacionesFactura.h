@@ -53,6 +53,11 @@ void OlvidarColumnasTablaFactura(fw::db::TDbConnection& c, const QString& Tabla)
 // The first row of a statement by column name; false when none. "SELECT *
 // FROM <table> …" is read with the table's columns named.
 bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila);
+// The place of a column in a row read by name (-1 when it has none), as
+// QSqlRecord::indexOf finds it in rows of one table's columns: where the
+// name stood in the last row asked is tried first, and taken when the row
+// has that very name there.
+int IndiceCampoFactura(const QSqlRecord& Fila, const QString& Campo);
 // The first column of a statement's first row (an invalid value when there
 // is none), read as the connection's kept statement: for the reads of fixed
 // text an invoicing run repeats for every note.

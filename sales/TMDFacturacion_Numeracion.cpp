@@ -43,19 +43,40 @@ QString FuncionSerieNum(fw::db::TDbConnection& C, int Serie)
     return ValorFactura(C, QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
 }
 
+// A field's name in capitals. The names are those of the invoice's
+// columns, asked for every invoice: each made once (the names asked are a
+// table's columns; past a few hundred they are made again).
+QString NombreEnMayusculas(QStringView Nombre)
+{
+    static QHash<QString, QString> sNombres;
+    const QString nombre = Nombre.toString();
+    const auto it = sNombres.constFind(nombre);
+    if (it != sNombres.cend())
+        return *it;
+    if (sNombres.size() > 512)
+        sNombres.clear();
+    const QString mayusculas = nombre.toUpper();
+    sNombres.insert(nombre, mayusculas);
+    return mayusculas;
+}
 
 // The "Campo=Valor" lines of an invoice record, by field (any case).
 QHash<QString, QString> CamposRegistro(const QString& Registro)
 {
     QHash<QString, QString> r;
-    for (const QString& linea : Registro.split(QStringLiteral("\r\n"))) {
-        QString l = linea;
+    const QStringView todo(Registro);
+    for (qsizetype desde = 0; desde <= todo.size();) {
+        qsizetype fin = todo.indexOf(u"\r\n", desde);
+        if (fin < 0)
+            fin = todo.size();
+        QStringView l = todo.mid(desde, fin - desde);
+        desde = fin + 2;
         if (l.endsWith(u'\n') || l.endsWith(u'\r'))
             l.chop(1);
         const qsizetype igual = l.indexOf(u'=');
         if (igual <= 0)
             continue;
-        r.insert(l.left(igual).trimmed().toUpper(), l.mid(igual + 1));
+        r.insert(NombreEnMayusculas(l.left(igual).trimmed()), l.mid(igual + 1).toString());
     }
     return r;
 }
@@ -153,7 +174,7 @@ bool FilaInsercionFactura(fw::db::TDbConnection& C, const QHash<QString, QString
     Valores.clear();
     try {
         for (const fw::db::TColumnInfo& col : columnas) {
-            const QString nombre = col.Name.toUpper();
+            const QString nombre = NombreEnMayusculas(col.Name);
             QVariant v;
             if (nombre == QLatin1String("NUMEROFACTURA")) {
                 v = ValorComoCampo(Numero, col.Kind);
@@ -254,7 +275,7 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
                 tabla.Open();
             tabla.Append();
             for (fw::dataset::TField* f : tabla.Fields()) {
-                const auto valor = campos.constFind(f->FieldName().toUpper());
+                const auto valor = campos.constFind(NombreEnMayusculas(f->FieldName()));
                 if (valor != campos.cend())
                     f->SetAsString(*valor);
             }

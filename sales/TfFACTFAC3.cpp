@@ -4,6 +4,7 @@
 #include "sales/TfFACTFAC3.h"
 
 #include "data/ContextoDatos.h"
+#include "data/RegistroAccesos.h"
 #include "data/TEstructurasTablas.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDatabase.h"
@@ -94,7 +95,7 @@ QString Txt(TZRBTable& Tabla, const QString& Campo)
 
 QVariant De(const QSqlRecord& r, const QString& Campo)
 {
-    const int i = r.indexOf(Campo);
+    const int i = IndiceCampoFactura(r, Campo);
     return i < 0 ? QVariant() : r.value(i);
 }
 
@@ -223,11 +224,11 @@ int TfFACTFAC3::SerieAFacturar(int NumeroAlbaran)
 
 bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
 {
+    // The note's whole row, as its checks and its preparation read it: read
+    // once for the run's note.
     QSqlRecord albaran;
     if (!fTablasCreadas
-        || !Fila(QStringLiteral("SELECT NumeroAlbaran, Fecha, CodigoCliente, Cambio FROM ALBARAN WHERE "
-                                "NumeroAlbaran = ?"),
-                 {NumeroAlbaran}, albaran))
+        || !Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, albaran))
         return false;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     struct TLinea {
@@ -384,14 +385,21 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     // table's next move.
     if (std::exchange(fLineasCopiadas, false))
         TMPLAlbaran->CancelRange();
-    // Every prepared invoice totalled.
+    // Every prepared invoice totalled. Their totals go to the table by
+    // statement (no row of it reads another's totals), and the table is
+    // read again once all of them are written.
     TMPFactura->First();
+    fTotalesPorSentencia = true;
+    fTotalesEscritos = false;
     while (!TMPFactura->Eof()) {
         if (!(ModalidadIVAAlbaran == QLatin1String("IVA Incluido") ? CalculaTotalesFacturaIVAIncluido(Opciones)
                                                                    : CalculaTotalesFactura(Opciones)))
             correcto = false;
         TMPFactura->Next();
     }
+    fTotalesPorSentencia = false;
+    if (std::exchange(fTotalesEscritos, false))
+        TMPFactura->CancelRange();
     TMPFactura->First();
     return correcto;
 }
@@ -693,22 +701,30 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
     fw::funciones::TTotalesVenta t;
     QString motivo, aviso;
     const bool ok = fw::funciones::CalculaTotalesDocumentoVenta(reglas, decimales, d, QString(), t, &motivo, &aviso);
-    try {
-        TMPFactura->Edit();
-        if (!ok) {
-            // Refused (a fourth VAT group): the invoice is not made.
+    if (!ok) {
+        // Refused (a fourth VAT group): the invoice is not made.
+        try {
+            TMPFactura->Edit();
             Poner(*TMPFactura, QStringLiteral("NumeroFacturaReal"), -1);
             TMPFactura->Post();
             MensajeAviso(motivo);
-            return false;
+        } catch (const std::exception& e) {
+            fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
+            MensajeAviso(QString::fromUtf8(e.what()));
         }
-        if (!aviso.isEmpty())
-            MensajeAviso(aviso);
-        Poner(*TMPFactura, QStringLiteral("ImporteBruto"), t.Subtotal);
-        Poner(*TMPFactura, QStringLiteral("ImporteDtoComercial"), t.ImporteDtoComercial);
-        Poner(*TMPFactura, QStringLiteral("ImporteDtoEspecial"), t.ImporteDtoEspecial);
-        Poner(*TMPFactura, QStringLiteral("ImporteDtoPPago"), t.ImporteDtoPPago);
-        Poner(*TMPFactura, QStringLiteral("ImporteRgoFinanciacion"), t.ImporteRgoFinanciacion);
+        return false;
+    }
+    if (!aviso.isEmpty())
+        MensajeAviso(aviso);
+    try {
+        // The fields the totals give, in the order they are written.
+        QList<std::pair<QString, QVariant>> totales = {
+            {QStringLiteral("ImporteBruto"), t.Subtotal},
+            {QStringLiteral("ImporteDtoComercial"), t.ImporteDtoComercial},
+            {QStringLiteral("ImporteDtoEspecial"), t.ImporteDtoEspecial},
+            {QStringLiteral("ImporteDtoPPago"), t.ImporteDtoPPago},
+            {QStringLiteral("ImporteRgoFinanciacion"), t.ImporteRgoFinanciacion},
+        };
         const double bases[] = {t.BaseImponible1, t.BaseImponible2, t.BaseImponible3};
         const double ivas[] = {t.PorcentajeIVA1, t.PorcentajeIVA2, t.PorcentajeIVA3};
         const double importesIva[] = {t.ImporteIVA1, t.ImporteIVA2, t.ImporteIVA3};
@@ -716,14 +732,14 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
         const double importesRgo[] = {t.ImporteRGO1, t.ImporteRGO2, t.ImporteRGO3};
         for (int k = 0; k < 3; ++k) {
             const QString n = QString::number(k + 1);
-            Poner(*TMPFactura, QStringLiteral("BaseImponible") + n, bases[k]);
-            Poner(*TMPFactura, QStringLiteral("PorcentajeIVA") + n, ivas[k]);
-            Poner(*TMPFactura, QStringLiteral("ImporteIVA") + n, importesIva[k]);
-            Poner(*TMPFactura, QStringLiteral("PorcentajeRgo") + n, rgos[k]);
-            Poner(*TMPFactura, QStringLiteral("ImporteRgo") + n, importesRgo[k]);
+            totales.append({QStringLiteral("BaseImponible") + n, bases[k]});
+            totales.append({QStringLiteral("PorcentajeIVA") + n, ivas[k]});
+            totales.append({QStringLiteral("ImporteIVA") + n, importesIva[k]});
+            totales.append({QStringLiteral("PorcentajeRgo") + n, rgos[k]});
+            totales.append({QStringLiteral("ImporteRgo") + n, importesRgo[k]});
         }
-        Poner(*TMPFactura, QStringLiteral("ImporteRetencionIRPF"), t.ImporteRetencionIRPF);
-        Poner(*TMPFactura, QStringLiteral("TotalFactura"), t.TotalFactura);
+        totales.append({QStringLiteral("ImporteRetencionIRPF"), t.ImporteRetencionIRPF});
+        totales.append({QStringLiteral("TotalFactura"), t.TotalFactura});
         // The causes of the parts that bear no VAT, by the latest note.
         fw::funciones::TCausasFactura causas;
         causas.Origen = Txt(*TMPFactura, QStringLiteral("Origen")).trimmed();
@@ -735,9 +751,14 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
         causas.NBaseNoSujeta = static_cast<int>(Num(*TMPFactura, QStringLiteral("NBaseNoSujeta")));
         causas.FechaUltimoAlbaran = fw::funciones::FechaUltimoAlbaranCausas(*c, albaranes);
         fw::funciones::AsignarCausasExencion(causas);
-        Poner(*TMPFactura, QStringLiteral("CausaBaseNoSujeta"), causas.CausaBaseNoSujeta);
-        Poner(*TMPFactura, QStringLiteral("CausaExencion"), causas.CausaExencion);
-        Poner(*TMPFactura, QStringLiteral("NBaseNoSujeta"), causas.NBaseNoSujeta);
+        totales.append({QStringLiteral("CausaBaseNoSujeta"), causas.CausaBaseNoSujeta});
+        totales.append({QStringLiteral("CausaExencion"), causas.CausaExencion});
+        totales.append({QStringLiteral("NBaseNoSujeta"), causas.NBaseNoSujeta});
+        if (fTotalesPorSentencia && EscribirTotales(*c, factura, totales))
+            return true;
+        TMPFactura->Edit();
+        for (const auto& [campo, valor] : totales)
+            Poner(*TMPFactura, campo, valor);
         TMPFactura->Post();
         return true;
     } catch (const std::exception& e) {
@@ -745,6 +766,40 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
         MensajeAviso(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+bool TfFACTFAC3::EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
+                                 const QList<std::pair<QString, QVariant>>& Totales)
+{
+    // A table whose changes are recorded writes through its rows, which
+    // record them.
+    if (RegistroAccesosActivoTabla(*TMPFactura))
+        return false;
+    // The fields written are the same for every invoice of the table: the
+    // text is made once.
+    const bool nuevoTexto = fTextoTotales.isEmpty();
+    QVariantList valores;
+    QStringList asignaciones;
+    for (const auto& [campo, valor] : Totales) {
+        const fw::dataset::TField* f = TMPFactura->FindField(campo);
+        if (!f)
+            continue;
+        if (nuevoTexto)
+            asignaciones << f->FieldName() + QStringLiteral(" = ?");
+        // The value as the row's field would take it and the edit would
+        // write it; an empty value over an empty field leaves it as it is.
+        const QVariant v = TfListadoImpreso::ValorColumna(*f, valor);
+        valores << (v.isNull() && f->Value().isNull() ? f->Value() : fw::db::ValorNeutroEscritura(v, f->DataType()));
+    }
+    valores << Factura;
+    if (nuevoTexto)
+        fTextoTotales = QStringLiteral("UPDATE ") + NombreTMPFactura() + QStringLiteral(" SET ")
+                        + asignaciones.join(QStringLiteral(", ")) + QStringLiteral(" WHERE NumeroFactura = ?");
+    // Kept prepared by the connection: the same text for every invoice.
+    if (!C.ReadRows(fTextoTotales, valores, 0, [](const QVariant*) { }))
+        return false;
+    fTotalesEscritos = true;
+    return true;
 }
 
 void TfFACTFAC3::RefrescaDescripcionTemporal()

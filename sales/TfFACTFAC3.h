@@ -12,10 +12,14 @@
 #include <QString>
 #include <QVariantList>
 #include <exception>
+#include <utility>
 
 class TZRBTable;
 namespace fw::dataset {
 class TDataSet;
+}
+namespace fw::db {
+class TDbConnection;
 }
 
 class TfFACTFAC3 : public QObject {
@@ -99,6 +103,17 @@ public:
 
 private:
     bool Totalizar(const QString& Opciones, bool IVAIncluido);
+    // The totals of the prepared invoice Factura written by one statement
+    // kept by the connection, the table's row left as read; false when
+    // they must go through the table's row (its changes recorded, or the
+    // statement refused).
+    bool EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
+                         const QList<std::pair<QString, QVariant>>& Totales);
+    // While the preparation totals its invoices: the totals go by
+    // statement, and whether any did (the table is read again after).
+    bool fTotalesPorSentencia = false;
+    bool fTotalesEscritos = false;
+    QString fTextoTotales;
     bool PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes);
     // A prepared invoice's own row, in insert (not written yet); the
     // warning when it cannot be written, which stops the preparation.

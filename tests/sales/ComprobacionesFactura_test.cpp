@@ -13,6 +13,8 @@
 #include "sales/TfFACTFAC3.h"
 
 #include <QFile>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace comprobacionesFacturaTest {
@@ -655,6 +657,31 @@ TEST_F(PreparacionFacturaTest, AnInvoiceOfTwoNotesKeepsFreightOnInvoiceAndEachRe
         EXPECT_EQ(Trabajo("SELECT Descripcion FROM " + fac->NombreTemporal() + " WHERE NumeroAlbaran = 0"),
                   QLatin1String(c.Descripcion));
     }
+}
+
+// A name is found where QSqlRecord::indexOf finds it, in rows of different
+// shapes asked in turn (the place of the last row asked tried first).
+TEST(IndiceCampoFacturaTest, ANameIsFoundInRowsOfAnyShapeAskedInTurn)
+{
+    const auto fila = [](std::initializer_list<const char*> Nombres) {
+        QSqlRecord r;
+        for (const char* n : Nombres)
+            r.append(QSqlField(QLatin1String(n), QMetaType(QMetaType::QString)));
+        return r;
+    };
+    const QSqlRecord a = fila({"NumeroAlbaran", "Fecha", "CodigoCliente", "Cambio"});
+    const QSqlRecord b = fila({"Codigo", "Nombre", "CodigoCliente"});
+    const QSqlRecord c = fila({"Fecha"});
+    const struct {
+        const QSqlRecord* Fila;
+        const char* Campo;
+    } casos[] = {{&a, "CodigoCliente"}, {&b, "CodigoCliente"}, {&a, "CodigoCliente"},
+                 {&c, "CodigoCliente"}, {&a, "Fecha"},         {&c, "Fecha"},
+                 {&a, "codigocliente"}, {&b, "Nombre"},        {&a, "Nombre"}};
+    for (const auto& caso : casos)
+        EXPECT_EQ(IndiceCampoFactura(*caso.Fila, QLatin1String(caso.Campo)),
+                  caso.Fila->indexOf(QLatin1String(caso.Campo)))
+            << caso.Campo;
 }
 
 } // namespace comprobacionesFacturaTest
