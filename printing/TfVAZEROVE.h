@@ -240,7 +240,7 @@ private:
     int PixelY(double PaginaYmm) const;
     int PixelAncho(double Ancho) const;
     void ImprimirTexto(const QStringList& Campos);
-    void ImprimirTextoEn(double x, double y, double ancho, QString texto, QString alineacion);
+    void ImprimirTextoEn(double x, double y, double ancho, QString texto, const QString& Alineacion);
     void ImprimirTextoValores(double X, double Y, double Ancho, const QString& Texto, const QString& Alineacion);
     void ImprimirVariable(const QStringList& Campos);
     void AsignarFuente(const QStringList& Campos);
@@ -300,7 +300,6 @@ private:
     QString fImpresoraPorDefecto;
     QString fCodigoCargado;
     bool fEsModoTexto = false;
-    QString fInstruccion;
     QStringList fInstrucPie; // [PIE] as it is being printed (the TicketBAI block moves it)
     QStringList fInstrucPieSumaYSigue;
 

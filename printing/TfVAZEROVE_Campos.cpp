@@ -296,13 +296,13 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
             else
                 texto = TextoCampoItem(Item, f);
             if (EsCampoMemo(f) && lineaMemo > 0) {
-                ImprimirTextoEn(x, y, ancho, texto, Item.AlineacionMemo);
+                ImprimirTextoEn(x, y, ancho, std::move(texto), Item.AlineacionMemo);
                 return;
             }
         }
         if (!Item.Idioma.isEmpty() && ModuloDatos)
             texto = ModuloDatos->GetMsgIdioma(texto, QString(), Item.Idioma);
-        ImprimirTextoEn(x, y, ancho, texto, alineacion);
+        ImprimirTextoEn(x, y, ancho, std::move(texto), alineacion);
     } catch (const std::exception&) {
         fw::dataset::FalloTolerado("a field that cannot be read prints nothing");
     }

@@ -140,6 +140,20 @@ void TfVAZEROVE::FuentePdfDesdeLienzo()
     fPdf->SetFont(f.family(), f.pointSize(), fColorFuente, EstiloPdf(f));
 }
 
+namespace {
+
+// Whether a text opens with a font tag ("<N>", "<R>", "<12>"...) after its
+// leading blanks: the only texts whose drawing changes the font or colour.
+bool EmpiezaPorEtiqueta(const QString& Texto)
+{
+    for (const QChar c : Texto)
+        if (c != u' ')
+            return c == u'<';
+    return false;
+}
+
+} // namespace
+
 QString TfVAZEROVE::AplicarEtiquetasFuente(const QString& Texto)
 {
     // The leading tags: colours, styles, a size; "</>" cancels them all.
@@ -219,9 +233,15 @@ const QFontMetrics& TfVAZEROVE::MetricasLienzo()
     // A page's bitmap may reuse the address of the last one: its resolution
     // is checked too.
     const QPaintDevice* d = fLienzo->device();
+    const QFont& fuente = fLienzo->font();
+    // Each page's painter is given its font anew: a font equal to the kept
+    // one is taken as the kept one, so that the next texts compare the two
+    // as copies and not family by family.
+    if (fMetricas && !fMetricasFuente.isCopyOf(fuente) && fMetricasFuente == fuente)
+        fMetricasFuente = fuente;
     if (!fMetricas || fMetricasDispositivo != d || fMetricasDpi != QPoint(d->logicalDpiX(), d->logicalDpiY())
-        || fMetricasFuente != fLienzo->font()) {
-        fMetricasFuente = fLienzo->font();
+        || !fMetricasFuente.isCopyOf(fuente)) {
+        fMetricasFuente = fuente;
         fMetricasDispositivo = d;
         fMetricasDpi = QPoint(d->logicalDpiX(), d->logicalDpiY());
         fMetricas.emplace(fMetricasFuente, fLienzo->device());
@@ -243,8 +263,11 @@ void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
                     campo(4), campo(5).trimmed());
 }
 
-void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto, QString alineacion)
+void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto, const QString& Alineacion)
 {
+    // The alignment is read where the caller keeps it; a text cut at its
+    // last line is not justified.
+    QStringView alineacion = Alineacion;
     if (SuprimirLeyenda(texto))
         return;
     if (fProcesandoLineas && fTipoInstruccion != TItemImpreso::TTipo::Camp && LineaMemoActual(LTemporal) != 0)
@@ -273,9 +296,14 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     }
     if (!fLienzo)
         return;
-    const QFont fuenteAnt = fLienzo->font();
+    // Only leading tags change the font or the colour: the ones in use are
+    // kept to be put back when the text has such a tag.
+    std::optional<QFont> fuenteAnt;
     const QColor colorAnt = fColorFuente;
-    texto = AplicarEtiquetasFuente(texto);
+    if (EmpiezaPorEtiqueta(texto)) {
+        fuenteAnt = fLienzo->font();
+        texto = AplicarEtiquetasFuente(texto);
+    }
     // The substitute is one character not used in the template: a value
     // holds it seldom, and is looked through for it without copying.
     const QString& delimitador = fPlantilla.DelimitadorStdAlt;
@@ -288,8 +316,8 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     const int corte = texto.indexOf(QLatin1String("<ULTIMALINEA>"));
     if (corte >= 0) {
         texto = texto.left(corte);
-        if (alineacion == QLatin1String("J"))
-            alineacion.clear();
+        if (alineacion == u"J")
+            alineacion = {};
     }
     const auto fm = [this]() -> const QFontMetrics& { return MetricasLienzo(); };
     const int caja = PixelAncho(ancho);
@@ -300,11 +328,11 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     // The blanks that align a text right or centre it: put before the text
     // itself for the bitmap, handed to the PDF writer as a count.
     int blancosDelante = 0;
-    if (ancho != 0 && (alineacion == QLatin1String("D") || alineacion == QLatin1String("C"))) {
+    if (ancho != 0 && (alineacion == u"D" || alineacion == u"C")) {
         TAnchoTexto& medida = AnchoLienzo();
         const int blanco = qMax(1, medida.Blanco());
         int n = RedondearDibujo(double(caja - medida.Ancho(texto)) / blanco);
-        if (alineacion == QLatin1String("C"))
+        if (alineacion == u"C")
             n /= 2;
         else if (n > 0)
             n -= 1;
@@ -323,7 +351,7 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     if (ancho == 0) {
         if (rasterizar)
             fLienzo->drawText(dx, dy + fm().ascent(), texto);
-    } else if (alineacion != QLatin1String("J")) {
+    } else if (alineacion != u"J") {
         if (rasterizar) {
             fLienzo->save();
             fLienzo->setClipRect(QRect(dx, dy, caja, fm().height()));
@@ -343,8 +371,8 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     }
     if (pdf)
         fPdf->DrawText(px * fGeo.CompresionX, py * fGeo.CompresionY, blancosDelante, texto);
-    if (fLienzo->font() != fuenteAnt || fColorFuente != colorAnt) {
-        fLienzo->setFont(fuenteAnt);
+    if (fuenteAnt && (fLienzo->font() != *fuenteAnt || fColorFuente != colorAnt)) {
+        fLienzo->setFont(*fuenteAnt);
         fColorFuente = colorAnt;
         FuentePdfDesdeLienzo();
     }
