@@ -377,6 +377,9 @@ private:
         // Camp of a related table: the text printed for each key met in
         // the run (the item lives for one run), at most ClavesRecordadas.
         mutable QHash<QString, QString> TextosRelacionados;
+        // Camp of a related table: the table its name gave (found by name
+        // again when it is gone).
+        mutable QPointer<TZRBTable> TablaHallada;
         // Camp of a Decimal or Float field: the value it printed last and its
         // text, so that a value the lines repeat (a price, a rate) is not
         // formatted again.

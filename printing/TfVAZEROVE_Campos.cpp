@@ -239,7 +239,11 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
         if (Item.Relacionado) {
             if (lineaMemo != 0)
                 return;
-            TZRBTable* t = TablaRelacionada(Item.Tabla);
+            TZRBTable* t = Item.TablaHallada.data();
+            if (!t) {
+                t = TablaRelacionada(Item.Tabla);
+                Item.TablaHallada = t;
+            }
             QStringList valores;
             bool primeraEsCampo = false;
             QString clave;
