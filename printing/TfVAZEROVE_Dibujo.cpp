@@ -320,7 +320,7 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
             alineacion = {};
     }
     const auto fm = [this]() -> const QFontMetrics& { return MetricasLienzo(); };
-    const int caja = PixelAncho(ancho);
+    const int caja = ancho != 0 ? PixelAncho(ancho) : 0;
     // A PDF file without a preview is written by the PDF writer alone: the
     // page bitmap is not painted.
     const bool pdf = EsSalidaPDF();
@@ -345,29 +345,28 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
         }
     }
     const double px = PaginaX(x), py = PaginaY(y);
-    const int dx = PixelX(px), dy = PixelY(py);
-    if (rasterizar)
+    // The bitmap's pixel position is worked out only when there is a bitmap.
+    if (rasterizar) {
+        const int dx = PixelX(px), dy = PixelY(py);
         fLienzo->setPen(fColorFuente);
-    if (ancho == 0) {
-        if (rasterizar)
+        if (ancho == 0) {
             fLienzo->drawText(dx, dy + fm().ascent(), texto);
-    } else if (alineacion != u"J") {
-        if (rasterizar) {
+        } else if (alineacion != u"J") {
             fLienzo->save();
             fLienzo->setClipRect(QRect(dx, dy, caja, fm().height()));
             fLienzo->drawText(dx, dy + fm().ascent(), texto);
             fLienzo->restore();
+        } else {
+            const int blancos = texto.count(u' ');
+            QFont f = fLienzo->font();
+            const int margen = Dispositivo == QLatin1String("Impresora") ? 10 : 0;
+            if (blancos > 0)
+                f.setWordSpacing(double(caja - fm().horizontalAdvance(texto) - margen) / blancos);
+            fLienzo->save();
+            fLienzo->setFont(f);
+            fLienzo->drawText(dx, dy + fm().ascent(), texto);
+            fLienzo->restore();
         }
-    } else if (rasterizar) {
-        const int blancos = texto.count(u' ');
-        QFont f = fLienzo->font();
-        const int margen = Dispositivo == QLatin1String("Impresora") ? 10 : 0;
-        if (blancos > 0)
-            f.setWordSpacing(double(caja - fm().horizontalAdvance(texto) - margen) / blancos);
-        fLienzo->save();
-        fLienzo->setFont(f);
-        fLienzo->drawText(dx, dy + fm().ascent(), texto);
-        fLienzo->restore();
     }
     if (pdf)
         fPdf->DrawText(px * fGeo.CompresionX, py * fGeo.CompresionY, blancosDelante, texto);
@@ -450,16 +449,20 @@ void TfVAZEROVE::DibujarRectangulo(const QStringList& Campos)
     const QColor relleno = Color(campo(8));
     const Qt::BrushStyle brocha = campo(9).trimmed() == QLatin1String("Solido") ? Qt::SolidPattern : Qt::NoBrush;
     const double rx = NumeroCampoImpreso(campo(10)), ry = NumeroCampoImpreso(campo(11));
-    fLienzo->save();
-    QPen pen(pluma, grosor, estilo);
-    fLienzo->setPen(pen);
-    fLienzo->setBrush(QBrush(relleno, brocha));
-    const QRect r(QPoint(PixelX(x1), PixelY(y1)), QPoint(PixelX(x2), PixelY(y2)));
-    if (Rasterizar() && (rx != 0 || ry != 0))
-        fLienzo->drawRoundedRect(r, PixelX(PaginaX(rx)), PixelY(PaginaY(ry)));
-    else if (Rasterizar())
-        fLienzo->drawRect(r);
-    fLienzo->restore();
+    // The painter's pen and brush are set, and given back, only to paint
+    // the page's bitmap.
+    if (Rasterizar()) {
+        fLienzo->save();
+        QPen pen(pluma, grosor, estilo);
+        fLienzo->setPen(pen);
+        fLienzo->setBrush(QBrush(relleno, brocha));
+        const QRect r(QPoint(PixelX(x1), PixelY(y1)), QPoint(PixelX(x2), PixelY(y2)));
+        if (rx != 0 || ry != 0)
+            fLienzo->drawRoundedRect(r, PixelX(PaginaX(rx)), PixelY(PaginaY(ry)));
+        else
+            fLienzo->drawRect(r);
+        fLienzo->restore();
+    }
     if (EsSalidaPDF()) {
         const double cx = fGeo.CompresionX, cy = fGeo.CompresionY;
         fPdf->DrawRect(x1 * cx, y1 * cy, x2 * cx, y2 * cy, PaginaX(rx) * cx, PaginaY(ry) * cy, grosor, fDPI, pluma,
@@ -477,11 +480,12 @@ void TfVAZEROVE::DibujarLinea(const QStringList& Campos)
     const int grosor = Grosor(campo(5));
     const QColor color = Color(campo(6));
     const Qt::PenStyle estilo = EstiloLinea(campo(7).trimmed());
-    fLienzo->save();
-    fLienzo->setPen(QPen(color, grosor, estilo));
-    if (Rasterizar())
+    if (Rasterizar()) {
+        fLienzo->save();
+        fLienzo->setPen(QPen(color, grosor, estilo));
         fLienzo->drawLine(PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2));
-    fLienzo->restore();
+        fLienzo->restore();
+    }
     if (EsSalidaPDF())
         fPdf->DrawLine(x1 * fGeo.CompresionX, y1 * fGeo.CompresionY, x2 * fGeo.CompresionX, y2 * fGeo.CompresionY,
                        grosor, fDPI, color, estilo);
