@@ -396,7 +396,6 @@ void TfVAZEROVE::EjecutarItem(const TItemImpreso& Item)
 {
     using T = TItemImpreso::TTipo;
     const TInstruccionImpreso& ins = Item.Ins;
-    fInstruccion = ins.Nombre;
     fTipoInstruccion = Item.Tipo;
     if (Item.Tipo == T::Sistema) {
         EjecutarClaveSistema(ins.Nombre, ins.Campos, ins.Valor);

@@ -240,7 +240,7 @@ private:
     int PixelY(double PaginaYmm) const;
     int PixelAncho(double Ancho) const;
     void ImprimirTexto(const QStringList& Campos);
-    void ImprimirTextoEn(double x, double y, double ancho, QString texto, QString alineacion);
+    void ImprimirTextoEn(double x, double y, double ancho, QString texto, const QString& Alineacion);
     void ImprimirTextoValores(double X, double Y, double Ancho, const QString& Texto, const QString& Alineacion);
     void ImprimirVariable(const QStringList& Campos);
     void AsignarFuente(const QStringList& Campos);
@@ -300,7 +300,6 @@ private:
     QString fImpresoraPorDefecto;
     QString fCodigoCargado;
     bool fEsModoTexto = false;
-    QString fInstruccion;
     QStringList fInstrucPie; // [PIE] as it is being printed (the TicketBAI block moves it)
     QStringList fInstrucPieSumaYSigue;
 
@@ -378,6 +377,9 @@ private:
         // Camp of a related table: the text printed for each key met in
         // the run (the item lives for one run), at most ClavesRecordadas.
         mutable QHash<QString, QString> TextosRelacionados;
+        // Camp of a related table: the table its name gave (found by name
+        // again when it is gone).
+        mutable QPointer<TZRBTable> TablaHallada;
         // Camp of a Decimal or Float field: the value it printed last and its
         // text, so that a value the lines repeat (a price, a rate) is not
         // formatted again.

@@ -239,7 +239,11 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
         if (Item.Relacionado) {
             if (lineaMemo != 0)
                 return;
-            TZRBTable* t = TablaRelacionada(Item.Tabla);
+            TZRBTable* t = Item.TablaHallada.data();
+            if (!t) {
+                t = TablaRelacionada(Item.Tabla);
+                Item.TablaHallada = t;
+            }
             QStringList valores;
             bool primeraEsCampo = false;
             QString clave;
@@ -296,13 +300,13 @@ void TfVAZEROVE::ImprimirCampoItem(const TItemImpreso& Item)
             else
                 texto = TextoCampoItem(Item, f);
             if (EsCampoMemo(f) && lineaMemo > 0) {
-                ImprimirTextoEn(x, y, ancho, texto, Item.AlineacionMemo);
+                ImprimirTextoEn(x, y, ancho, std::move(texto), Item.AlineacionMemo);
                 return;
             }
         }
         if (!Item.Idioma.isEmpty() && ModuloDatos)
             texto = ModuloDatos->GetMsgIdioma(texto, QString(), Item.Idioma);
-        ImprimirTextoEn(x, y, ancho, texto, alineacion);
+        ImprimirTextoEn(x, y, ancho, std::move(texto), alineacion);
     } catch (const std::exception&) {
         fw::dataset::FalloTolerado("a field that cannot be read prints nothing");
     }

@@ -140,6 +140,20 @@ void TfVAZEROVE::FuentePdfDesdeLienzo()
     fPdf->SetFont(f.family(), f.pointSize(), fColorFuente, EstiloPdf(f));
 }
 
+namespace {
+
+// Whether a text opens with a font tag ("<N>", "<R>", "<12>"...) after its
+// leading blanks: the only texts whose drawing changes the font or colour.
+bool EmpiezaPorEtiqueta(const QString& Texto)
+{
+    for (const QChar c : Texto)
+        if (c != u' ')
+            return c == u'<';
+    return false;
+}
+
+} // namespace
+
 QString TfVAZEROVE::AplicarEtiquetasFuente(const QString& Texto)
 {
     // The leading tags: colours, styles, a size; "</>" cancels them all.
@@ -219,9 +233,15 @@ const QFontMetrics& TfVAZEROVE::MetricasLienzo()
     // A page's bitmap may reuse the address of the last one: its resolution
     // is checked too.
     const QPaintDevice* d = fLienzo->device();
+    const QFont& fuente = fLienzo->font();
+    // Each page's painter is given its font anew: a font equal to the kept
+    // one is taken as the kept one, so that the next texts compare the two
+    // as copies and not family by family.
+    if (fMetricas && !fMetricasFuente.isCopyOf(fuente) && fMetricasFuente == fuente)
+        fMetricasFuente = fuente;
     if (!fMetricas || fMetricasDispositivo != d || fMetricasDpi != QPoint(d->logicalDpiX(), d->logicalDpiY())
-        || fMetricasFuente != fLienzo->font()) {
-        fMetricasFuente = fLienzo->font();
+        || !fMetricasFuente.isCopyOf(fuente)) {
+        fMetricasFuente = fuente;
         fMetricasDispositivo = d;
         fMetricasDpi = QPoint(d->logicalDpiX(), d->logicalDpiY());
         fMetricas.emplace(fMetricasFuente, fLienzo->device());
@@ -243,8 +263,11 @@ void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
                     campo(4), campo(5).trimmed());
 }
 
-void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto, QString alineacion)
+void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto, const QString& Alineacion)
 {
+    // The alignment is read where the caller keeps it; a text cut at its
+    // last line is not justified.
+    QStringView alineacion = Alineacion;
     if (SuprimirLeyenda(texto))
         return;
     if (fProcesandoLineas && fTipoInstruccion != TItemImpreso::TTipo::Camp && LineaMemoActual(LTemporal) != 0)
@@ -273,9 +296,14 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     }
     if (!fLienzo)
         return;
-    const QFont fuenteAnt = fLienzo->font();
+    // Only leading tags change the font or the colour: the ones in use are
+    // kept to be put back when the text has such a tag.
+    std::optional<QFont> fuenteAnt;
     const QColor colorAnt = fColorFuente;
-    texto = AplicarEtiquetasFuente(texto);
+    if (EmpiezaPorEtiqueta(texto)) {
+        fuenteAnt = fLienzo->font();
+        texto = AplicarEtiquetasFuente(texto);
+    }
     // The substitute is one character not used in the template: a value
     // holds it seldom, and is looked through for it without copying.
     const QString& delimitador = fPlantilla.DelimitadorStdAlt;
@@ -288,11 +316,11 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     const int corte = texto.indexOf(QLatin1String("<ULTIMALINEA>"));
     if (corte >= 0) {
         texto = texto.left(corte);
-        if (alineacion == QLatin1String("J"))
-            alineacion.clear();
+        if (alineacion == u"J")
+            alineacion = {};
     }
     const auto fm = [this]() -> const QFontMetrics& { return MetricasLienzo(); };
-    const int caja = PixelAncho(ancho);
+    const int caja = ancho != 0 ? PixelAncho(ancho) : 0;
     // A PDF file without a preview is written by the PDF writer alone: the
     // page bitmap is not painted.
     const bool pdf = EsSalidaPDF();
@@ -300,11 +328,11 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     // The blanks that align a text right or centre it: put before the text
     // itself for the bitmap, handed to the PDF writer as a count.
     int blancosDelante = 0;
-    if (ancho != 0 && (alineacion == QLatin1String("D") || alineacion == QLatin1String("C"))) {
+    if (ancho != 0 && (alineacion == u"D" || alineacion == u"C")) {
         TAnchoTexto& medida = AnchoLienzo();
         const int blanco = qMax(1, medida.Blanco());
         int n = RedondearDibujo(double(caja - medida.Ancho(texto)) / blanco);
-        if (alineacion == QLatin1String("C"))
+        if (alineacion == u"C")
             n /= 2;
         else if (n > 0)
             n -= 1;
@@ -317,34 +345,33 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
         }
     }
     const double px = PaginaX(x), py = PaginaY(y);
-    const int dx = PixelX(px), dy = PixelY(py);
-    if (rasterizar)
+    // The bitmap's pixel position is worked out only when there is a bitmap.
+    if (rasterizar) {
+        const int dx = PixelX(px), dy = PixelY(py);
         fLienzo->setPen(fColorFuente);
-    if (ancho == 0) {
-        if (rasterizar)
+        if (ancho == 0) {
             fLienzo->drawText(dx, dy + fm().ascent(), texto);
-    } else if (alineacion != QLatin1String("J")) {
-        if (rasterizar) {
+        } else if (alineacion != u"J") {
             fLienzo->save();
             fLienzo->setClipRect(QRect(dx, dy, caja, fm().height()));
             fLienzo->drawText(dx, dy + fm().ascent(), texto);
             fLienzo->restore();
+        } else {
+            const int blancos = texto.count(u' ');
+            QFont f = fLienzo->font();
+            const int margen = Dispositivo == QLatin1String("Impresora") ? 10 : 0;
+            if (blancos > 0)
+                f.setWordSpacing(double(caja - fm().horizontalAdvance(texto) - margen) / blancos);
+            fLienzo->save();
+            fLienzo->setFont(f);
+            fLienzo->drawText(dx, dy + fm().ascent(), texto);
+            fLienzo->restore();
         }
-    } else if (rasterizar) {
-        const int blancos = texto.count(u' ');
-        QFont f = fLienzo->font();
-        const int margen = Dispositivo == QLatin1String("Impresora") ? 10 : 0;
-        if (blancos > 0)
-            f.setWordSpacing(double(caja - fm().horizontalAdvance(texto) - margen) / blancos);
-        fLienzo->save();
-        fLienzo->setFont(f);
-        fLienzo->drawText(dx, dy + fm().ascent(), texto);
-        fLienzo->restore();
     }
     if (pdf)
         fPdf->DrawText(px * fGeo.CompresionX, py * fGeo.CompresionY, blancosDelante, texto);
-    if (fLienzo->font() != fuenteAnt || fColorFuente != colorAnt) {
-        fLienzo->setFont(fuenteAnt);
+    if (fuenteAnt && (fLienzo->font() != *fuenteAnt || fColorFuente != colorAnt)) {
+        fLienzo->setFont(*fuenteAnt);
         fColorFuente = colorAnt;
         FuentePdfDesdeLienzo();
     }
@@ -422,16 +449,20 @@ void TfVAZEROVE::DibujarRectangulo(const QStringList& Campos)
     const QColor relleno = Color(campo(8));
     const Qt::BrushStyle brocha = campo(9).trimmed() == QLatin1String("Solido") ? Qt::SolidPattern : Qt::NoBrush;
     const double rx = NumeroCampoImpreso(campo(10)), ry = NumeroCampoImpreso(campo(11));
-    fLienzo->save();
-    QPen pen(pluma, grosor, estilo);
-    fLienzo->setPen(pen);
-    fLienzo->setBrush(QBrush(relleno, brocha));
-    const QRect r(QPoint(PixelX(x1), PixelY(y1)), QPoint(PixelX(x2), PixelY(y2)));
-    if (Rasterizar() && (rx != 0 || ry != 0))
-        fLienzo->drawRoundedRect(r, PixelX(PaginaX(rx)), PixelY(PaginaY(ry)));
-    else if (Rasterizar())
-        fLienzo->drawRect(r);
-    fLienzo->restore();
+    // The painter's pen and brush are set, and given back, only to paint
+    // the page's bitmap.
+    if (Rasterizar()) {
+        fLienzo->save();
+        QPen pen(pluma, grosor, estilo);
+        fLienzo->setPen(pen);
+        fLienzo->setBrush(QBrush(relleno, brocha));
+        const QRect r(QPoint(PixelX(x1), PixelY(y1)), QPoint(PixelX(x2), PixelY(y2)));
+        if (rx != 0 || ry != 0)
+            fLienzo->drawRoundedRect(r, PixelX(PaginaX(rx)), PixelY(PaginaY(ry)));
+        else
+            fLienzo->drawRect(r);
+        fLienzo->restore();
+    }
     if (EsSalidaPDF()) {
         const double cx = fGeo.CompresionX, cy = fGeo.CompresionY;
         fPdf->DrawRect(x1 * cx, y1 * cy, x2 * cx, y2 * cy, PaginaX(rx) * cx, PaginaY(ry) * cy, grosor, fDPI, pluma,
@@ -449,11 +480,12 @@ void TfVAZEROVE::DibujarLinea(const QStringList& Campos)
     const int grosor = Grosor(campo(5));
     const QColor color = Color(campo(6));
     const Qt::PenStyle estilo = EstiloLinea(campo(7).trimmed());
-    fLienzo->save();
-    fLienzo->setPen(QPen(color, grosor, estilo));
-    if (Rasterizar())
+    if (Rasterizar()) {
+        fLienzo->save();
+        fLienzo->setPen(QPen(color, grosor, estilo));
         fLienzo->drawLine(PixelX(x1), PixelY(y1), PixelX(x2), PixelY(y2));
-    fLienzo->restore();
+        fLienzo->restore();
+    }
     if (EsSalidaPDF())
         fPdf->DrawLine(x1 * fGeo.CompresionX, y1 * fGeo.CompresionY, x2 * fGeo.CompresionX, y2 * fGeo.CompresionY,
                        grosor, fDPI, color, estilo);

@@ -215,13 +215,20 @@ void TfVAZEROVE::NuevaPagina(const QString& Destino)
         TerminarPagina();
         ++ContadorPaginas;
         fContadorImpresosPorHoja = 1;
-        // A page that is only measured on needs no pixels of its own.
-        fPaginaActual = Rasterizar() ? QImage(fAnchoDispositivo, fAltoDispositivo, QImage::Format_RGB32)
-                                     : QImage(1, 1, QImage::Format_RGB32);
-        fPaginaActual.fill(Qt::white);
+        // A page that is only measured on needs no pixels of its own; in a
+        // run that keeps no pages, the last page's pixel (and the paint
+        // engine Qt keeps with it) serves the next page as it is.
         const int ppm = RedondearProceso(fDPI / 0.0254);
-        fPaginaActual.setDotsPerMeterX(ppm);
-        fPaginaActual.setDotsPerMeterY(ppm);
+        const bool rasterizar = Rasterizar();
+        if (rasterizar || GuardaPaginas() || fPaginaActual.size() != QSize(1, 1)
+            || fPaginaActual.format() != QImage::Format_RGB32 || fPaginaActual.dotsPerMeterX() != ppm
+            || fPaginaActual.dotsPerMeterY() != ppm) {
+            fPaginaActual = rasterizar ? QImage(fAnchoDispositivo, fAltoDispositivo, QImage::Format_RGB32)
+                                       : QImage(1, 1, QImage::Format_RGB32);
+            fPaginaActual.fill(Qt::white);
+            fPaginaActual.setDotsPerMeterX(ppm);
+            fPaginaActual.setDotsPerMeterY(ppm);
+        }
         fPintorPagina = std::make_unique<QPainter>(&fPaginaActual);
         fPintorPagina->setRenderHint(QPainter::Antialiasing, false);
         fLienzo = fPintorPagina.get();

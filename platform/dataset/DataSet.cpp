@@ -331,11 +331,14 @@ TField* TDataSet::FindField(const QString& Nombre) const
 {
     // Callers mostly write a name as the structure file does: an exact match
     // first spares the case-folding compare on every field of a listing row.
+    // The names are compared where the fields keep them: a copy per field
+    // is an atomic count taken and given back, which a print run looking
+    // up every item's field per line pays in processor time.
     for (TField* f : campos_)
-        if (f->FieldName() == Nombre)
+        if (f->fieldName_ == Nombre)
             return f;
     for (TField* f : campos_)
-        if (f->FieldName().compare(Nombre, Qt::CaseInsensitive) == 0)
+        if (f->fieldName_.compare(Nombre, Qt::CaseInsensitive) == 0)
             return f;
     return nullptr;
 }
