@@ -13,6 +13,7 @@
 #include "data/TZRBTable_Interno.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/VarianteNula.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QDateTime>
@@ -230,7 +231,7 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
     bool filaDeValores = true;
     for (int i = 0; i < n; ++i)
         filaDeValores =
-            filaDeValores && !d.Descendente.at(i) && !valores.at(i).isNull() && (haciaDelante || CampoSinNulos(i));
+            filaDeValores && !d.Descendente.at(i) && !fw::db::VarianteNula(valores.at(i)) && (haciaDelante || CampoSinNulos(i));
     if (filaDeValores) {
         if (Parametros.isEmpty())
             Parametros = std::move(valores);
@@ -264,7 +265,7 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
     }
     const auto igual = [&](int j, QStringList& Partes) {
         const QString& campo = d.CamposPaginacion.at(j);
-        if (valores.at(j).isNull()) {
+        if (fw::db::VarianteNula(valores.at(j))) {
             Partes << campo + QStringLiteral(" IS NULL");
         } else {
             Partes << campo + QStringLiteral(" = ?");
@@ -274,7 +275,7 @@ QString TZRBTableInterno::CondicionClave(const TZRBTable& T, const QVariantList&
     QStringList terminos;
     for (int i = 0; i < n; ++i) {
         const bool mayor = haciaDelante != d.Descendente.at(i);
-        const bool nulo = valores.at(i).isNull();
+        const bool nulo = fw::db::VarianteNula(valores.at(i));
         // Nothing lies below a NULL.
         if (!mayor && nulo)
             continue;
@@ -608,7 +609,7 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
 
 QVariant TZRBTableInterno::ValorDeClase(const QVariant& V, TColumnKind Clase)
 {
-    if (!V.isValid() || V.isNull())
+    if (fw::db::VarianteNula(V))
         return QVariant();
     // A value of its column's kind already (a key made ready before) is
     // what the conversion below would give. (Its type asked once: each ask
@@ -831,7 +832,7 @@ constexpr unsigned char MinusculaAscii(unsigned char c)
 // place, never copied.
 void PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado, TValorBuscado& v)
 {
-    if (Buscado.isNull())
+    if (fw::db::VarianteNula(Buscado))
         return;
     if (Tipo == TColumnKind::Text || Tipo == TColumnKind::Memo) {
         if (Buscado.typeId() != QMetaType::QString)

@@ -20,8 +20,11 @@
 #include <QString>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace fw::dataset {
@@ -46,6 +49,19 @@ struct TAsignadorCeldas {
     }
     T* allocate(size_t N) { return static_cast<T*>(PedirMemoriaCeldas(N * sizeof(T))); }
     void deallocate(T* P, size_t N) noexcept { SoltarMemoriaCeldas(P, N * sizeof(T)); }
+    // A cell made by the array's resize (the cells of the rows opened, null
+    // each until written) is zeroed whole, padding included: one wide store
+    // instead of one per member. All zero is the null cell.
+    template <typename U, typename... A>
+    void construct(U* P, A&&... Args)
+    {
+        if constexpr (sizeof...(A) == 0 && std::is_same_v<U, fw::db::TCeldaFila>) {
+            static_assert(std::is_trivially_copyable_v<U> && fw::db::TClaseCelda::Nulo == fw::db::TClaseCelda{});
+            std::memset(static_cast<void*>(P), 0, sizeof(U));
+        } else {
+            ::new (static_cast<void*>(P)) U(std::forward<A>(Args)...);
+        }
+    }
     template <typename U>
     bool operator==(const TAsignadorCeldas<U>&) const noexcept
     {

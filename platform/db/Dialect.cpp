@@ -5,6 +5,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/PostgresDialect.h"
 #include "platform/db/SqliteDialect.h"
+#include "platform/db/VarianteNula.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -135,7 +136,7 @@ std::unique_ptr<TDialect> TDialect::Create(TDbEngine engine)
 
 bool TDialect::IsNullValue(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    if (VarianteNula(value))
         return true;
     // Qt 6 no longer calls a null QString or QDateTime a null variant.
     switch (value.typeId()) {

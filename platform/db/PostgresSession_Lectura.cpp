@@ -20,6 +20,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DestinoFilas.h"
 #include "platform/db/PostgresDialect.h"
+#include "platform/db/VarianteNula.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -420,7 +421,7 @@ struct TPgParamTexts {
         switch (tipo) {
         case QMetaType::Int:
         case QMetaType::LongLong: {
-            if (v.isNull())
+            if (VarianteNula(v))
                 return false;
             // Read where it is kept, as toLongLong reads it.
             const qlonglong entero = tipo == QMetaType::Int ? *static_cast<const int*>(v.constData())
@@ -434,7 +435,7 @@ struct TPgParamTexts {
         }
         case QMetaType::QString: {
             const QString& texto = *static_cast<const QString*>(v.constData());
-            if (v.isNull() || texto.isNull())
+            if (VarianteNula(v) || texto.isNull())
                 return false;
             const qsizetype inicio = Cortos.size();
             Cortos.resize(inicio + texto.size());

@@ -454,3 +454,40 @@ TEST(AlmacenFilas, LosTextosDeUnBloqueSeGuardanUnoTrasOtroSeaCualSeaSuLargo)
 }
 
 } // namespace
+
+// Rows opened at once read as null where nothing was written, also in a
+// block that takes the arrays of one just let go whose cells were all
+// written (numbers, reals, texts).
+TEST(AlmacenFilas, LasFilasAbiertasDeUnGolpeSonNulasDondeNoSeEscribe)
+{
+    constexpr int kColumnas = 5, kFilas = 3;
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        TAlmacenFilas a;
+        a.EmpezarBloque(kColumnas, kFilas);
+        fw::db::TCeldaFila* celdas = a.AbrirFilas(kFilas);
+        ASSERT_NE(celdas, nullptr);
+        for (int f = 0; f < kFilas; ++f)
+            for (int c = 0; c < kColumnas; ++c) {
+                const fw::db::TCeldaFila& celda = celdas[f * kColumnas + c];
+                EXPECT_EQ(celda.Clase, fw::db::TClaseCelda::Nulo);
+                EXPECT_EQ(celda.Bytes, 0);
+                EXPECT_EQ(celda.Entero, 0);
+            }
+        // The first round writes every cell; the second only the middle row's first.
+        for (int f = 0; f < kFilas; ++f)
+            for (int c = 0; c < kColumnas; ++c) {
+                if (vuelta == 1 && (f != 1 || c != 0))
+                    continue;
+                fw::db::TCeldaFila& celda = celdas[f * kColumnas + c];
+                celda = fw::db::TCeldaFila::DeEntero(c % 2 ? fw::db::TClaseCelda::EnteroLargo
+                                                           : fw::db::TClaseCelda::Real,
+                                                     -1);
+                celda.Bytes = 77;
+            }
+        a.CerrarFilas(kFilas);
+        ASSERT_EQ(a.size(), kFilas);
+        for (int f = 0; f < kFilas; ++f)
+            for (int c = 0; c < kColumnas; ++c)
+                EXPECT_EQ(a.Valor(f, c).isNull(), vuelta == 1 && (f != 1 || c != 0)) << vuelta << ' ' << f << ' ' << c;
+    }
+}

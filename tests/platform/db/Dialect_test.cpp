@@ -1,5 +1,10 @@
 // Dates, catalog and type names, on the engine of the run.
+#include "platform/db/VarianteNula.h"
 #include "tests/fixtures/TestDb.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -256,4 +261,34 @@ TEST(Dialect, EachEngineNamesItselfItsDriverAndItsLogIn)
         EXPECT_EQ(config.AccesoConUsuario(), c.ConUsuario) << c.Nombre;
         EXPECT_EQ(config.Servidor(), QString::fromLatin1(c.Servidor)) << c.Nombre;
     }
+}
+
+// The inline null test answers as Qt's own for every kind of value a key or a
+// parameter holds, and for pointers; a value null by type only stays null.
+TEST(Dialect, TheInlineNullTestAnswersAsQtDoes)
+{
+    QObject objeto;
+    const QList<QVariant> valores = {
+        QVariant(),
+        QVariant(QMetaType::fromType<int>()),
+        QVariant(QMetaType::fromType<QString>()),
+        QVariant(QMetaType::fromType<qlonglong>(), nullptr),
+        QVariant(0),
+        QVariant(qlonglong(-7)),
+        QVariant(0.0),
+        QVariant(QString()),
+        QVariant(QStringLiteral("A1")),
+        QVariant(QDateTime()),
+        QVariant(QDate(2024, 2, 29)),
+        QVariant(QByteArray()),
+        QVariant::fromValue(nullptr),
+        QVariant::fromValue<QObject*>(nullptr),
+        QVariant::fromValue<QObject*>(&objeto),
+    };
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        EXPECT_EQ(VarianteNula(valores.at(i)), valores.at(i).isNull()) << "value " << i;
+    EXPECT_TRUE(VarianteNula(valores.at(1)));
+    EXPECT_FALSE(VarianteNula(valores.at(4)));
+    EXPECT_TRUE(VarianteNula(valores.at(13)));
+    EXPECT_FALSE(VarianteNula(valores.at(14)));
 }
