@@ -837,7 +837,14 @@ void PrepararBuscado(TColumnKind Tipo, const QVariant& Buscado, TValorBuscado& v
     if (Tipo == TColumnKind::Text || Tipo == TColumnKind::Memo) {
         if (Buscado.typeId() != QMetaType::QString)
             return;
-        const QStringView y = QStringView(*static_cast<const QString*>(Buscado.constData())).trimmed();
+        // Trimmed of ASCII blanks by hand: a blank beyond ASCII left at
+        // either end stops the preparation below, as any such character
+        // does, and the key is compared as Qt trims and folds it.
+        QStringView y(*static_cast<const QString*>(Buscado.constData()));
+        while (!y.isEmpty() && y.front().unicode() < 0x80 && EsBlancoAscii(static_cast<unsigned char>(y.front().unicode())))
+            y = y.sliced(1);
+        while (!y.isEmpty() && y.back().unicode() < 0x80 && EsBlancoAscii(static_cast<unsigned char>(y.back().unicode())))
+            y.chop(1);
         v.Minusculas.resize(y.size());
         for (qsizetype k = 0; k < y.size(); ++k) {
             const char16_t c = y[k].unicode();

@@ -184,19 +184,16 @@ void TAlmacenFilas::GuardarLista() noexcept
 // to any more: a dataset that reads block after block (a key search, the
 // next page) allocates them once instead of six times a statement. A kept
 // block is reused only when nothing but the keeper holds it.
-std::shared_ptr<TAlmacenFilas::TBloque> TAlmacenFilas::BloqueNuevo(int Columnas, int Reserva)
+std::shared_ptr<TAlmacenFilas::TBloque> TAlmacenFilas::BloqueNuevo(int Columnas, TReserva* Guardados)
 {
     constexpr int kGuardados = almacenFilas::kBloquesGuardados;
-    const bool guardable =
-        Reserva > 0
-        && static_cast<size_t>(Reserva) * static_cast<size_t>(std::max(Columnas, 1)) <= almacenFilas::kCeldasGuardables;
-    if (!guardable) {
+    if (!Guardados) {
         auto b = std::make_shared<TBloque>();
         b->Columnas = Columnas;
         b->UltimoTexto.resize(static_cast<size_t>(Columnas));
         return b;
     }
-    TReserva& r = ReservaDelHilo();
+    TReserva& r = *Guardados;
     int libre = -1;
     for (int k = 0; k < kGuardados; ++k) {
         const int i = (r.Ultimo - k + kGuardados) % kGuardados;
@@ -238,16 +235,23 @@ std::shared_ptr<TAlmacenFilas::TBloque> TAlmacenFilas::BloqueNuevo(int Columnas,
 
 void TAlmacenFilas::EmpezarBloque(int Columnas, int Reserva)
 {
-    construyendo_ = BloqueNuevo(std::max(Columnas, 0), Reserva);
+    Columnas = std::max(Columnas, 0);
+    // A block of a counted size small enough to keep takes a kept one's
+    // arrays; the thread's reserve is asked once for that and the lists.
+    const bool guardable =
+        Reserva > 0
+        && static_cast<size_t>(Reserva) * static_cast<size_t>(std::max(Columnas, 1)) <= almacenFilas::kCeldasGuardables;
+    TReserva* reserva = guardable || (Reserva > 0 && almacenFilas::tReservaViva) ? &ReservaDelHilo() : nullptr;
+    construyendo_ = BloqueNuevo(Columnas, guardable ? reserva : nullptr);
     TBloque& b = *construyendo_;
     if (Reserva > 0) {
         if (filas_.capacity() == 0 && almacenFilas::tReservaViva) {
-            QList<TRefFila>& guardada = ReservaDelHilo().Filas;
+            QList<TRefFila>& guardada = reserva->Filas;
             if (guardada.capacity() >= Reserva)
                 filas_.swap(guardada);
         }
         if (bloques_.capacity() == 0 && almacenFilas::tReservaViva)
-            bloques_.swap(ReservaDelHilo().ListaBloques);
+            bloques_.swap(reserva->ListaBloques);
         b.Celdas.reserve(static_cast<size_t>(Reserva) * b.Columnas);
         // Room for a few short texts per row; longer ones grow the buffer.
         b.Textos.reserve(static_cast<size_t>(Reserva) * 32);

@@ -305,7 +305,9 @@ private:
 
     struct TReserva;
     static TReserva& ReservaDelHilo();
-    static std::shared_ptr<TBloque> BloqueNuevo(int Columnas, int Reserva);
+    // Guardados: the thread's reserve, to take a kept block's arrays from;
+    // null for a block of its own.
+    static std::shared_ptr<TBloque> BloqueNuevo(int Columnas, TReserva* Guardados);
     void GuardarLista() noexcept;
     // The block being built is full (or has no room yet): room made for its
     // first rows, or the next block of the chain begun, twice as many rows

@@ -222,6 +222,14 @@ TEST_F(TablaClave, FindKeyFindNearestYLocate)
     const int enviadas = static_cast<int>(t->SentenciasEnviadas.size());
     EXPECT_TRUE(t->FindKey({"A15"})); // among the rows held: no statement
     EXPECT_EQ(t->SentenciasEnviadas.size(), enviadas);
+    // A key's blanks at either end do not count, ASCII or not, nor its case.
+    for (const QString& clave : {QStringLiteral(" a15\t"), QStringLiteral("\n A15 \r"),
+                                 QStringLiteral("A15\u00A0"), QStringLiteral("\u00A0 a15")}) {
+        t->Prior();
+        EXPECT_TRUE(t->FindKey({clave})) << clave.toStdString();
+        EXPECT_EQ(Codigo(*t), "A15") << clave.toStdString();
+    }
+    EXPECT_EQ(t->SentenciasEnviadas.size(), enviadas);
     EXPECT_FALSE(t->FindKey({"A155"}));
     EXPECT_EQ(Codigo(*t), "A15");
     t->FindNearest({"A155"});
