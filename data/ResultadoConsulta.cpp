@@ -93,6 +93,21 @@ QVariant ValorDeClaseConsulta(const fw::db::TDialect& Dialecto, const QVariant& 
     return real ? QVariant(v.toDouble()) : v;
 }
 
+// Runs the read; a failure becomes the data layer's exception with the statement's message.
+template <typename Describir, typename Leer>
+void LeerOFallar(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL, const QVariantList& Parametros,
+                 const Describir& AlDescribir, const Leer& AlLeer)
+{
+    fw::db::TDbError error;
+    if (!Conexion.ReadResult(SentenciaSQL, Parametros, AlDescribir, AlLeer, &error)) {
+        if (!error.IsError())
+            error = Conexion.LastError();
+        if (!error.IsError())
+            error.Class = fw::db::TDbErrorClass::Other;
+        throw fw::db::TDbException(ErrorSentenciaSQL(Conexion, error, SentenciaSQL));
+    }
+}
+
 } // namespace
 
 TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
@@ -134,14 +149,7 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
         }
         r.Filas.append(std::move(fila));
     };
-    fw::db::TDbError error;
-    if (!Conexion.ReadResult(SentenciaSQL, Parametros, alDescribir, alLeer, &error)) {
-        if (!error.IsError())
-            error = Conexion.LastError();
-        if (!error.IsError())
-            error.Class = fw::db::TDbErrorClass::Other;
-        throw fw::db::TDbException(ErrorSentenciaSQL(Conexion, error, SentenciaSQL));
-    }
+    LeerOFallar(Conexion, SentenciaSQL, Parametros, alDescribir, alLeer);
 
     for (int i = 0; i < columnas; ++i) {
         if (!porValores[i])
@@ -207,14 +215,7 @@ void RecorrerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& S
         }
         Visitar(fila.constData());
     };
-    fw::db::TDbError error;
-    if (!Conexion.ReadResult(SentenciaSQL, Parametros, alDescribir, alLeer, &error)) {
-        if (!error.IsError())
-            error = Conexion.LastError();
-        if (!error.IsError())
-            error.Class = fw::db::TDbErrorClass::Other;
-        throw fw::db::TDbException(ErrorSentenciaSQL(Conexion, error, SentenciaSQL));
-    }
+    LeerOFallar(Conexion, SentenciaSQL, Parametros, alDescribir, alLeer);
 }
 
 QStringList TablasSentenciaSQL(const QString& SentenciaSQL)
