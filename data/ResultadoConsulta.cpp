@@ -1,5 +1,7 @@
 #include "data/ResultadoConsulta.h"
 
+#include "platform/dataset/ValorNulo.h"
+
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -164,24 +166,6 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
     return r;
 }
 
-bool EsValorNuloConsulta(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QDateTime:
-        return !static_cast<const QDateTime*>(v.constData())->isValid();
-    case QMetaType::QDate:
-        return !static_cast<const QDate*>(v.constData())->isValid();
-    case QMetaType::QTime:
-        return !static_cast<const QTime*>(v.constData())->isValid();
-    default:
-        return false;
-    }
-}
-
 void RecorrerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
                                const QVariantList& Parametros,
                                const std::function<void(const QList<TFieldDef>& Campos)>& AlDescribir,
@@ -210,7 +194,7 @@ void RecorrerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& S
             }
             const TColumnKind tipo = campos[i].DataType;
             fila[i] = ValorDeClaseConsulta(dialecto, v, tipo == TColumnKind::Unknown ? TipoDeValor(v) : tipo);
-            if (EsValorNuloConsulta(fila[i]))
+            if (fw::dataset::EsValorNulo(fila[i]))
                 fila[i] = QVariant();
         }
         Visitar(fila.constData());

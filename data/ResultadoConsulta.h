@@ -28,10 +28,6 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
 TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
                                          const QVariantList& Parametros, const QList<fw::db::TColumnKind>& Clases);
 
-// Qt 6 no longer calls a variant holding a null text or date null: true
-// for those too, as a field reads them.
-bool EsValorNuloConsulta(const QVariant& Valor);
-
 // The rows of a SELECT handed to Visitar one at a time as the engine reads
 // them, none kept: a reader that computes as the rows arrive holds no copy
 // of the whole result. AlDescribir receives the columns once, before any

@@ -7,6 +7,7 @@
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
+#include "platform/dataset/ValorNulo.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
@@ -238,7 +239,7 @@ protected:
             AsignarFilas({});
             for (fw::dataset::TFila fila : filas) {
                 for (QVariant& v : fila)
-                    if (EsValorNuloConsulta(v))
+                    if (fw::dataset::EsValorNulo(v))
                         v = QVariant();
                 fVisitar(fila.constData());
             }

@@ -1,4 +1,5 @@
 #include "platform/dataset/Field.h"
+#include "platform/dataset/ValorNulo.h"
 
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/ValoresCampo.h"
@@ -39,24 +40,6 @@ bool EsTipoReal(QMetaType::Type t)
     return t == QMetaType::Double || t == QMetaType::Float;
 }
 
-// Qt 6 no longer calls a variant holding a null text or date null.
-bool EsValorNulo(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString().isNull();
-    case QMetaType::QDateTime:
-        return !v.toDateTime().isValid();
-    case QMetaType::QDate:
-        return !v.toDate().isValid();
-    case QMetaType::QTime:
-        return !v.toTime().isValid();
-    default:
-        return false;
-    }
-}
 
 QDateTime FechaHoraDeValorCampo(const QVariant& v)
 {
@@ -131,6 +114,25 @@ bool EsCampoNumerico(TColumnKind Tipo)
 }
 
 } // namespace
+
+bool EsValorNulo(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        // Looked at where it is kept, without a copy.
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    default:
+        return false;
+    }
+}
 
 TField::TField(TDataSet* DataSet, int Index, const QString& FieldName, TColumnKind DataType, int Size)
     : DisplayLabel(FieldName), dataSet_(DataSet), index_(Index), fieldName_(FieldName), dataType_(DataType), size_(Size)
