@@ -23,7 +23,7 @@
 
 namespace tfFACTEMPABusquedasTest {
 
-class TfFACTEMPABusquedasTest : public EmpaqueTest {
+class BusquedasEmpaqueTest : public EmpaqueTest {
 protected:
     void TearDown() override
     {
@@ -88,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(TfFACTEMPABusquedasTest, F11ShowsTheNoteOfTheRowChosenAndF12NarrowsTheRowsOfTheNote)
+TEST_F(BusquedasEmpaqueTest, F11ShowsTheNoteOfTheRowChosenAndF12NarrowsTheRowsOfTheNote)
 {
     Empaque({1, 1, 1, 1, 4, 8, 8.5, 30, 2, 1, 4});
     Empaque({2, 2, 1, 2, 1, 1, 1.5, 30, 2, 1, 0});
@@ -133,7 +133,7 @@ TEST_F(TfFACTEMPABusquedasTest, F11ShowsTheNoteOfTheRowChosenAndF12NarrowsTheRow
     EXPECT_EQ(Texto(f, "NumeroAlbaran") + u'|' + Texto(f, "LineaAlbaran"), QStringLiteral("1234|2"));
 }
 
-TEST_F(TfFACTEMPABusquedasTest, ADoubleClickOnTheNoteNumberSearchesTheNotes)
+TEST_F(BusquedasEmpaqueTest, ADoubleClickOnTheNoteNumberSearchesTheNotes)
 {
     Sql("UPDATE ALBARAN SET Nombre = 'Ferretería Norte' WHERE NumeroAlbaran = 1235");
     auto* f = AbrirEmpaque(1234);
@@ -154,7 +154,7 @@ TEST_F(TfFACTEMPABusquedasTest, ADoubleClickOnTheNoteNumberSearchesTheNotes)
     EXPECT_EQ(f->EditCodigoCliente->text(), QStringLiteral("70"));
 }
 
-TEST_F(TfFACTEMPABusquedasTest, ADoubleClickOnAColumnOfANewRowSearchesWhatFillsIt)
+TEST_F(BusquedasEmpaqueTest, ADoubleClickOnAColumnOfANewRowSearchesWhatFillsIt)
 {
     // Note 1235 has a line too: the search of note lines must not show it.
     LineaAlbaran(1235, 1, "B1", 1);
@@ -220,7 +220,7 @@ TEST_F(TfFACTEMPABusquedasTest, ADoubleClickOnAColumnOfANewRowSearchesWhatFillsI
               QStringLiteral("1|1|CAJA|PALE\n2|2|CAJA|PALE"));
 }
 
-TEST_F(TfFACTEMPABusquedasTest, TheLabelNumberColumnsShowTheirFirstLineInGrey)
+TEST_F(BusquedasEmpaqueTest, TheLabelNumberColumnsShowTheirFirstLineInGrey)
 {
     Empaque({1, 1, 1, 1, 4, 8, 8.5, 30, 2, 1, 4});
     Sql("UPDATE LPACKING SET NumeroEtiquetaContenedor = ?, NumeroEtiquetaEnvase = '7', NumeroEtiquetaArticulo = "
