@@ -430,6 +430,17 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
     const QList<fw::db::TColumnInfo>& columnas = T.d->Columnas;
     const int n = static_cast<int>(columnas.size());
     const fw::db::TDialect& dialecto = c.Dialect();
+    // The key's first number column, the one a search among the rows held
+    // walks (numbers go first, PrepararClave), kept beside each row's
+    // reference.
+    for (const int columna : std::as_const(T.d->ColumnaPaginacion)) {
+        const TLecturaColumna l =
+            columna >= 0 && columna < n ? LecturaDeColumna(columnas.at(columna).Kind) : TLecturaColumna::Otro;
+        if (l == TLecturaColumna::Entero || l == TLecturaColumna::EnteroLargo || l == TLecturaColumna::Real) {
+            filas.FijarColumnaClave(columna);
+            break;
+        }
+    }
     filas.EmpezarBloque(n, S.Limite);
     QVarLengthArray<TLecturaColumna, 32> lecturas;
     for (const fw::db::TColumnInfo& columna : columnas)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -156,6 +157,7 @@ TAlmacenFilas& TAlmacenFilas::operator=(TAlmacenFilas&& Otro) noexcept
         celdasFila_ = Otro.celdasFila_;
         filaAbierta_ = Otro.filaAbierta_;
         enTramos_ = Otro.enTramos_;
+        columnaClave_ = Otro.columnaClave_;
     }
     return *this;
 }
@@ -273,8 +275,15 @@ void TAlmacenFilas::CerrarFilas(int Filas)
     filas_.resize(antes + Filas);
     TRefFila* r = filas_.data() + antes;
     int inicio = static_cast<int>(b.Celdas.size()) - Filas * b.Columnas;
-    for (int k = 0; k < Filas; ++k, inicio += b.Columnas)
-        r[k] = TRefFila{&b, inicio};
+    if (columnaClave_ >= 0 && columnaClave_ < b.Columnas) {
+        // Each row's key number taken from its cell as the row is closed.
+        const TCelda* clave = b.Celdas.data() + inicio + columnaClave_;
+        for (int k = 0; k < Filas; ++k, inicio += b.Columnas, clave += b.Columnas)
+            r[k] = TRefFila{&b, inicio, ClaveDeCelda(*clave)};
+    } else {
+        for (int k = 0; k < Filas; ++k, inicio += b.Columnas)
+            r[k] = TRefFila{&b, inicio, kSinClave};
+    }
     filaAbierta_ = nullptr;
 }
 
@@ -333,7 +342,8 @@ void TAlmacenFilas::TerminarFila()
         AnadirNulo();
     if (bloques_.isEmpty() || bloques_.constLast().get() != &b)
         bloques_.append(construyendo_);
-    filas_.append(TRefFila{&b, static_cast<int>(b.Celdas.size()) - b.Columnas});
+    const int inicio = static_cast<int>(b.Celdas.size()) - b.Columnas;
+    filas_.append(TRefFila{&b, inicio, ClaveDeFila(b, inicio)});
     celdasFila_ = 0;
 }
 
@@ -541,18 +551,75 @@ void TAlmacenFilas::TBloque::LlenarValor(const TCelda& Celda, int Columna, QVari
     UltimoBytes[Columna] = Celda.Bytes;
 }
 
+// The rows added from a store whose references keep another column's
+// numbers (or none) keep none here; a store without rows takes the other's
+// column.
 void TAlmacenFilas::Anexar(const TAlmacenFilas& Otras)
 {
     construyendo_.reset();
+    const qsizetype antes = filas_.size();
+    if (antes == 0)
+        columnaClave_ = Otras.columnaClave_;
     filas_.append(Otras.filas_);
+    if (Otras.columnaClave_ != columnaClave_)
+        OlvidarClaves(antes, filas_.size());
     AnadirBloquesDe(Otras);
 }
 
 void TAlmacenFilas::Anteponer(const TAlmacenFilas& Otras)
 {
     construyendo_.reset();
+    if (filas_.isEmpty())
+        columnaClave_ = Otras.columnaClave_;
     filas_ = Otras.filas_ + filas_;
+    if (Otras.columnaClave_ != columnaClave_)
+        OlvidarClaves(0, Otras.filas_.size());
     AnadirBloquesDe(Otras);
+}
+
+int TAlmacenFilas::PrimeraConClave(int Desde, int Hasta, int Columna, qint32 Clave) const
+{
+    // A row is passed over by its reference alone; its cell is looked at
+    // only when the reference keeps no number (a real with a fraction, a
+    // number beyond 32 bits, a null, another kind).
+    const TRefFila* filas = filas_.constData();
+    const auto noDistinta = [&](int I) {
+        const qint32 k = filas[I].Clave;
+        return k == Clave || (k == kSinClave && !CeldaDistinta(filas[I], Columna, Clave, true, Clave));
+    };
+    int i = Desde;
+#if defined(__SSE2__)
+    // Four references at a time: their numbers (the last 4 bytes of each)
+    // gathered into one vector and compared with the number sought and
+    // with kSinClave at once; the four looked at one by one on a match.
+    static_assert(sizeof(TRefFila) == 16 && offsetof(TRefFila, Clave) == 12);
+    const __m128i buscada = _mm_set1_epi32(Clave);
+    const __m128i sinClave = _mm_set1_epi32(kSinClave);
+    for (; i + 4 <= Hasta; i += 4) {
+        const auto* r = reinterpret_cast<const __m128i*>(filas + i);
+        const __m128i ab = _mm_unpackhi_epi32(_mm_loadu_si128(r), _mm_loadu_si128(r + 1));
+        const __m128i cd = _mm_unpackhi_epi32(_mm_loadu_si128(r + 2), _mm_loadu_si128(r + 3));
+        const __m128i claves = _mm_unpackhi_epi64(ab, cd);
+        const __m128i iguales =
+            _mm_or_si128(_mm_cmpeq_epi32(claves, buscada), _mm_cmpeq_epi32(claves, sinClave));
+        if (_mm_movemask_epi8(iguales) == 0)
+            continue;
+        for (int j = i; j < i + 4; ++j)
+            if (noDistinta(j))
+                return j;
+    }
+#endif
+    for (; i < Hasta; ++i)
+        if (noDistinta(i))
+            return i;
+    return Hasta;
+}
+
+void TAlmacenFilas::OlvidarClaves(qsizetype Desde, qsizetype Hasta)
+{
+    TRefFila* r = filas_.data();
+    for (qsizetype i = Desde; i < Hasta; ++i)
+        r[i].Clave = kSinClave;
 }
 
 void TAlmacenFilas::QuitarPrimeras(int N)
@@ -591,6 +658,7 @@ void TAlmacenFilas::Reemplazar(int Indice, const TFila& Valores)
     if (Indice < 0 || Indice >= filas_.size())
         return;
     TAlmacenFilas una;
+    una.columnaClave_ = columnaClave_;
     una.AnadirFila(Valores);
     construyendo_.reset();
     filas_[Indice] = una.filas_.first();

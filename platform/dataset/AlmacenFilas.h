@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -84,6 +85,15 @@ public:
     qsizetype size() const { return filas_.size(); }
     bool isEmpty() const { return filas_.isEmpty(); }
     void clear();
+
+    // The column whose whole numbers each row's reference keeps beside it
+    // (-1, none: the default), given before the rows are added: a search
+    // among the rows for a number of that column (PrimeraNoDistinta) walks
+    // the references alone, without a look at the cells. Set by a reader
+    // that knows which column its searches walk (a table's first number
+    // column of its key); the rows already held keep what they have.
+    void FijarColumnaClave(int Columna) { columnaClave_ = Columna; }
+    int ColumnaClave() const { return columnaClave_; }
 
     // ---- Building: a new block of rows of Columnas values each ----
     // Rows are added value by value, in column order; TerminarFila closes a
@@ -179,7 +189,8 @@ public:
         TBloque& b = *construyendo_;
         if (bloques_.isEmpty() || bloques_.constLast().get() != &b)
             bloques_.append(construyendo_);
-        filas_.append(TRefFila{&b, static_cast<int>(b.Celdas.size()) - b.Columnas});
+        const int inicio = static_cast<int>(b.Celdas.size()) - b.Columnas;
+        filas_.append(TRefFila{&b, inicio, ClaveDeFila(b, inicio)});
         filaAbierta_ = nullptr;
     }
     // Filas whole rows opened at once in a block begun with a count of
@@ -296,12 +307,57 @@ private:
         inline bool ValorEnSitio(int Inicio, int Columna, TValorEnSitio& Valor) const;
     };
     friend class TFilaRetenida;
+    // The number a row's reference keeps of its key column when that cell
+    // holds no whole number within 32 bits (or the store has no key column):
+    // the cell must be looked at.
+    static constexpr qint32 kSinClave = std::numeric_limits<qint32>::min();
     // A row: its block, kept alive by the store's list of blocks (no count
-    // moved per row), and its first cell.
+    // moved per row), its first cell, and its key column's whole number
+    // (in the room the pointer's alignment leaves: the reference stays 16
+    // bytes), kSinClave when there is none.
     struct TRefFila {
         const TBloque* Bloque = nullptr;
         int Inicio = 0;
+        qint32 Clave = kSinClave;
     };
+    // A cell's whole number as a row's reference keeps it: a whole number,
+    // or a real with no fraction, from -2^31 + 1 to 2^31 - 1; kSinClave for
+    // anything else.
+    static qint32 ClaveDeCelda(const TCelda& Celda)
+    {
+        if (Celda.Clase == TClase::Entero || Celda.Clase == TClase::EnteroLargo) {
+            // Within 32 bits (kSinClave itself reads as none).
+            const qint32 corto = static_cast<qint32>(Celda.Entero);
+            return Celda.Entero == corto ? corto : kSinClave;
+        }
+        if (Celda.Clase == TClase::Real && Celda.Real > static_cast<double>(kSinClave)
+            && Celda.Real <= static_cast<double>(std::numeric_limits<qint32>::max())) {
+            const qint32 k = static_cast<qint32>(Celda.Real);
+            if (static_cast<double>(k) == Celda.Real)
+                return k;
+        }
+        return kSinClave;
+    }
+    qint32 ClaveDeFila(const TBloque& Bloque, int Inicio) const
+    {
+        return columnaClave_ >= 0 && columnaClave_ < Bloque.Columnas
+                   ? ClaveDeCelda(Bloque.Celdas[static_cast<size_t>(Inicio + columnaClave_)])
+                   : kSinClave;
+    }
+    // The cell of a row at Columna is a number other than Valor (Entero:
+    // Valor is a whole number below 2^53, Buscado); PrimeraNoDistinta's
+    // look at a cell.
+    static bool CeldaDistinta(const TRefFila& Fila, int Columna, double Valor, bool Entero, qlonglong Buscado)
+    {
+        if (Columna >= Fila.Bloque->Columnas)
+            return false;
+        const TCelda& c = Fila.Bloque->Celdas[static_cast<size_t>(Fila.Inicio + Columna)];
+        if (c.Clase == TClase::Entero || c.Clase == TClase::EnteroLargo)
+            return Entero ? c.Entero != Buscado : static_cast<double>(c.Entero) != Valor;
+        if (c.Clase == TClase::Real)
+            return c.Real != Valor;
+        return false;
+    }
 
     struct TReserva;
     static TReserva& ReservaDelHilo();
@@ -316,6 +372,11 @@ private:
     // Other's blocks added to this store's (those it has not yet); the
     // blocks no row refers to any more let go.
     void AnadirBloquesDe(const TAlmacenFilas& Otras);
+    // The references from Desde up to Hasta keep no key number.
+    void OlvidarClaves(qsizetype Desde, qsizetype Hasta);
+    // PrimeraNoDistinta for a number of the key column whose references
+    // keep the rows' numbers, Clave (not kSinClave).
+    int PrimeraConClave(int Desde, int Hasta, int Columna, qint32 Clave) const;
     void SoltarBloquesSinFilas();
     // The cell at a row and column; null out of range.
     const TCelda* CeldaEn(int Fila, int Columna) const;
@@ -345,6 +406,8 @@ private:
     // The block being built was begun without a count of rows: AbrirFila
     // goes on in a new block when it is full.
     bool enTramos_ = false;
+    // The column whose whole numbers the rows' references keep (-1: none).
+    int columnaClave_ = -1;
 };
 
 // The look at a cell in place is inline: a key search among the rows held
@@ -400,6 +463,9 @@ inline int TAlmacenFilas::PrimeraNoDistinta(int Desde, int Hasta, int Columna, d
     const bool entero = Valor > -9007199254740992.0 && Valor < 9007199254740992.0
                         && Valor == static_cast<double>(static_cast<qlonglong>(Valor));
     const qlonglong buscado = entero ? static_cast<qlonglong>(Valor) : 0;
+    if (entero && Columna == columnaClave_ && buscado > kSinClave && buscado <= std::numeric_limits<qint32>::max()) {
+        return PrimeraConClave(Desde, Hasta, Columna, static_cast<qint32>(buscado));
+    }
     // The rows of one block follow one another: the block's column is
     // looked up once for them all.
     const TBloque* bloque = nullptr;

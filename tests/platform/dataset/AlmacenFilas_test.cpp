@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -489,5 +490,154 @@ TEST(AlmacenFilas, LasFilasAbiertasDeUnGolpeSonNulasDondeNoSeEscribe)
         for (int f = 0; f < kFilas; ++f)
             for (int c = 0; c < kColumnas; ++c)
                 EXPECT_EQ(a.Valor(f, c).isNull(), vuelta == 1 && (f != 1 || c != 0)) << vuelta << ' ' << f << ' ' << c;
+    }
+}
+
+namespace {
+
+// A cell of the key column of the walk's test rows, of every kind a key
+// column may hold: whole numbers within and beyond 32 bits (the smallest
+// 32-bit one among them), reals with and without a fraction, a negative
+// zero, a NaN, a null, a text and a value kept apart.
+struct TCeldaClave {
+    enum class TClase { Entero, EnteroLargo, Real, Nulo, Texto, Fecha } Clase;
+    double Numero = 0;
+};
+
+const std::vector<TCeldaClave>& CeldasClave()
+{
+    using C = TCeldaClave::TClase;
+    static const std::vector<TCeldaClave> celdas = {
+        {C::Entero, 3},          {C::Entero, -7},        {C::Entero, 2147483647}, {C::Entero, -2147483648.0},
+        {C::EnteroLargo, 12},    {C::EnteroLargo, 1099511627776.0}, {C::EnteroLargo, -2147483649.0},
+        {C::Real, 5},            {C::Real, 5.5},         {C::Real, -0.0},         {C::Real, std::nan("")},
+        {C::Real, 3e9},          {C::Nulo, 0},           {C::Texto, 7},           {C::Fecha, 0},
+        {C::Entero, 9},          {C::Entero, 3},         {C::Real, 12},           {C::Entero, 0},
+    };
+    return celdas;
+}
+
+// N rows of two columns, (key cell k % the kinds above, k) for k from
+// Desde, written value by value (TerminarFila) or, when Juntas, as a
+// session writes a result (AbrirFilas / CerrarFilas; the kinds kept apart
+// go as nulls there); the references keep column Clave's numbers (-1: none).
+TAlmacenFilas FilasClave(int Desde, int N, int Clave, bool Juntas)
+{
+    using C = TCeldaClave::TClase;
+    using fw::db::TCeldaFila;
+    using fw::db::TClaseCelda;
+    TAlmacenFilas a;
+    a.FijarColumnaClave(Clave);
+    a.EmpezarBloque(2, N);
+    TCeldaFila* celdas = Juntas ? a.AbrirFilas(N) : nullptr;
+    for (int k = Desde; k < Desde + N; ++k) {
+        const TCeldaClave& c = CeldasClave()[static_cast<size_t>(k) % CeldasClave().size()];
+        if (Juntas) {
+            TCeldaFila* fila = celdas + 2 * (k - Desde);
+            switch (c.Clase) {
+            case C::Entero:
+                fila[0] = TCeldaFila::DeEntero(TClaseCelda::Entero, static_cast<qlonglong>(c.Numero));
+                break;
+            case C::EnteroLargo:
+                fila[0] = TCeldaFila::DeEntero(TClaseCelda::EnteroLargo, static_cast<qlonglong>(c.Numero));
+                break;
+            case C::Real:
+                fila[0].Clase = TClaseCelda::Real;
+                fila[0].Real = c.Numero;
+                break;
+            default:
+                break;
+            }
+            fila[1] = TCeldaFila::DeEntero(TClaseCelda::Entero, k);
+            continue;
+        }
+        switch (c.Clase) {
+        case C::Entero:
+            a.AnadirEntero(static_cast<int>(c.Numero));
+            break;
+        case C::EnteroLargo:
+            a.AnadirEnteroLargo(static_cast<qlonglong>(c.Numero));
+            break;
+        case C::Real:
+            a.AnadirReal(c.Numero);
+            break;
+        case C::Nulo:
+            a.AnadirNulo();
+            break;
+        case C::Texto:
+            a.AnadirTexto("7", 1);
+            break;
+        case C::Fecha:
+            a.AnadirValor(QVariant(QDate(2026, 12, 17)));
+            break;
+        }
+        a.AnadirEntero(k);
+        a.TerminarFila();
+    }
+    if (Juntas)
+        a.CerrarFilas(N);
+    return a;
+}
+
+// Every row a walk can start from and end at, for every number sought:
+// the store whose references keep the key column's numbers answers as the
+// walk over the cells (a store without that column), on both columns.
+void MismoPaso(const TAlmacenFilas& ConClave, const TAlmacenFilas& SinClave)
+{
+    ASSERT_EQ(ConClave.size(), SinClave.size());
+    const int n = static_cast<int>(SinClave.size());
+    const double buscados[] = {3, -7, 5, 5.5, 12, 0, -0.0, 9, 7, 2147483647, -2147483648.0, -2147483647,
+                               1099511627776.0, -2147483649.0, 3e9, 1, 9007199254740993.0, std::nan("")};
+    for (const int columna : {0, 1})
+        for (const double buscado : buscados)
+            for (int desde = 0; desde <= n; desde += (desde < 8 ? 1 : 5))
+                for (const int hasta : {desde, desde + 1, desde + 3, desde + 4, desde + 9, n}) {
+                    SCOPED_TRACE(testing::Message() << "columna " << columna << " buscado " << buscado << " desde "
+                                                    << desde << " hasta " << hasta);
+                    ASSERT_EQ(ConClave.PrimeraNoDistinta(desde, hasta, columna, buscado),
+                              SinClave.PrimeraNoDistinta(desde, hasta, columna, buscado));
+                }
+}
+
+} // namespace
+
+// A store told its key column keeps each row's whole number of it beside the
+// row's reference, and its walk for a number of that column passes rows over
+// by their references: the answers are those of the walk over the cells,
+// for rows written either way, and after appending rows of a store with
+// another key column, putting rows before, reversing, dropping and replacing.
+TEST(AlmacenFilas, ElPasoPorLosNumerosDeLaColumnaClaveDaLoQueElPasoPorLasCeldas)
+{
+    for (const bool juntas : {false, true}) {
+        SCOPED_TRACE(juntas);
+        TAlmacenFilas conClave = FilasClave(0, 45, 0, juntas);
+        TAlmacenFilas sinClave = FilasClave(0, 45, -1, juntas);
+        EXPECT_EQ(conClave.ColumnaClave(), 0);
+        EXPECT_EQ(conClave.PrimeraNoDistinta(0, 45, 0, 12.0), 4);
+        EXPECT_EQ(conClave.PrimeraNoDistinta(5, 45, 0, 12.0), 12); // the null row: the caller looks
+        EXPECT_EQ(conClave.PrimeraNoDistinta(0, 45, 0, 2147483647.0), 2);
+        MismoPaso(conClave, sinClave);
+
+        // Rows of a store that keeps another column's numbers, and of one
+        // that keeps the same column's.
+        conClave.Anexar(FilasClave(45, 13, 1, juntas));
+        sinClave.Anexar(FilasClave(45, 13, -1, juntas));
+        conClave.Anteponer(FilasClave(100, 11, 0, juntas));
+        sinClave.Anteponer(FilasClave(100, 11, -1, juntas));
+        EXPECT_EQ(conClave.ColumnaClave(), 0);
+        MismoPaso(conClave, sinClave);
+        conClave.Invertir();
+        sinClave.Invertir();
+        conClave.QuitarPrimeras(3);
+        sinClave.QuitarPrimeras(3);
+        const TFila nueva{QVariant(qlonglong(5)), QVariant(-1)};
+        conClave.Reemplazar(6, nueva);
+        sinClave.Reemplazar(6, nueva);
+        MismoPaso(conClave, sinClave);
+        // An empty store takes the column of the rows it is given.
+        TAlmacenFilas vacio;
+        vacio.Anexar(conClave);
+        EXPECT_EQ(vacio.ColumnaClave(), 0);
+        MismoPaso(vacio, sinClave);
     }
 }
