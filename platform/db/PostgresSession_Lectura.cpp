@@ -189,6 +189,27 @@ QVariant PgValue(const PGresult* r, int row, int column, Oid type)
 // How a column's values are handed raw (TPostgresSession::ReadRaw).
 enum class TPgLectura : unsigned char { Entero, Real, Texto, Otro };
 
+// A run of decimal digits from P added to X (X * 10 + digit each, the
+// unsigned sum wrapping past 2^64: the callers refuse such lengths), P left
+// on the first byte that is not a digit. Two digits a turn: the byte after a
+// digit is there to read (at worst the text's ending zero).
+Q_ALWAYS_INLINE void PgDigitos(const char*& P, unsigned long long& X)
+{
+    for (;;) {
+        const unsigned a = static_cast<unsigned char>(P[0] - '0');
+        if (a > 9)
+            return;
+        const unsigned b = static_cast<unsigned char>(P[1] - '0');
+        if (b > 9) {
+            X = X * 10 + a;
+            ++P;
+            return;
+        }
+        X = X * 100 + (a * 10 + b);
+        P += 2;
+    }
+}
+
 // A decimal of at most 15 digits without exponent ("-123.45", as the server
 // writes a numeric or a short real, ended by its zero) read exactly: its
 // digits as a whole number and the power of ten are both exact doubles, so
@@ -204,14 +225,12 @@ Q_ALWAYS_INLINE bool PgDecimalCorto(const char* s, double& value)
     // may wrap the unsigned sum, and are refused).
     const char* const entera = p;
     unsigned long long digitos = 0;
-    for (; static_cast<unsigned char>(*p - '0') <= 9; ++p)
-        digitos = digitos * 10 + static_cast<unsigned>(*p - '0');
+    PgDigitos(p, digitos);
     const long enteros = p - entera;
     long decimales = 0;
     if (*p == '.') {
         const char* const fraccion = ++p;
-        for (; static_cast<unsigned char>(*p - '0') <= 9; ++p)
-            digitos = digitos * 10 + static_cast<unsigned>(*p - '0');
+        PgDigitos(p, digitos);
         decimales = p - fraccion;
     }
     if (*p != '\0' || enteros + decimales == 0 || enteros + decimales > 15)
@@ -224,21 +243,21 @@ Q_ALWAYS_INLINE bool PgDecimalCorto(const char* s, double& value)
 }
 
 // A whole number of the server's text, ended by its zero, of up to 18
-// digits with an optional minus sign: read in one pass. False for anything
-// else (longer numbers go through from_chars).
-bool PgEnteroCorto(const char* s, qint64& value)
+// digits with an optional minus sign: read in one pass, the count of digits
+// checked once at the end (more than 18 may wrap the unsigned sum, and are
+// refused; below 10^18 it is exact). False for anything else (longer
+// numbers go through from_chars).
+Q_ALWAYS_INLINE bool PgEnteroCorto(const char* s, qint64& value)
 {
-    int i = s[0] == '-' ? 1 : 0;
-    const int primero = i;
-    qint64 x = 0;
-    for (; s[i] >= '0' && s[i] <= '9'; ++i) {
-        if (i - primero >= 18)
-            return false;
-        x = x * 10 + (s[i] - '0');
-    }
-    if (s[i] != '\0' || i == primero)
+    const bool negativo = s[0] == '-';
+    const char* const primero = s + (negativo ? 1 : 0);
+    const char* p = primero;
+    unsigned long long x = 0;
+    PgDigitos(p, x);
+    const auto digitos = p - primero;
+    if (*p != '\0' || digitos == 0 || digitos > 18)
         return false;
-    value = primero ? -x : x;
+    value = negativo ? -static_cast<qint64>(x) : static_cast<qint64>(x);
     return true;
 }
 
@@ -383,7 +402,7 @@ struct TPgParamTexts {
     QVarLengthArray<char, 256> Cortos;
 
     TPgParamTexts(const QVariantList& params, const QList<unsigned int>& types, const TDialect& dialect)
-        : Texts(params.size()), Values(params.size())
+        : Values(params.size())
     {
         std::fill(Values.begin(), Values.end(), nullptr);
         QVarLengthArray<qsizetype, 8> enCortos(params.size());
@@ -401,6 +420,9 @@ struct TPgParamTexts {
             const QVariant value = dialect.ToDb(param);
             if (TDialect::IsNullValue(value))
                 continue;
+            // A place per value, made at the first value that needs one.
+            if (Texts.isEmpty())
+                Texts.resize(params.size());
             Texts[i] = PgParamText(value, types.value(i, 0));
             Values[i] = Texts[i].constData();
         }

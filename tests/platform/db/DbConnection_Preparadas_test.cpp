@@ -10,6 +10,7 @@
 #include <QtNumeric>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <cstdlib>
 #include <map>
 #include <sqlite3.h>
 
@@ -540,6 +541,52 @@ TEST(DbConnectionPreparadas, RowsReadIntoCellsHoldTheRawValues)
     EXPECT_EQ(destino.Celda(1, 0).Entero, 5000000000000000000LL);
     EXPECT_EQ(destino.Celda(1, 1).Real, 1234567890135.75);
     EXPECT_EQ(destino.Celda(2, 0).Clase, TClaseCelda::Nulo);
+}
+
+// The server's texts of whole numbers and decimals of every length of digits
+// (odd and even, whole part and fraction, signs, the longest the short
+// readers take and the first they leave) read into cells as their exact
+// values: a whole number as strtoll reads it, a decimal as strtod rounds it.
+TEST(DbConnectionPreparadas, NumberTextsOfEveryLengthReadAsTheirExactValues)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "the server's number texts are read only on PostgreSQL";
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const struct {
+        const char* Texto;
+        bool Entero;
+    } casos[] = {
+        {"0", true},          {"7", true},           {"-7", true},
+        {"42", true},         {"-42", true},         {"123", true},
+        {"9990", true},       {"12345", true},       {"-123456", true},
+        {"1234567", true},    {"99999999", true},    {"123456789", true},
+        {"-1234567890", true}, {"12345678901", true}, {"999999999999999999", true},
+        {"-999999999999999999", true}, {"1000000000000000000", true}, {"9223372036854775807", true},
+        {"-9223372036854775808", true},
+        {"0", false},         {"7", false},          {"-12", false},
+        {"0.1", false},       {"-0.5", false},       {"1.5", false},
+        {"12.25", false},     {"123.125", false},    {"1234.56", false},
+        {"-98765.4321", false}, {"0.000001", false}, {"99999999999999.9", false},
+        {"1234567890123.25", false}, {"12345678901234.56", false}, {"0.1234567890123456789", false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Texto);
+        const QList<TClaseCelda> tomas{caso.Entero ? TClaseCelda::EnteroLargo : TClaseCelda::Real};
+        TDestinoPrueba destino(tomas, false);
+        TDbError err;
+        ASSERT_TRUE(c->ReadRawRowsInto(caso.Entero ? "SELECT CAST(? AS BIGINT)" : "SELECT CAST(? AS NUMERIC)",
+                                       {QString::fromLatin1(caso.Texto)}, destino, &err))
+            << err.Text.toStdString();
+        ASSERT_EQ(destino.Filas(), 1);
+        const TCeldaFila& celda = destino.Celda(0, 0);
+        ASSERT_EQ(celda.Clase, tomas.first());
+        if (caso.Entero)
+            EXPECT_EQ(celda.Entero, std::strtoll(caso.Texto, nullptr, 10));
+        else
+            EXPECT_EQ(celda.Real, std::strtod(caso.Texto, nullptr));
+    }
 }
 
 // The zone is read once: TZ names the system's own file, and local dates
