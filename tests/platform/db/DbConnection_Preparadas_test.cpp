@@ -544,7 +544,7 @@ TEST(DbConnectionPreparadas, RowsReadIntoCellsHoldTheRawValues)
 }
 
 // The server's texts of whole numbers and decimals of every length of digits
-// (odd and even, whole part and fraction, signs, the longest the short
+// (odd and even, whole digits and fraction, signs, the longest the short
 // readers take and the first they leave) read into cells as their exact
 // values: a whole number as strtoll reads it, a decimal as strtod rounds it.
 TEST(DbConnectionPreparadas, NumberTextsOfEveryLengthReadAsTheirExactValues)
