@@ -13,6 +13,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QUrl>
@@ -23,6 +24,27 @@ namespace serviciosCorreo {
 
 const QString kMasivo = QStringLiteral("(Masivo)");
 const QString kErrorCertificado = QStringLiteral("Error al obtener el certificado digital. ");
+
+// The certificate settings kept while a TMemoriaAjustesCertificado lives,
+// by the setting asked.
+struct TAjustesCertificadoAbiertos {
+    QHash<int, QString> Valores;
+};
+thread_local TAjustesCertificadoAbiertos* ajustesCertificadoAbiertos = nullptr;
+
+enum class TAjusteCertificado { TipoUbicacion, FirmaElectronica, OrganismoTributario, Transporte };
+
+// The setting read by Leer, or the one kept while a scope is open.
+template <typename F> QString AjusteRecordado(TAjusteCertificado Ajuste, F&& Leer)
+{
+    if (!ajustesCertificadoAbiertos)
+        return Leer();
+    auto& valores = ajustesCertificadoAbiertos->Valores;
+    auto it = valores.constFind(static_cast<int>(Ajuste));
+    if (it == valores.constEnd())
+        it = valores.insert(static_cast<int>(Ajuste), Leer());
+    return *it;
+}
 
 // A field of the company's general parameters; empty without a module or a row.
 QString ParametroGeneral(const QString& Campo)
@@ -199,29 +221,55 @@ QString TServiciosCorreo::GetTextoEMailEnvioDocs(const QString& Variables)
     return texto;
 }
 
+TMemoriaAjustesCertificado::TMemoriaAjustesCertificado()
+{
+    if (!ajustesCertificadoAbiertos) {
+        ajustesCertificadoAbiertos = new TAjustesCertificadoAbiertos;
+        propia = true;
+    }
+}
+
+TMemoriaAjustesCertificado::~TMemoriaAjustesCertificado()
+{
+    if (propia) {
+        delete ajustesCertificadoAbiertos;
+        ajustesCertificadoAbiertos = nullptr;
+    }
+}
+
 QString TServiciosCorreo::GetTipoUbicacionCertificadoFirmaElectronica()
 {
-    return AjusteCertificado(QStringLiteral("TipoUbicacionCertificado"), QStringLiteral("TipoUbicacionCertificado"));
+    return AjusteRecordado(TAjusteCertificado::TipoUbicacion, [] {
+        return AjusteCertificado(QStringLiteral("TipoUbicacionCertificado"),
+                                 QStringLiteral("TipoUbicacionCertificado"));
+    });
 }
 
 QString TServiciosCorreo::GetHuellaDigitalCertificadoFirmaElectronica()
 {
-    if (TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"), QStringLiteral("ModoDemo"),
-                                          QString())
-            .contains(QLatin1String("TicketBAIDemo")))
-        return QStringLiteral("Demo");
-    return AjusteCertificado(QStringLiteral("CertificadoFirmaElectronica"), QStringLiteral("HuellaDigitalCertificado"));
+    return AjusteRecordado(TAjusteCertificado::FirmaElectronica, [] {
+        if (TModuloDatos::LeerValorArchivoINI(QString(), QStringLiteral("Configuración"), QStringLiteral("ModoDemo"),
+                                              QString())
+                .contains(QLatin1String("TicketBAIDemo")))
+            return QStringLiteral("Demo");
+        return AjusteCertificado(QStringLiteral("CertificadoFirmaElectronica"),
+                                 QStringLiteral("HuellaDigitalCertificado"));
+    });
 }
 
 QString TServiciosCorreo::GetHuellaDigitalCertificadoOrganismoTributario()
 {
-    return AjusteCertificado(QStringLiteral("CertificadoOrganismoTributario"),
-                             QStringLiteral("HuellaDigitalCertifSII"));
+    return AjusteRecordado(TAjusteCertificado::OrganismoTributario, [] {
+        return AjusteCertificado(QStringLiteral("CertificadoOrganismoTributario"),
+                                 QStringLiteral("HuellaDigitalCertifSII"));
+    });
 }
 
 QString TServiciosCorreo::GetHuellaDigitalCertificadoTransporte()
 {
-    return AjusteCertificado(QStringLiteral("CertificadoTransporte"), QStringLiteral("HuellaDigitalCertifTrans"));
+    return AjusteRecordado(TAjusteCertificado::Transporte, [] {
+        return AjusteCertificado(QStringLiteral("CertificadoTransporte"), QStringLiteral("HuellaDigitalCertifTrans"));
+    });
 }
 
 int TServiciosCorreo::GetIndiceCertificadoDigital(const QStringList& ACertificateList, const QString& HuellaDigital,

@@ -68,3 +68,20 @@ public:
     // Values of Variables replacing "$Name$" in Texto, line by line, exact case.
     static QString SustituirVariables(const QString& Texto, const QString& Variables);
 };
+
+// While one lives, the four certificate settings above
+// (GetTipoUbicacionCertificadoFirmaElectronica and the three thumbprints)
+// are read once each and kept: for a run that asks them for every document
+// it makes and writes none of them (the user's INI section, "ModoDemo",
+// the general parameters). Scopes nest: an inner one uses the outer one's
+// memory. Kept per thread.
+class TMemoriaAjustesCertificado {
+public:
+    TMemoriaAjustesCertificado();
+    ~TMemoriaAjustesCertificado();
+    TMemoriaAjustesCertificado(const TMemoriaAjustesCertificado&) = delete;
+    TMemoriaAjustesCertificado& operator=(const TMemoriaAjustesCertificado&) = delete;
+
+private:
+    bool propia = false;
+};

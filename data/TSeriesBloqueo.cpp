@@ -154,10 +154,14 @@ bool TSeriesBloqueo::LockTableON(const QString& Funcion)
     fFuncion = Funcion;
     fNivel = 1;
     // The row of a name is added once, under the lock, so two programs never
-    // race for it.
-    fModulo.EjecutarSentenciaSQLParametros(QStringLiteral("INSERT INTO LOCKTAB (IdRegistro) SELECT ? WHERE NOT EXISTS "
-                                                          "(SELECT 1 FROM LOCKTAB WHERE IdRegistro = ?)"),
-                                           QStringLiteral("Database"), QString(), {Funcion, Funcion});
+    // race for it. The same text at every lock: kept prepared by the
+    // connection; refused (the table missing among others), it goes the
+    // data module's way, which makes the table and tells a failure.
+    static const QString kFilaBloqueo = QStringLiteral(
+        "INSERT INTO LOCKTAB (IdRegistro) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM LOCKTAB WHERE IdRegistro = ?)");
+    if (!c->ReadRows(kFilaBloqueo, {Funcion, Funcion}, 0, [](const QVariant*) { }))
+        fModulo.EjecutarSentenciaSQLParametros(kFilaBloqueo, QStringLiteral("Database"), QString(),
+                                               {Funcion, Funcion});
     return true;
 }
 

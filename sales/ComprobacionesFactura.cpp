@@ -21,7 +21,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
@@ -52,19 +51,19 @@ struct TDocumentoFiscal {
     QString FuncionSerie, FuncionSerieRectificada;
 };
 
-QString Texto(const QSqlRecord& r, const char* Campo)
+QString Texto(const TFilaFactura& r, const char* Campo)
 {
-    const int i = IndiceCampoFactura(r, QLatin1String(Campo));
-    return i < 0 ? QString() : r.value(i).toString();
+    const QVariant v = r.Valor(QLatin1String(Campo));
+    return v.isValid() ? v.toString() : QString();
 }
 
-double Numero(const QSqlRecord& r, const char* Campo)
+double Numero(const TFilaFactura& r, const char* Campo)
 {
-    const int i = IndiceCampoFactura(r, QLatin1String(Campo));
-    return i < 0 ? 0.0 : fw::db::NumeroDeValor(r.value(i));
+    const QVariant v = r.Valor(QLatin1String(Campo));
+    return v.isValid() ? fw::db::NumeroDeValor(v) : 0.0;
 }
 
-bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila)
+bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila)
 {
     return LeerFilaFactura(c, Sql, Valores, Fila);
 }
@@ -387,12 +386,10 @@ private:
 // month of period gives its last day, else the latest date of the notes
 // whose lines the prepared lines table gives it.
 QDateTime UltimaOperacionPreparada(fw::db::TDbConnection& Empresa, const QString& TablaLineas, qlonglong Factura,
-                                   const QSqlRecord& Fila)
+                                   const TFilaFactura& Fila)
 {
-    const QDateTime inicio =
-        fw::db::FechaDeValor(Fila.value(IndiceCampoFactura(Fila, QStringLiteral("FechaInicioPeriodo"))));
-    const QDateTime fin =
-        fw::db::FechaDeValor(Fila.value(IndiceCampoFactura(Fila, QStringLiteral("FechaFinalPeriodo"))));
+    const QDateTime inicio = fw::db::FechaDeValor(Fila.Valor(QLatin1String("FechaInicioPeriodo")));
+    const QDateTime fin = fw::db::FechaDeValor(Fila.Valor(QLatin1String("FechaFinalPeriodo")));
     if (inicio.isValid() && fin.isValid() && inicio.date().day() == 1
         && inicio.date().addMonths(1).addDays(-1) == fin.date())
         return fin;
@@ -490,7 +487,86 @@ void OlvidarColumnasTablaFactura(fw::db::TDbConnection& c, const QString& Tabla)
     ColumnasGuardadasFactura().remove(ClaveColumnasFactura(c, Tabla, logica, nombre));
 }
 
-bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila)
+namespace {
+
+// A column name's letters folded as a comparison without regard to case
+// folds them (names are ASCII; another letter is folded by Qt), its hash
+// and its equality so.
+char16_t LetraNombre(char16_t u)
+{
+    if (u >= u'A' && u <= u'Z')
+        return static_cast<char16_t>(u + (u'a' - u'A'));
+    return u < 0x80 ? u : QChar(u).toCaseFolded().unicode();
+}
+char16_t LetraNombre(QChar c)
+{
+    return LetraNombre(c.unicode());
+}
+char16_t LetraNombre(char c)
+{
+    return LetraNombre(static_cast<char16_t>(static_cast<uchar>(c)));
+}
+template <typename T> size_t HashNombreFila(T Nombre)
+{
+    size_t h = 1469598103934665603ULL;
+    for (auto ch : Nombre)
+        h = (h ^ LetraNombre(ch)) * 1099511628211ULL;
+    return h;
+}
+template <typename T> bool MismoNombreFila(const QString& Columna, T Nombre)
+{
+    if (Columna.size() != Nombre.size())
+        return false;
+    for (qsizetype i = 0; i < Columna.size(); ++i)
+        if (LetraNombre(Columna.at(i)) != LetraNombre(Nombre.at(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TColumnasFilaFactura::TColumnasFilaFactura(QStringList Nombres) : fNombres(std::move(Nombres))
+{
+    qsizetype tamano = 8;
+    while (tamano < fNombres.size() * 2)
+        tamano *= 2;
+    fLugares.fill(0, tamano);
+    for (int i = 0; i < fNombres.size(); ++i) {
+        qsizetype k = static_cast<qsizetype>(HashNombreFila(QStringView(fNombres.at(i))) & (tamano - 1));
+        bool repetido = false;
+        for (; fLugares.at(k) != 0; k = (k + 1) & (tamano - 1))
+            if (MismoNombreFila(fNombres.at(fLugares.at(k) - 1), QStringView(fNombres.at(i)))) {
+                repetido = true; // the first column of a name is the one found
+                break;
+            }
+        if (!repetido)
+            fLugares[k] = i + 1;
+    }
+}
+
+template <typename T> int TColumnasFilaFactura::Buscar(T Nombre) const
+{
+    const qsizetype tamano = fLugares.size();
+    if (tamano == 0)
+        return -1;
+    for (qsizetype k = static_cast<qsizetype>(HashNombreFila(Nombre) & (tamano - 1)); fLugares.at(k) != 0;
+         k = (k + 1) & (tamano - 1))
+        if (MismoNombreFila(fNombres.at(fLugares.at(k) - 1), Nombre))
+            return fLugares.at(k) - 1;
+    return -1;
+}
+
+int TColumnasFilaFactura::Indice(QStringView Nombre) const
+{
+    return Buscar(Nombre);
+}
+
+int TColumnasFilaFactura::Indice(QLatin1String Nombre) const
+{
+    return Buscar(Nombre);
+}
+
+bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila)
 {
     // "SELECT * FROM <table> …" names the table's columns from the
     // connection's catalog, so that the statement is read as the
@@ -503,7 +579,7 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
     // and the customer's addresses, which the run does not write, are read
     // once for it: its checks and its preparation ask for the same rows.
     static qint64 sLecturaFilas = 0;
-    static QHash<QString, std::optional<QSqlRecord>> sFilas;
+    static QHash<QString, std::optional<TFilaFactura>> sFilas;
     const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
     QString claveFila;
     if (lectura != 0 && m.hasMatch()) {
@@ -526,7 +602,7 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
     }
     const auto recordar = [&](bool Hallada) {
         if (!claveFila.isEmpty())
-            sFilas.insert(claveFila, Hallada ? std::optional<QSqlRecord>(Fila) : std::nullopt);
+            sFilas.insert(claveFila, Hallada ? std::optional<TFilaFactura>(Fila) : std::nullopt);
         return Hallada;
     };
     if (m.hasMatch()) {
@@ -535,7 +611,7 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
         // columns given are another list than those they were made from.
         struct TLecturaNombrada {
             QList<fw::db::TColumnInfo> Columnas;
-            QStringList Nombres;
+            std::shared_ptr<const TColumnasFilaFactura> Nombres;
             QString Sql;
         };
         static QHash<QString, TLecturaNombrada> sLecturas;
@@ -548,26 +624,24 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
         if (lectura.Columnas.isEmpty() || lectura.Columnas.constData() != columnas.constData()
             || lectura.Columnas.size() != columnas.size()) {
             lectura.Columnas = columnas;
-            lectura.Nombres.clear();
+            QStringList nombres;
             for (const fw::db::TColumnInfo& col : columnas)
-                lectura.Nombres << col.Name;
-            lectura.Sql = QStringLiteral("SELECT ") + lectura.Nombres.join(QStringLiteral(", "))
-                          + QStringLiteral(" FROM ") + tabla + m.captured(3);
+                nombres << col.Name;
+            lectura.Sql = QStringLiteral("SELECT ") + nombres.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                          + tabla + m.captured(3);
+            lectura.Nombres = std::make_shared<const TColumnasFilaFactura>(std::move(nombres));
         }
-        const QStringList nombres = lectura.Nombres;
+        const std::shared_ptr<const TColumnasFilaFactura> nombres = lectura.Nombres;
         const QString texto = lectura.Sql;
-        if (!nombres.isEmpty()) {
+        const int n = static_cast<int>(nombres->Nombres().size());
+        if (n > 0) {
             bool hallada = false;
-            const bool leida = c.ReadRows(texto, Valores, static_cast<int>(nombres.size()), [&](const QVariant* v) {
+            const bool leida = c.ReadRows(texto, Valores, n, [&](const QVariant* v) {
                 if (hallada)
                     return;
                 hallada = true;
-                Fila = QSqlRecord();
-                for (int i = 0; i < nombres.size(); ++i) {
-                    QSqlField campo(nombres[i], v[i].metaType());
-                    campo.setValue(v[i]);
-                    Fila.append(campo);
-                }
+                Fila.Columnas = nombres;
+                Fila.Valores = QVariantList(v, v + n);
             });
             if (leida)
                 return recordar(hallada);
@@ -580,24 +654,15 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
         return false;
     if (!q->next())
         return recordar(false);
-    Fila = q->record();
+    const QSqlRecord r = q->record();
+    QStringList nombres;
+    Fila.Valores.clear();
+    for (int i = 0; i < r.count(); ++i) {
+        nombres << r.fieldName(i);
+        Fila.Valores << r.value(i);
+    }
+    Fila.Columnas = std::make_shared<const TColumnasFilaFactura>(std::move(nombres));
     return recordar(true);
-}
-
-int IndiceCampoFactura(const QSqlRecord& Fila, const QString& Campo)
-{
-    // indexOf compares every name before it without regard to case: the
-    // rows asked here are of a few tables, whose columns stand in the same
-    // place row after row. The places kept are one a name the code asks
-    // for.
-    static QHash<QString, int> sLugares;
-    const auto it = sLugares.constFind(Campo);
-    if (it != sLugares.cend() && *it < Fila.count() && Fila.fieldName(*it) == Campo)
-        return *it;
-    const int i = Fila.indexOf(Campo);
-    if (i >= 0)
-        sLugares.insert(Campo, i);
-    return i;
 }
 
 QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores)
@@ -729,7 +794,7 @@ void TMDFacturacion::ValidarAlbaranAFacturar(int NumeroAlbaran, const QString& O
 {
     Resultado.clear();
     fw::db::TDbConnection* c = Conexion();
-    QSqlRecord a;
+    TFilaFactura a;
     if (!c || !LeerFila(*c, QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a))
         return;
     TDocumentoFiscal d;
@@ -747,13 +812,13 @@ void TMDFacturacion::ValidarAlbaranAFacturar(int NumeroAlbaran, const QString& O
     d.CIF = Texto(a, "CIF");
     d.CodigoPostal = Texto(a, "CodigoPostal");
     d.CodigoPais = Texto(a, "CodigoPais");
-    QSqlRecord cliente;
+    TFilaFactura cliente;
     if (LeerFila(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {d.CodigoCliente}, cliente)) {
         d.Clave = Texto(cliente, "ClaveIdPaisResidencia").trimmed();
         d.Origen = Texto(cliente, "Origen").trimmed();
     }
     // The invoice address, as the invoice will take it.
-    QSqlRecord dir;
+    TFilaFactura dir;
     if (LeerFila(*c,
                  QStringLiteral("SELECT * FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = 'Factura' AND "
                                 "CodigoDireccion = '1'"),
@@ -791,14 +856,14 @@ void TMDFacturacion::ValidarFacturaProvisional(qlonglong NumeroFactura, const QS
             return;
         from = tabla;
     }
-    QSqlRecord f;
+    TFilaFactura f;
     if (!LeerFila(*origen, QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE NumeroFactura = ?"),
                   {NumeroFactura}, f))
         return;
     TDocumentoFiscal d;
     d.EsAlbaran = false;
     d.Numero = NumeroFactura;
-    d.Fecha = fw::db::FechaDeValor(f.value(f.indexOf(QStringLiteral("Fecha"))));
+    d.Fecha = fw::db::FechaDeValor(f.Valor(QLatin1String("Fecha")));
     d.EsFacturaTerceros = Texto(f, "EsFacturaTerceros").trimmed();
     d.NumeroFacturaRectificada = Texto(f, "NumeroFacturaRectificada");
     d.CodigoCliente = static_cast<qlonglong>(Numero(f, "CodigoCliente"));
@@ -825,7 +890,7 @@ void TMDFacturacion::ValidarFacturaProvisional(qlonglong NumeroFactura, const QS
     d.VentanillaUnicaIVA = Texto(f, "VentanillaUnicaIVA");
     d.CausaBaseNoSujeta = Texto(f, "CausaBaseNoSujeta");
     // The residence key and the ISO code of the customer's country.
-    QSqlRecord cliente;
+    TFilaFactura cliente;
     if (LeerFila(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {d.CodigoCliente}, cliente)) {
         d.Clave = Texto(cliente, "ClaveIdPaisResidencia").trimmed();
         d.CodigoPaisISO = CodigoISO(*c, Texto(cliente, "CodigoPais"));

@@ -4,11 +4,13 @@
 // installs, the markup of a finding line and the temporary tables named in
 // the options.
 #include <QDateTime>
+#include <QLatin1String>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QVariant>
-
-class QSqlRecord;
+#include <memory>
 
 namespace fw::db {
 class TDbConnection;
@@ -50,14 +52,39 @@ bool EsNombreTablaFactura(const QString& Nombre);
 // when the table is not there. A statement that fails on them forgets them.
 QList<fw::db::TColumnInfo> ColumnasTablaFactura(fw::db::TDbConnection& c, const QString& Tabla);
 void OlvidarColumnasTablaFactura(fw::db::TDbConnection& c, const QString& Tabla);
+// The columns of rows read by name: their names in order and the place of
+// each, found without regard to case as the first column of that name
+// (-1 when there is none). Made once for the rows of one statement.
+class TColumnasFilaFactura {
+public:
+    explicit TColumnasFilaFactura(QStringList Nombres);
+    const QStringList& Nombres() const { return fNombres; }
+    int Indice(QStringView Nombre) const;
+    int Indice(QLatin1String Nombre) const;
+
+private:
+    template <typename T> int Buscar(T Nombre) const;
+    QStringList fNombres;
+    // Open addressing by the name's hash without regard to case: the place
+    // + 1 of a column, 0 where none.
+    QList<int> fLugares;
+};
+// A row read by name: its values in the order of its columns (the data
+// layer's row, fw::dataset::TFila, the same list type), and the columns
+// shared by the rows of its statement.
+struct TFilaFactura {
+    std::shared_ptr<const TColumnasFilaFactura> Columnas;
+    QVariantList Valores;
+    int Cuenta() const { return static_cast<int>(Valores.size()); }
+    QString NombreCampo(int i) const { return Columnas ? Columnas->Nombres().value(i) : QString(); }
+    QVariant Valor(int i) const { return i >= 0 && i < Valores.size() ? Valores.at(i) : QVariant(); }
+    // The value of a column (an invalid one when the row has none).
+    QVariant Valor(QStringView Campo) const { return Valor(Columnas ? Columnas->Indice(Campo) : -1); }
+    QVariant Valor(QLatin1String Campo) const { return Valor(Columnas ? Columnas->Indice(Campo) : -1); }
+};
 // The first row of a statement by column name; false when none. "SELECT *
 // FROM <table> …" is read with the table's columns named.
-bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, QSqlRecord& Fila);
-// The place of a column in a row read by name (-1 when it has none), as
-// QSqlRecord::indexOf finds it in rows of one table's columns: where the
-// name stood in the last row asked is tried first, and taken when the row
-// has that very name there.
-int IndiceCampoFactura(const QSqlRecord& Fila, const QString& Campo);
+bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila);
 // The first column of a statement's first row (an invalid value when there
 // is none), read as the connection's kept statement: for the reads of fixed
 // text an invoicing run repeats for every note.

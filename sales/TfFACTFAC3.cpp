@@ -26,7 +26,6 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <memory>
 #include <utility>
 
@@ -93,13 +92,12 @@ QString Txt(TZRBTable& Tabla, const QString& Campo)
     return f ? f->AsString() : QString();
 }
 
-QVariant De(const QSqlRecord& r, const QString& Campo)
+QVariant De(const TFilaFactura& r, QLatin1String Campo)
 {
-    const int i = IndiceCampoFactura(r, Campo);
-    return i < 0 ? QVariant() : r.value(i);
+    return r.Valor(Campo);
 }
 
-bool Fila(const QString& Sql, const QVariantList& Valores, QSqlRecord& Registro)
+bool Fila(const QString& Sql, const QVariantList& Valores, TFilaFactura& Registro)
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     return c && LeerFilaFactura(*c, Sql, Valores, Registro);
@@ -226,7 +224,7 @@ bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
 {
     // The note's whole row, as its checks and its preparation read it: read
     // once for the run's note.
-    QSqlRecord albaran;
+    TFilaFactura albaran;
     if (!fTablasCreadas
         || !Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, albaran))
         return false;
@@ -252,8 +250,8 @@ bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
         MensajeAviso(kSinLineas);
         return false;
     }
-    const qlonglong cliente = static_cast<qlonglong>(fw::db::NumeroDeValor(De(albaran, QStringLiteral("CodigoCliente"))));
-    const double cambio = fw::db::NumeroDeValor(De(albaran, QStringLiteral("Cambio")));
+    const qlonglong cliente = static_cast<qlonglong>(fw::db::NumeroDeValor(De(albaran, QLatin1String("CodigoCliente"))));
+    const double cambio = fw::db::NumeroDeValor(De(albaran, QLatin1String("Cambio")));
     const QString nombre =
         ValorFactura(*c, QStringLiteral("SELECT Nombre FROM CLIENTE WHERE Codigo = ?"), {cliente}).toString();
     // The rows, each in the column order of ColumnasTemporal (a header row
@@ -266,7 +264,7 @@ bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
     fila(0, 0, QStringLiteral("Cliente: ") + QString::number(cliente) + QStringLiteral(" - ") + nombre);
     fila(NumeroAlbaran, 0,
          QStringLiteral("Albarán Nº ") + QString::number(NumeroAlbaran) + QStringLiteral(" de Fecha ")
-             + fw::db::FechaDeValor(De(albaran, QStringLiteral("Fecha"))).date().toString(QStringLiteral("dd/MM/yyyy")));
+             + fw::db::FechaDeValor(De(albaran, QLatin1String("Fecha"))).date().toString(QStringLiteral("dd/MM/yyyy")));
     for (const TLinea& l : lineas) {
         if (l.Facturada)
             continue;
@@ -381,6 +379,10 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     }
     if (correcto && !grabarPendiente())
         correcto = false;
+    // The invoices' rows written by statement are read at the table's
+    // first move below.
+    if (std::exchange(fFacturasInsertadas, false))
+        TMPFactura->CancelRange();
     // The prepared lines written by the server are read again at the
     // table's next move.
     if (std::exchange(fLineasCopiadas, false))
@@ -416,6 +418,55 @@ void TfFACTFAC3::NuevaFacturaPreparada(qlonglong NumeroFactura, double ClienteFa
     Poner(*TMPFactura, QStringLiteral("NumeroFacturaReal"), 0);
 }
 
+bool TfFACTFAC3::InsertarFacturaPreparada()
+{
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c || RegistroAccesosActivoTabla(*TMPFactura) || TMPFactura->BeforePost || TMPFactura->AfterPost
+        || TMPFactura->BeforeCancel || TMPFactura->AfterCancel)
+        return false;
+    // What the table's post writes: every field given a value, an empty
+    // text as '' and an empty number as 0; an empty date is left out (null).
+    QVariantList valores;
+    QByteArray omitidos;
+    const QList<fw::dataset::TField*> campos = TMPFactura->Fields();
+    for (const fw::dataset::TField* f : campos) {
+        if (f->FieldKind() != fw::dataset::TFieldKind::Data) {
+            omitidos += '-';
+            continue;
+        }
+        // An empty required field is refused by the post, with its words.
+        if (f->Required && !f->ReadOnly && f->IsNull())
+            return false;
+        const QVariant v = fw::db::ValorNeutroEscritura(f->Value(), f->DataType());
+        const bool nulo = !v.isValid() || v.isNull();
+        omitidos += nulo ? '-' : '+';
+        if (!nulo)
+            valores << v;
+    }
+    // One text for each set of fields written: few (the empty dates vary).
+    if (fTextosAltaFactura.size() > 16)
+        fTextosAltaFactura.clear();
+    QString& texto = fTextosAltaFactura[omitidos];
+    if (texto.isEmpty()) {
+        QStringList nombres, marcas;
+        for (int i = 0; i < campos.size(); ++i)
+            if (omitidos.at(i) == '+') {
+                nombres << campos.at(i)->FieldName();
+                marcas << QStringLiteral("?");
+            }
+        texto = QStringLiteral("INSERT INTO ") + NombreTMPFactura() + QStringLiteral(" (")
+                + nombres.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(','))
+                + QLatin1Char(')');
+    }
+    // Kept prepared by the connection; a refused row goes through the post,
+    // which tells why.
+    if (!c->ReadRows(texto, valores, 0, [](const QVariant*) { }))
+        return false;
+    TMPFactura->Cancel();
+    fFacturasInsertadas = true;
+    return true;
+}
+
 void TfFACTFAC3::AvisarFacturaNoGrabada(qlonglong NumeroFactura, const std::exception& Motivo)
 {
     fFacturaNoGrabada = true;
@@ -443,7 +494,7 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
         }
         return false;
     };
-    QSqlRecord a;
+    TFilaFactura a;
     if (!Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a))
         return sinNota();
     if (!nueva && (TMPFactura->State() == fw::dataset::TDataSetState::dsInsert || !TMPFactura->FindKey({NumeroFactura})))
@@ -467,7 +518,7 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
               "CodigoAgente", "CodigoResponsableCuenta", "CodigoFPago", "CodigoAgrupacion", "CodigoMoneda", "Cambio",
               "DtoPPago", "RgoFinanciacion", "DtoComercial", "DtoEspecial"})
             copiar(campo);
-        const QString portesNota = De(a, QStringLiteral("TipoPortes")).toString().trimmed();
+        const QString portesNota = De(a, QLatin1String("TipoPortes")).toString().trimmed();
         if (TipoPortes != kEnFactura)
             TipoPortes = portesNota;
         Poner(*TMPFactura, QStringLiteral("TipoPortes"), TipoPortes);
@@ -490,7 +541,7 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
         }
         copiar("PorcentajeRetencionIRPF");
         // The rectified invoices of all the notes, each once.
-        const QString rectificadaNota = De(a, QStringLiteral("NumeroFacturaRectificada")).toString().trimmed();
+        const QString rectificadaNota = De(a, QLatin1String("NumeroFacturaRectificada")).toString().trimmed();
         QString rectificadas = Txt(*TMPFactura, QStringLiteral("NumeroFacturaRectificada")).trimmed();
         if (rectificadas.isEmpty())
             rectificadas = rectificadaNota;
@@ -504,34 +555,35 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
             copiar(campo);
         // The invoiced customer's data and its invoice address.
         const qlonglong clienteFactura = static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("CodigoCliente")));
-        QSqlRecord cli;
+        TFilaFactura cli;
         if (Fila(QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {clienteFactura}, cli)) {
             static const char* const direccion[] = {"Nombre",    "RazonSocial", "Direccion", "CodigoPostal",
                                                      "Poblacion", "Provincia",   "Pais",      "CodigoPais"};
-            const bool propia = De(a, QStringLiteral("CodigoDireccionEnvio")).toString().trimmed().isEmpty()
-                                && static_cast<qlonglong>(fw::db::NumeroDeValor(De(a, QStringLiteral("CodigoCliente"))))
+            const bool propia = De(a, QLatin1String("CodigoDireccionEnvio")).toString().trimmed().isEmpty()
+                                && static_cast<qlonglong>(fw::db::NumeroDeValor(De(a, QLatin1String("CodigoCliente"))))
                                        == clienteFactura;
             if (!propia) {
                 for (const char* campo : direccion)
                     Poner(*TMPFactura, QLatin1String(campo), De(cli, QLatin1String(campo)));
-                Poner(*TMPFactura, QStringLiteral("CIF"), De(cli, QStringLiteral("CIF")));
+                Poner(*TMPFactura, QStringLiteral("CIF"), De(cli, QLatin1String("CIF")));
             }
             if (Txt(*TMPFactura, QStringLiteral("CIF")).trimmed().isEmpty())
-                Poner(*TMPFactura, QStringLiteral("CIF"), De(cli, QStringLiteral("CIF")));
-            Poner(*TMPFactura, QStringLiteral("Origen"), De(cli, QStringLiteral("Origen")));
-            QSqlRecord dir;
+                Poner(*TMPFactura, QStringLiteral("CIF"), De(cli, QLatin1String("CIF")));
+            Poner(*TMPFactura, QStringLiteral("Origen"), De(cli, QLatin1String("Origen")));
+            TFilaFactura dir;
             if (Fila(QStringLiteral("SELECT * FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = 'Factura' AND "
                                     "CodigoDireccion = '1'"),
                      {clienteFactura}, dir)) {
                 for (const char* campo : direccion)
                     Poner(*TMPFactura, QLatin1String(campo), De(dir, QLatin1String(campo)));
-                if (!De(dir, QStringLiteral("CIF")).toString().trimmed().isEmpty())
-                    Poner(*TMPFactura, QStringLiteral("CIF"), De(dir, QStringLiteral("CIF")));
+                if (!De(dir, QLatin1String("CIF")).toString().trimmed().isEmpty())
+                    Poner(*TMPFactura, QStringLiteral("CIF"), De(dir, QLatin1String("CIF")));
             }
         }
-        Poner(*TMPFactura, QStringLiteral("FechaInicioPeriodo"), De(a, QStringLiteral("Fecha")));
-        Poner(*TMPFactura, QStringLiteral("FechaFinalPeriodo"), De(a, QStringLiteral("Fecha")));
-        TMPFactura->Post();
+        Poner(*TMPFactura, QStringLiteral("FechaInicioPeriodo"), De(a, QLatin1String("Fecha")));
+        Poner(*TMPFactura, QStringLiteral("FechaFinalPeriodo"), De(a, QLatin1String("Fecha")));
+        if (!nueva || !InsertarFacturaPreparada())
+            TMPFactura->Post();
         return true;
     } catch (const std::exception&) {
         fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
@@ -619,15 +671,15 @@ void TfFACTFAC3::PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFac
         fLineasCopiadas = true;
         return;
     }
-    QSqlRecord l;
+    TFilaFactura l;
     if (!Fila(QStringLiteral("SELECT * FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = ?"), {NumeroAlbaran, Linea},
               l))
         return;
     try {
         TMPLAlbaran->Append();
-        for (int i = 0; i < l.count(); ++i)
-            if (fw::dataset::TField* f = TMPLAlbaran->FindField(l.fieldName(i)))
-                TfListadoImpreso::AsignarValor(*f, l.value(i));
+        for (int i = 0; i < l.Cuenta(); ++i)
+            if (fw::dataset::TField* f = TMPLAlbaran->FindField(l.NombreCampo(i)))
+                TfListadoImpreso::AsignarValor(*f, l.Valor(i));
         const bool provisional =
             TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"));
         Poner(*TMPLAlbaran, provisional ? QStringLiteral("NumeroFacturaProvisional") : QStringLiteral("NumeroFactura"),

@@ -7,6 +7,10 @@
 // when it is freed. The selection is filled from one delivery note, the
 // invoices are prepared from it and totalled; nothing is written to the
 // company's tables here.
+#include "data/ServiciosCorreo.h"
+
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QList>
 #include <QString>
@@ -102,6 +106,9 @@ public:
     QString ActualizarFacturas(const QString& Modalidad);
 
 private:
+    // The certificate settings the fiscal checks ask for every note, read
+    // once for the run: the run writes none of them.
+    TMemoriaAjustesCertificado fAjustesCertificado;
     bool Totalizar(const QString& Opciones, bool IVAIncluido);
     // The totals of the prepared invoice Factura written by one statement
     // kept by the connection, the table's row left as read; false when
@@ -118,6 +125,17 @@ private:
     // A prepared invoice's own row, in insert (not written yet); the
     // warning when it cannot be written, which stops the preparation.
     void NuevaFacturaPreparada(qlonglong NumeroFactura, double ClienteFactura);
+    // The prepared invoice's new row (in insert) written as the table's post
+    // writes it, by one statement kept by the connection, and given up in the
+    // table (nothing the preparation reads before the totals comes from the
+    // row read back); false, the row still in insert, when it must go
+    // through the post: its changes recorded, events of its own, a required
+    // field empty, or the statement refused.
+    bool InsertarFacturaPreparada();
+    // Whether rows were written so since the table was last read, and the
+    // insert's text by the fields left empty ('-').
+    bool fFacturasInsertadas = false;
+    QHash<QByteArray, QString> fTextosAltaFactura;
     void AvisarFacturaNoGrabada(qlonglong NumeroFactura, const std::exception& Motivo);
     bool fFacturaNoGrabada = false;
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);

@@ -137,6 +137,55 @@ TEST_F(ServiciosCorreoTest, CertificadosPaisesYDirecciones)
                                               QUrl("mailto:ana@x.test"), QUrl("mailto:luis@x.test")}));
 }
 
+// Inside a scope the four certificate settings answer what they answer
+// outside it, read once: a change made while it lives is seen once it ends.
+TEST_F(ServiciosCorreoTest, LosAjustesDeCertificadoDeUnAmbitoSonLosDeFuera)
+{
+    const QString seccion = QStringLiteral("Configuración ") + UsuarioSistemaOperativo();
+    struct TCaso {
+        const char* Parametros; // PARAGENE: firma, organismo, transporte, ubicación
+        const char* Transporte; // the user's INI key
+        const char* ModoDemo;
+    };
+    const TCaso casos[] = {
+        {"'AA', 'BB', 'CC', 'Interna'", "", ""},
+        {"'AA', NULL, '', 'Externa'", "DD", ""},
+        {"NULL, NULL, NULL, NULL", "", "TicketBAIDemo"},
+    };
+    auto ajustes = [&] {
+        return QStringList{modulo->GetHuellaDigitalCertificadoFirmaElectronica(),
+                           modulo->GetHuellaDigitalCertificadoOrganismoTributario(),
+                           modulo->GetHuellaDigitalCertificadoTransporte(),
+                           modulo->GetTipoUbicacionCertificadoFirmaElectronica()};
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Parametros);
+        Sql(QStringLiteral("DELETE FROM PARAGENE"));
+        Sql(QStringLiteral("INSERT INTO PARAGENE (IdRegistro, HuellaDigitalCertificado, HuellaDigitalCertifSII, "
+                           "HuellaDigitalCertifTrans, TipoUbicacionCertificado) VALUES (1, ")
+            + QLatin1String(caso.Parametros) + u')');
+        TModuloDatos::GrabarValorArchivoINI(QString(), seccion, QStringLiteral("CertificadoTransporte"),
+                                            QLatin1String(caso.Transporte));
+        TModuloDatos::GrabarValorArchivoINI(QString(), QStringLiteral("Configuración"), QStringLiteral("ModoDemo"),
+                                            QLatin1String(caso.ModoDemo));
+        const QStringList fuera = ajustes();
+        {
+            const TMemoriaAjustesCertificado memoria;
+            EXPECT_EQ(ajustes(), fuera);
+            // Kept while the scope lives, an inner one included.
+            Sql(QStringLiteral("UPDATE PARAGENE SET HuellaDigitalCertificado = 'XX', HuellaDigitalCertifSII = 'YY', "
+                               "HuellaDigitalCertifTrans = 'ZZ', TipoUbicacionCertificado = 'Otra'"));
+            TModuloDatos::GrabarValorArchivoINI(QString(), seccion, QStringLiteral("CertificadoTransporte"),
+                                                QStringLiteral("WW"));
+            EXPECT_EQ(ajustes(), fuera);
+            const TMemoriaAjustesCertificado interior;
+            EXPECT_EQ(ajustes(), fuera);
+        }
+        const QString firma = QLatin1String(caso.ModoDemo).isEmpty() ? QStringLiteral("XX") : QStringLiteral("Demo");
+        EXPECT_EQ(ajustes(), QStringList({firma, QStringLiteral("YY"), QStringLiteral("WW"), QStringLiteral("Otra")}));
+    }
+}
+
 TEST_F(ServiciosCorreoTest, IndiceDelCertificadoPorSuNumeroDeSerie)
 {
     const QString almacen = carpeta.filePath(QStringLiteral("certificados"));

@@ -659,29 +659,43 @@ TEST_F(PreparacionFacturaTest, AnInvoiceOfTwoNotesKeepsFreightOnInvoiceAndEachRe
     }
 }
 
-// A name is found where QSqlRecord::indexOf finds it, in rows of different
-// shapes asked in turn (the place of the last row asked tried first).
-TEST(IndiceCampoFacturaTest, ANameIsFoundInRowsOfAnyShapeAskedInTurn)
+// A column is found by name where QSqlRecord::indexOf finds it (without
+// regard to case, the first of a repeated name, -1 when missing), in rows
+// of different shapes and widths, and its value read by that place.
+TEST(ColumnasFilaFacturaTest, ANameIsFoundWhereARecordFindsIt)
 {
-    const auto fila = [](std::initializer_list<const char*> Nombres) {
-        QSqlRecord r;
-        for (const char* n : Nombres)
-            r.append(QSqlField(QLatin1String(n), QMetaType(QMetaType::QString)));
-        return r;
+    QStringList anchas;
+    for (int i = 0; i < 300; ++i)
+        anchas << QStringLiteral("Campo%1").arg(i);
+    const QList<QStringList> formas = {
+        {QStringLiteral("NumeroAlbaran"), QStringLiteral("Fecha"), QStringLiteral("CodigoCliente"),
+         QStringLiteral("Cambio")},
+        {QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("codigocliente"),
+         QStringLiteral("CODIGO"), QStringLiteral("Descripción")},
+        {},
+        anchas,
     };
-    const QSqlRecord a = fila({"NumeroAlbaran", "Fecha", "CodigoCliente", "Cambio"});
-    const QSqlRecord b = fila({"Codigo", "Nombre", "CodigoCliente"});
-    const QSqlRecord c = fila({"Fecha"});
-    const struct {
-        const QSqlRecord* Fila;
-        const char* Campo;
-    } casos[] = {{&a, "CodigoCliente"}, {&b, "CodigoCliente"}, {&a, "CodigoCliente"},
-                 {&c, "CodigoCliente"}, {&a, "Fecha"},         {&c, "Fecha"},
-                 {&a, "codigocliente"}, {&b, "Nombre"},        {&a, "Nombre"}};
-    for (const auto& caso : casos)
-        EXPECT_EQ(IndiceCampoFactura(*caso.Fila, QLatin1String(caso.Campo)),
-                  caso.Fila->indexOf(QLatin1String(caso.Campo)))
-            << caso.Campo;
+    const char* const buscados[] = {"CodigoCliente", "codigocliente", "Fecha", "FECHA", "Codigo", "Nombre",
+                                    "Cambio", "Otro", "", "Campo0", "campo299", "Campo300", "Campo15"};
+    for (const QStringList& nombres : formas) {
+        QSqlRecord registro;
+        TFilaFactura fila;
+        for (int i = 0; i < nombres.size(); ++i) {
+            registro.append(QSqlField(nombres.at(i), QMetaType(QMetaType::Int)));
+            fila.Valores << i * 10;
+        }
+        fila.Columnas = std::make_shared<const TColumnasFilaFactura>(nombres);
+        for (const char* b : buscados) {
+            const int esperado = registro.indexOf(QLatin1String(b));
+            EXPECT_EQ(fila.Columnas->Indice(QLatin1String(b)), esperado) << b;
+            EXPECT_EQ(fila.Columnas->Indice(QString::fromLatin1(b)), esperado) << b;
+            EXPECT_EQ(fila.Valor(QLatin1String(b)), esperado < 0 ? QVariant() : QVariant(esperado * 10)) << b;
+        }
+        const QString acentuado = QStringLiteral("DESCRIPCIÓN");
+        EXPECT_EQ(fila.Columnas->Indice(acentuado), registro.indexOf(acentuado));
+    }
+    // A row not read has no columns: every name is missing.
+    EXPECT_FALSE(TFilaFactura().Valor(QLatin1String("Fecha")).isValid());
 }
 
 } // namespace comprobacionesFacturaTest

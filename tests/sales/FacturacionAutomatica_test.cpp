@@ -7,6 +7,8 @@
 #include "tests/sales/FacturacionAutomaticaFixture.h"
 
 #include "common/startup/ConfiguracionAplicacion.h"
+#include "data/TZRBTable.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/InsercionFilas.h"
 
 namespace facturacionAutomaticaTest {
@@ -353,4 +355,63 @@ TEST_F(FacturacionAutomaticaTest, TheInvoiceRowIsWrittenBoundWithTheValuesAndDef
                                  "FechaOperacion=<nulo>"})
         EXPECT_TRUE(porTabla.contains(QLatin1String(esperado))) << esperado << "\n" << Lista(porTabla);
     EXPECT_EQ(Consulta("SELECT NumeroFacturaAnterior FROM FACTURA WHERE NumeroFactura = 500002"), "500001");
+}
+
+TEST_F(FacturacionAutomaticaTest, ThePreparedInvoiceWrittenByStatementIsTheRowTheTablesPostWrites)
+{
+    // Two notes alike but for their number, with empty texts, numbers and
+    // dates among the fields the prepared invoice takes from them.
+    for (int nota : {131, 132}) {
+        Nota(nota);
+        Sql("UPDATE ALBARAN SET RazonSocial = NULL, DtoPPago = NULL, Cambio = 1.5, Provincia = '', "
+            "NumeroFacturaRectificada = NULL, PorcentajeRetencionIRPF = 0, ImporteEmbalaje = 2.5 "
+            "WHERE NumeroAlbaran = ?",
+            {nota});
+        Linea(nota, 1, 10.25, 21);
+        Linea(nota, 2, 3.1, 10);
+    }
+    // The first run's table has an event of its own: its rows go through
+    // the table's post; the second run's by statement.
+    TfFACTFAC3 porTabla, porSentencia;
+    int grabadas = 0;
+    porTabla.TMPFactura->BeforePost = [&](fw::dataset::TDataSet&) { ++grabadas; };
+    QString msg;
+    ASSERT_EQ(porTabla.FacturacionAutomatica(131, msg), 500001) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_GT(grabadas, 0);
+    ASSERT_EQ(porSentencia.FacturacionAutomatica(132, msg), 500002) << Lista(Mostrados()) << msg.toStdString();
+
+    // Every column of the prepared rows alike, a null told from an empty
+    // text or a 0, but the numbers; and so the invoices written from them.
+    const auto fila = [&](const QString& Tabla, const QStringList& Columnas, const QString& Donde) {
+        QStringList valores;
+        C().ReadRows("SELECT " + Columnas.join(", ") + " FROM " + Tabla + Donde, {},
+                     static_cast<int>(Columnas.size()), [&](const QVariant* v) {
+                         for (int i = 0; i < Columnas.size(); ++i)
+                             valores << Columnas[i] + u'='
+                                            + (v[i].isNull() ? QStringLiteral("<nulo>") : u'\'' + v[i].toString() + u'\'');
+                     });
+        return valores;
+    };
+    const QStringList sinNumeros = {"NumeroFactura", "NumeroFacturaReal", "NumeroFacturaAnterior"};
+    const auto columnas = [&](const QString& Tabla) {
+        QStringList r;
+        for (const fw::db::TColumnInfo& col : C().TableCatalog(C().LogicalDatabase(), Tabla).Columns)
+            if (!sinNumeros.contains(col.Name, Qt::CaseInsensitive))
+                r << col.Name;
+        return r;
+    };
+    QStringList preparadas;
+    for (const fw::dataset::TField* f : porTabla.TMPFactura->Fields())
+        if (!sinNumeros.contains(f->FieldName(), Qt::CaseInsensitive))
+            preparadas << f->FieldName();
+    ASSERT_GT(preparadas.size(), 80);
+    const QStringList preparadaPorTabla = fila(porTabla.NombreTMPFactura(), preparadas, QString());
+    ASSERT_EQ(preparadaPorTabla.size(), preparadas.size());
+    EXPECT_EQ(fila(porSentencia.NombreTMPFactura(), preparadas, QString()), preparadaPorTabla);
+    for (const char* esperado : {"RazonSocial=''", "DtoPPago='0'", "Cambio='1.5'", "ImporteEmbalaje='2.5'",
+                                 "Contabilizada='NO'", "FechaOperacion=<nulo>"})
+        EXPECT_TRUE(preparadaPorTabla.contains(QLatin1String(esperado))) << esperado << "\n" << Lista(preparadaPorTabla);
+    const QStringList facturas = columnas("FACTURA");
+    EXPECT_EQ(fila("FACTURA", facturas, " WHERE NumeroFactura = 500002"),
+              fila("FACTURA", facturas, " WHERE NumeroFactura = 500001"));
 }
