@@ -95,19 +95,24 @@ QVariant ValorDeClaseConsulta(const fw::db::TDialect& Dialecto, const QVariant& 
     return real ? QVariant(v.toDouble()) : v;
 }
 
+// A failed read as the data layer's exception with the statement's message.
+[[noreturn]] void FallarLectura(fw::db::TDbConnection& Conexion, fw::db::TDbError Error, const QString& SentenciaSQL)
+{
+    if (!Error.IsError())
+        Error = Conexion.LastError();
+    if (!Error.IsError())
+        Error.Class = fw::db::TDbErrorClass::Other;
+    throw fw::db::TDbException(ErrorSentenciaSQL(Conexion, Error, SentenciaSQL));
+}
+
 // Runs the read; a failure becomes the data layer's exception with the statement's message.
 template <typename Describir, typename Leer>
 void LeerOFallar(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL, const QVariantList& Parametros,
                  const Describir& AlDescribir, const Leer& AlLeer)
 {
     fw::db::TDbError error;
-    if (!Conexion.ReadResult(SentenciaSQL, Parametros, AlDescribir, AlLeer, &error)) {
-        if (!error.IsError())
-            error = Conexion.LastError();
-        if (!error.IsError())
-            error.Class = fw::db::TDbErrorClass::Other;
-        throw fw::db::TDbException(ErrorSentenciaSQL(Conexion, error, SentenciaSQL));
-    }
+    if (!Conexion.ReadResult(SentenciaSQL, Parametros, AlDescribir, AlLeer, &error))
+        FallarLectura(Conexion, error, SentenciaSQL);
 }
 
 } // namespace
@@ -164,6 +169,43 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
         }
     }
     return r;
+}
+
+QVariant ValorCrudoDeClaseConsulta(const fw::db::TDialect& Dialecto, const fw::db::TRawValue& Valor, TColumnKind Clase)
+{
+    using TKind = fw::db::TRawValue::TKind;
+    // The value the engine's ReadResult gives for the same column: whole
+    // numbers and reals as read, texts as UTF-8 (an empty one empty, not
+    // null), anything else as that reading made it.
+    QVariant v;
+    switch (Valor.Kind) {
+    case TKind::Null:
+        return QVariant();
+    case TKind::Integer:
+        v = QVariant(static_cast<qlonglong>(Valor.Integer));
+        break;
+    case TKind::Real:
+        v = QVariant(Valor.Real);
+        break;
+    case TKind::Text:
+        v = QVariant(Valor.Bytes > 0 ? QString::fromUtf8(Valor.Text, Valor.Bytes) : QString(QLatin1String("")));
+        break;
+    case TKind::Other:
+        if (!Valor.Value || Valor.Value->isNull())
+            return QVariant();
+        v = *Valor.Value;
+        break;
+    }
+    return ValorDeClaseConsulta(Dialecto, v, Clase == TColumnKind::Unknown ? TipoDeValor(v) : Clase);
+}
+
+void RecorrerCrudoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
+                           const QVariantList& Parametros, int Columnas,
+                           const std::function<void(const fw::db::TRawValue* Valores)>& Visitar)
+{
+    fw::db::TDbError error;
+    if (!Conexion.ReadRawRows(SentenciaSQL, Parametros, Columnas, Visitar, &error))
+        FallarLectura(Conexion, error, SentenciaSQL);
 }
 
 void RecorrerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,

@@ -28,6 +28,19 @@ TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const 
 TResultadoConsulta LeerResultadoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
                                          const QVariantList& Parametros, const QList<fw::db::TColumnKind>& Clases);
 
+// The value LeerResultadoConsulta gives a value read raw
+// (TDbConnection::ReadRawRows) in a column of kind Clase, the kind the
+// structure gives the column (Unknown: the kind of the value, as
+// RecorrerResultadoConsulta takes it); a null value invalid. For a reader of
+// thousands of rows that makes values only of the few it keeps.
+QVariant ValorCrudoDeClaseConsulta(const fw::db::TDialect& Dialecto, const fw::db::TRawValue& Valor,
+                                   fw::db::TColumnKind Clase);
+// ReadRawRows of Columnas columns, a failure thrown as LeerResultadoConsulta
+// throws it.
+void RecorrerCrudoConsulta(fw::db::TDbConnection& Conexion, const QString& SentenciaSQL,
+                           const QVariantList& Parametros, int Columnas,
+                           const std::function<void(const fw::db::TRawValue* Valores)>& Visitar);
+
 // The rows of a SELECT handed to Visitar one at a time as the engine reads
 // them, none kept: a reader that computes as the rows arrive holds no copy
 // of the whole result. AlDescribir receives the columns once, before any

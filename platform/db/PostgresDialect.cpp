@@ -171,8 +171,13 @@ QVariant TPostgresDialect::FromDb(const QVariant& value, TColumnKind kind) const
 {
     // A timestamp without time zone is a wall-clock time; the driver may
     // label it UTC, so only its date and time are kept, as local time.
+    // One read as local time already (the session's own reading) is that
+    // value: made again from its date and time it would be the same, at the
+    // cost of another conversion through the system's time zone.
     if (kind == TColumnKind::DateTime && value.typeId() == QMetaType::QDateTime && !IsNullValue(value)) {
-        const QDateTime dt = value.toDateTime();
+        const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
+        if (dt.isValid() && dt.timeSpec() == Qt::LocalTime)
+            return value;
         return dt.isValid() ? QVariant(QDateTime(dt.date(), dt.time())) : QVariant(QMetaType::fromType<QDateTime>());
     }
     return ValueOfKind(value, kind);

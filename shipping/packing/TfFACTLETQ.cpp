@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <cmath>
+#include <limits>
 
 namespace tfFactLetq {
 
@@ -32,6 +33,24 @@ const QStringList kCamposNota = {
     QStringLiteral("CodigoPostal"),  QStringLiteral("Poblacion"),      QStringLiteral("Provincia"),
     QStringLiteral("Pais"),          QStringLiteral("TipoPortes"),     QStringLiteral("CodigoTransporte"),
     QStringLiteral("SuPedido"),      QStringLiteral("NumeroBultos")};
+
+// The places of kCamposNota in a note read by position.
+enum TColumnaNota {
+    nAlbaran,
+    nFecha,
+    nCliente,
+    nNombre,
+    nRazonSocial,
+    nDireccion,
+    nCodigoPostal,
+    nPoblacion,
+    nProvincia,
+    nPais,
+    nTipoPortes,
+    nTransporte,
+    nSuPedido,
+    nBultos
+};
 
 // A packing row with what its label reads of its note line, the line's
 // article and the customer-order line it serves; only rows whose note line
@@ -178,19 +197,20 @@ QString SentenciaPorContenedor()
            + OrdenEmpaque(QStringLiteral("X"));
 }
 
-// The kinds the structure gives the columns SentenciaPorContenedor computes,
-// for an engine that declares none for them: each value typed as the plain
-// column types it.
-const QList<fw::db::TColumnKind>& ClasesPorContenedor()
+// The kinds the structure gives the packing rows' columns, in the order of
+// kCamposEmpaque: a value read raw is made into the value a query gives the
+// column, the columns SentenciaPorContenedor computes typed as the plain
+// columns they stand for (an engine may declare no kind for them).
+const QList<fw::db::TColumnKind>& ClasesEmpaque()
 {
     using K = fw::db::TColumnKind;
     static const QList<K> clases = {
-        K::Unknown, // NumeroAlbaran
-        K::Unknown, // NumeroEnvaseContenedor
+        K::Integer, // NumeroAlbaran
+        K::SmallInt, // NumeroEnvaseContenedor
         K::SmallInt, // NumeroEnvase
         K::SmallInt, // LineaAlbaran
-        K::Unknown, // Cantidad
-        K::Unknown, // PesoNeto
+        K::Float, // Cantidad
+        K::Float, // PesoNeto
         K::Float, // PesoBrutoConEnvase
         K::Float, // PesoBrutoConContenedor
         K::SmallInt, // CantidadEtiqEnvase
@@ -211,6 +231,49 @@ const QList<fw::db::TColumnKind>& ClasesPorContenedor()
     };
     return clases;
 }
+
+// A whole number of a packing row read raw, as EnteroValor reads the value
+// a query gives it: a whole number read as it is, anything else through
+// that value.
+int EnteroCrudo(const fw::db::TDialect& Dialecto, const fw::db::TRawValue& Valor, TColumnaEmpaque Columna)
+{
+    using TKind = fw::db::TRawValue::TKind;
+    if (Valor.Kind == TKind::Null)
+        return 0;
+    if (Valor.Kind == TKind::Integer && Valor.Integer >= std::numeric_limits<int>::min()
+        && Valor.Integer <= std::numeric_limits<int>::max())
+        return static_cast<int>(Valor.Integer);
+    return EnteroValor(ValorCrudoDeClaseConsulta(Dialecto, Valor, ClasesEmpaque().at(Columna)));
+}
+
+// A real of a packing row read raw, as the value a query gives it reads
+// (null 0).
+double RealCrudo(const fw::db::TDialect& Dialecto, const fw::db::TRawValue& Valor, TColumnaEmpaque Columna)
+{
+    using TKind = fw::db::TRawValue::TKind;
+    switch (Valor.Kind) {
+    case TKind::Null:
+        return 0;
+    case TKind::Real:
+        return Valor.Real;
+    case TKind::Integer:
+        return static_cast<double>(Valor.Integer);
+    default:
+        return ValorCrudoDeClaseConsulta(Dialecto, Valor, ClasesEmpaque().at(Columna)).toDouble();
+    }
+}
+
+// What the labels compare and add up of a packing row; Completa is the
+// place of the whole row among the rows kept, -1 for a row that gives no
+// label of the kind listed (none was made of it).
+struct TFilaEmpaque {
+    int Albaran = 0;
+    int Contenedor = 0;
+    int Envase = 0;
+    double Cantidad = 0;
+    double PesoNeto = 0;
+    qsizetype Completa = -1;
+};
 
 } // namespace tfFactLetq
 
@@ -344,30 +407,61 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
     fw::LeerFechaRegional(DesdeFecha->text().trimmed(), desde);
     fw::LeerFechaRegional(HastaFecha->text().trimmed(), hasta);
     valores << QDateTime(desde, QTime(0, 0)) << QDateTime(hasta.addDays(1), QTime(0, 0));
+    if (!ModuloDatos)
+        return {};
+    // The notes and the containers' count read by position (a thousand name
+    // maps of a selection were most of their reading), as Filas reads them.
+    const auto leer = [&](const QString& Sentencia, qsizetype Columnas, QList<QVariantList>& Filas) {
+        return RecorrerSentencia(*ModuloDatos, Sentencia, valores, [&](const QVariant* Valores) {
+            Filas.append(QVariantList(Valores, Valores + Columnas));
+        }, QStringLiteral("Silencio"));
+    };
     QStringList camposNota;
     for (const QString& c : kCamposNota)
         camposNota << QStringLiteral("A.") + c;
-    const QList<TFilaListado> notas =
-        Filas(camposNota, QStringLiteral("FROM ALBARAN A") + kRestoSeleccion + QStringLiteral(" ORDER BY A.NumeroAlbaran"),
-              valores);
+    QList<QVariantList> notas;
+    leer(QStringLiteral("SELECT ") + camposNota.join(QStringLiteral(", ")) + QStringLiteral(" FROM ALBARAN A")
+             + kRestoSeleccion + QStringLiteral(" ORDER BY A.NumeroAlbaran"),
+         kCamposNota.size(), notas);
     if (notas.isEmpty())
         return {};
     // The packing rows of every note of the selection, in the order the
     // labels follow: by note, container, package and note line.
-    // Read by position, each value typed by its column as a query types it,
-    // straight from the result: ten thousand rows of a selection were mostly
-    // the building and the look-ups of a name map per row, then the
-    // copies of a query's rows into fields and out of them again. A
-    // failed reading lists nothing, silently.
+    // Read raw, straight from the result: of each row only what the labels
+    // compare and add up is kept, and the whole row made into values (each
+    // typed by its column as a query types it) only when it can give a
+    // label, two thousand of ten thousand rows by container. A failed
+    // reading lists nothing, silently.
     fw::db::TDbConnection* conexion = ConexionEmpresaActiva();
     if (!conexion)
         return {};
     const bool porContenedor = PorContenedor->isChecked();
-    QList<QVariantList> filas;
+    const bool porEnvase = PorEnvase->isChecked();
+    const TColumnaEmpaque columnaCopias = porContenedor ? cEtiqContenedor : porEnvase ? cEtiqEnvase : cEtiqArticulo;
+    const fw::db::TDialect& dialecto = conexion->Dialect();
+    const QList<fw::db::TColumnKind>& clases = ClasesEmpaque();
+    const int columnasEmpaque = int(kCamposEmpaque.size());
+    QList<TFilaEmpaque> filas;
+    QList<QVariantList> completas;
     try {
-        filas = porContenedor
-                    ? LeerResultadoConsulta(*conexion, SentenciaPorContenedor(), valores, ClasesPorContenedor()).Filas
-                    : LeerResultadoConsulta(*conexion, SentenciaEmpaque(), valores).Filas;
+        RecorrerCrudoConsulta(*conexion, porContenedor ? SentenciaPorContenedor() : SentenciaEmpaque(), valores,
+                              columnasEmpaque, [&](const fw::db::TRawValue* v) {
+                                  TFilaEmpaque f;
+                                  f.Albaran = EnteroCrudo(dialecto, v[cAlbaran], cAlbaran);
+                                  f.Contenedor = EnteroCrudo(dialecto, v[cContenedor], cContenedor);
+                                  f.Envase = EnteroCrudo(dialecto, v[cEnvase], cEnvase);
+                                  f.Cantidad = RealCrudo(dialecto, v[cCantidad], cCantidad);
+                                  f.PesoNeto = RealCrudo(dialecto, v[cPesoNeto], cPesoNeto);
+                                  if (EnteroCrudo(dialecto, v[columnaCopias], columnaCopias) > 0) {
+                                      QVariantList fila;
+                                      fila.reserve(columnasEmpaque);
+                                      for (int c = 0; c < columnasEmpaque; ++c)
+                                          fila.append(ValorCrudoDeClaseConsulta(dialecto, v[c], clases.at(c)));
+                                      f.Completa = completas.size();
+                                      completas.append(std::move(fila));
+                                  }
+                                  filas.append(f);
+                              });
     } catch (const std::exception&) {
         return {};
     }
@@ -375,40 +469,41 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
     const auto real = [](const QVariantList& Fila, TColumnaEmpaque Columna) { return Fila.at(Columna).toDouble(); };
     // By container, the number of packages is the note's containers.
     QHash<int, int> contenedores;
-    if (porContenedor)
-        for (const TFilaListado& f : Filas({QStringLiteral("P.NumeroAlbaran"),
-                                            QStringLiteral("COUNT(DISTINCT P.NumeroEnvaseContenedor) AS Contenedores")},
-                                           QStringLiteral("FROM LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = "
-                                                          "P.NumeroAlbaran")
-                                               + kRestoSeleccion + QStringLiteral(" GROUP BY P.NumeroAlbaran"),
-                                           valores))
-            contenedores.insert(f.Entero(QStringLiteral("NumeroAlbaran")), f.Entero(QStringLiteral("Contenedores")));
+    if (porContenedor) {
+        QList<QVariantList> cuentas;
+        leer(QStringLiteral("SELECT P.NumeroAlbaran, COUNT(DISTINCT P.NumeroEnvaseContenedor) AS Contenedores FROM "
+                            "LPACKING P JOIN ALBARAN A ON A.NumeroAlbaran = P.NumeroAlbaran")
+                 + kRestoSeleccion + QStringLiteral(" GROUP BY P.NumeroAlbaran"),
+             2, cuentas);
+        for (const QVariantList& c : std::as_const(cuentas))
+            contenedores.insert(EnteroValor(c.at(0)), EnteroValor(c.at(1)));
+    }
 
-    const bool porEnvase = PorEnvase->isChecked();
     QHash<int, TFilaListado> clientes;
     QHash<int, QVariant> transportes;
     TEspecificaciones especificaciones;
     QList<QHash<QString, QVariant>> etiquetas;
+    const qsizetype columnasEtiqueta = ColumnasEtiqueta().size();
     int numeroEtiqueta = 1;
     int contadorBultos = 0;
     double cantidad = 0;
     qsizetype i = 0;
-    for (const TFilaListado& nota : notas) {
+    for (const QVariantList& nota : std::as_const(notas)) {
         if (ListadoCanceladoAhora())
             return {};
-        const int albaran = nota.Entero(QStringLiteral("NumeroAlbaran"));
-        while (i < filas.size() && entero(filas.at(i), cAlbaran) < albaran)
+        const int albaran = EnteroValor(nota.at(nAlbaran));
+        while (i < filas.size() && filas.at(i).Albaran < albaran)
             ++i;
         const qsizetype primera = i;
-        while (i < filas.size() && entero(filas.at(i), cAlbaran) == albaran)
+        while (i < filas.size() && filas.at(i).Albaran == albaran)
             ++i;
         if (primera == i)
             continue;
-        const int cliente = nota.Entero(QStringLiteral("CodigoCliente"));
+        const int cliente = EnteroValor(nota.at(nCliente));
         if (!clientes.contains(cliente))
             clientes.insert(cliente, Fila({QStringLiteral("CodigoProveedor")},
                                           QStringLiteral("FROM CLIENTE WHERE Codigo = ?"), {cliente}));
-        const int transporte = nota.Entero(QStringLiteral("CodigoTransporte"));
+        const int transporte = EnteroValor(nota.at(nTransporte));
         if (!transportes.contains(transporte))
             transportes.insert(transporte, Fila({QStringLiteral("Nombre")},
                                                 QStringLiteral("FROM TRANSPRT WHERE Codigo = ?"), {transporte})
@@ -417,12 +512,21 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
         // What every label of the note prints of the note, its customer and
         // its carrier, made once a note.
         QHash<QString, QVariant> deNota;
-        deNota.insert(QStringLiteral("EstacionDestino"), nota.Valor(QStringLiteral("Poblacion")));
-        deNota.insert(QStringLiteral("Consignatario"), nota.Valor(QStringLiteral("Nombre")));
-        for (const char* c : {"RazonSocial", "Direccion", "CodigoPostal", "Poblacion", "Provincia", "Pais",
-                              "TipoPortes", "NumeroAlbaran", "CodigoCliente", "CodigoTransporte", "SuPedido"})
-            deNota.insert(QLatin1String(c), nota.Valor(QLatin1String(c)));
-        deNota.insert(QStringLiteral("FechaAlbaran"), nota.Valor(QStringLiteral("Fecha")));
+        deNota.reserve(columnasEtiqueta);
+        deNota.insert(QStringLiteral("EstacionDestino"), nota.at(nPoblacion));
+        deNota.insert(QStringLiteral("Consignatario"), nota.at(nNombre));
+        deNota.insert(QStringLiteral("RazonSocial"), nota.at(nRazonSocial));
+        deNota.insert(QStringLiteral("Direccion"), nota.at(nDireccion));
+        deNota.insert(QStringLiteral("CodigoPostal"), nota.at(nCodigoPostal));
+        deNota.insert(QStringLiteral("Poblacion"), nota.at(nPoblacion));
+        deNota.insert(QStringLiteral("Provincia"), nota.at(nProvincia));
+        deNota.insert(QStringLiteral("Pais"), nota.at(nPais));
+        deNota.insert(QStringLiteral("TipoPortes"), nota.at(nTipoPortes));
+        deNota.insert(QStringLiteral("NumeroAlbaran"), nota.at(nAlbaran));
+        deNota.insert(QStringLiteral("CodigoCliente"), nota.at(nCliente));
+        deNota.insert(QStringLiteral("CodigoTransporte"), nota.at(nTransporte));
+        deNota.insert(QStringLiteral("SuPedido"), nota.at(nSuPedido));
+        deNota.insert(QStringLiteral("FechaAlbaran"), nota.at(nFecha));
         deNota.insert(QStringLiteral("NombreTransporte"), transportes.value(transporte));
         deNota.insert(QStringLiteral("CodigoProveedor"), clientes[cliente].Valor(QStringLiteral("CodigoProveedor")));
 
@@ -458,36 +562,35 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
 
         double pesoNeto = 0;
         for (qsizetype k = primera; k < i; ++k) {
-            const QVariantList& f = filas.at(k);
-            const QVariantList* siguiente = k + 1 < i ? &filas.at(k + 1) : nullptr;
-            const int contenedor = entero(f, cContenedor);
+            const TFilaEmpaque& f = filas.at(k);
+            const TFilaEmpaque* siguiente = k + 1 < i ? &filas.at(k + 1) : nullptr;
+            // Only a row kept whole has copies of the kind listed.
+            const QVariantList* completa = f.Completa >= 0 ? &completas.at(f.Completa) : nullptr;
+            const int copias = completa ? entero(*completa, columnaCopias) : 0;
             if (porContenedor) {
-                pesoNeto += real(f, cPesoNeto);
-                cantidad += real(f, cCantidad);
-                const int copias = entero(f, cEtiqContenedor);
-                if ((!siguiente || entero(*siguiente, cContenedor) != contenedor) && copias > 0) {
+                pesoNeto += f.PesoNeto;
+                cantidad += f.Cantidad;
+                if ((!siguiente || siguiente->Contenedor != f.Contenedor) && copias > 0) {
                     ++contadorBultos;
-                    agregar(f, copias, cantidad, pesoNeto, real(f, cPesoBrutoConContenedor),
+                    agregar(*completa, copias, cantidad, pesoNeto, real(*completa, cPesoBrutoConContenedor),
                             contenedores.value(albaran));
                     pesoNeto = 0;
                     cantidad = 0;
                 }
             } else if (porEnvase) {
-                const int copias = entero(f, cEtiqEnvase);
-                const bool ultimaDelEnvase = !siguiente || entero(*siguiente, cContenedor) != contenedor
-                                             || entero(*siguiente, cEnvase) != entero(f, cEnvase);
+                const bool ultimaDelEnvase =
+                    !siguiente || siguiente->Contenedor != f.Contenedor || siguiente->Envase != f.Envase;
                 if (ultimaDelEnvase && copias > 0) {
                     ++contadorBultos;
-                    agregar(f, copias, real(f, cCantidad), real(f, cPesoNeto), real(f, cPesoBrutoConEnvase),
-                            TruncarEntero(nota.Real(QStringLiteral("NumeroBultos"))));
+                    agregar(*completa, copias, f.Cantidad, f.PesoNeto, real(*completa, cPesoBrutoConEnvase),
+                            TruncarEntero(nota.at(nBultos).toDouble()));
                 }
             } else {
-                if (f.at(cArticuloExistente).isNull())
+                if (!completa || completa->at(cArticuloExistente).isNull())
                     continue;
-                const double masa = real(f, cMasaNeta);
-                const int copias = entero(f, cEtiqArticulo);
+                const double masa = real(*completa, cMasaNeta);
                 if (copias > 0)
-                    agregar(f, copias, 1, masa, masa, 1);
+                    agregar(*completa, copias, 1, masa, masa, 1);
             }
         }
     }

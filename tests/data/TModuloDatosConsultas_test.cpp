@@ -155,6 +155,51 @@ TEST_F(ModuloDatosConsultas, RecorrerSentenciaDaLasFilasDeFilasSentenciaSinGuard
     EXPECT_TRUE(Mensajes().Shown.isEmpty());
 }
 
+TEST_F(ModuloDatosConsultas, ValoresLeidosEnCrudoComoLosDeLeerResultadoConsulta)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_TRUE(modulo->InsertSQL("MOV\nId=1\nNombre=Ana\nFecha=2024-03-05 14:30\nImporte=12.5\nNotas=uno", "", ""));
+    ASSERT_TRUE(modulo->InsertSQL("MOV\nId=2\nNombre=Ñandú\nFecha=2024-03-07\nImporte=0.1", "", ""));
+    Ejecutar("INSERT INTO MOV (Id, Nombre, Obs, Importe, Notas) VALUES (3, NULL, '', 7, '')");
+    // Declared columns (nulls, empty texts, a memo, dates, decimals, a
+    // whole number in a decimal column) and computed ones typed by the kinds
+    // given: each raw value made into the value the query gives.
+    using K = TColumnKind;
+    const QString sql = QStringLiteral(
+        "SELECT Id, Nombre, Fecha, Obs, Importe, Notas, CASE WHEN Id > 1 THEN Fecha END, CASE WHEN Id < 3 THEN "
+        "Importe END, CASE WHEN Id > 1 THEN Obs END FROM MOV WHERE Id >= ? ORDER BY Id");
+    const QList<K> clases = {K::Integer, K::Text,     K::DateTime, K::Text, K::Decimal,
+                             K::Memo,    K::DateTime, K::Decimal,  K::Text};
+    const TResultadoConsulta leidas = LeerResultadoConsulta(Empresa(), sql, {1}, clases);
+    ASSERT_EQ(leidas.Filas.size(), 3);
+    QList<QVariantList> crudas;
+    RecorrerCrudoConsulta(Empresa(), sql, {1}, int(clases.size()), [&](const fw::db::TRawValue* v) {
+        QVariantList fila;
+        for (int c = 0; c < clases.size(); ++c)
+            fila << ValorCrudoDeClaseConsulta(Empresa().Dialect(), v[c], clases.at(c));
+        crudas << fila;
+    });
+    ASSERT_EQ(crudas.size(), leidas.Filas.size());
+    for (qsizetype f = 0; f < crudas.size(); ++f)
+        for (int c = 0; c < clases.size(); ++c) {
+            const QVariant& esperado = leidas.Filas[f][c];
+            EXPECT_EQ(crudas[f][c], esperado) << f << " " << c;
+            EXPECT_EQ(crudas[f][c].isNull(), esperado.isNull()) << f << " " << c;
+            if (!esperado.isNull())
+                EXPECT_EQ(crudas[f][c].typeId(), esperado.typeId()) << f << " " << c;
+        }
+    EXPECT_EQ(crudas[2][3], QVariant(QString(""))); // empty, not null
+    EXPECT_FALSE(crudas[2][1].isValid());
+    EXPECT_EQ(crudas[1][4].toDouble(), 0.1);
+    EXPECT_EQ(crudas[0][2].toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    // A statement the engine refuses is thrown, nothing handed.
+    int visitadas = 0;
+    EXPECT_THROW(RecorrerCrudoConsulta(Empresa(), "SELECT Nada FROM MOV", {}, 1,
+                                       [&](const fw::db::TRawValue*) { ++visitadas; }),
+                 fw::db::TDbException);
+    EXPECT_EQ(visitadas, 0);
+}
+
 TEST_F(ModuloDatosConsultas, EjecutarQueryTemporal)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
