@@ -52,6 +52,9 @@ bool TMDContabilidad::PrepararEmpresaContable(fw::db::TDbConnection& Conexion, i
     if (!base.isEmpty() && !Conexion.Attach(base))
         return false;
     TContextoDatos* contexto = ContextoDatos();
+    // A table may be missing: the probe's failure is expected and the
+    // table made, so the open transaction must outlive it.
+    const fw::db::TModoFallos sondeo(Conexion, fw::db::TFalloSentencia::Tolerado);
     for (const QString& tabla : Tablas) {
         bool existe = false;
         Primero(Conexion, QStringLiteral("SELECT 1 FROM ") + Prefijo + tabla + QStringLiteral(" WHERE 1 = 0"), {},

@@ -70,7 +70,7 @@ bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& 
 
 QString FuncionSerie(fw::db::TDbConnection& c, int Serie)
 {
-    return ValorFactura(c, QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
+    return FuncionSerieLecturaFactura(c, Serie);
 }
 
 // The function of the series an invoice number belongs to.
@@ -719,6 +719,18 @@ const QList<TSerieFactura>* SeriesLecturaFactura(fw::db::TDbConnection& c)
     sLectura = lectura;
     sConexion = &c;
     return &sSeries;
+}
+
+QString FuncionSerieLecturaFactura(fw::db::TDbConnection& c, int Serie)
+{
+    // The note's series, read once for it, hold the function too.
+    if (const QList<TSerieFactura>* leidas = SeriesLecturaFactura(c)) {
+        for (const TSerieFactura& s : *leidas)
+            if (s.Codigo == Serie)
+                return s.Funcion.trimmed();
+        return QString();
+    }
+    return ValorFactura(c, QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
 }
 
 int SerieDeNumeroFactura(fw::db::TDbConnection& c, qlonglong Numero, const QString& Funcion)

@@ -100,6 +100,9 @@ struct TSerieFactura {
     QString Funcion;
 };
 const QList<TSerieFactura>* SeriesLecturaFactura(fw::db::TDbConnection& c);
+// The function of a series (trimmed; empty for none): from the series read
+// once while a reading is in course, else read.
+QString FuncionSerieLecturaFactura(fw::db::TDbConnection& c, int Serie);
 // fw::funciones::GetSerie (the series of a document number with that
 // function), over the series read once while a reading is in course.
 int SerieDeNumeroFactura(fw::db::TDbConnection& c, qlonglong Numero, const QString& Funcion);

@@ -40,7 +40,7 @@ bool SinEncadenar(const QString& Funcion)
 
 QString FuncionSerieNum(fw::db::TDbConnection& C, int Serie)
 {
-    return ValorFactura(C, QStringLiteral("SELECT Funcion FROM SERIE WHERE Codigo = ?"), {Serie}).toString().trimmed();
+    return FuncionSerieLecturaFactura(C, Serie);
 }
 
 // A field's name in capitals. The names are those of the invoice's
@@ -269,6 +269,15 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
             porTabla = fallo.Class != fw::db::TDbErrorClass::KeyViolation;
             if (porTabla)
                 OlvidarColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+            // Where the failure ended the transaction (the statement ran
+            // without a savepoint of its own) the invoice's level, which
+            // holds nothing else yet, is undone and begun again for the
+            // keyed table; a taken number undoes it below.
+            if (porTabla && C.TransaccionFallida() && !(C.Rollback() && C.BeginTransaction())) {
+                const QString sistema = fw::db::TextoSistemaErrorMotor(fallo);
+                Resultado = QStringLiteral("Error: ") + (sistema.isEmpty() ? fallo.Text : sistema);
+                return 0;
+            }
         }
         if (porTabla) try {
             if (!tabla.Active())

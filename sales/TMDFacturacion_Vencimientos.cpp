@@ -16,6 +16,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 
+#include <optional>
+
 namespace tmdFacturacionVencimientos {
 
 struct TFacturaVto {
@@ -62,6 +64,11 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
     if (EsRutinaRedefinida(QStringLiteral("CalcularVencimientosFactura"))) {
         QString motivo;
         const auto& gancho = MDFacturacionExt().CalcularVencimientosFactura;
+        // A routine of the installation's own: its statements keep their
+        // savepoints, whatever it does with their failures.
+        std::optional<fw::db::TModoFallos> propio;
+        if (fw::db::TDbConnection* c = Conexion())
+            propio.emplace(*c, fw::db::TFalloSentencia::Tolerado);
         const bool ok = !gancho || gancho(NumeroFactura, motivo);
         if (Motivo)
             *Motivo = motivo;
@@ -71,63 +78,73 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
     if (!c)
         return false;
     const QString noEs = QStringLiteral("¡No es posible calcular los vencimientos porque no existe ");
+    // A read that fails ends the calculation: no due dates are made from
+    // rows that could not be read.
+    const auto noLeido = [&] {
+        return FallaVto(Motivo, QStringLiteral("¡ No es posible calcular los vencimientos !\r\nMotivo: ")
+                                    + c->LastError().Text);
+    };
 
     TFacturaVto f;
-    c->ReadRows(QStringLiteral("SELECT Fecha, CodigoFPago, CodigoCliente, EmpresaContable, FechaFinalPeriodo, "
-                               "TotalFactura, ImporteAnticipo, ImporteRetencionIRPF, CodigoMoneda, Cambio, "
-                               "CodigoEntidad, CodigoSucursal, DigitosControl, NumeroCuenta, CodigoIBAN, CodigoSWIFT "
-                               "FROM FACTURA WHERE NumeroFactura = ?"),
-                {NumeroFactura}, 16, [&](const QVariant* v) {
-                    f.Hay = true;
-                    f.Fecha = fw::db::FechaDeValor(v[0]);
-                    f.CodigoFPago = EnteroVto(v[1]);
-                    f.CodigoCliente = EnteroVto(v[2]);
-                    f.EmpresaContable = EnteroVto(v[3]);
-                    f.FechaFinalPeriodo = fw::db::FechaDeValor(v[4]);
-                    f.TotalFactura = fw::db::NumeroDeValor(v[5]);
-                    f.ImporteAnticipo = fw::db::NumeroDeValor(v[6]);
-                    f.ImporteRetencionIRPF = fw::db::NumeroDeValor(v[7]);
-                    f.CodigoMoneda = EnteroVto(v[8]);
-                    f.Cambio = fw::db::NumeroDeValor(v[9]);
-                    f.CodigoEntidad = v[10].toString();
-                    f.CodigoSucursal = v[11].toString();
-                    f.DigitosControl = v[12].toString();
-                    f.NumeroCuenta = v[13].toString();
-                    f.CodigoIBAN = v[14].toString();
-                    f.CodigoSWIFT = v[15].toString();
-                });
+    if (!c->ReadRows(
+            QStringLiteral("SELECT Fecha, CodigoFPago, CodigoCliente, EmpresaContable, FechaFinalPeriodo, "
+                           "TotalFactura, ImporteAnticipo, ImporteRetencionIRPF, CodigoMoneda, Cambio, "
+                           "CodigoEntidad, CodigoSucursal, DigitosControl, NumeroCuenta, CodigoIBAN, CodigoSWIFT "
+                           "FROM FACTURA WHERE NumeroFactura = ?"),
+            {NumeroFactura}, 16, [&](const QVariant* v) {
+                f.Hay = true;
+                f.Fecha = fw::db::FechaDeValor(v[0]);
+                f.CodigoFPago = EnteroVto(v[1]);
+                f.CodigoCliente = EnteroVto(v[2]);
+                f.EmpresaContable = EnteroVto(v[3]);
+                f.FechaFinalPeriodo = fw::db::FechaDeValor(v[4]);
+                f.TotalFactura = fw::db::NumeroDeValor(v[5]);
+                f.ImporteAnticipo = fw::db::NumeroDeValor(v[6]);
+                f.ImporteRetencionIRPF = fw::db::NumeroDeValor(v[7]);
+                f.CodigoMoneda = EnteroVto(v[8]);
+                f.Cambio = fw::db::NumeroDeValor(v[9]);
+                f.CodigoEntidad = v[10].toString();
+                f.CodigoSucursal = v[11].toString();
+                f.DigitosControl = v[12].toString();
+                f.NumeroCuenta = v[13].toString();
+                f.CodigoIBAN = v[14].toString();
+                f.CodigoSWIFT = v[15].toString();
+            }))
+        return noLeido();
     if (!f.Hay)
         return FallaVto(Motivo, noEs + QStringLiteral("la factura!"));
 
     TFormaPagoVto fp;
-    c->ReadRows(QStringLiteral("SELECT NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
-                               "DomiciliacionFactura, SituacionEfecto, TipoFechaBase FROM FPAGO WHERE Codigo = ?"),
-                {f.CodigoFPago}, 8, [&](const QVariant* v) {
-                    fp.Hay = true;
-                    fp.NumeroEfectos = EnteroVto(v[0]);
-                    fp.DiasPrimero = EnteroVto(v[1]);
-                    fp.DiasCadencia = EnteroVto(v[2]);
-                    fp.DiasNaturales = v[3].toString().trimmed();
-                    fp.AFavorLibrado = v[4].toString().trimmed();
-                    fp.DomiciliacionFactura = v[5].toString().trimmed();
-                    fp.SituacionEfecto = v[6].toString();
-                    fp.TipoFechaBase = v[7].toString().trimmed();
-                });
+    if (!c->ReadRows(QStringLiteral("SELECT NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
+                                    "DomiciliacionFactura, SituacionEfecto, TipoFechaBase FROM FPAGO WHERE Codigo = ?"),
+                     {f.CodigoFPago}, 8, [&](const QVariant* v) {
+                         fp.Hay = true;
+                         fp.NumeroEfectos = EnteroVto(v[0]);
+                         fp.DiasPrimero = EnteroVto(v[1]);
+                         fp.DiasCadencia = EnteroVto(v[2]);
+                         fp.DiasNaturales = v[3].toString().trimmed();
+                         fp.AFavorLibrado = v[4].toString().trimmed();
+                         fp.DomiciliacionFactura = v[5].toString().trimmed();
+                         fp.SituacionEfecto = v[6].toString();
+                         fp.TipoFechaBase = v[7].toString().trimmed();
+                     }))
+        return noLeido();
     if (!fp.Hay)
         return FallaVto(Motivo, noEs + QStringLiteral("la forma de pago!"));
 
     TClienteVto cl;
-    c->ReadRows(QStringLiteral("SELECT DiaPago1, DiaPago2, DiaPago3, MesVacaciones, CuentaContable, Codigo, "
-                               "CodigoBancoCobro FROM CLIENTE WHERE Codigo = ?"),
-                {f.CodigoCliente}, 7, [&](const QVariant* v) {
-                    cl.Hay = true;
-                    for (int i = 0; i < 3; ++i)
-                        cl.Dias[i] = EnteroVto(v[i]);
-                    cl.MesVacaciones = EnteroVto(v[3]);
-                    cl.CuentaContable = v[4].toString().trimmed();
-                    cl.Codigo = EnteroVto(v[5]);
-                    cl.CodigoBancoCobro = EnteroVto(v[6]);
-                });
+    if (!c->ReadRows(QStringLiteral("SELECT DiaPago1, DiaPago2, DiaPago3, MesVacaciones, CuentaContable, Codigo, "
+                                    "CodigoBancoCobro FROM CLIENTE WHERE Codigo = ?"),
+                     {f.CodigoCliente}, 7, [&](const QVariant* v) {
+                         cl.Hay = true;
+                         for (int i = 0; i < 3; ++i)
+                             cl.Dias[i] = EnteroVto(v[i]);
+                         cl.MesVacaciones = EnteroVto(v[3]);
+                         cl.CuentaContable = v[4].toString().trimmed();
+                         cl.Codigo = EnteroVto(v[5]);
+                         cl.CodigoBancoCobro = EnteroVto(v[6]);
+                     }))
+        return noLeido();
     if (!cl.Hay)
         return FallaVto(Motivo, noEs + QStringLiteral("el cliente!"));
 
@@ -165,12 +182,14 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
         plazos.DiasPago[i] = cl.Dias[i];
     plazos.MesVacaciones = cl.MesVacaciones;
     plazos.DiaPagoTrasVacaciones = true;
-    c->ReadRows(QStringLiteral("SELECT DesdeVencimiento, HastaVencimiento, NuevoVencimiento FROM VENCIMTO "
-                               "WHERE CodigoCliente = ? ORDER BY CodigoCliente, DesdeVencimiento"),
-                {f.CodigoCliente}, 3, [&](const QVariant* v) {
-                    plazos.Sustituciones.append({fw::db::FechaDeValor(v[0]).date(), fw::db::FechaDeValor(v[1]).date(),
-                                                 fw::db::FechaDeValor(v[2]).date()});
-                });
+    if (!c->ReadRows(QStringLiteral("SELECT DesdeVencimiento, HastaVencimiento, NuevoVencimiento FROM VENCIMTO "
+                                    "WHERE CodigoCliente = ? ORDER BY CodigoCliente, DesdeVencimiento"),
+                     {f.CodigoCliente}, 3, [&](const QVariant* v) {
+                         plazos.Sustituciones.append({fw::db::FechaDeValor(v[0]).date(),
+                                                      fw::db::FechaDeValor(v[1]).date(),
+                                                      fw::db::FechaDeValor(v[2]).date()});
+                     }))
+        return noLeido();
 
     const bool negativosComoCobros =
         ValorFactura(*c, QStringLiteral("SELECT GestionEfectosNegativos FROM PARAEFEC ORDER BY IdRegistro"))
@@ -186,22 +205,26 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
     QString referencia, tipoAdeudo;
     QVariant fechaMandato(QMetaType::fromType<QDateTime>());
     bool hayMandato = false;
-    if (!pago)
-        c->ReadRows(QStringLiteral("SELECT ReferenciaMandato, FechaMandato, TipoAdeudo FROM CUENTA WHERE Codigo = ?"),
-                    {cl.CuentaContable}, 3, [&](const QVariant* v) {
-                        hayMandato = true;
-                        referencia = v[0].toString().trimmed();
-                        const QDateTime fecha = fw::db::FechaDeValor(v[1]);
-                        if (fecha.isValid())
-                            fechaMandato = fecha;
-                        tipoAdeudo = v[2].toString().trimmed();
-                    });
+    if (!pago
+        && !c->ReadRows(
+            QStringLiteral("SELECT ReferenciaMandato, FechaMandato, TipoAdeudo FROM CUENTA WHERE Codigo = ?"),
+            {cl.CuentaContable}, 3, [&](const QVariant* v) {
+                hayMandato = true;
+                referencia = v[0].toString().trimmed();
+                const QDateTime fecha = fw::db::FechaDeValor(v[1]);
+                if (fecha.isValid())
+                    fechaMandato = fecha;
+                tipoAdeudo = v[2].toString().trimmed();
+            }))
+        return noLeido();
     const bool distintosMandatos = tipoAdeudo == QLatin1String("Distintos Mandatos");
     if (hayMandato && distintosMandatos && !referencia.isEmpty()) {
         bool otros = false;
-        c->ReadRows(QStringLiteral("SELECT NumeroEfecto FROM COBRO WHERE ReferenciaMandato = ? AND CodigoCuenta = ? "
-                                   "AND NumeroEfecto <> ?"),
-                    {referencia, cuenta, NumeroFactura}, 1, [&](const QVariant*) { otros = true; });
+        if (!c->ReadRows(
+                QStringLiteral("SELECT NumeroEfecto FROM COBRO WHERE ReferenciaMandato = ? AND CodigoCuenta = ? "
+                               "AND NumeroEfecto <> ?"),
+                {referencia, cuenta, NumeroFactura}, 1, [&](const QVariant*) { otros = true; }))
+            return noLeido();
         if (otros)
             MensajeInformacion(QStringLiteral("¡ Existen cobros que no son de esta factura y que tienen esta "
                                               "Referencia de Mandato '")

@@ -26,6 +26,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -34,6 +35,36 @@ namespace tfFACTFAC3 {
 const QString kEnFactura = QStringLiteral("En Factura");
 const QString kSinLineas = QStringLiteral("¡El albarán no tiene líneas que facturar!");
 const QString kSinSerie = QStringLiteral("¡La serie para facturar el albarán no está definida!");
+
+// The parameters the totals follow ("TABLE.Field"), read in one statement;
+// empty when it fails (a company lacking one of the fields), and then each
+// is read on its own as the totals read it.
+fw::funciones::TParametrosLeidosVenta ParametrosTotalesFac(fw::db::TDbConnection& C)
+{
+    static const char* const kCampos[][2] = {{"PARAGENE", "DtosCascadaVenta"},
+                                             {"PARAGENE", "IVARgoFinanciacionVenta"},
+                                             {"PARAGENE", "IncluirPortesEnDtosVenta"},
+                                             {"PARAFACT", "TieneImpuestoEcologico"}};
+    constexpr int kCuantos = static_cast<int>(std::size(kCampos));
+    static const QString sql = [] {
+        QString texto = QStringLiteral("SELECT ");
+        for (int i = 0; i < kCuantos; ++i)
+            texto += (i == 0 ? QString() : QStringLiteral(", ")) + QStringLiteral("(SELECT ")
+                     + QLatin1String(kCampos[i][1]) + QStringLiteral(" FROM ") + QLatin1String(kCampos[i][0])
+                     + QStringLiteral(" ORDER BY IdRegistro LIMIT 1)");
+        return texto;
+    }();
+    fw::funciones::TParametrosLeidosVenta leidos;
+    // Its failure is expected where a field is missing, and handled: an
+    // open transaction must outlive it.
+    const fw::db::TModoFallos sondeo(C, fw::db::TFalloSentencia::Tolerado);
+    if (!C.ReadRows(sql, {}, kCuantos, [&](const QVariant* v) {
+            for (int i = 0; i < kCuantos; ++i)
+                leidos.insert(QLatin1String(kCampos[i][0]) + u'.' + QLatin1String(kCampos[i][1]), v[i].toString());
+        }))
+        leidos.clear();
+    return leidos;
+}
 
 // The selection table: the invoice row (NumeroAlbaran 0) before its note
 // rows (Linea 0), each note row before its line rows, in key order.
@@ -748,7 +779,8 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
                           d.Lineas.append(l);
                       });
     const fw::funciones::TLectorVentas lector = fw::funciones::LectorConexion(*c);
-    const fw::funciones::TReglasTotalesVenta reglas = fw::funciones::LeerReglasTotalesVenta(lector, QString());
+    const fw::funciones::TParametrosLeidosVenta leidos = ParametrosTotalesFac(*c);
+    const fw::funciones::TReglasTotalesVenta reglas = fw::funciones::LeerReglasTotalesVenta(lector, QString(), &leidos);
     const int decimales = Decimales(d.CodigoMoneda);
     fw::funciones::TTotalesVenta t;
     QString motivo, aviso;

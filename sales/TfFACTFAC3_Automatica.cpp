@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <optional>
 #include <utility>
 
 namespace tfFACTFAC3Automatica {
@@ -76,23 +77,26 @@ class TBloqueoFacturacion {
 public:
     TBloqueoFacturacion()
     {
-        const QString grupo = GrupoEncadenamiento();
-        if (grupo.isEmpty()) {
-            fTomado = ModuloDatos && ModuloDatos->LockTableON(kProcesoFacturacion);
-            return;
-        }
-        fConexion = TMDFacturacion::Conexion();
-        fNombre = kProcesoFacturacion + u' ' + grupo;
-        if (sNivelGrupo > 0) {
-            ++sNivelGrupo;
+        // Inside a hold of this program the group is not asked again: the
+        // hold stands under the name it was taken with.
+        if (sNivel > 0) {
+            ++sNivel;
+            fAnidado = true;
             fTomado = true;
             return;
         }
-        fTomado = fConexion && fConexion->LockName(fNombre, TSeriesBloqueo::EsperaBloqueoSegundos() * 1000);
+        const QString grupo = GrupoEncadenamiento();
+        if (grupo.isEmpty()) {
+            fTomado = ModuloDatos && ModuloDatos->LockTableON(kProcesoFacturacion);
+        } else {
+            fConexion = TMDFacturacion::Conexion();
+            fNombre = kProcesoFacturacion + u' ' + grupo;
+            fTomado = fConexion && fConexion->LockName(fNombre, TSeriesBloqueo::EsperaBloqueoSegundos() * 1000);
+            if (!fTomado)
+                MensajeAviso(kProcesoOcupado.arg(kProcesoFacturacion));
+        }
         if (fTomado)
-            sNivelGrupo = 1;
-        else
-            MensajeAviso(kProcesoOcupado.arg(kProcesoFacturacion));
+            sNivel = 1;
     }
     ~TBloqueoFacturacion() { Liberar(); }
     TBloqueoFacturacion(const TBloqueoFacturacion&) = delete;
@@ -105,16 +109,20 @@ public:
         if (!fTomado)
             return true;
         fTomado = false;
+        --sNivel;
+        if (fAnidado)
+            return true;
+        sNivel = 0;
         if (!fConexion)
             return !ModuloDatos || ModuloDatos->LockTableOFF();
-        if (--sNivelGrupo > 0)
-            return true;
         return fConexion->UnlockName(fNombre);
     }
 
 private:
-    static inline int sNivelGrupo = 0;
+    // The holds of this program standing one inside another.
+    static inline int sNivel = 0;
     bool fTomado = false;
+    bool fAnidado = false;
     fw::db::TDbConnection* fConexion = nullptr;
     QString fNombre;
 };
@@ -386,16 +394,28 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
         qlonglong numero = 0;
         QString fallo;
         const int nivel = c->TransactionDepth();
+        // From the number to the due dates any failure ends the invoice,
+        // which is then rolled back whole: their statements run without a
+        // savepoint of their own (the probes among them keep theirs). The
+        // tax authority's routines, and what follows the due dates, keep
+        // the usual way.
+        std::optional<fw::db::TModoFallos> todoONada;
+        const auto sinSalvaguardas = [&] {
+            if (!todoONada)
+                todoONada.emplace(*c, fw::db::TFalloSentencia::TerminaTransaccion);
+        };
         if (!c->BeginTransaction()) {
             fallo = QStringLiteral("Error: ") + c->LastError().Text;
         } else {
             QString r;
-            if (ticketBAI)
+            if (ticketBAI) {
                 TMDFacturacion::AsignarNumeroFactura(serie, p.Registro, r);
-            else if (vrq)
+            } else if (vrq) {
                 TMDFacturacion::AsignarNumeroFacturaProvisional(serie, p.Registro, r, Modalidad);
-            else
+            } else {
+                sinSalvaguardas();
                 TMDFacturacion::GrabarFacturaPreparada(serie, p.Registro, fNumeroForzado, r);
+            }
             if (r.contains(QLatin1String("Error:")) || r.toLongLong() <= 0)
                 fallo = r.isEmpty() ? QStringLiteral("Error: ") + c->LastError().Text : r;
             else
@@ -403,6 +423,7 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
         }
         // The lines: each one found not invoiced yet, and marked.
         if (fallo.isEmpty()) {
+            sinSalvaguardas();
             for (const auto& [albaran, linea] : p.Lineas) {
                 // Kept prepared by the connection; the rows it marked told
                 // back by the statement itself.
@@ -429,6 +450,7 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                 fallo = QStringLiteral("Error: ")
                         + (motivo.isEmpty() ? QStringLiteral("¡ No es posible calcular los vencimientos !") : motivo);
         }
+        todoONada.reset();
         if (fallo.isEmpty() && intrastat
             && (p.Origen == QLatin1String("Intracomunitario") || p.Origen == QLatin1String("Intracomunitario SP"))
             && !TMDFacturacion::ActualizaDatosIntrastat(static_cast<int>(numero)))

@@ -118,6 +118,7 @@ void TDbConnection::Close()
     }
     attached_.clear();
     depth_ = 0;
+    transaccionFallida_ = false;
     clavesBloqueadas_.clear();
     // The engine rolled back what the open transaction wrote.
     DescartarPendientes(*this);

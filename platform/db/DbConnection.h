@@ -76,6 +76,41 @@ struct TDbResult {
     bool Ok() const { return Error.Class == TDbErrorClass::None; }
 };
 
+// How a statement that fails inside an open transaction is taken, on an
+// engine where a failed statement aborts the whole transaction (PostgreSQL;
+// on SQLite the transaction goes on either way and neither costs anything).
+enum class TFalloSentencia {
+    // Under a savepoint of its own, rolled back to on failure: the
+    // transaction stays usable. What every statement does unless told
+    // otherwise, and what a probe whose failure is expected and handled
+    // (a table that may be missing, a row tried before another way) needs.
+    Tolerado,
+    // Without a savepoint: a failure ends the transaction. The connection
+    // keeps that first error; every later statement, level or commit of the
+    // transaction fails at once with it (no exchange with the server) until
+    // a Rollback takes the transaction back to before the failure. For the
+    // statements of a transaction that is rolled back whole on any failure
+    // (an invoice): their savepoints would only cost the server's work.
+    TerminaTransaccion,
+};
+
+class TDbConnection;
+
+// While one stands on a connection, the statements run on it inside an
+// open transaction take their failures as Modo says; the innermost one
+// stands, and the one before is back when it goes.
+class TModoFallos {
+public:
+    TModoFallos(TDbConnection& C, TFalloSentencia Modo);
+    ~TModoFallos();
+    TModoFallos(const TModoFallos&) = delete;
+    TModoFallos& operator=(const TModoFallos&) = delete;
+
+private:
+    TDbConnection& c_;
+    TFalloSentencia anterior_;
+};
+
 class TDbConnection {
 public:
     TDbConnection(const TDbServerConfig& config, const QString& logicalDatabase);
@@ -120,7 +155,8 @@ public:
     // Runs a statement that returns no rows. Values are bound in order to
     // the statement's "?" or ":name" place holders. Inside a transaction on
     // PostgreSQL the statement runs under a SAVEPOINT, so that a failure
-    // leaves the transaction usable, as it is on SQLite.
+    // leaves the transaction usable, as it is on SQLite (unless a
+    // TModoFallos says that a failure ends the transaction).
     // LastInsertId is the SQLite rowid; on PostgreSQL it stays invalid
     // (write INSERT ... RETURNING through Select, which works on both).
     TDbResult Exec(const QString& sql, const QVariantList& params = {});
@@ -226,6 +262,11 @@ public:
     bool Rollback();
     int TransactionDepth() const { return depth_; }
     bool InTransaction() const { return depth_ > 0; }
+    // How statements take their failures now (TModoFallos), and whether the
+    // open transaction was ended by a statement that failed without its own
+    // savepoint (it then takes nothing but a Rollback).
+    TFalloSentencia ModoFallos() const { return modoFallos_; }
+    bool TransaccionFallida() const { return transaccionFallida_; }
 
     // The server's clock.
     QDateTime ServerNow();
@@ -285,8 +326,15 @@ private:
     bool RunBound(QSqlQuery& q, const QString& sql, const QVariantList& params);
     bool RequireOpen();
     // A statement inside an open transaction under a savepoint of its own
-    // where the engine needs one (guarded: whether it was set).
+    // where the engine needs one and the statements' failures are
+    // tolerated (guarded: whether it was set). False, with the kept error,
+    // when the transaction was already ended by a failed statement.
     bool GuardBegin(bool& guarded);
+    // Whether a statement run now inside the open transaction needs its
+    // own savepoint.
+    bool GuardsNow() const;
+    // Refuses with the error that ended the open transaction, if any.
+    bool RefuseInFailedTransaction();
     void GuardEnd(bool guarded, bool ok);
     void CountRoundTrip() { ++roundTrips_; }
     // The statements run through ReadRows (see there); columns < 0: all.
@@ -314,6 +362,12 @@ private:
     QStringList attached_;
     int depth_ = 0;
     int savepointSeq_ = 0;
+    friend class TModoFallos;
+    TFalloSentencia modoFallos_ = TFalloSentencia::Tolerado;
+    // The open transaction was ended by a statement that failed without a
+    // savepoint: errorTransaccion_ is its error.
+    bool transaccionFallida_ = false;
+    TDbError errorTransaccion_;
     // The keys LockKeyInTransaction took in the open transaction, each with
     // the level it belongs to: asked again, a key already held costs no
     // exchange with the server. A level rolled back forgets its own (the

@@ -4,7 +4,8 @@
 // which would not know about our levels): the outer level is the session's
 // BEGIN, inner levels are savepoints. An engine that aborts a whole
 // transaction on the first failed statement runs each statement under its
-// own savepoint, which keeps a failure local to that statement.
+// own savepoint, which keeps a failure local to that statement, except
+// where the caller said a failure ends the transaction (TModoFallos).
 #include "platform/db/DbConnection.h"
 #include "platform/db/ContadorSentencias.h"
 #include "platform/db/DestinoFilas.h"
@@ -112,16 +113,50 @@ bool TDbConnection::RunBound(QSqlQuery& q, const QString& sql, const QVariantLis
     return q.exec();
 }
 
+TModoFallos::TModoFallos(TDbConnection& C, TFalloSentencia Modo) : c_(C), anterior_(C.modoFallos_)
+{
+    c_.modoFallos_ = Modo;
+}
+
+TModoFallos::~TModoFallos()
+{
+    c_.modoFallos_ = anterior_;
+}
+
+bool TDbConnection::GuardsNow() const
+{
+    return depth_ > 0 && modoFallos_ == TFalloSentencia::Tolerado && session_->GuardsStatements();
+}
+
+bool TDbConnection::RefuseInFailedTransaction()
+{
+    if (!transaccionFallida_ || depth_ == 0)
+        return true;
+    // The engine would refuse it too, with a text that hides the cause.
+    lastError_ = errorTransaccion_;
+    return false;
+}
+
 bool TDbConnection::GuardBegin(bool& guarded)
 {
-    guarded = session_->GuardsStatements() && depth_ > 0;
+    guarded = false;
+    if (!RefuseInFailedTransaction())
+        return false;
+    guarded = GuardsNow();
     return !guarded || RunPlain(QStringLiteral("SAVEPOINT ") + kDbStatementSavepoint);
 }
 
 void TDbConnection::GuardEnd(bool guarded, bool ok)
 {
-    if (!guarded)
+    if (!guarded) {
+        // Without its savepoint a failed statement has ended the open
+        // transaction on an engine that aborts it: that error is kept.
+        if (!ok && depth_ > 0 && session_->GuardsStatements() && !transaccionFallida_) {
+            transaccionFallida_ = true;
+            errorTransaccion_ = lastError_;
+        }
         return;
+    }
     if (ok) {
         RunPlain(QStringLiteral("RELEASE SAVEPOINT ") + kDbStatementSavepoint);
         return;
@@ -346,6 +381,8 @@ bool TDbConnection::BeginTransaction()
 {
     // What the open level holds back is written within it, never inside
     // the new level (a rollback of that one would lose it).
+    if (!RefuseInFailedTransaction())
+        return false;
     if (depth_ > 0 && !EscribirPendientes(*this)) {
         if (!lastError_.IsError())
             FailWith(TDbErrorClass::Other, QStringLiteral("No se han podido grabar los cambios pendientes"));
@@ -368,6 +405,16 @@ bool TDbConnection::Commit()
 {
     if (depth_ == 0) {
         FailWith(TDbErrorClass::Other, QStringLiteral("No hay ninguna transacción abierta"));
+        return false;
+    }
+    if (transaccionFallida_) {
+        // Nothing of it can be kept. The engine would take a COMMIT of the
+        // whole transaction as a rollback and say nothing: it is rolled
+        // back, as a failed COMMIT ends it, and the failure told.
+        const TDbError causa = errorTransaccion_;
+        if (depth_ == 1)
+            Rollback();
+        lastError_ = causa;
         return false;
     }
     // What the level holds back is written before it ends; a failure
@@ -418,11 +465,17 @@ bool TDbConnection::Rollback()
                         && RunPlain(QStringLiteral("RELEASE SAVEPOINT ") + name);
         --depth_;
         OlvidarClavesSobre(depth_);
+        // No level can begin after a failure that ended the transaction:
+        // its savepoint was taken before it, and the transaction is usable
+        // again.
+        if (ok)
+            transaccionFallida_ = false;
         return ok;
     }
     const bool ok = RunPlain(QStringLiteral("ROLLBACK"));
     session_->EndShapeChanges();
     depth_ = 0;
+    transaccionFallida_ = false;
     clavesBloqueadas_.clear();
     if (ok)
         lastError_ = {};

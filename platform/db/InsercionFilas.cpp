@@ -95,6 +95,10 @@ TDbResult InsertarFilas(TDbConnection& C, const QString& Tabla, const QStringLis
         for (qsizetype i = Desde; i < Desde + Cuantas; ++i)
             Valores(Filas.at(i), columnas, valores);
         TDbResult resultado;
+        // A statement of several rows that fails is tried again row by row
+        // to find the one refused: its failure must leave the transaction
+        // usable.
+        const TModoFallos modo(C, Cuantas > 1 ? TFalloSentencia::Tolerado : C.ModoFallos());
         C.ReadRows(
             texto(Cuantas), valores, 0, [](const QVariant*) {}, &resultado.Error);
         return resultado;

@@ -622,6 +622,11 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
                               const std::function<void(const pg_result*)>& readRows, TDbError* error, bool* viaQt)
 {
     *viaQt = false;
+    if (!c_.RefuseInFailedTransaction()) {
+        if (error)
+            *error = c_.lastError_;
+        return false;
+    }
     pg_conn* pg = Handle();
     QByteArray text;
     // The text's kept statement, looked up once for the whole read.
@@ -633,7 +638,7 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
     // savepointSet: the statement's own savepoint stands, to be released
     // (or rolled back to) when the statement is done.
     bool savepointSet = false;
-    PGresult* r = kept && c_.depth_ > 0 ? RunKeptGuarded(pg, *kept, params, &savepointSet) : nullptr;
+    PGresult* r = kept && c_.GuardsNow() ? RunKeptGuarded(pg, *kept, params, &savepointSet) : nullptr;
     if (!r) {
         if (!c_.GuardBegin(savepointSet)) {
             if (error)

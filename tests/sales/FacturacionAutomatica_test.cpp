@@ -114,6 +114,32 @@ TEST_F(FacturacionAutomaticaTest, AStepThatFailsAfterTheInsertLeavesNothingAndTh
     }
 }
 
+TEST_F(FacturacionAutomaticaTest, AReadThatFailsInsideTheInvoiceLeavesNothingAndTheNumberIsTakenAgain)
+{
+    // The due dates' read of the customer's substitutions, made after the
+    // invoice's insert, its chain and its marks, fails: its table is gone.
+    Nota(101);
+    Linea(101, 1, 100, 21);
+    const qlonglong esperado = Consulta("SELECT COALESCE(MAX(NumeroFactura), 500000) + 1 FROM FACTURA").toLongLong();
+    Sql("ALTER TABLE VENCIMTO RENAME TO VENCIMTO_APARTE");
+    Responder({});
+    QString msg;
+    EXPECT_EQ(Facturar(101, msg), 0);
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Error: ¡ No es posible calcular los vencimientos !\r\nMotivo: ")))
+        << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURA"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO"), "0");
+    EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = 101"), "0");
+    EXPECT_FALSE(C().InTransaction());
+    EXPECT_FALSE(C().TransaccionFallida());
+
+    Sql("ALTER TABLE VENCIMTO_APARTE RENAME TO VENCIMTO");
+    Responder({});
+    EXPECT_EQ(Facturar(101, msg), esperado) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = 101"), QString::number(esperado));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO WHERE NumeroEfecto = ?", {esperado}), "3");
+}
+
 TEST_F(FacturacionAutomaticaTest, EveryStopIsToldInTheProgramsWordsAndWritesNothing)
 {
     const QString kSinNumero = QStringLiteral("Error: No se ha podido determinar un número de factura para la serie 9.");
