@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QMetaMethod>
 #include <algorithm>
 #include <cmath>
 
@@ -481,7 +482,10 @@ bool TPreparador::Ejecutar()
     QString valorGrupo;
     bool primera = true;
     if (!vacio) {
-        const int total = std::max(1, ds->RecordCount());
+        // The percentage done is told only to whoever listens for it: the
+        // count of rows it needs costs the server a pass over the table.
+        const bool progreso = r_.isSignalConnected(QMetaMethod::fromSignal(&TQuickRep::ProgressChanged));
+        const int total = progreso ? std::max(1, ds->RecordCount()) : 1;
         int porcentaje = -1;
         ds->DisableControls();
         std::vector<std::vector<TParteGrupo>> partesGrupos;
@@ -517,8 +521,7 @@ bool TPreparador::Ejecutar()
             ImprimirBanda(detalle_);
             ImprimirSubdetalles();
             primera = false;
-            const int p = r_.numeroFila_ * 100 / total;
-            if (p != porcentaje) {
+            if (const int p = r_.numeroFila_ * 100 / total; progreso && p != porcentaje) {
                 porcentaje = std::min(p, 100);
                 emit r_.ProgressChanged(porcentaje);
             }

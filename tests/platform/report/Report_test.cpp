@@ -254,6 +254,47 @@ TEST(InformeBandas, ManyRowsBreakIntoPagesWithHeaderAndFooterOnEach)
     EXPECT_TRUE(TextoCSV(inf.Report.PreparedPages()).endsWith("Total;150,00;300,00\n"));
 }
 
+// The percentage done is told to whoever listens, rising to 100; without a
+// listener the rows are not counted (a count costs the server a pass over
+// the table) and the pages are the same.
+TEST(InformeBandas, ProgressIsToldToAListenerAndTheRowsCountedOnlyThen)
+{
+    struct TDatosContados : fw::dataset::TMemDataSet {
+        mutable int Cuentas = 0;
+        int RecordCount() const override
+        {
+            ++Cuentas;
+            return TMemDataSet::RecordCount();
+        }
+    };
+    TDatosContados datos;
+    QList<fw::dataset::TFila> filas;
+    for (int i = 0; i < 250; ++i)
+        filas.append({"EQ1", QString("Línea %1").arg(i), 1.0, 2.0});
+    LlenarLineas(datos, filas);
+    TQuickRep r;
+    r.DataSet = &datos;
+    TQRBand* detalle = r.AddBand("Detalle", TQRBandType::Detail);
+    detalle->Height = 16;
+    auto* texto = detalle->Add<TQRDBText>("DBDescripcion");
+    texto->Width = 300;
+    texto->Height = 16;
+    texto->DataSet = &datos;
+    texto->DataField = "Descripcion";
+
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_EQ(datos.Cuentas, 0);
+    const QString sinOyente = TextoCSV(r.PreparedPages());
+
+    QSignalSpy progreso(&r, &TQuickRep::ProgressChanged);
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_EQ(datos.Cuentas, 1);
+    EXPECT_EQ(TextoCSV(r.PreparedPages()), sinOyente);
+    ASSERT_EQ(progreso.count(), 101); // 250 rows: every percent from 0 to 100
+    for (int i = 0; i < progreso.count(); ++i)
+        EXPECT_EQ(progreso.at(i).at(0).toInt(), i);
+}
+
 TEST(InformeBandas, PageHeaderAndFooterFollowTheFirstAndLastPageOptions)
 {
     struct Caso {
