@@ -7,7 +7,9 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <set>
 
 using namespace informePrueba;
 
@@ -205,6 +207,44 @@ TEST(InformeBandas, BeforePrintMayLeaveABandOutAndAfterPrintSeesIt)
     seguir = false;
     EXPECT_FALSE(inf.Report.Prepare());
     EXPECT_EQ(inf.Report.PageCount(), 0);
+}
+
+// Every text prints in the font its item had at that row (a handler may
+// change it row by row); texts of equal fonts share the preparation's one,
+// and a page kept after its report is gone still has its fonts.
+TEST(InformeBandas, EveryTextKeepsTheFontItsItemHadWhenItPrinted)
+{
+    auto inf = std::make_unique<TInformeLineas>(TresLineas());
+    auto* descripcion = static_cast<TQRPrintable*>(inf->Detalle->Items().at(0));
+    int fila = 0;
+    inf->Detalle->BeforePrint = [&](TQRBand&, bool&) {
+        ++fila;
+        descripcion->Font.setBold(fila == 2);
+        descripcion->Font.setPointSize(fila == 3 ? 14 : 10);
+    };
+    ASSERT_TRUE(inf->Report.Prepare());
+    QList<std::pair<bool, int>> fuentes;
+    std::set<const QFont*> importes;
+    for (const TPaginaPreparada& p : inf->Report.PreparedPages().Pages())
+        for (const TBandaImpresa& b : p.Bandas)
+            if (b.Tipo == TQRBandType::Detail) {
+                ASSERT_EQ(b.Elementos.size(), 3u);
+                fuentes.append({b.Elementos.at(0).Font().bold(), b.Elementos.at(0).Font().pointSize()});
+                importes.insert(b.Elementos.at(1).Fuente);
+                importes.insert(b.Elementos.at(2).Fuente);
+            }
+    EXPECT_EQ(fuentes, (QList<std::pair<bool, int>>{{false, 10}, {true, 10}, {false, 14}}));
+    // The amounts' items have fonts of one value: one font for all of them.
+    EXPECT_EQ(importes.size(), 1u);
+    EXPECT_NE(*importes.begin(), nullptr);
+
+    const TPaginaPreparada primera = inf->Report.PreparedPages().Page(1);
+    inf.reset();
+    ASSERT_EQ(primera.Bandas.front().Tipo, TQRBandType::PageHeader);
+    const TElementoPagina& titulo = primera.Bandas.front().Elementos.at(0);
+    EXPECT_EQ(titulo.Texto, "Partes de trabajo");
+    EXPECT_TRUE(titulo.Font().bold());
+    EXPECT_EQ(titulo.Font().pointSize(), 10);
 }
 
 TEST(InformeBandas, ASubDetailWithoutRowsPrintsOnceOnlyWhenAsked)
