@@ -153,25 +153,58 @@ QByteArray PdfRecursos(const TPdfVectorialPage& Pagina)
 } // namespace
 
 // Writes to the device and keeps the position, which the cross-reference
-// table needs; a failed write is reported with the device's reason.
+// table needs; a failed write is reported with the device's reason. The bytes
+// reach the device in pieces of about 256 KiB: a write call a page (two, with
+// the page's object) cost the system twice what the copy into this buffer
+// costs. Vaciar hands on what is held; the last piece goes at Final.
 class TPdfSalida {
 public:
-    explicit TPdfSalida(QIODevice& Dispositivo) : dispositivo_(Dispositivo) { }
+    static constexpr qsizetype kTramo = 256 * 1024;
+    explicit TPdfSalida(QIODevice& Dispositivo) : dispositivo_(Dispositivo) { pendiente_.reserve(kTramo + kTramo / 8); }
     qint64 Posicion() const { return posicion_; }
     TPdfSalida& operator<<(QByteArrayView Bytes)
     {
-        if (!Bytes.isEmpty() && dispositivo_.write(Bytes.data(), Bytes.size()) != Bytes.size())
-            throw EArchivoPDF(dispositivo_.errorString());
+        if (Bytes.isEmpty())
+            return *this;
+        if (Bytes.size() >= kTramo) {
+            // A large piece (a picture's pixels) goes as it is.
+            Vaciar();
+            Escribir(Bytes);
+        } else {
+            pendiente_.append(Bytes);
+            if (pendiente_.size() >= kTramo)
+                Vaciar();
+        }
         posicion_ += Bytes.size();
         return *this;
     }
     TPdfSalida& operator<<(const QByteArray& Bytes) { return *this << QByteArrayView(Bytes); }
     TPdfSalida& operator<<(const char* Texto) { return *this << QByteArrayView(Texto); }
     TPdfSalida& operator<<(char Caracter) { return *this << QByteArrayView(&Caracter, 1); }
-    TPdfSalida& operator<<(qint64 Numero) { return *this << QByteArray::number(Numero); }
+    TPdfSalida& operator<<(qint64 Numero)
+    {
+        char cifras[24];
+        const auto r = std::to_chars(cifras, cifras + sizeof cifras, Numero);
+        return *this << QByteArrayView(cifras, r.ptr - cifras);
+    }
+    void Vaciar()
+    {
+        if (pendiente_.isEmpty())
+            return;
+        // Its room is kept; after a failure nothing is sent again.
+        const auto vaciado = qScopeGuard([this] { pendiente_.resize(0); });
+        Escribir(pendiente_);
+    }
 
 private:
+    void Escribir(QByteArrayView Bytes)
+    {
+        if (dispositivo_.write(Bytes.data(), Bytes.size()) != Bytes.size())
+            throw EArchivoPDF(dispositivo_.errorString());
+    }
+
     QIODevice& dispositivo_;
+    QByteArray pendiente_;
     qint64 posicion_ = 0;
 };
 
@@ -250,7 +283,12 @@ public:
         for (int i = 1; i < Tamano; ++i)
             salida_ << QByteArray::number(posiciones_[size_t(i)]).rightJustified(10, '0') << " 00000 n \n";
         salida_ << "trailer << /Size " << qint64(Tamano) << " /Root 1 0 R >>\nstartxref\n" << xref << "\n%%EOF";
+        salida_.Vaciar();
     }
+
+    // Hands on to the device what is held (the head of a stream, told at
+    // once when the device refuses it).
+    void Vaciar() { salida_.Vaciar(); }
 
     // While streaming: the next free object number and the pages written.
     int Siguiente = kPdfPrimerLibre;
@@ -542,6 +580,7 @@ void TPdfVectorialWriter::StartStream(QIODevice& Stream)
     auto flujo = std::make_unique<TPdfFlujo>(Stream);
     flujo->Cabecera();
     flujo->Fuentes();
+    flujo->Vaciar();
     FFlujo = std::move(flujo); // a device that refuses the head leaves no stream
 }
 

@@ -186,7 +186,7 @@ QString TextoHTML(const TQRPreparedPages& Paginas, const QString& Titulo)
             h += QStringLiteral("<tr>");
             for (const auto* e : textos) {
                 const bool derecha = e->Alineacion == TQRAlignment::Right;
-                const bool negrita = e->Font.bold();
+                const bool negrita = e->Font().bold();
                 h += derecha ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
                 h += negrita ? QStringLiteral("<b>") + expHtml(e->Texto) + QStringLiteral("</b>") : expHtml(e->Texto);
                 h += QStringLiteral("</td>");

@@ -242,6 +242,34 @@ public:
         return f;
     }
 
+    // The font of a text element of page P. The fonts of a preparation lie
+    // at fixed places its pages keep alive: an element's is found by its
+    // address while the pages come from the same preparation (held here, so
+    // that no address is reused by another font meanwhile).
+    const TFuentePdf& De(const TPaginaPreparada& P, const TElementoPagina& E)
+    {
+        if (P.Fuentes != preparacion_) {
+            preparacion_ = P.Fuentes;
+            porDireccion_.clear();
+            ultimaDireccion_ = 0;
+        }
+        if (!E.Fuente || !preparacion_)
+            return De(E.Font());
+        if (ultimaDireccion_ < porDireccion_.size() && porDireccion_[ultimaDireccion_].first == E.Fuente)
+            return *porDireccion_[ultimaDireccion_].second;
+        for (size_t i = 0; i < porDireccion_.size(); ++i)
+            if (porDireccion_[i].first == E.Fuente) {
+                ultimaDireccion_ = i;
+                return *porDireccion_[i].second;
+            }
+        const TFuentePdf& f = De(*E.Fuente);
+        if (porDireccion_.size() < 64) {
+            porDireccion_.emplace_back(E.Fuente, &f);
+            ultimaDireccion_ = porDireccion_.size() - 1;
+        }
+        return f;
+    }
+
 private:
     const TFuentePdf& PorValor(const QFont& Diseno)
     {
@@ -273,6 +301,9 @@ private:
     std::vector<std::pair<QFont, std::unique_ptr<TFuentePdf>>> fuentes_;
     TCopiasFuente<const TFuentePdf*> copias_;
     std::map<int, TAnchos> anchos_;
+    std::shared_ptr<const TFuentesPreparadas> preparacion_;
+    std::vector<std::pair<const QFont*, const TFuentePdf*>> porDireccion_;
+    size_t ultimaDireccion_ = 0;
 };
 
 // The lines a word-wrapped text breaks into within a width, as the painter
@@ -362,11 +393,11 @@ struct TTextosPagina {
                 if (Comprobar && !representable)
                     return false;
                 if (!Fuentes) {
-                    if (Comprobar && !Vistas->Representable(e.Font))
+                    if (Comprobar && !Vistas->Representable(e.Font()))
                         return false;
                     continue;
                 }
-                const TFuentePdf& f = Fuentes->De(e.Font);
+                const TFuentePdf& f = Fuentes->De(P, e);
                 if (Comprobar && !f.Representable)
                     return false;
                 Textos.push_back({&f, usados, n});

@@ -220,7 +220,7 @@ bool ExportarXLSX(TQuickRep& Report, const QString& Archivo, QString* Error)
             } else {
                 const QByteArray t = e->Texto.toUtf8();
                 worksheet_write_string(hoja, fila, col, t.constData(),
-                                       (conTitulos && fila == 0) || e->Font.bold() ? negrita : nullptr);
+                                       (conTitulos && fila == 0) || e->Font().bold() ? negrita : nullptr);
             }
             ++col;
         }

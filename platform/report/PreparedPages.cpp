@@ -88,7 +88,7 @@ void DibujarPagina(QPainter& Painter, const TPaginaPreparada& Pagina)
                 if (e.Fondo.isValid())
                     Painter.fillRect(e.Rect, e.Fondo);
                 if (!e.Texto.isEmpty()) {
-                    const TFuentePagina& f = fuentes.De(e.Font);
+                    const TFuentePagina& f = fuentes.De(e.Font());
                     if (Painter.font() != f.Fuente)
                         Painter.setFont(f.Fuente);
                     Painter.setPen(e.Color);

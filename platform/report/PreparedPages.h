@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -34,9 +35,9 @@ struct TAdornoElemento {
 
 struct TElementoPagina {
     TElementoPagina() = default;
-    // A text element in the item's font and colour, copied as they are (a
-    // listing composes an element per value: no default font made first).
-    TElementoPagina(const QFont& Fuente, const QColor& ColorTexto) : Font(Fuente), Color(ColorTexto) { }
+    // A text element in one of the preparation's fonts and the item's colour
+    // (a listing composes an element per value: no font copied for each).
+    TElementoPagina(const QFont* Fuente, const QColor& ColorTexto) : Fuente(Fuente), Color(ColorTexto) { }
 
     TTipoElemento Tipo = TTipoElemento::Texto;
     TQRAlignment Alineacion = TQRAlignment::Left;
@@ -46,7 +47,10 @@ struct TElementoPagina {
     QRectF Rect; // page units; a line goes from the top-left to the bottom-right
     // Texto
     QString Texto;
-    QFont Font; // point size as designed; drawn by its pixel size in page units
+    // The font, point size as designed (drawn by its pixel size in page
+    // units): one of the fonts of the page's preparation, which the page
+    // keeps alive (TPaginaPreparada::Fuentes); none: the default font.
+    const QFont* Fuente = nullptr;
     QColor Color = QColor(0, 0, 0); // black, made without a call
     QColor Fondo; // invalid: transparent
     double Numero = 0;
@@ -57,7 +61,16 @@ struct TElementoPagina {
         static const TAdornoElemento ninguno;
         return Adorno ? *Adorno : ninguno;
     }
+    const QFont& Font() const
+    {
+        static const QFont ninguna;
+        return Fuente ? *Fuente : ninguna;
+    }
 };
+
+// The fonts a preparation printed in, one of each (by value), at fixed
+// places: its elements point at them, its pages share them.
+using TFuentesPreparadas = std::deque<QFont>;
 
 // One printing of a band on a page.
 struct TBandaImpresa {
@@ -73,6 +86,8 @@ struct TPaginaPreparada {
     int Numero = 0; // from 1
     QSizeF Tamanio; // page units
     std::vector<TBandaImpresa> Bandas;
+    // Keeps the fonts the elements point at as long as the page lives.
+    std::shared_ptr<const TFuentesPreparadas> Fuentes;
 };
 
 // The pages of one preparation.

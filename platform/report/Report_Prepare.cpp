@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QMetaMethod>
 #include <algorithm>
 #include <cmath>
 
@@ -62,11 +63,16 @@ void prepValorGrupo(const std::vector<TParteGrupo>& Partes, QString& Valor)
 // item and printing.
 enum class TClaseItem { Texto, Memo, Forma, Imagen };
 
+using TFuenteItem = std::pair<QFont, const QFont*>;
+
 struct TFormaBanda {
     const TQRBand* Banda = nullptr;
     size_t Items = 0;
     std::vector<TClaseItem> Clases;
     std::vector<TQRExpr*> Reiniciables; // sums reset after the band prints
+    // By item: its font when it last printed and the preparation's font it
+    // printed in (TPreparador::FuenteDe).
+    std::vector<TFuenteItem> Fuentes;
 };
 
 TFormaBanda prepFormaBanda(const TQRBand& B)
@@ -75,6 +81,7 @@ TFormaBanda prepFormaBanda(const TQRBand& B)
     f.Banda = &B;
     f.Items = B.Items().size();
     f.Clases.reserve(f.Items);
+    f.Fuentes.resize(f.Items);
     for (TQRPrintable* item : B.Items()) {
         if (dynamic_cast<TQRShape*>(item))
             f.Clases.push_back(TClaseItem::Forma);
@@ -101,11 +108,16 @@ private:
     void CerrarPagina(bool Ultima);
     bool ImprimirBanda(TQRBand* B);
     TBandaImpresa Componer(TQRBand& B);
-    double ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool Memo);
+    double ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool Memo, TFuenteItem& Fuente);
+    const QFont* FuenteDe(const QFont& Font, TFuenteItem& Vista)
+    {
+        return Vista.second && Vista.first.isCopyOf(Font) ? Vista.second : FuenteNueva(Font, Vista);
+    }
+    const QFont* FuenteNueva(const QFont& Font, TFuenteItem& Vista);
     void ColocarEnPagina(TBandaImpresa&& Banda, double Y);
     void AcumularSumas();
     void ImprimirSubdetalles();
-    const TFormaBanda& Forma(const TQRBand& B);
+    TFormaBanda& Forma(const TQRBand& B);
 
     TQuickRep& r_;
     QSizeF pagina_;
@@ -122,6 +134,10 @@ private:
     // are made without asking the heap for them anew.
     std::vector<TBandaImpresa> bandasLibres_;
     std::vector<std::vector<TElementoPagina>> elementosLibres_;
+    // The fonts printed in, one of each value, shared by the elements and
+    // the pages: an element points at its font, not a copy of the item's
+    // (a listing prints a text per value).
+    std::shared_ptr<TFuentesPreparadas> fuentes_ = std::make_shared<TFuentesPreparadas>();
     TQRBand* cabecera_ = nullptr;
     TQRBand* titulo_ = nullptr;
     TQRBand* cabeceraColumnas_ = nullptr;
@@ -134,7 +150,7 @@ private:
     std::vector<TFormaBanda> formas_;
 };
 
-const TFormaBanda& TPreparador::Forma(const TQRBand& B)
+TFormaBanda& TPreparador::Forma(const TQRBand& B)
 {
     for (TFormaBanda& f : formas_)
         if (f.Banda == &B) {
@@ -169,14 +185,15 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
     if (B.Color != kBlanco)
         banda.Fondo = B.Color;
     double alto = B.Height;
-    const std::vector<TClaseItem>& clases = Forma(B).Clases;
+    TFormaBanda& forma = Forma(B);
+    const std::vector<TClaseItem>& clases = forma.Clases;
     for (size_t i = 0; i < B.Items().size(); ++i) {
         TQRPrintable* item = B.Items()[i];
         const TClaseItem clase = clases[i];
         if (!item->Enabled)
             continue;
         if (clase == TClaseItem::Texto || clase == TClaseItem::Memo) {
-            alto = std::max(alto, ComponerTexto(banda, *item, clase == TClaseItem::Memo));
+            alto = std::max(alto, ComponerTexto(banda, *item, clase == TClaseItem::Memo, forma.Fuentes[i]));
             continue;
         }
         TElementoPagina e;
@@ -256,12 +273,12 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
     return banda;
 }
 
-// A text item's element, made in place at the end of the band's list (an
-// element holds a font, which has no move: made aside and moved in, it would
-// be copied once more and destroyed). Answers the element's bottom.
-double TPreparador::ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool Memo)
+// A text item's element, made in place at the end of the band's list, in the
+// preparation's font for the item's (Fuente: what the item's place in its
+// band remembers of it). Answers the element's bottom.
+double TPreparador::ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool Memo, TFuenteItem& Fuente)
 {
-    TElementoPagina& e = Banda.Elementos.emplace_back(Item.Font, Item.FontColor);
+    TElementoPagina& e = Banda.Elementos.emplace_back(FuenteDe(Item.Font, Fuente), Item.FontColor);
     e.Rect = QRectF(Item.Left, Item.Top, Item.Width, Item.Height);
     if (Item.Frame.Any()) {
         auto adorno = std::make_shared<TAdornoElemento>();
@@ -285,7 +302,7 @@ double TPreparador::ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool
     e.WordWrap = Item.WordWrap;
     e.EsTituloColumna = Item.EsTituloColumna;
     if ((Item.AutoSize && !Item.WordWrap) || Item.AutoStretch || (Memo && e.Texto.contains(u'\n'))) {
-        const QFontMetricsF fm(FuenteEnUnidades(e.Font));
+        const QFontMetricsF fm(FuenteEnUnidades(e.Font()));
         if (Item.AutoSize && !Item.WordWrap && !Memo)
             e.Rect.setWidth(std::ceil(fm.horizontalAdvance(e.Texto)));
         if (Item.AutoStretch || Memo) {
@@ -296,6 +313,26 @@ double TPreparador::ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool
         }
     }
     return e.Rect.bottom();
+}
+
+// The preparation's font for an item's font (FuenteDe). The item's place in
+// its band remembers the font it printed in last: while the item's font is
+// still a copy of that one (the same shared data, held there) it is that
+// font. Otherwise, here: the one of the same value already kept, or a
+// copy. An item whose font a handler changes for every row makes a new one
+// each time: kept by value, they stay as few as the values printed.
+const QFont* TPreparador::FuenteNueva(const QFont& Font, TFuenteItem& Vista)
+{
+    const QFont* guardada = nullptr;
+    for (const QFont& f : *fuentes_)
+        if (f == Font) {
+            guardada = &f;
+            break;
+        }
+    if (!guardada)
+        guardada = &fuentes_->emplace_back(Font);
+    Vista = {Font, guardada};
+    return guardada;
 }
 
 void TPreparador::ColocarEnPagina(TBandaImpresa&& Banda, double Y)
@@ -359,6 +396,7 @@ void TPreparador::NuevaPagina()
     actual_.Bandas.reserve(bandasPorPagina_);
     actual_.Numero = r_.paginaActual_;
     actual_.Tamanio = pagina_;
+    actual_.Fuentes = fuentes_;
     paginaAbierta_ = true;
     contenido_ = false;
     y_ = arriba_;
@@ -481,7 +519,10 @@ bool TPreparador::Ejecutar()
     QString valorGrupo;
     bool primera = true;
     if (!vacio) {
-        const int total = std::max(1, ds->RecordCount());
+        // The percentage done is told only to whoever listens for it: the
+        // count of rows it needs costs the server a pass over the table.
+        const bool progreso = r_.isSignalConnected(QMetaMethod::fromSignal(&TQuickRep::ProgressChanged));
+        const int total = progreso ? std::max(1, ds->RecordCount()) : 1;
         int porcentaje = -1;
         ds->DisableControls();
         std::vector<std::vector<TParteGrupo>> partesGrupos;
@@ -517,8 +558,7 @@ bool TPreparador::Ejecutar()
             ImprimirBanda(detalle_);
             ImprimirSubdetalles();
             primera = false;
-            const int p = r_.numeroFila_ * 100 / total;
-            if (p != porcentaje) {
+            if (const int p = r_.numeroFila_ * 100 / total; progreso && p != porcentaje) {
                 porcentaje = std::min(p, 100);
                 emit r_.ProgressChanged(porcentaje);
             }

@@ -173,7 +173,7 @@ TEST(ListadoInforme, FilasEnNegritaYCancelacion)
             if (banda.Tipo == fw::report::TQRBandType::Detail)
                 for (const auto& e : banda.Elementos)
                     if (e.Tipo == fw::report::TTipoElemento::Texto && e.Texto.startsWith("Fila"))
-                        negritas << e.Font.bold();
+                        negritas << e.Font().bold();
     QList<bool> esperadas;
     for (const auto& f : filas)
         esperadas << f.Negrita;

@@ -7,7 +7,9 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <set>
 
 using namespace informePrueba;
 
@@ -207,6 +209,44 @@ TEST(InformeBandas, BeforePrintMayLeaveABandOutAndAfterPrintSeesIt)
     EXPECT_EQ(inf.Report.PageCount(), 0);
 }
 
+// Every text prints in the font its item had at that row (a handler may
+// change it row by row); texts of equal fonts share the preparation's one,
+// and a page kept after its report is gone still has its fonts.
+TEST(InformeBandas, EveryTextKeepsTheFontItsItemHadWhenItPrinted)
+{
+    auto inf = std::make_unique<TInformeLineas>(TresLineas());
+    auto* descripcion = static_cast<TQRPrintable*>(inf->Detalle->Items().at(0));
+    int fila = 0;
+    inf->Detalle->BeforePrint = [&](TQRBand&, bool&) {
+        ++fila;
+        descripcion->Font.setBold(fila == 2);
+        descripcion->Font.setPointSize(fila == 3 ? 14 : 10);
+    };
+    ASSERT_TRUE(inf->Report.Prepare());
+    QList<std::pair<bool, int>> fuentes;
+    std::set<const QFont*> importes;
+    for (const TPaginaPreparada& p : inf->Report.PreparedPages().Pages())
+        for (const TBandaImpresa& b : p.Bandas)
+            if (b.Tipo == TQRBandType::Detail) {
+                ASSERT_EQ(b.Elementos.size(), 3u);
+                fuentes.append({b.Elementos.at(0).Font().bold(), b.Elementos.at(0).Font().pointSize()});
+                importes.insert(b.Elementos.at(1).Fuente);
+                importes.insert(b.Elementos.at(2).Fuente);
+            }
+    EXPECT_EQ(fuentes, (QList<std::pair<bool, int>>{{false, 10}, {true, 10}, {false, 14}}));
+    // The amounts' items have fonts of one value: one font for all of them.
+    EXPECT_EQ(importes.size(), 1u);
+    EXPECT_NE(*importes.begin(), nullptr);
+
+    const TPaginaPreparada primera = inf->Report.PreparedPages().Page(1);
+    inf.reset();
+    ASSERT_EQ(primera.Bandas.front().Tipo, TQRBandType::PageHeader);
+    const TElementoPagina& titulo = primera.Bandas.front().Elementos.at(0);
+    EXPECT_EQ(titulo.Texto, "Partes de trabajo");
+    EXPECT_TRUE(titulo.Font().bold());
+    EXPECT_EQ(titulo.Font().pointSize(), 10);
+}
+
 TEST(InformeBandas, ASubDetailWithoutRowsPrintsOnceOnlyWhenAsked)
 {
     TInformeLineas inf(TresLineas());
@@ -252,6 +292,47 @@ TEST(InformeBandas, ManyRowsBreakIntoPagesWithHeaderAndFooterOnEach)
                 EXPECT_LE(b.Top + b.Height, p.Bandas.back().Top + 0.01);
     }
     EXPECT_TRUE(TextoCSV(inf.Report.PreparedPages()).endsWith("Total;150,00;300,00\n"));
+}
+
+// The percentage done is told to whoever listens, rising to 100; without a
+// listener the rows are not counted (a count costs the server a pass over
+// the table) and the pages are the same.
+TEST(InformeBandas, ProgressIsToldToAListenerAndTheRowsCountedOnlyThen)
+{
+    struct TDatosContados : fw::dataset::TMemDataSet {
+        mutable int Cuentas = 0;
+        int RecordCount() const override
+        {
+            ++Cuentas;
+            return TMemDataSet::RecordCount();
+        }
+    };
+    TDatosContados datos;
+    QList<fw::dataset::TFila> filas;
+    for (int i = 0; i < 250; ++i)
+        filas.append({"EQ1", QString("Línea %1").arg(i), 1.0, 2.0});
+    LlenarLineas(datos, filas);
+    TQuickRep r;
+    r.DataSet = &datos;
+    TQRBand* detalle = r.AddBand("Detalle", TQRBandType::Detail);
+    detalle->Height = 16;
+    auto* texto = detalle->Add<TQRDBText>("DBDescripcion");
+    texto->Width = 300;
+    texto->Height = 16;
+    texto->DataSet = &datos;
+    texto->DataField = "Descripcion";
+
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_EQ(datos.Cuentas, 0);
+    const QString sinOyente = TextoCSV(r.PreparedPages());
+
+    QSignalSpy progreso(&r, &TQuickRep::ProgressChanged);
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_EQ(datos.Cuentas, 1);
+    EXPECT_EQ(TextoCSV(r.PreparedPages()), sinOyente);
+    ASSERT_EQ(progreso.count(), 101); // 250 rows: every percent from 0 to 100
+    for (int i = 0; i < progreso.count(); ++i)
+        EXPECT_EQ(progreso.at(i).at(0).toInt(), i);
 }
 
 TEST(InformeBandas, PageHeaderAndFooterFollowTheFirstAndLastPageOptions)
