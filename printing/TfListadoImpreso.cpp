@@ -469,6 +469,62 @@ void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTempo
         Tabla.Refresh();
 }
 
+void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
+                                     const QList<QVariantList>& Filas)
+{
+    if (Filas.isEmpty())
+        return;
+    qsizetype desde = 0;
+    fw::db::TDbConnection* c = Tabla.Connection() ? Tabla.Connection()->Conexion() : nullptr;
+    if (c) {
+        // Each field of the table with the place of its value in a row (-1
+        // for a field the rows do not give).
+        QStringList columnas;
+        QList<const fw::dataset::TField*> campos;
+        QList<qsizetype> lugares;
+        for (const fw::dataset::TField* f : Tabla.Fields())
+            if (f->FieldKind() == fw::dataset::TFieldKind::Data) {
+                columnas << f->FieldName();
+                campos << f;
+                qsizetype lugar = -1;
+                for (qsizetype k = 0; k < Columnas.size(); ++k)
+                    if (f->FieldName().compare(QLatin1String(Columnas.at(k).Nombre), Qt::CaseInsensitive) == 0) {
+                        lugar = k;
+                        break;
+                    }
+                lugares << lugar;
+            }
+        QList<QVariantList> filas;
+        filas.reserve(Filas.size());
+        for (const QVariantList& fila : Filas) {
+            QVariantList valores;
+            valores.reserve(campos.size());
+            for (qsizetype i = 0; i < campos.size(); ++i) {
+                const qsizetype lugar = lugares.at(i);
+                const bool dada = lugar >= 0 && lugar < fila.size() && fila.at(lugar).isValid();
+                valores << (dada ? ValorColumna(*campos.at(i), fila.at(lugar)) : QVariant());
+            }
+            filas << valores;
+        }
+        const bool propia = !c->InTransaction() && c->BeginTransaction();
+        qsizetype fallida = -1;
+        fw::db::InsertarFilas(*c, Tabla.TableName(), columnas, filas, fallida);
+        if (propia && !c->Commit())
+            c->Rollback();
+        desde = fallida < 0 ? Filas.size() : fallida;
+    }
+    for (qsizetype i = desde; i < Filas.size(); ++i) {
+        Tabla.Append();
+        const QVariantList& fila = Filas.at(i);
+        for (qsizetype k = 0; k < fila.size() && k < Columnas.size(); ++k)
+            if (fila.at(k).isValid())
+                Asignar(Tabla, QLatin1String(Columnas.at(k).Nombre), fila.at(k));
+        Tabla.Post();
+    }
+    if (desde > 0)
+        Tabla.Refresh();
+}
+
 bool TfListadoImpreso::CrearTablas(TfVAZEROVE& Impresion)
 {
     TContextoDatos* contexto = ContextoDatos();

@@ -155,6 +155,11 @@ public:
     // only its column empty.
     static void EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
                               const QList<QHash<QString, QVariant>>& Filas);
+    // The same with each row's values by position, in the order of
+    // Columnas; a value never set (an invalid QVariant) is a column the row
+    // does not give, left empty.
+    static void EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
+                              const QList<QVariantList>& Filas);
 
     // ---- Esc ----
     // Whether the user pressed Esc since the listing began.

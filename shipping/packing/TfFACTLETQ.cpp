@@ -263,6 +263,45 @@ double RealCrudo(const fw::db::TDialect& Dialecto, const fw::db::TRawValue& Valo
     }
 }
 
+// The places of the label table's columns (TfFACTLETQ::ColumnasEtiqueta)
+// in a label row.
+enum TColumnaEtiqueta {
+    eNumeroEtiqueta,
+    eEstacionDestino,
+    eConsignatario,
+    eRazonSocial,
+    eDireccion,
+    eCodigoPostal,
+    ePoblacion,
+    eProvincia,
+    ePais,
+    eCodigoArticulo,
+    eCodigoAlternativo,
+    eDescripcion,
+    eCantidad,
+    eNumeroPlano,
+    eVersion,
+    eNumeroLote,
+    eContadorBultos,
+    eNumeroBultos,
+    ePesoNeto,
+    ePesoBruto,
+    eTipoPortes,
+    eNumeroAlbaran,
+    eLineaAlbaran,
+    eFechaAlbaran,
+    eCodigoCliente,
+    eCodigoTransporte,
+    eNombreTransporte,
+    eSuPedido,
+    eSuLineaPedido,
+    eFechaPedido,
+    eNumeroOrden,
+    eCodigoProveedor,
+    eFechaEntregaPrevista,
+    eColumnasEtiqueta
+};
+
 // What the labels compare and add up of a packing row; Completa is the
 // place of the whole row among the rows kept, -1 for a row that gives no
 // label of the kind listed (none was made of it).
@@ -397,7 +436,7 @@ QString TfFACTLETQ::DefinicionCabecera() const
 
 // ------------------------------------------------------------ filling
 
-QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
+QList<QVariantList> TfFACTLETQ::Etiquetas()
 {
     QVariantList valores{EnteroCampo(DesdeAlbaran), EnteroCampo(HastaAlbaran), EnteroCampo(DesdeCliente),
                          EnteroCampo(HastaCliente)};
@@ -482,8 +521,8 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
     QHash<int, TFilaListado> clientes;
     QHash<int, QVariant> transportes;
     TEspecificaciones especificaciones;
-    QList<QHash<QString, QVariant>> etiquetas;
-    const qsizetype columnasEtiqueta = ColumnasEtiqueta().size();
+    QList<QVariantList> etiquetas;
+    Q_ASSERT(ColumnasEtiqueta().size() == eColumnasEtiqueta);
     int numeroEtiqueta = 1;
     int contadorBultos = 0;
     double cantidad = 0;
@@ -511,51 +550,52 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
 
         // What every label of the note prints of the note, its customer and
         // its carrier, made once a note.
-        QHash<QString, QVariant> deNota;
-        deNota.reserve(columnasEtiqueta);
-        deNota.insert(QStringLiteral("EstacionDestino"), nota.at(nPoblacion));
-        deNota.insert(QStringLiteral("Consignatario"), nota.at(nNombre));
-        deNota.insert(QStringLiteral("RazonSocial"), nota.at(nRazonSocial));
-        deNota.insert(QStringLiteral("Direccion"), nota.at(nDireccion));
-        deNota.insert(QStringLiteral("CodigoPostal"), nota.at(nCodigoPostal));
-        deNota.insert(QStringLiteral("Poblacion"), nota.at(nPoblacion));
-        deNota.insert(QStringLiteral("Provincia"), nota.at(nProvincia));
-        deNota.insert(QStringLiteral("Pais"), nota.at(nPais));
-        deNota.insert(QStringLiteral("TipoPortes"), nota.at(nTipoPortes));
-        deNota.insert(QStringLiteral("NumeroAlbaran"), nota.at(nAlbaran));
-        deNota.insert(QStringLiteral("CodigoCliente"), nota.at(nCliente));
-        deNota.insert(QStringLiteral("CodigoTransporte"), nota.at(nTransporte));
-        deNota.insert(QStringLiteral("SuPedido"), nota.at(nSuPedido));
-        deNota.insert(QStringLiteral("FechaAlbaran"), nota.at(nFecha));
-        deNota.insert(QStringLiteral("NombreTransporte"), transportes.value(transporte));
-        deNota.insert(QStringLiteral("CodigoProveedor"), clientes[cliente].Valor(QStringLiteral("CodigoProveedor")));
+        QVariantList deNota(eColumnasEtiqueta);
+        deNota[eEstacionDestino] = nota.at(nPoblacion);
+        deNota[eConsignatario] = nota.at(nNombre);
+        deNota[eRazonSocial] = nota.at(nRazonSocial);
+        deNota[eDireccion] = nota.at(nDireccion);
+        deNota[eCodigoPostal] = nota.at(nCodigoPostal);
+        deNota[ePoblacion] = nota.at(nPoblacion);
+        deNota[eProvincia] = nota.at(nProvincia);
+        deNota[ePais] = nota.at(nPais);
+        deNota[eTipoPortes] = nota.at(nTipoPortes);
+        deNota[eNumeroAlbaran] = nota.at(nAlbaran);
+        deNota[eCodigoCliente] = nota.at(nCliente);
+        deNota[eCodigoTransporte] = nota.at(nTransporte);
+        deNota[eSuPedido] = nota.at(nSuPedido);
+        deNota[eFechaAlbaran] = nota.at(nFecha);
+        deNota[eNombreTransporte] = transportes.value(transporte);
+        deNota[eCodigoProveedor] = clientes[cliente].Valor(QStringLiteral("CodigoProveedor"));
 
-        // One label row, copied Copias times with the running number.
+        // One label row in the table's column order (a column never set is
+        // one the label leaves empty), copied Copias times with the running
+        // number.
         const auto agregar = [&](const QVariantList& Fila, int Copias, double Cantidad, double PesoNeto,
                                  double PesoBruto, double NumeroBultos) {
-            QHash<QString, QVariant> e = deNota;
+            QVariantList e = deNota;
             const QString articulo = TextoValor(Fila.at(cCodigoArticulo));
-            e.insert(QStringLiteral("CodigoArticulo"), articulo);
+            e[eCodigoArticulo] = articulo;
             if (!Fila.at(cArticuloExistente).isNull())
-                e.insert(QStringLiteral("CodigoAlternativo"), especificaciones.CodigoAlternativo(cliente, articulo));
-            e.insert(QStringLiteral("Descripcion"), TextoValor(Fila.at(cDescripcion)) + QStringLiteral("\r\n")
-                                                        + TextoValor(Fila.at(cDescripcionAmpliada)));
-            e.insert(QStringLiteral("Version"), Fila.at(cVersion));
-            e.insert(QStringLiteral("NumeroLote"), Fila.at(cNumeroLote));
-            e.insert(QStringLiteral("LineaAlbaran"), Fila.at(cLineaAlbaran));
+                e[eCodigoAlternativo] = especificaciones.CodigoAlternativo(cliente, articulo);
+            e[eDescripcion] =
+                TextoValor(Fila.at(cDescripcion)) + QStringLiteral("\r\n") + TextoValor(Fila.at(cDescripcionAmpliada));
+            e[eVersion] = Fila.at(cVersion);
+            e[eNumeroLote] = Fila.at(cNumeroLote);
+            e[eLineaAlbaran] = Fila.at(cLineaAlbaran);
             if (!Fila.at(cLineaPedido).isNull()) {
-                e.insert(QStringLiteral("SuLineaPedido"), Fila.at(cSuLineaPedido));
-                e.insert(QStringLiteral("FechaPedido"), Fila.at(cFechaPedido));
-                e.insert(QStringLiteral("NumeroOrden"), Fila.at(cNumeroOrden));
-                e.insert(QStringLiteral("FechaEntregaPrevista"), Fila.at(cFechaEntrega));
+                e[eSuLineaPedido] = Fila.at(cSuLineaPedido);
+                e[eFechaPedido] = Fila.at(cFechaPedido);
+                e[eNumeroOrden] = Fila.at(cNumeroOrden);
+                e[eFechaEntregaPrevista] = Fila.at(cFechaEntrega);
             }
-            e.insert(QStringLiteral("Cantidad"), Cantidad);
-            e.insert(QStringLiteral("PesoNeto"), PesoNeto);
-            e.insert(QStringLiteral("PesoBruto"), PesoBruto);
-            e.insert(QStringLiteral("NumeroBultos"), NumeroBultos);
-            e.insert(QStringLiteral("ContadorBultos"), contadorBultos);
+            e[eCantidad] = Cantidad;
+            e[ePesoNeto] = PesoNeto;
+            e[ePesoBruto] = PesoBruto;
+            e[eNumeroBultos] = NumeroBultos;
+            e[eContadorBultos] = contadorBultos;
             for (int n = 0; n < Copias; ++n) {
-                e.insert(QStringLiteral("NumeroEtiqueta"), numeroEtiqueta++);
+                e[eNumeroEtiqueta] = numeroEtiqueta++;
                 etiquetas << e;
             }
         };
@@ -599,7 +639,7 @@ QList<QHash<QString, QVariant>> TfFACTLETQ::Etiquetas()
 
 void TfFACTLETQ::RellenarCabeceras(TfVAZEROVE& Impresion)
 {
-    const QList<QHash<QString, QVariant>> etiquetas = Etiquetas();
+    const QList<QVariantList> etiquetas = Etiquetas();
     EscribirFilas(*Impresion.Temporal, ColumnasEtiqueta(), etiquetas);
 }
 

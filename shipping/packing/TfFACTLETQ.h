@@ -36,9 +36,9 @@ public:
     static const QList<TColumnaTemporal>& ColumnasEtiqueta();
     QString DefinicionCabecera() const override;
 
-    // The label rows of the selection as the listing writes them (the
-    // bench and the listing share it).
-    QList<QHash<QString, QVariant>> Etiquetas();
+    // The label rows of the selection as the listing writes them, each in
+    // the order of ColumnasEtiqueta (the bench and the listing share it).
+    QList<QVariantList> Etiquetas();
 
 protected:
     void TomarPreseleccion() override;
