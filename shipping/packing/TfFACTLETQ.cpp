@@ -153,11 +153,15 @@ const QString kArticuloYPedido =
                    "= L.NumeroRegistro LEFT JOIN LPEDIDO LP ON LP.NumeroRegistro = PE.NumeroRegistro AND LP.Linea = "
                    "L.LineaRegistro");
 
+// A row without container, package or note line comes before the others
+// on both engines (PostgreSQL would put it last), as a null container
+// counts as 0.
 QString OrdenEmpaque(const QString& Tabla)
 {
-    QStringList orden;
-    for (const char* c : {"NumeroAlbaran", "NumeroEnvaseContenedor", "NumeroEnvase", "LineaAlbaran", "Linea"})
-        orden << Tabla + QLatin1Char('.') + QLatin1String(c);
+    QStringList orden{Tabla + QStringLiteral(".NumeroAlbaran")};
+    for (const char* c : {"NumeroEnvaseContenedor", "NumeroEnvase", "LineaAlbaran"})
+        orden << Tabla + QLatin1Char('.') + QLatin1String(c) + QStringLiteral(" NULLS FIRST");
+    orden << Tabla + QStringLiteral(".Linea");
     return orden.join(QStringLiteral(", "));
 }
 

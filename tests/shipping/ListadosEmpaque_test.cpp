@@ -177,6 +177,23 @@ TEST_F(ListadosEmpaqueTest, ByContainerOneLabelPerContainerWithItsRowsAddedUp)
     EXPECT_EQ(Mostrados(), QStringList());
 }
 
+// A row without container counts as container 0 and comes first, on both
+// engines: its label before those of the numbered containers, by
+// container and by package.
+TEST_F(ListadosEmpaqueTest, ByContainerARowWithoutContainerComesFirst)
+{
+    Empaque({1, 1, 1, 1, 4, 1.0, 1.5, 9, 1, 1, 0});
+    Empaque({2, 2, 1, 1, 6, 3.0, 3.5, 9, 1, 1, 0});
+    Sql("UPDATE LPACKING SET NumeroEnvaseContenedor = NULL WHERE NumeroAlbaran = 1234 AND Linea = 2", {});
+    auto* form = Etiquetas(QStringLiteral("Contenedor"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(Listar(form, {"NumeroEtiqueta", "Cantidad", "LineaAlbaran", "ContadorBultos"}),
+              (QStringList{"1|6|2|1", "2|4|1|2"}));
+    form->PorEnvase->setChecked(true);
+    EXPECT_EQ(Listar(form, {"NumeroEtiqueta", "Cantidad", "LineaAlbaran"}), (QStringList{"1|6|2", "2|4|1"}));
+    EXPECT_EQ(Mostrados(), QStringList());
+}
+
 // By package the last row of a package gives its labels (none when it asks
 // none); by article each unit label is one unit of the article's net mass.
 TEST_F(ListadosEmpaqueTest, ByPackageTheLastRowGivesTheLabelsAndByArticleEachUnitOne)
