@@ -418,6 +418,24 @@ QVariant TfListadoImpreso::ValorColumna(const fw::dataset::TField& Campo, const 
     }
 }
 
+namespace {
+
+// The rows inserted by statements of many rows, in a transaction of their
+// own when none is open; the place of the first row the engine refused
+// (the rows from it on go through the table), or the count when none was.
+qsizetype InsertarEnBloque(fw::db::TDbConnection& C, const QString& Tabla, const QStringList& Columnas,
+                           const QList<QVariantList>& Filas)
+{
+    const bool propia = !C.InTransaction() && C.BeginTransaction();
+    qsizetype fallida = -1;
+    fw::db::InsertarFilas(C, Tabla, Columnas, Filas, fallida);
+    if (propia && !C.Commit())
+        C.Rollback();
+    return fallida < 0 ? Filas.size() : fallida;
+}
+
+} // namespace
+
 void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
                                      const QList<QHash<QString, QVariant>>& Filas)
 {
@@ -452,12 +470,7 @@ void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTempo
             }
             filas << valores;
         }
-        const bool propia = !c->InTransaction() && c->BeginTransaction();
-        qsizetype fallida = -1;
-        fw::db::InsertarFilas(*c, Tabla.TableName(), columnas, filas, fallida);
-        if (propia && !c->Commit())
-            c->Rollback();
-        desde = fallida < 0 ? Filas.size() : fallida;
+        desde = InsertarEnBloque(*c, Tabla.TableName(), columnas, filas);
     }
     for (qsizetype i = desde; i < Filas.size(); ++i) {
         Tabla.Append();
@@ -506,12 +519,7 @@ void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTempo
             }
             filas << valores;
         }
-        const bool propia = !c->InTransaction() && c->BeginTransaction();
-        qsizetype fallida = -1;
-        fw::db::InsertarFilas(*c, Tabla.TableName(), columnas, filas, fallida);
-        if (propia && !c->Commit())
-            c->Rollback();
-        desde = fallida < 0 ? Filas.size() : fallida;
+        desde = InsertarEnBloque(*c, Tabla.TableName(), columnas, filas);
     }
     for (qsizetype i = desde; i < Filas.size(); ++i) {
         Tabla.Append();
