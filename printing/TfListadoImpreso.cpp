@@ -434,6 +434,33 @@ qsizetype InsertarEnBloque(fw::db::TDbConnection& C, const QString& Tabla, const
     return fallida < 0 ? Filas.size() : fallida;
 }
 
+// The data fields of a table, their names, and the place of each among the
+// columns given (-1 for a field the columns do not name; names compared
+// without regard to case).
+struct TCamposEscritos {
+    QStringList Nombres;
+    QList<const fw::dataset::TField*> Campos;
+    QList<qsizetype> Lugares;
+};
+
+TCamposEscritos CamposEscritos(const TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas)
+{
+    TCamposEscritos e;
+    for (const fw::dataset::TField* f : Tabla.Fields())
+        if (f->FieldKind() == fw::dataset::TFieldKind::Data) {
+            e.Nombres << f->FieldName();
+            e.Campos << f;
+            qsizetype lugar = -1;
+            for (qsizetype k = 0; k < Columnas.size(); ++k)
+                if (f->FieldName().compare(QLatin1String(Columnas.at(k).Nombre), Qt::CaseInsensitive) == 0) {
+                    lugar = k;
+                    break;
+                }
+            e.Lugares << lugar;
+        }
+    return e;
+}
+
 } // namespace
 
 void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTemporal>& Columnas,
@@ -444,21 +471,13 @@ void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTempo
     qsizetype desde = 0;
     fw::db::TDbConnection* c = Tabla.Connection() ? Tabla.Connection()->Conexion() : nullptr;
     if (c) {
-        QStringList columnas;
-        QList<const fw::dataset::TField*> campos;
+        const TCamposEscritos e = CamposEscritos(Tabla, Columnas);
+        const QList<const fw::dataset::TField*>& campos = e.Campos;
+        // A row's value is found by its column's name, or by the field's own.
         QList<QString> claves;
-        for (const fw::dataset::TField* f : Tabla.Fields())
-            if (f->FieldKind() == fw::dataset::TFieldKind::Data) {
-                columnas << f->FieldName();
-                campos << f;
-                QString clave = f->FieldName();
-                for (const TColumnaTemporal& t : Columnas)
-                    if (clave.compare(QLatin1String(t.Nombre), Qt::CaseInsensitive) == 0) {
-                        clave = QLatin1String(t.Nombre);
-                        break;
-                    }
-                claves << clave;
-            }
+        for (qsizetype i = 0; i < campos.size(); ++i)
+            claves << (e.Lugares.at(i) >= 0 ? QString(QLatin1String(Columnas.at(e.Lugares.at(i)).Nombre))
+                                            : e.Nombres.at(i));
         QList<QVariantList> filas;
         filas.reserve(Filas.size());
         for (const QHash<QString, QVariant>& fila : Filas) {
@@ -470,7 +489,7 @@ void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTempo
             }
             filas << valores;
         }
-        desde = InsertarEnBloque(*c, Tabla.TableName(), columnas, filas);
+        desde = InsertarEnBloque(*c, Tabla.TableName(), e.Nombres, filas);
     }
     for (qsizetype i = desde; i < Filas.size(); ++i) {
         Tabla.Append();
@@ -492,21 +511,9 @@ void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTempo
     if (c) {
         // Each field of the table with the place of its value in a row (-1
         // for a field the rows do not give).
-        QStringList columnas;
-        QList<const fw::dataset::TField*> campos;
-        QList<qsizetype> lugares;
-        for (const fw::dataset::TField* f : Tabla.Fields())
-            if (f->FieldKind() == fw::dataset::TFieldKind::Data) {
-                columnas << f->FieldName();
-                campos << f;
-                qsizetype lugar = -1;
-                for (qsizetype k = 0; k < Columnas.size(); ++k)
-                    if (f->FieldName().compare(QLatin1String(Columnas.at(k).Nombre), Qt::CaseInsensitive) == 0) {
-                        lugar = k;
-                        break;
-                    }
-                lugares << lugar;
-            }
+        const TCamposEscritos e = CamposEscritos(Tabla, Columnas);
+        const QList<const fw::dataset::TField*>& campos = e.Campos;
+        const QList<qsizetype>& lugares = e.Lugares;
         QList<QVariantList> filas;
         filas.reserve(Filas.size());
         for (const QVariantList& fila : Filas) {
@@ -519,7 +526,7 @@ void TfListadoImpreso::EscribirFilas(TZRBTable& Tabla, const QList<TColumnaTempo
             }
             filas << valores;
         }
-        desde = InsertarEnBloque(*c, Tabla.TableName(), columnas, filas);
+        desde = InsertarEnBloque(*c, Tabla.TableName(), e.Nombres, filas);
     }
     for (qsizetype i = desde; i < Filas.size(); ++i) {
         Tabla.Append();
