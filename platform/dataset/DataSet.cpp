@@ -2,9 +2,24 @@
 
 #include "platform/dataset/AlmacenFilas.h"
 
+#include <atomic>
+
 namespace fw::dataset {
 
-TDataSet::TDataSet(QObject* Owner) : QObject(Owner) { }
+namespace {
+
+// The count every dataset's field list takes its number from (see
+// GeneracionCampos).
+std::atomic<quint64> dsGeneracionCampos{0};
+
+quint64 dsNuevaGeneracion()
+{
+    return dsGeneracionCampos.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+} // namespace
+
+TDataSet::TDataSet(QObject* Owner) : QObject(Owner), generacionCampos_(dsNuevaGeneracion()) { }
 
 TDataSet::~TDataSet()
 {
@@ -377,6 +392,7 @@ TField* TDataSet::CreateField(const QString& Nombre, TFieldKind Kind, fw::db::TC
     campo->SetFieldKind(Kind);
     FilaActual();
     campos_.append(campo);
+    generacionCampos_ = dsNuevaGeneracion();
     actual_.resize(campos_.size());
     if (EnEdicion()) {
         edicion_.resize(campos_.size());
@@ -521,8 +537,10 @@ void TDataSet::LiberarCampos()
     NumerarCampos();
 }
 
+// Every change of the list of fields ends here: its places and a new number.
 void TDataSet::NumerarCampos()
 {
+    generacionCampos_ = dsNuevaGeneracion();
     for (int i = 0; i < campos_.size(); ++i)
         campos_.at(i)->SetIndex(i);
 }

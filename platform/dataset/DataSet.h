@@ -149,6 +149,13 @@ public:
 
     const QList<TField*>& Fields() const { return campos_; }
     int FieldCount() const { return static_cast<int>(campos_.size()); }
+    // Changes whenever the list of fields does (a field made, the data
+    // fields declared again or let go), taken from a count shared by every
+    // dataset of the process: two datasets, or one freed and another made
+    // at its address, never show the same number. Whoever keeps a field it
+    // found by name knows it is still the same field while this is still
+    // the number it saw.
+    quint64 GeneracionCampos() const { return generacionCampos_; }
     // Case-insensitive. FieldByName throws TDataSetError naming the field
     // when it is missing; FindField answers nullptr.
     TField* FieldByName(const QString& Nombre) const;
@@ -346,6 +353,7 @@ private:
     std::optional<TDataSetState> estadoTemporal_;
     QList<TField*> campos_;
     int camposDatos_ = 0;
+    quint64 generacionCampos_;
     QList<TFieldDef> definiciones_;
 
     // The row under the cursor (full width) and whether there is one. A

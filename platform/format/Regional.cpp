@@ -1,5 +1,6 @@
 #include "platform/format/Regional.h"
 #include "platform/format/GeneracionRegional.h"
+#include "platform/format/RegionalEnSitio.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace fw {
@@ -329,15 +331,16 @@ TSeccionPlantilla AnalizarSeccionRegional(const QString& Seccion)
 // Writes a section of a template for the digits given, after the sign when
 // there is one (the whole text built in one buffer: a listing writes one per
 // figure).
-QString PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s, bool Signo, TCifrasRegional& Entero,
-                              TCifrasRegional& Decimal)
+using TTextoRegional = QVarLengthArray<char16_t, 64>;
+
+void PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s, bool Signo, TCifrasRegional& Entero,
+                           TCifrasRegional& Decimal, TTextoRegional& r)
 {
     if (Entero.size() < s.MinimoEnteros)
         Entero.insert(Entero.begin(), s.MinimoEnteros - Entero.size(), u'0');
     while (Decimal.size() > s.MinimoDecimales && Decimal.back() == u'0')
         Decimal.removeLast();
     const TAjustesRegionales& ajustes = AjustesEnVigor();
-    QVarLengthArray<char16_t, 64> r;
     if (Signo)
         r.append(u'-');
     auto ponerEntero = [&] {
@@ -382,7 +385,6 @@ QString PintarSeccionRegional(const QString& Seccion, const TSeccionPlantilla& s
             r.append(c.unicode());
         }
     }
-    return QString(reinterpret_cast<const QChar*>(r.constData()), r.size());
 }
 
 } // namespace
@@ -539,22 +541,26 @@ bool LeerFechaHoraRegional(const QString& Texto, QDateTime& FechaHora)
     return true;
 }
 
-QString FormatearConPlantilla(long double Valor, const QString& Plantilla)
-{
-    if (!std::isfinite(Valor))
-        return NoFinitoRegional(Valor);
-    if (Plantilla.isEmpty())
-        return NumeroGeneralRegional(Valor);
+namespace {
 
+// The text FormatearConPlantilla gives a finite value for a template that is
+// not empty, into r.
+void FormatearFinitoRegional(long double Valor, const QString& Plantilla, TTextoRegional& r)
+{
     // A listing or a document formats column after column with the same few
-    // templates: the last one's sections are kept, cut and analysed.
+    // templates: the last one's sections are kept, cut and analysed (the
+    // very same text, mostly, is told by its data before its characters).
     struct TPlantillaAnalizada {
         QString Plantilla;
         QStringList Secciones;
         std::array<TSeccionPlantilla, 3> Analisis;
     };
     thread_local TPlantillaAnalizada analizada;
-    if (analizada.Secciones.isEmpty() || analizada.Plantilla != Plantilla) {
+    const bool misma = !analizada.Secciones.isEmpty()
+                       && ((analizada.Plantilla.constData() == Plantilla.constData()
+                            && analizada.Plantilla.size() == Plantilla.size())
+                           || analizada.Plantilla == Plantilla);
+    if (!misma) {
         analizada.Plantilla = Plantilla;
         analizada.Secciones = SeccionesPlantillaRegional(Plantilla);
         for (int i = 0; i < 3; ++i)
@@ -576,7 +582,98 @@ QString FormatearConPlantilla(long double Valor, const QString& Plantilla)
         DigitosFijosRegional(Valor, analizada.Analisis[size_t(otra)].DigitosDecimales, entero, decimal);
         signo = false;
     }
-    return PintarSeccionRegional(secciones[elegida], analizada.Analisis[size_t(elegida)], signo, entero, decimal);
+    PintarSeccionRegional(secciones[elegida], analizada.Analisis[size_t(elegida)], signo, entero, decimal, r);
+}
+
+} // namespace
+
+QString FormatearConPlantilla(long double Valor, const QString& Plantilla)
+{
+    if (!std::isfinite(Valor))
+        return NoFinitoRegional(Valor);
+    if (Plantilla.isEmpty())
+        return NumeroGeneralRegional(Valor);
+    TTextoRegional r;
+    FormatearFinitoRegional(Valor, Plantilla, r);
+    return QString(reinterpret_cast<const QChar*>(r.constData()), r.size());
+}
+
+void FormatearConPlantilla(long double Valor, const QString& Plantilla, QString& Texto)
+{
+    if (!std::isfinite(Valor) || Plantilla.isEmpty()) {
+        Texto = FormatearConPlantilla(Valor, Plantilla);
+        return;
+    }
+    TTextoRegional r;
+    FormatearFinitoRegional(Valor, Plantilla, r);
+    AsignarTextoEnSitio(Texto, r.constData(), r.size());
+}
+
+void AsignarTextoEnSitio(QString& Texto, const char16_t* Caracteres, qsizetype N)
+{
+    if (Texto.isDetached() && N <= Texto.capacity() - Texto.data_ptr().freeSpaceAtBegin()) {
+        Texto.resize(N);
+        if (N > 0)
+            std::copy_n(Caracteres, N, reinterpret_cast<char16_t*>(Texto.data()));
+        return;
+    }
+    Texto = QString(reinterpret_cast<const QChar*>(Caracteres), N);
+}
+
+void AsignarTextoEnSitio(QString& Texto, const QString& Origen)
+{
+    if (Texto.isDetached() && Origen.size() <= Texto.capacity() - Texto.data_ptr().freeSpaceAtBegin()) {
+        Texto.resize(Origen.size());
+        if (!Origen.isEmpty())
+            std::copy_n(Origen.constData(), Origen.size(), Texto.data());
+        return;
+    }
+    Texto = Origen;
+}
+
+void AsignarUtf8EnSitio(QString& Texto, const char* Utf8, qsizetype Bytes)
+{
+    // At most one character a byte: the room is the bytes' count.
+    if (!Texto.isDetached() || Bytes > Texto.capacity() - Texto.data_ptr().freeSpaceAtBegin()) {
+        Texto = QString::fromUtf8(Utf8, Bytes);
+        return;
+    }
+    Texto.resize(Bytes);
+    auto* o = reinterpret_cast<char16_t*>(Texto.data());
+    const auto* u = reinterpret_cast<const unsigned char*>(Utf8);
+    const auto continuacion = [](unsigned char C) { return (C & 0xC0) == 0x80; };
+    qsizetype i = 0, n = 0;
+    while (i < Bytes) {
+        const unsigned b = u[i];
+        if (b < 0x80) {
+            o[n++] = char16_t(b);
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < Bytes && continuacion(u[i + 1])) {
+            o[n++] = char16_t(((b & 0x1F) << 6) | (u[i + 1] & 0x3F));
+            i += 2;
+        } else if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && i + 2 < Bytes && continuacion(u[i + 1])
+                   && continuacion(u[i + 2])) {
+            o[n++] = char16_t(((b & 0x0F) << 12) | ((u[i + 1] & 0x3F) << 6) | (u[i + 2] & 0x3F));
+            i += 3;
+        } else {
+            // Anything else (four bytes, a mark of order, a sequence that is
+            // not well formed) as the general decoder reads it.
+            Texto = QString::fromUtf8(Utf8, Bytes);
+            return;
+        }
+    }
+    Texto.resize(n);
+}
+
+void EnteroEnSitio(qlonglong Valor, QString& Texto)
+{
+    char cifras[24];
+    const char* fin = std::to_chars(cifras, cifras + sizeof cifras, Valor).ptr;
+    char16_t r[24];
+    const auto n = qsizetype(fin - cifras);
+    for (qsizetype i = 0; i < n; ++i)
+        r[i] = char16_t(cifras[i]);
+    AsignarTextoEnSitio(Texto, r, n);
 }
 
 QString NumeroGeneralRegional(long double Valor)
@@ -652,26 +749,53 @@ bool EsFechaVacia(const QDate& Fecha)
     return !Fecha.isValid() || Fecha.toJulianDay() == DiaFechaCeroRegional();
 }
 
-QString FechaRegional(const QDate& Fecha)
+namespace {
+
+// A date in the program's own format written by hand at r (ten characters;
+// a listing writes a date in every row, and Qt's formatter reads the format
+// again each time); false for another format or a year that is not of four
+// digits.
+bool FechaCifrasRegional(const QDate& Fecha, char16_t* r)
 {
-    if (EsFechaVacia(Fecha))
-        return QString();
     const TAjustesRegionales& a = AjustesEnVigor();
     int anio = 0, mes = 0, dia = 0;
     if (a.FormatoFechaCorta == QLatin1String("dd/MM/yyyy")) // the parts asked of the calendar once
         Fecha.getDate(&anio, &mes, &dia);
-    if (anio >= 1000 && anio <= 9999) {
-        // The program's own format, written by hand (a listing writes a date
-        // in every row; Qt's formatter reads the format again each time).
-        char16_t r[10];
-        DosCifrasRegional(r, dia);
-        r[2] = a.SeparadorFecha.unicode();
-        DosCifrasRegional(r + 3, mes);
-        r[5] = a.SeparadorFecha.unicode();
-        DosCifrasRegional(r + 6, anio / 100);
-        DosCifrasRegional(r + 8, anio % 100);
+    if (anio < 1000 || anio > 9999)
+        return false;
+    DosCifrasRegional(r, dia);
+    r[2] = a.SeparadorFecha.unicode();
+    DosCifrasRegional(r + 3, mes);
+    r[5] = a.SeparadorFecha.unicode();
+    DosCifrasRegional(r + 6, anio / 100);
+    DosCifrasRegional(r + 8, anio % 100);
+    return true;
+}
+
+// A valid time in the program's own format at r (eight characters); false
+// for another format.
+bool HoraCifrasRegional(const QTime& Hora, char16_t* r)
+{
+    const TAjustesRegionales& a = AjustesEnVigor();
+    if (a.FormatoHora != QLatin1String("HH:mm:ss"))
+        return false;
+    DosCifrasRegional(r, Hora.hour());
+    r[2] = a.SeparadorHora.unicode();
+    DosCifrasRegional(r + 3, Hora.minute());
+    r[5] = a.SeparadorHora.unicode();
+    DosCifrasRegional(r + 6, Hora.second());
+    return true;
+}
+
+} // namespace
+
+QString FechaRegional(const QDate& Fecha)
+{
+    if (EsFechaVacia(Fecha))
+        return QString();
+    if (char16_t r[10]; FechaCifrasRegional(Fecha, r))
         return QString(reinterpret_cast<const QChar*>(r), 10);
-    }
+    const TAjustesRegionales& a = AjustesEnVigor();
     QString formato = a.FormatoFechaCorta;
     formato.replace(u'/', a.SeparadorFecha);
     return QLocale::c().toString(Fecha, formato);
@@ -681,16 +805,9 @@ QString HoraRegional(const QTime& Hora)
 {
     if (!Hora.isValid())
         return QString();
-    const TAjustesRegionales& a = AjustesEnVigor();
-    if (a.FormatoHora == QLatin1String("HH:mm:ss")) {
-        char16_t r[8];
-        DosCifrasRegional(r, Hora.hour());
-        r[2] = a.SeparadorHora.unicode();
-        DosCifrasRegional(r + 3, Hora.minute());
-        r[5] = a.SeparadorHora.unicode();
-        DosCifrasRegional(r + 6, Hora.second());
+    if (char16_t r[8]; HoraCifrasRegional(Hora, r))
         return QString(reinterpret_cast<const QChar*>(r), 8);
-    }
+    const TAjustesRegionales& a = AjustesEnVigor();
     QString formato = a.FormatoHora;
     formato.replace(u':', a.SeparadorHora);
     return QLocale::c().toString(Hora, formato);
@@ -715,6 +832,28 @@ QString FechaHoraRegional(const QDate& Fecha, const QTime& Hora)
     if (medianoche)
         return FechaRegional(Fecha);
     return FechaRegional(Fecha) + u' ' + HoraRegional(Hora);
+}
+
+void FechaHoraRegional(const QDate& Fecha, const QTime& Hora, QString& Texto)
+{
+    // The usual date (and time) in the program's own formats here; the
+    // empty date, an invalid value and other formats as the text-giving
+    // form makes them.
+    char16_t r[19];
+    qsizetype n = 0;
+    if (Fecha.isValid() && Hora.isValid() && Fecha.toJulianDay() != DiaFechaCeroRegional()
+        && FechaCifrasRegional(Fecha, r)) {
+        n = 10;
+        if (Hora.msecsSinceStartOfDay() != 0) {
+            r[10] = u' ';
+            n = HoraCifrasRegional(Hora, r + 11) ? 19 : 0;
+        }
+    }
+    if (n == 0) {
+        Texto = FechaHoraRegional(Fecha, Hora);
+        return;
+    }
+    AsignarTextoEnSitio(Texto, r, n);
 }
 
 void FijarLocaleQtRegional()

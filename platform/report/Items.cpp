@@ -5,6 +5,7 @@
 #include "platform/dataset/ValoresCampo.h"
 #include "platform/format/GeneracionRegional.h"
 #include "platform/format/Regional.h"
+#include "platform/format/RegionalEnSitio.h"
 #include "platform/report/Bands.h"
 #include "platform/report/Report.h"
 
@@ -163,10 +164,16 @@ bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara,
     if (!Campo.ValorEnSitio(en))
         return false;
     const fw::db::TColumnKind tipo = Campo.DataType();
-    V = {};
+    V.EsNumero = false;
+    V.Numero = 0;
     long double x = 0;
     switch (en.Clase) {
     case TClase::Nulo:
+        // Empty; the room it came with kept.
+        if (V.Texto.isDetached())
+            V.Texto.resize(0);
+        else
+            V.Texto = QString();
         return true;
     case TClase::Entero:
     case TClase::Real:
@@ -193,30 +200,33 @@ bool itemsValorEnSitio(const fw::dataset::TField& Campo, const QString& Mascara,
         if (e)
             itemsContarBusqueda(Vistos, hallada);
     }
+    // Texts are written into the room V's text brings, when it has some
+    // (see TQRDBText::ValorEn), as the text-giving forms would make them.
     if (hallada) {
-        V.Texto = e->Texto;
+        fw::AsignarTextoEnSitio(V.Texto, e->Texto);
         return true;
     }
     switch (en.Clase) {
     case TClase::Entero:
     case TClase::Real:
         if (!Mascara.isEmpty())
-            V.Texto = fw::FormatearConPlantilla(x, Mascara);
+            fw::FormatearConPlantilla(x, Mascara, V.Texto);
+        else if (en.Clase == TClase::Entero)
+            fw::EnteroEnSitio(en.Entero, V.Texto);
         else
             fw::dataset::TField::TextoEnSitio(en, tipo, V.Texto);
         break;
     case TClase::Texto:
-        V.Texto = QString::fromUtf8(en.Utf8, en.Bytes);
+        fw::AsignarUtf8EnSitio(V.Texto, en.Utf8, en.Bytes);
         break;
     case TClase::FechaHora:
-        if (!fw::dataset::TField::TextoEnSitio(en, tipo, V.Texto))
-            return false;
+        fw::FechaHoraRegional(QDate::fromJulianDay(en.Entero), QTime::fromMSecsSinceStartOfDay(en.MsDia), V.Texto);
         break;
     case TClase::Nulo:
         break;
     }
     if (e) {
-        e->Texto = V.Texto;
+        fw::AsignarTextoEnSitio(e->Texto, V.Texto);
         e->Clase = static_cast<unsigned char>(static_cast<unsigned char>(en.Clase) + 1);
     }
     return true;
@@ -242,40 +252,29 @@ bool itemsAgregado(const QString& Expresion, QString& Funcion, QString& Campo)
 
 fw::dataset::TField* TCampoBuscado::De(fw::dataset::TDataSet* Ds, const QString& Buscado)
 {
+    // The usual case in the fewest steps: the same dataset, open, with the
+    // same list of fields, asked with the very same text of the name (its
+    // data; a name kept is never empty). A dataset freed and another made at
+    // its address has another number, so a field freed since is never
+    // handed out.
+    if (Ds && Ds == DataSet && Ds->Active() && Ds->GeneracionCampos() == Generacion
+        && Buscado.data_ptr().data() == Nombre.data_ptr().data() && Buscado.size() == Nombre.size())
+        return Campo;
+    return Buscar(Ds, Buscado);
+}
+
+fw::dataset::TField* TCampoBuscado::Buscar(fw::dataset::TDataSet* Ds, const QString& Buscado)
+{
     if (!Ds || Buscado.isEmpty() || !Ds->Active())
         return nullptr;
-    // The usual case first, in the fewest steps: the same dataset, the very
-    // same text of the name (its data), the field kept still at its place
-    // and still holding the very name text it had when found.
-    const QList<fw::dataset::TField*>& campos = Ds->Fields();
-    if (Ds == DataSet && Campo && Buscado.data_ptr().data() == Nombre.data_ptr().data()
-        && Buscado.size() == Nombre.size() && Indice < campos.size() && campos.at(Indice) == Campo
-        && !NombreCampo.isEmpty()) {
-        const QString nombreCampo = Campo->FieldName();
-        if (nombreCampo.data_ptr().data() == NombreCampo.data_ptr().data() && nombreCampo.size() == NombreCampo.size())
-            return Campo;
-    }
-    // The same name is mostly the very same text: its data is compared
-    // before its characters. The field kept is compared as a pointer with
-    // the one at its place before it is read: a field freed since (the
-    // dataset closed and opened again) is never touched.
-    const bool mismoNombre =
-        (Buscado.constData() == Nombre.constData() && Buscado.size() == Nombre.size()) || Buscado == Nombre;
-    if (Ds == DataSet && mismoNombre && Campo && Indice < campos.size() && campos.at(Indice) == Campo) {
-        const QString nombreCampo = Campo->FieldName();
-        if (!NombreCampo.isEmpty() && nombreCampo.constData() == NombreCampo.constData()
-            && nombreCampo.size() == NombreCampo.size())
-            return Campo;
-        if (nombreCampo == Buscado) {
-            NombreCampo = nombreCampo;
-            return Campo;
-        }
+    if (Ds == DataSet && Ds->GeneracionCampos() == Generacion && Buscado == Nombre) {
+        Nombre = Buscado;
+        return Campo;
     }
     DataSet = Ds;
+    Generacion = Ds->GeneracionCampos();
     Nombre = Buscado;
     Campo = Ds->FindField(Buscado);
-    Indice = Campo ? static_cast<int>(campos.indexOf(Campo)) : -1;
-    NombreCampo = Campo ? Campo->FieldName() : QString();
     return Campo;
 }
 
@@ -291,21 +290,32 @@ TValorImpreso TQRLabel::Valor(const TQuickRep&) const
     return {Caption, false, 0};
 }
 
-TValorImpreso TQRDBText::Valor(const TQuickRep&) const
+TValorImpreso TQRDBText::Valor(const TQuickRep& Report) const
 {
     TValorImpreso v;
+    ValorEn(Report, v);
+    return v;
+}
+
+void TQRDBText::ValorEn(const TQuickRep&, TValorImpreso& V) const
+{
     fw::dataset::TField* campo = campo_.De(DataSet, DataField);
-    if (!campo || itemsValorEnSitio(*campo, Mask, v, vistos_))
-        return v;
+    if (!campo) {
+        V = {};
+        return;
+    }
+    if (itemsValorEnSitio(*campo, Mask, V, vistos_))
+        return;
+    V.EsNumero = false;
+    V.Numero = 0;
     if (itemsEsNumerico(campo->DataType()) && !campo->IsNull()) {
         const long double x = campo->AsFloat();
-        v.EsNumero = true;
-        v.Numero = static_cast<double>(x);
-        v.Texto = Mask.isEmpty() ? campo->DisplayText() : itemsTextoNumero(x, Mask);
-        return v;
+        V.EsNumero = true;
+        V.Numero = static_cast<double>(x);
+        V.Texto = Mask.isEmpty() ? campo->DisplayText() : itemsTextoNumero(x, Mask);
+        return;
     }
-    v.Texto = campo->DisplayText();
-    return v;
+    V.Texto = campo->DisplayText();
 }
 
 TValorImpreso TQRSysData::Valor(const TQuickRep& Report) const

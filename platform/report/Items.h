@@ -82,6 +82,10 @@ public:
 
     // The value of the item for the current row and page.
     virtual TValorImpreso Valor(const TQuickRep& Report) const;
+    // The same written into V, whose text may come with room of its own (a
+    // text of a page already written, handed on): an item that writes its
+    // text there spares making one. By default, Valor.
+    virtual void ValorEn(const TQuickRep& Report, TValorImpreso& V) const { V = Valor(Report); }
 
 private:
     TQRBand* band_;
@@ -95,21 +99,25 @@ public:
     TValorImpreso Valor(const TQuickRep& Report) const override;
 };
 
-// A field an item found by name, kept while it is still that field of the
-// dataset (the field at its place with its name): a listing looks each
+// A field an item found by name, kept while the dataset's list of fields is
+// the one it was found in (its GeneracionCampos): a listing looks each
 // item's field up once, not at every row.
 struct TCampoBuscado {
     const fw::dataset::TDataSet* DataSet = nullptr;
-    int Indice = -1;
+    quint64 Generacion = 0;
+    // The name looked up: while the item asks with this very text (its data,
+    // kept alive here) the name is not compared again.
     QString Nombre;
     fw::dataset::TField* Campo = nullptr;
-    // The field's name when it was found: while the field still holds this
-    // very text (its data, kept alive here) the name is not compared again.
-    QString NombreCampo;
 
     // The field Nombre of DataSet; nullptr when there is no such field or
     // the dataset is missing or closed.
     fw::dataset::TField* De(fw::dataset::TDataSet* DataSet, const QString& Nombre);
+
+private:
+    // The look-up when the usual case does not hold (kept apart: the usual
+    // case then needs no registers saved).
+    Q_NEVER_INLINE fw::dataset::TField* Buscar(fw::dataset::TDataSet* DataSet, const QString& Nombre);
 };
 
 // The text of a field of the current row (its display text; a number with
@@ -121,6 +129,9 @@ public:
     QString DataField;
     QString Mask; // a number template of the formatting service
     TValorImpreso Valor(const TQuickRep& Report) const override;
+    // The text written into V's own room where it fits: a value's text kept
+    // from before is copied there, not shared.
+    void ValorEn(const TQuickRep& Report, TValorImpreso& V) const override;
 
     // The texts printed from values seen where the dataset keeps them, by
     // value: a value met again (a group's code, an operation's code, a

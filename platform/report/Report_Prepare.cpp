@@ -2,6 +2,7 @@
 // breaks, group changes and the sums.
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/format/GeneracionRegional.h"
 #include "platform/report/Report.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QMetaMethod>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace fw::report {
 
@@ -32,6 +34,16 @@ int prepFlags(TQRAlignment A)
 struct TParteGrupo {
     QString Texto;
     fw::dataset::TField* Campo = nullptr;
+    // The field's value at the row before, where the dataset keeps it (a
+    // text's bytes copied here), and the regional settings then: the same
+    // value gives the same text, which need not be made again.
+    bool Visto = false;
+    fw::dataset::TValorEnSitio::TClase Clase = fw::dataset::TValorEnSitio::TClase::Nulo;
+    qlonglong Entero = 0;
+    quint64 Real = 0; // the bits
+    int MsDia = 0;
+    QByteArray Bytes;
+    unsigned Regional = 0;
 };
 
 std::vector<TParteGrupo> prepPartesGrupo(const TQuickRep& R, const QString& Expresion)
@@ -59,9 +71,52 @@ void prepValorGrupo(const std::vector<TParteGrupo>& Partes, QString& Valor)
     }
 }
 
+// Whether every field of a group's expression holds the value it held at
+// the row before (and the regional settings are the same), so that the
+// group's value is the one made then; this row's values are kept for the
+// next. A field whose value is not kept in place always counts as changed.
+// A listing's group changes every hundred rows or so: its value's text is
+// not made at every row.
+bool prepMismosValoresGrupo(std::vector<TParteGrupo>& Partes)
+{
+    using TClase = fw::dataset::TValorEnSitio::TClase;
+    const unsigned regional = fw::GeneracionAjustesRegionales();
+    bool mismos = true;
+    for (TParteGrupo& p : Partes) {
+        if (!p.Campo)
+            continue; // a fixed text
+        fw::dataset::TValorEnSitio en;
+        if (!p.Campo->ValorEnSitio(en)) {
+            p.Visto = false;
+            mismos = false;
+            continue;
+        }
+        quint64 real = 0;
+        std::memcpy(&real, &en.Real, sizeof real);
+        const bool texto = en.Clase == TClase::Texto;
+        if (p.Visto && p.Regional == regional && p.Clase == en.Clase && p.Entero == en.Entero && p.Real == real
+            && p.MsDia == en.MsDia
+            && (!texto
+                || (p.Bytes.size() == en.Bytes
+                    && (en.Bytes == 0 || std::memcmp(p.Bytes.constData(), en.Utf8, size_t(en.Bytes)) == 0))))
+            continue;
+        mismos = false;
+        p.Visto = true;
+        p.Regional = regional;
+        p.Clase = en.Clase;
+        p.Entero = en.Entero;
+        p.Real = real;
+        p.MsDia = en.MsDia;
+        p.Bytes.resize(texto ? en.Bytes : 0);
+        if (texto && en.Bytes > 0)
+            std::memcpy(p.Bytes.data(), en.Utf8, size_t(en.Bytes));
+    }
+    return mismos;
+}
+
 // What an item is, told once per band and run instead of a type test per
 // item and printing.
-enum class TClaseItem { Texto, Memo, Forma, Imagen };
+enum class TClaseItem { Texto, Campo, Memo, Forma, Imagen };
 
 using TFuenteItem = std::pair<QFont, const QFont*>;
 
@@ -87,6 +142,8 @@ TFormaBanda prepFormaBanda(const TQRBand& B)
             f.Clases.push_back(TClaseItem::Forma);
         else if (dynamic_cast<TQRImage*>(item))
             f.Clases.push_back(TClaseItem::Imagen);
+        else if (dynamic_cast<TQRDBText*>(item))
+            f.Clases.push_back(TClaseItem::Campo);
         else
             f.Clases.push_back(dynamic_cast<TQRMemo*>(item) ? TClaseItem::Memo : TClaseItem::Texto);
         if (auto* expr = dynamic_cast<TQRExpr*>(item); expr && expr->ResetAfterPrint)
@@ -108,7 +165,7 @@ private:
     void CerrarPagina(bool Ultima);
     bool ImprimirBanda(TQRBand* B);
     TBandaImpresa Componer(TQRBand& B);
-    double ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool Memo, TFuenteItem& Fuente);
+    double ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, TClaseItem Clase, TFuenteItem& Fuente);
     const QFont* FuenteDe(const QFont& Font, TFuenteItem& Vista)
     {
         return Vista.second && Vista.first.isCopyOf(Font) ? Vista.second : FuenteNueva(Font, Vista);
@@ -134,6 +191,15 @@ private:
     // are made without asking the heap for them anew.
     std::vector<TBandaImpresa> bandasLibres_;
     std::vector<std::vector<TElementoPagina>> elementosLibres_;
+    // The texts of such a page, not shared with anything, for the values of
+    // the fields printed after it: each is written into the room of one
+    // (TQRPrintable::ValorEn), so that a listing makes a page's texts
+    // without asking the heap for each. At most kTextosLibres kept.
+    static constexpr size_t kTextosLibres = 8192;
+    // The room a text made for a field is given while there are none to
+    // hand on: most values' texts fit in it, so that they all fit in any.
+    static constexpr qsizetype kLargoTextoLibre = 32;
+    std::vector<QString> textosLibres_;
     // The fonts printed in, one of each value, shared by the elements and
     // the pages: an element points at its font, not a copy of the item's
     // (a listing prints a text per value).
@@ -192,8 +258,8 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
         const TClaseItem clase = clases[i];
         if (!item->Enabled)
             continue;
-        if (clase == TClaseItem::Texto || clase == TClaseItem::Memo) {
-            alto = std::max(alto, ComponerTexto(banda, *item, clase == TClaseItem::Memo, forma.Fuentes[i]));
+        if (clase == TClaseItem::Texto || clase == TClaseItem::Campo || clase == TClaseItem::Memo) {
+            alto = std::max(alto, ComponerTexto(banda, *item, clase, forma.Fuentes[i]));
             continue;
         }
         TElementoPagina e;
@@ -276,8 +342,9 @@ TBandaImpresa TPreparador::Componer(TQRBand& B)
 // A text item's element, made in place at the end of the band's list, in the
 // preparation's font for the item's (Fuente: what the item's place in its
 // band remembers of it). Answers the element's bottom.
-double TPreparador::ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool Memo, TFuenteItem& Fuente)
+double TPreparador::ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, TClaseItem Clase, TFuenteItem& Fuente)
 {
+    const bool Memo = Clase == TClaseItem::Memo;
     TElementoPagina& e = Banda.Elementos.emplace_back(FuenteDe(Item.Font, Fuente), Item.FontColor);
     e.Rect = QRectF(Item.Left, Item.Top, Item.Width, Item.Height);
     if (Item.Frame.Any()) {
@@ -285,7 +352,20 @@ double TPreparador::ComponerTexto(TBandaImpresa& Banda, TQRPrintable& Item, bool
         adorno->Marco = Item.Frame;
         e.Adorno = std::move(adorno);
     }
-    TValorImpreso v = Item.Valor(r_);
+    TValorImpreso v;
+    if (Clase == TClaseItem::Campo && r_.destino_) {
+        // A field's text written into the room of a text of a page handed
+        // on (only pages handed on give theirs back: kept pages keep them).
+        if (!textosLibres_.empty()) {
+            v.Texto = std::move(textosLibres_.back());
+            textosLibres_.pop_back();
+        } else {
+            v.Texto.reserve(kLargoTextoLibre);
+        }
+        Item.ValorEn(r_, v);
+    } else {
+        v = Item.Valor(r_);
+    }
     if (Item.OnPrint) {
         const QString antes = v.Texto;
         Item.OnPrint(Item, v.Texto);
@@ -419,6 +499,10 @@ void TPreparador::CerrarPagina(bool Ultima)
     r_.paginasHechas_ = numero;
     if (r_.destino_ && r_.destino_(actual_)) {
         for (TBandaImpresa& b : actual_.Bandas) {
+            for (TElementoPagina& e : b.Elementos)
+                if (textosLibres_.size() < kTextosLibres && e.Texto.isDetached()
+                    && e.Texto.capacity() >= kLargoTextoLibre)
+                    textosLibres_.push_back(std::move(e.Texto));
             b.Elementos.clear();
             elementosLibres_.push_back(std::move(b.Elementos));
         }
@@ -544,6 +628,8 @@ bool TPreparador::Ejecutar()
             r_.numeroFila_++;
             size_t cambio = grupos_.size();
             for (size_t i = 0; i < grupos_.size(); ++i) {
+                if (prepMismosValoresGrupo(partesGrupos[i]) && !primera)
+                    continue; // the value of the row before: no change
                 prepValorGrupo(partesGrupos[i], valorGrupo);
                 if ((primera || valorGrupo != valores[i]) && cambio == grupos_.size())
                     cambio = i;

@@ -734,3 +734,85 @@ TEST_F(TablaLectura, UnValorVueltoAVerSeImprimeComoElDeSuFila)
     fw::RestablecerAjustesRegionales();
     EXPECT_EQ(pasada(QString()), 200);
 }
+
+// A listing handed on page by page (an export streaming its pages) writes
+// its fields' texts into the room of the texts of the pages handed on
+// before: every page reads as the same report kept whole, and a page the
+// destination keeps a copy of keeps its own texts.
+TEST_F(TablaLectura, UnListadoEntregadoPorPaginasImprimeLoMismoQueElGuardado)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    Ejecutar("DELETE FROM LECT");
+    const QVariant textos[] = {QStringLiteral("EQ1"),
+                               QStringLiteral("Ñandú"),
+                               QString(""),
+                               QVariant(),
+                               QStringLiteral("un texto de más de treinta y dos caracteres"),
+                               QStringLiteral("€ 10")};
+    for (int codigo = 1; codigo <= 400; ++codigo) {
+        const QVariant flota = codigo % 13 == 0 ? QVariant() : QVariant(codigo * 0.37 - 50);
+        const QTime hora = codigo % 2 ? QTime(0, 0) : QTime(codigo % 24, 30, 0);
+        Ejecutar("INSERT INTO LECT (Codigo, Texto, Largo, Flota, Fecha) VALUES (?, ?, ?, ?, ?)",
+                 {codigo, textos[(codigo / 7) % 6], Q_INT64_C(1000003) * codigo, flota,
+                  QDateTime(QDate(2026, 1, 1).addDays(codigo % 50), hora)});
+    }
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->Open();
+    fw::report::TQuickRep informe;
+    informe.DataSet = t.get();
+    auto campo = [&](fw::report::TQRBand* Banda, const char* Campo, int X, const QString& Mascara = QString()) {
+        auto* item = Banda->Add<fw::report::TQRDBText>(QStringLiteral("Item") + QLatin1String(Campo) + Mascara);
+        item->DataSet = t.get();
+        item->DataField = QLatin1String(Campo);
+        item->Mask = Mascara;
+        item->Left = X;
+        item->Width = 90;
+        item->Height = 15;
+    };
+    fw::report::TQRGroup* grupo = informe.AddGroup("Grupo");
+    grupo->Expression = "Texto";
+    grupo->Height = 15;
+    campo(grupo, "Texto", 0);
+    fw::report::TQRBand* detalle = informe.AddBand("Detalle", fw::report::TQRBandType::Detail);
+    detalle->Height = 15;
+    int x = 0;
+    for (const char* c : {"Codigo", "Texto", "Largo", "Flota", "Fecha"})
+        campo(detalle, c, x += 95);
+    campo(detalle, "Flota", x += 95, QStringLiteral("#,##0.00"));
+    auto textosDe = [](const fw::report::TPaginaPreparada& P, QStringList& Textos) {
+        for (const fw::report::TBandaImpresa& b : P.Bandas)
+            for (const fw::report::TElementoPagina& e : b.Elementos)
+                Textos << QString::number(P.Numero) + QLatin1Char(' ') + QString::number(b.Top) + QLatin1Char(' ')
+                              + e.Texto;
+    };
+    ASSERT_TRUE(informe.Prepare());
+    ASSERT_GT(informe.PageCount(), 4);
+    QStringList guardado;
+    for (const fw::report::TPaginaPreparada& p : informe.PreparedPages().Pages())
+        textosDe(p, guardado);
+    EXPECT_GT(guardado.filter(QStringLiteral(" Ñandú")).size(), 20);
+    EXPECT_GT(guardado.filter(QStringLiteral(" un texto de más de treinta y dos caracteres")).size(), 20);
+
+    // Read as each page is handed on (their texts' room handed on after).
+    QStringList entregado;
+    ASSERT_TRUE(informe.PrepararEntregando([&](fw::report::TPaginaPreparada& P) {
+        textosDe(P, entregado);
+        return true;
+    }));
+    EXPECT_EQ(entregado, guardado);
+    EXPECT_EQ(informe.PageCount(), 0);
+
+    // Copies of the pages kept by the destination: read at the end.
+    std::vector<fw::report::TPaginaPreparada> copias;
+    ASSERT_TRUE(informe.PrepararEntregando([&](fw::report::TPaginaPreparada& P) {
+        copias.push_back(P);
+        return true;
+    }));
+    QStringList deCopias;
+    for (const fw::report::TPaginaPreparada& p : copias)
+        textosDe(p, deCopias);
+    EXPECT_EQ(deCopias, guardado);
+}

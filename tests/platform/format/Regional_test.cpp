@@ -1,11 +1,17 @@
 // The formatting service: regional reading of numbers, dates and times,
 // number templates and the general number text.
 #include "platform/format/Regional.h"
+#include "platform/format/RegionalEnSitio.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -215,6 +221,101 @@ TEST_F(RegionalTest, LaFechaYLaHoraPorSeparadoSeEscribenComoLaFechaHora)
             << fecha.toString(Qt::ISODate).toStdString() << " " << hora.toString().toStdString();
     EXPECT_EQ(fw::FechaHoraRegional(QDate(2026, 3, 4), QTime(5, 6, 7)), QStringLiteral("04/03/2026 05:06:07"));
     EXPECT_EQ(fw::FechaHoraRegional(QDate(1899, 12, 30), QTime(0, 0)), QString());
+}
+
+// The texts written into a text handed over are the text-giving forms'
+// texts, into its own room when it is not shared and they fit, whatever it
+// held before; a text with no room (or shared) is made anew and the one it
+// shared left as it was.
+TEST_F(RegionalTest, LosTextosEscritosEnSuSitioSonLosDeSiempre)
+{
+    using TEscribir = std::function<void(QString&)>;
+    struct TCaso {
+        std::string Nombre;
+        TEscribir Escribir;
+        QString Esperado;
+        bool EnSitio; // written into the room it is given
+    };
+    std::vector<TCaso> casos;
+    // UTF-8 of one, two and three bytes a character written in place; a
+    // mark of order, four bytes, and sequences that are not well formed
+    // (cut, overlong, a surrogate, a stray byte) read as the general decoder
+    // reads them.
+    const std::pair<QByteArray, bool> bytes[] = {
+        {"", true},
+        {"EQ00012", true},
+        {"Revisi\xc3\xb3n peri\xc3\xb3" "dica n\xc3\xbamero 12", true},
+        {"\xc3\x91" "and\xc3\xba", true},
+        {"\xe2\x82\xac 10", true},
+        {QByteArray("nulo\0medio", 10), true},
+        {"un texto de m\xc3\xa1s de treinta y dos caracteres, que cabe", true},
+        {"\xef\xbb\xbf" "BOM", false},
+        {"\xef\xbf\xbd\xef\xbf\xbe", false},
+        {"\xe0\xa4\x85\xed\x9f\xbf", false},
+        {"\xf0\x9f\x98\x80 cara", false},
+        {"corte \xc3", false},
+        {"corte \xe2\x82", false},
+        {"largo \xc0\xaf \xe0\x80\xaf", false},
+        {"mitad \xed\xa0\x80", false},
+        {"suelto \x80 \xff", false},
+    };
+    for (const auto& [b, enSitio] : bytes)
+        casos.push_back({b.toHex().toStdString(),
+                         [b](QString& T) { fw::AsignarUtf8EnSitio(T, b.constData(), b.size()); },
+                         QString::fromUtf8(b), enSitio});
+    for (const qlonglong n : {0LL, 7LL, -1LL, 5000000000LL, std::numeric_limits<qlonglong>::min()})
+        casos.push_back({"entero " + std::to_string(n), [n](QString& T) { fw::EnteroEnSitio(n, T); },
+                         QString::number(n), true});
+    for (const long double v : {0.0L, 1234.565L, -0.004L, -1234567.891L, 1e300L, (long double)NAN})
+        for (const QString plantilla : {"#,##0.00", "#,##0.00;(#,##0.00);'cero'", "0", ""})
+            casos.push_back({"plantilla " + plantilla.toStdString(),
+                             [v, plantilla](QString& T) { fw::FormatearConPlantilla(v, plantilla, T); },
+                             fw::FormatearConPlantilla(v, plantilla),
+                             std::isfinite(v) && !plantilla.isEmpty() && v < 1e100L});
+    const std::tuple<QDate, QTime, bool> fechas[] = {
+        {QDate(2026, 3, 4), QTime(0, 0), true},      {QDate(2026, 3, 4), QTime(5, 6, 7), true},
+        {QDate(1899, 12, 30), QTime(0, 0), false},   {QDate(1899, 12, 30), QTime(13, 0), false},
+        {QDate(999, 1, 1), QTime(1, 0), false},      {QDate(), QTime(1, 0), false},
+        {QDate(2026, 3, 4), QTime(), false}};
+    for (const auto& [fecha, hora, enSitio] : fechas)
+        casos.push_back({"fecha " + fecha.toString(Qt::ISODate).toStdString() + " " + hora.toString().toStdString(),
+                         [fecha, hora](QString& T) { fw::FechaHoraRegional(fecha, hora, T); },
+                         fw::FechaHoraRegional(fecha, hora), enSitio});
+
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Nombre);
+        // Without room: made anew.
+        QString nulo;
+        c.Escribir(nulo);
+        EXPECT_EQ(nulo, c.Esperado);
+        // With room: written there, whatever it held.
+        QString conSitio = QStringLiteral("lo que hab\u00eda antes");
+        conSitio.reserve(64);
+        const QChar* sitio = conSitio.constData();
+        c.Escribir(conSitio);
+        EXPECT_EQ(conSitio, c.Esperado);
+        if (c.EnSitio)
+            EXPECT_EQ(conSitio.constData(), sitio);
+        // Shared: the other holder keeps its text.
+        QString compartido = QStringLiteral("compartido");
+        compartido.reserve(64);
+        const QString otro = compartido;
+        c.Escribir(compartido);
+        EXPECT_EQ(compartido, c.Esperado);
+        EXPECT_EQ(otro, QStringLiteral("compartido"));
+    }
+    // Another text's characters copied into the room, or that text shared
+    // when they do not fit.
+    QString destino;
+    destino.reserve(16);
+    const QChar* sitio = destino.constData();
+    const QString corto = QStringLiteral("EQ1");
+    fw::AsignarTextoEnSitio(destino, corto);
+    EXPECT_EQ(destino, corto);
+    EXPECT_EQ(destino.constData(), sitio);
+    const QString largo(40, u'x');
+    fw::AsignarTextoEnSitio(destino, largo);
+    EXPECT_EQ(destino.constData(), largo.constData());
 }
 
 TEST_F(RegionalTest, FechasYOtrosAjustes)

@@ -134,6 +134,13 @@ TEST(InformeBandas, ItemsFollowTheirFieldWhenTheDatasetOrTheFieldNameChanges)
     EXPECT_EQ(imprimir(), "uno;10,00\ndos;0,25\n10,25\n");
     equipo->DataField = "Falta";
     EXPECT_EQ(imprimir(), ";10,00\n;0,25\n10,25\n"); // a field not found prints nothing
+    // Made afterwards (a calculated field), the same name finds it.
+    ds->CreateField("Falta", fw::dataset::TFieldKind::Calculated, TColumnKind::Text, 10);
+    ds->OnCalcFields = [](fw::dataset::TDataSet& D) {
+        D.FieldByName("Falta")->SetAsString(D.FieldByName("Nota")->AsString().toUpper());
+    };
+    ds->Refresh();
+    EXPECT_EQ(imprimir(), "UNO;10,00\nDOS;0,25\n10,25\n");
 }
 
 // Values that never come again for thousands of rows, then a few repeated:
