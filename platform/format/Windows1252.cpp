@@ -1,5 +1,9 @@
 #include "platform/format/Windows1252.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fw {
 
 namespace {
@@ -65,6 +69,25 @@ qsizetype CodificarWindows1252Sustituyendo(QStringView Texto, char* Destino, boo
     const char16_t* const fin = u + Texto.size();
     char* o = Destino;
     bool todos = true;
+#if defined(__SSE2__)
+    // Eight characters at a time while they are all their own bytes (ASCII
+    // and Latin-1's letters, not the control range 0x80-0x9F): a listing's
+    // accented texts are mostly so.
+    const __m128i sesgo = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i hasta = _mm_set1_epi16(static_cast<short>(0x8000 + 0x100));
+    const __m128i altos = _mm_set1_epi16(static_cast<short>(0xFFE0));
+    const __m128i control = _mm_set1_epi16(0x80);
+    while (fin - u >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+        const __m128i propio = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(v, altos), control),
+                                                _mm_cmplt_epi16(_mm_xor_si128(v, sesgo), hasta));
+        if (_mm_movemask_epi8(propio) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+        u += 8;
+        o += 8;
+    }
+#endif
     while (u < fin) {
         const char16_t c = *u++;
         // Latin-1's letters are their own bytes: the usual text stops here.

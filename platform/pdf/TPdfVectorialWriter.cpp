@@ -398,7 +398,7 @@ char* TPdfVectorialWriter::Coordenada(char* O, double Valor)
     // Kept by the value's bits: the same value gives the same digits.
     quint64 bits = 0;
     std::memcpy(&bits, &Valor, sizeof bits);
-    TCoordenadaEscrita& c = FCoordenadas[((bits * 0x9E3779B97F4A7C15ULL) >> 58) & 63];
+    TCoordenadaEscrita& c = FCoordenadas[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kBitsCoordenadas)];
     if (c.Largo && std::memcmp(&c.Valor, &Valor, sizeof Valor) == 0) {
         // The whole kept array copied, a copy of fixed size without a call
         // (O has room for it: the text statement reserves 400 bytes a

@@ -138,13 +138,17 @@ private:
     char* Coordenada(char* O, double Valor);
 
     // The last coordinates written and their digits: the texts of a row
-    // share their line, those of a column their place, row after row.
+    // share their line, those of a column their place, row after row. A
+    // listing's pages place their rows at a few hundred lines (the groups'
+    // bands shift them from page to page), and a figure aligned to the right
+    // starts where its width puts it: room for them all, 16 KiB.
     struct TCoordenadaEscrita {
         double Valor = 0;
         unsigned char Largo = 0; // 0: nothing kept
         char Cifras[23];
     };
-    TCoordenadaEscrita FCoordenadas[64];
+    static constexpr int kBitsCoordenadas = 9;
+    TCoordenadaEscrita FCoordenadas[1 << kBitsCoordenadas];
     // While streaming, the buffer of the page last written, emptied, for
     // the next page's statements: no buffer grown anew a page.
     QByteArray FContenidoLibre;

@@ -45,3 +45,33 @@ TEST(Windows1252, LoQueFaltaEsInterrogacion)
         EXPECT_EQ(representable, c.Completo) << c.Texto.toStdString();
     }
 }
+
+// Long texts are written eight characters at a time while they are their
+// own bytes: any character at any place of a long text gives what it gives
+// on its own.
+TEST(Windows1252, UnTextoLargoDaLoMismoQueCadaCaracterSuelto)
+{
+    QList<char16_t> caracteres;
+    for (char16_t c = 0; c < 0x200; ++c)
+        caracteres << c;
+    caracteres << 0x20AC << 0x2122 << 0xD800 << 0xFFFF;
+    const QString fondo = QStringLiteral("Revisión periódica número 12 ñandú");
+    for (const char16_t c : caracteres)
+        for (int lugar : {0, 5, 7, 8, 15, 16, 30}) {
+            QString texto = fondo;
+            texto.insert(lugar, QChar(c));
+            QByteArray esperado;
+            bool todos = true;
+            for (const QChar q : texto) {
+                bool uno = true;
+                char b[4];
+                esperado.append(b, fw::CodificarWindows1252Sustituyendo(QStringView(&q, 1), b, uno));
+                todos &= uno;
+            }
+            QByteArray bytes(texto.size(), '\0');
+            bool representable = !todos;
+            bytes.truncate(fw::CodificarWindows1252Sustituyendo(QStringView(texto), bytes.data(), representable));
+            ASSERT_EQ(bytes, esperado) << int(c) << " at " << lugar;
+            ASSERT_EQ(representable, todos) << int(c) << " at " << lugar;
+        }
+}
