@@ -4,6 +4,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
+#include "sales/ComprobacionesFactura.h"
 
 namespace fw::funciones {
 
@@ -59,6 +60,23 @@ QDate FechaUltimoAlbaranCausas(fw::db::TDbConnection& Conexion, const QList<int>
 {
     if (Albaranes.isEmpty())
         return {};
+    // The notes' rows the invoicing run in course already read give their
+    // dates; any other note sends the statement.
+    QDate ultima;
+    bool leidas = true;
+    for (const int a : Albaranes) {
+        TFilaFactura nota;
+        bool hallada = false;
+        if (!AlbaranLeidoFactura(Conexion, a, nota, hallada)) {
+            leidas = false;
+            break;
+        }
+        const QDate f = hallada ? fw::db::FechaDeValor(nota.Valor(QLatin1String("Fecha"))).date() : QDate();
+        if (f.isValid() && (!ultima.isValid() || f > ultima))
+            ultima = f;
+    }
+    if (leidas)
+        return ultima;
     QVariantList valores;
     for (const int a : Albaranes)
         valores << a;

@@ -35,6 +35,31 @@ const QString kTerceros = QStringLiteral("Facturas de Terceros");
 const QString kRectificativas = QStringLiteral("Facturas Rectificativas");
 const QString kSimplificadas = QStringLiteral("Facturas Simplificadas");
 
+// The whole rows of the note, its customer and the customer's addresses
+// read for the invoicing run in course (none found kept as such); null
+// when no run's reading is in course.
+QHash<QString, std::optional<TFilaFactura>>* FilasLecturaEnCurso()
+{
+    static qint64 sLecturaFilas = 0;
+    static QHash<QString, std::optional<TFilaFactura>> sFilas;
+    const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+    if (lectura == 0)
+        return nullptr;
+    if (sLecturaFilas != lectura) {
+        sLecturaFilas = lectura;
+        sFilas.clear();
+    }
+    return &sFilas;
+}
+
+QString ClaveFilaLeida(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores)
+{
+    QString clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql;
+    for (const QVariant& v : Valores)
+        clave += u'\n' + QString::fromLatin1(v.typeName()) + u':' + v.toString();
+    return clave;
+}
+
 // One document as the checks see it, whichever table it comes from.
 struct TDocumentoFiscal {
     bool EsAlbaran = true;
@@ -399,16 +424,23 @@ QDateTime UltimaOperacionPreparada(fw::db::TDbConnection& Empresa, const QString
                          + QStringLiteral(" WHERE NumeroFactura = ? OR NumeroFacturaProvisional = ?"),
                      {Factura, Factura}, 1,
                      [&](const QVariant* v) { albaranes << static_cast<qlonglong>(fw::db::NumeroDeValor(v[0])); });
-    // Each note's date read as the connection's kept statement.
+    // Each note's date: from its row when the run in course read it,
+    // else read as the connection's kept statement.
     for (const qlonglong albaran : albaranes) {
         QVariant fecha;
         bool hallada = false;
-        Empresa.ReadRows(QStringLiteral("SELECT Fecha FROM ALBARAN WHERE NumeroAlbaran = ?"), {albaran}, 1,
-                         [&](const QVariant* v) {
-                             if (!hallada)
-                                 fecha = v[0];
-                             hallada = true;
-                         });
+        TFilaFactura nota;
+        if (albaran == static_cast<int>(albaran) && AlbaranLeidoFactura(Empresa, static_cast<int>(albaran), nota, hallada)) {
+            if (hallada)
+                fecha = nota.Valor(QLatin1String("Fecha"));
+        } else {
+            Empresa.ReadRows(QStringLiteral("SELECT Fecha FROM ALBARAN WHERE NumeroAlbaran = ?"), {albaran}, 1,
+                             [&](const QVariant* v) {
+                                 if (!hallada)
+                                     fecha = v[0];
+                                 hallada = true;
+                             });
+        }
         const QDateTime f = fw::db::FechaDeValor(fecha);
         if (f.isValid() && (!ultima.isValid() || f > ultima))
             ultima = f;
@@ -578,31 +610,25 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
     // While an invoicing run's reading is in course the note, its customer
     // and the customer's addresses, which the run does not write, are read
     // once for it: its checks and its preparation ask for the same rows.
-    static qint64 sLecturaFilas = 0;
-    static QHash<QString, std::optional<TFilaFactura>> sFilas;
-    const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
+    QHash<QString, std::optional<TFilaFactura>>* filas = nullptr;
     QString claveFila;
-    if (lectura != 0 && m.hasMatch()) {
+    if (m.hasMatch()) {
         const QString t = m.captured(1).toUpper();
-        if (t == QLatin1String("ALBARAN") || t == QLatin1String("CLIENTE") || t == QLatin1String("DIRCCION")) {
-            if (sLecturaFilas != lectura) {
-                sLecturaFilas = lectura;
-                sFilas.clear();
-            }
-            claveFila = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql;
-            for (const QVariant& v : Valores)
-                claveFila += u'\n' + QString::fromLatin1(v.typeName()) + u':' + v.toString();
-            const auto it = sFilas.constFind(claveFila);
-            if (it != sFilas.cend()) {
-                if (it->has_value())
-                    Fila = **it;
-                return it->has_value();
-            }
+        if (t == QLatin1String("ALBARAN") || t == QLatin1String("CLIENTE") || t == QLatin1String("DIRCCION"))
+            filas = comprobacionesFactura::FilasLecturaEnCurso();
+    }
+    if (filas) {
+        claveFila = comprobacionesFactura::ClaveFilaLeida(c, Sql, Valores);
+        const auto it = filas->constFind(claveFila);
+        if (it != filas->cend()) {
+            if (it->has_value())
+                Fila = **it;
+            return it->has_value();
         }
     }
     const auto recordar = [&](bool Hallada) {
-        if (!claveFila.isEmpty())
-            sFilas.insert(claveFila, Hallada ? std::optional<TFilaFactura>(Fila) : std::nullopt);
+        if (filas)
+            filas->insert(claveFila, Hallada ? std::optional<TFilaFactura>(Fila) : std::nullopt);
         return Hallada;
     };
     if (m.hasMatch()) {
@@ -665,6 +691,22 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
     return recordar(true);
 }
 
+bool AlbaranLeidoFactura(fw::db::TDbConnection& c, int NumeroAlbaran, TFilaFactura& Fila, bool& Hallada)
+{
+    Hallada = false;
+    QHash<QString, std::optional<TFilaFactura>>* filas = comprobacionesFactura::FilasLecturaEnCurso();
+    if (!filas)
+        return false;
+    const auto it = filas->constFind(comprobacionesFactura::ClaveFilaLeida(
+        c, QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}));
+    if (it == filas->cend())
+        return false;
+    Hallada = it->has_value();
+    if (Hallada)
+        Fila = **it;
+    return true;
+}
+
 QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores)
 {
     // While an invoicing run's reading is in course the series, currencies,
@@ -710,11 +752,23 @@ const QList<TSerieFactura>* SeriesLecturaFactura(fw::db::TDbConnection& c)
         return nullptr;
     if (sLectura == lectura && sConexion == &c)
         return &sSeries;
-    // The text fw::funciones::GetSerie reads: one statement kept for both.
+    // With the accounting company the run asks for too; where the table
+    // lacks that column (a refusal expected, which an open transaction
+    // outlives), the text fw::funciones::GetSerie reads.
     QList<TSerieFactura> series;
-    if (!c.ReadRows(QStringLiteral("SELECT Codigo, NumeroDigitos, Funcion FROM SERIE ORDER BY Codigo"), {}, 3,
-                    [&](const QVariant* v) { series.append({v[0].toInt(), v[1], v[2].toString()}); }))
-        return nullptr;
+    bool leidas = false;
+    {
+        const fw::db::TModoFallos sondeo(c, fw::db::TFalloSentencia::Tolerado);
+        leidas = c.ReadRows(
+            QStringLiteral("SELECT Codigo, NumeroDigitos, Funcion, EmpresaContable FROM SERIE ORDER BY Codigo"), {}, 4,
+            [&](const QVariant* v) { series.append({v[0].toInt(), v[1], v[2].toString(), v[3]}); });
+    }
+    if (!leidas) {
+        series.clear();
+        if (!c.ReadRows(QStringLiteral("SELECT Codigo, NumeroDigitos, Funcion FROM SERIE ORDER BY Codigo"), {}, 3,
+                        [&](const QVariant* v) { series.append({v[0].toInt(), v[1], v[2].toString(), {}}); }))
+            return nullptr;
+    }
     sSeries = std::move(series);
     sLectura = lectura;
     sConexion = &c;

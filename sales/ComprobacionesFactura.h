@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 namespace fw::db {
 class TDbConnection;
@@ -85,6 +86,11 @@ struct TFilaFactura {
 // The first row of a statement by column name; false when none. "SELECT *
 // FROM <table> …" is read with the table's columns named.
 bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila);
+// While an invoicing run's reading is in course and it already read the
+// note's whole row ("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"): true,
+// Hallada whether the note exists and Fila its row. False when the row is
+// not among those read for the run (the caller reads it).
+bool AlbaranLeidoFactura(fw::db::TDbConnection& c, int NumeroAlbaran, TFilaFactura& Fila, bool& Hallada);
 // The first column of a statement's first row (an invalid value when there
 // is none), read as the connection's kept statement: for the reads of fixed
 // text an invoicing run repeats for every note.
@@ -98,6 +104,8 @@ struct TSerieFactura {
     int Codigo = 0;
     QVariant NumeroDigitos;
     QString Funcion;
+    // The series' accounting company as read, when the table has the column.
+    std::optional<QVariant> EmpresaContable;
 };
 const QList<TSerieFactura>* SeriesLecturaFactura(fw::db::TDbConnection& c);
 // The function of a series (trimmed; empty for none): from the series read

@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <map>
+#include <utility>
 
 namespace informesValidacionFactura {
 
@@ -170,27 +172,54 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
     struct TFacturaSeleccion {
         qlonglong Numero, Cliente, Lineas;
     };
+    // The selection's rows of an invoice, read once: the invoices (by
+    // number and customer), their notes' lines and the notes (each with
+    // the lowest invoice it goes to) come from them, in key order. The
+    // selection's key columns are never empty.
+    struct TFilaSeleccion {
+        qlonglong Factura, Cliente, Albaran, Linea;
+    };
+    QList<TFilaSeleccion> seleccion;
+    c->ReadRows(QStringLiteral("SELECT NumeroFactura, CodigoCliente, NumeroAlbaran, Linea FROM ") + tabla
+                    + QStringLiteral(" WHERE NumeroFactura <> 0"),
+                {}, 4, [&](const QVariant* v) {
+                    seleccion.append({static_cast<qlonglong>(fw::db::NumeroDeValor(v[0])),
+                                      static_cast<qlonglong>(fw::db::NumeroDeValor(v[1])),
+                                      static_cast<qlonglong>(fw::db::NumeroDeValor(v[2])),
+                                      static_cast<qlonglong>(fw::db::NumeroDeValor(v[3]))});
+                });
+    std::map<std::pair<qlonglong, qlonglong>, qlonglong> lineasFactura;
+    std::map<qlonglong, qlonglong> facturaAlbaran;
+    for (const TFilaSeleccion& f : seleccion) {
+        if (f.Linea != 0)
+            ++lineasFactura[{f.Factura, f.Cliente}];
+        if (f.Albaran != 0) {
+            const auto [it, nuevo] = facturaAlbaran.try_emplace(f.Albaran, f.Factura);
+            if (!nuevo && f.Factura < it->second)
+                it->second = f.Factura;
+        }
+    }
     QList<TFacturaSeleccion> facturas;
-    c->ReadRows(QStringLiteral("SELECT NumeroFactura, CodigoCliente, COUNT(*) FROM ") + tabla
-                          + QStringLiteral(" WHERE Linea <> 0 AND NumeroFactura <> 0 GROUP BY NumeroFactura, "
-                                           "CodigoCliente ORDER BY NumeroFactura, CodigoCliente"),
-                      {}, 3, [&](const QVariant* v) {
-                          facturas.append({static_cast<qlonglong>(fw::db::NumeroDeValor(v[0])),
-                                           static_cast<qlonglong>(fw::db::NumeroDeValor(v[1])),
-                                           static_cast<qlonglong>(fw::db::NumeroDeValor(v[2]))});
-                      });
+    for (const auto& [clave, lineas] : lineasFactura)
+        facturas.append({clave.first, clave.second, lineas});
     for (const TFacturaSeleccion& f : facturas) {
         if ((e.TicketBAI || e.VRQ) && f.Lineas > 975)
             h += QStringLiteral("$Error$ - ") + EtiquetaFactura(f.Numero) + QStringLiteral(", Líneas: ")
                  + QString::number(f.Lineas)
                  + QStringLiteral(". La factura tiene un número excesivo de líneas (Máx: 975).\r\n");
+        // The customer's whole row, as the note's checks read it next: one
+        // read for both while an invoicing run is in course.
         QString origen, clave, cif;
-        c->ReadRows(QStringLiteral("SELECT Origen, ClaveIdPaisResidencia, CIF FROM CLIENTE WHERE Codigo = ?"),
-                    {f.Cliente}, 3, [&](const QVariant* v) {
-                        origen = v[0].toString().trimmed();
-                        clave = v[1].toString().trimmed();
-                        cif = v[2].toString().trimmed();
-                    });
+        TFilaFactura cliente;
+        if (LeerFilaFactura(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {f.Cliente}, cliente)) {
+            const auto texto = [&](const char* Campo) {
+                const QVariant v = cliente.Valor(QLatin1String(Campo));
+                return v.isValid() ? v.toString().trimmed() : QString();
+            };
+            origen = texto("Origen");
+            clave = texto("ClaveIdPaisResidencia");
+            cif = texto("CIF");
+        }
         if (clave.isEmpty())
             clave = QStringLiteral("1");
         const bool extranjero = origen.contains(QLatin1String("Intracomunitario"))
@@ -200,12 +229,9 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
             continue;
         // The accounting functions of the articles of the invoice's lines.
         QHash<qlonglong, QList<qlonglong>> lineasPorAlbaran;
-        c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + tabla
-                              + QStringLiteral(" WHERE NumeroFactura = ? AND NumeroAlbaran <> 0 AND Linea <> 0"),
-                          {f.Numero}, 2, [&](const QVariant* v) {
-                              lineasPorAlbaran[static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]))]
-                                  << static_cast<qlonglong>(fw::db::NumeroDeValor(v[1]));
-                          });
+        for (const TFilaSeleccion& l : seleccion)
+            if (l.Factura == f.Numero && l.Albaran != 0 && l.Linea != 0)
+                lineasPorAlbaran[l.Albaran] << l.Linea;
         QSet<QString> funciones;
         for (auto it = lineasPorAlbaran.cbegin(); it != lineasPorAlbaran.cend(); ++it)
             c->ReadRows(QStringLiteral("SELECT L.Linea, A.TipoFuncionContable FROM LALBARAN L JOIN ARTICULO A ON "
@@ -223,18 +249,13 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
                  + QStringLiteral(". El Origen es incorrecto para la entrega de servicios.\r\n");
     }
     // Per delivery note, in the series of the invoice it goes to.
-    c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, MIN(NumeroFactura) FROM ") + tabla
-                          + QStringLiteral(" WHERE NumeroAlbaran <> 0 AND NumeroFactura <> 0 GROUP BY NumeroAlbaran "
-                                           "ORDER BY NumeroAlbaran"),
-                      {}, 2, [&](const QVariant* v) {
-                          const int albaran = static_cast<int>(fw::db::NumeroDeValor(v[0]));
-                          const int serie =
-                              SerieDeNumeroFactura(*c, static_cast<qlonglong>(fw::db::NumeroDeValor(v[1])),
-                                                   QStringLiteral("Facturas"));
-                          QString r;
-                          ValidarAlbaranAFacturar(albaran, QStringLiteral("CodigoSerie=") + QString::number(serie), r);
-                          h += r;
-                      });
+    for (const auto& [numero, factura] : facturaAlbaran) {
+        const int albaran = static_cast<int>(numero);
+        const int serie = SerieDeNumeroFactura(*c, factura, QStringLiteral("Facturas"));
+        QString r;
+        ValidarAlbaranAFacturar(albaran, QStringLiteral("CodigoSerie=") + QString::number(serie), r);
+        h += r;
+    }
     Informe = informesValidacionFactura::Informe(kTituloProvisional, h, QStringLiteral("black"));
 }
 

@@ -353,6 +353,10 @@ public:
     // the note's own series (ForzarNFacturaANAlbaran "SI") or
     // PARAFACT.SerieFacturacionAuto; -1 when the note does not exist.
     static int GetSerieFacturaAlbaran(int NumeroAlbaran);
+    // As above from the note's EsFacturaTerceros and
+    // NumeroFacturaRectificada read already (the note exists).
+    static int GetSerieFacturaAlbaran(int NumeroAlbaran, const QString& EsFacturaTerceros,
+                                      const QString& NumeroFacturaRectificada);
 
     // ---- Invoices: deletion and Intrastat (TMDFacturacion_Intrastat.cpp) ----
     // Removes an invoice: its lines freed (NumeroFactura 0), its works

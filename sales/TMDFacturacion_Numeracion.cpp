@@ -526,6 +526,17 @@ int TMDFacturacion::GetSerieFacturaAlbaran(int NumeroAlbaran)
                      })
         || !hay)
         return -1;
+    return GetSerieFacturaAlbaran(NumeroAlbaran, terceros, rectificada);
+}
+
+int TMDFacturacion::GetSerieFacturaAlbaran(int NumeroAlbaran, const QString& EsFacturaTerceros,
+                                           const QString& NumeroFacturaRectificada)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return -1;
+    const QString terceros = EsFacturaTerceros.trimmed();
+    const QString rectificada = NumeroFacturaRectificada.trimmed();
     const auto primeraDeFuncion = [&](const QString& Funcion) {
         int serie = -1;
         c->ReadRows(QStringLiteral("SELECT Codigo FROM SERIE WHERE Funcion = ? ORDER BY Codigo"), {Funcion}, 1,

@@ -251,7 +251,44 @@ int TfFACTFAC3::SerieAFacturar(int NumeroAlbaran)
     return serie;
 }
 
+int TfFACTFAC3::SerieAFacturar(int NumeroAlbaran, const QString& EsFacturaTerceros,
+                               const QString& NumeroFacturaRectificada)
+{
+    int serie = SerieFacturacion;
+    if (serie == -1)
+        serie = TMDFacturacion::GetSerieFacturaAlbaran(NumeroAlbaran, EsFacturaTerceros, NumeroFacturaRectificada);
+    if (serie == -1)
+        MensajeAviso(kSinSerie);
+    return serie;
+}
+
+QList<TfFACTFAC3::TLineaNota> TfFACTFAC3::LineasNota(int NumeroAlbaran)
+{
+    QList<TLineaNota> lineas;
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c)
+        return lineas;
+    if (!c->ReadRows(QStringLiteral("SELECT Linea, CodigoArticulo, Descripcion, Cantidad, Dto1, Dto2, Dto3, Precio, "
+                                    "Importe, NumeroFactura, NumeroFacturaProvisional FROM LALBARAN WHERE "
+                                    "NumeroAlbaran = ? ORDER BY Linea"),
+                     {NumeroAlbaran}, 11, [&](const QVariant* v) {
+                         lineas.append({static_cast<int>(fw::db::NumeroDeValor(v[0])),
+                                        v[1].toString() + QStringLiteral(" - ") + v[2].toString(),
+                                        fw::db::NumeroDeValor(v[3]), fw::db::NumeroDeValor(v[4]),
+                                        fw::db::NumeroDeValor(v[5]), fw::db::NumeroDeValor(v[6]),
+                                        fw::db::NumeroDeValor(v[7]), fw::db::NumeroDeValor(v[8]),
+                                        fw::db::NumeroDeValor(v[9]), fw::db::NumeroDeValor(v[10])});
+                     }))
+        lineas.clear();
+    return lineas;
+}
+
 bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
+{
+    return fTablasCreadas && SeleccionarAlbaran(NumeroAlbaran, NumeroFactura, LineasNota(NumeroAlbaran));
+}
+
+bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura, const QList<TLineaNota>& Lineas)
 {
     // The note's whole row, as its checks and its preparation read it: read
     // once for the run's note.
@@ -259,32 +296,19 @@ bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
     if (!fTablasCreadas
         || !Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, albaran))
         return false;
-    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    struct TLinea {
-        int Linea;
-        QString Descripcion;
-        double Cantidad, Dto1, Dto2, Dto3, Precio, Importe;
-        bool Facturada;
-    };
-    QList<TLinea> lineas;
-    c->ReadRows(QStringLiteral("SELECT Linea, CodigoArticulo, Descripcion, Cantidad, Dto1, Dto2, Dto3, Precio, "
-                               "Importe, NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = ? ORDER BY Linea"),
-                {NumeroAlbaran}, 10, [&](const QVariant* v) {
-                    lineas.append({static_cast<int>(fw::db::NumeroDeValor(v[0])),
-                                   v[1].toString() + QStringLiteral(" - ") + v[2].toString(),
-                                   fw::db::NumeroDeValor(v[3]), fw::db::NumeroDeValor(v[4]),
-                                   fw::db::NumeroDeValor(v[5]), fw::db::NumeroDeValor(v[6]),
-                                   fw::db::NumeroDeValor(v[7]), fw::db::NumeroDeValor(v[8]),
-                                   fw::db::NumeroDeValor(v[9]) != 0});
-                });
-    if (lineas.isEmpty()) {
+    if (Lineas.isEmpty()) {
         MensajeAviso(kSinLineas);
         return false;
     }
     const qlonglong cliente = static_cast<qlonglong>(fw::db::NumeroDeValor(De(albaran, QLatin1String("CodigoCliente"))));
     const double cambio = fw::db::NumeroDeValor(De(albaran, QLatin1String("Cambio")));
+    // The customer's whole row, as the checks and the preparation read it
+    // next: one read for all of them while the run is in course.
+    TFilaFactura datosCliente;
     const QString nombre =
-        ValorFactura(*c, QStringLiteral("SELECT Nombre FROM CLIENTE WHERE Codigo = ?"), {cliente}).toString();
+        Fila(QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {cliente}, datosCliente)
+            ? De(datosCliente, QLatin1String("Nombre")).toString()
+            : QString();
     // The rows, each in the column order of ColumnasTemporal (a header row
     // leaves its amounts at 0, as the table's defaults are).
     QList<QVariantList> filas;
@@ -296,8 +320,8 @@ bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura)
     fila(NumeroAlbaran, 0,
          QStringLiteral("Albarán Nº ") + QString::number(NumeroAlbaran) + QStringLiteral(" de Fecha ")
              + fw::db::FechaDeValor(De(albaran, QLatin1String("Fecha"))).date().toString(QStringLiteral("dd/MM/yyyy")));
-    for (const TLinea& l : lineas) {
-        if (l.Facturada)
+    for (const TLineaNota& l : Lineas) {
+        if (l.NumeroFactura != 0)
             continue;
         fila(NumeroAlbaran, l.Linea, l.Descripcion);
         QVariantList& f = filas.last();
@@ -326,7 +350,8 @@ void TfFACTFAC3::EscribirSeleccion(const QList<QVariantList>& Filas)
     for (const TColumnaTemporal& col : ColumnasTemporal())
         columnas << QLatin1String(col.Nombre);
     qsizetype fallida = -1;
-    if (c && c->Exec(QStringLiteral("DELETE FROM ") + NombreTemporal()).Ok()
+    const bool vacia = std::exchange(fSeleccionVaciada, false);
+    if (c && (vacia || c->Exec(QStringLiteral("DELETE FROM ") + NombreTemporal()).Ok())
         && fw::db::InsertarFilas(*c, NombreTemporal(), columnas, Filas, fallida).Ok())
         return;
     Temporal->CancelRange();
@@ -642,6 +667,24 @@ void TfFACTFAC3::VaciarTabla(TZRBTable& Tabla)
         return;
     }
     Tabla.EmptyTable();
+}
+
+void TfFACTFAC3::VaciarTablasRun()
+{
+    fSeleccionVaciada = false;
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    const QString sql =
+        c ? c->Dialect().DeleteAllRowsStatement({NombreTMPFactura(), NombreTMPLAlbaran(), NombreTemporal()})
+          : QString();
+    // Kept prepared by the connection: the same text at every run.
+    if (!sql.isEmpty() && c->ReadRows(sql, {}, 0, [](const QVariant*) { })) {
+        TMPFactura->CancelRange();
+        TMPLAlbaran->CancelRange();
+        fSeleccionVaciada = true;
+        return;
+    }
+    for (TZRBTable* t : {TMPFactura, TMPLAlbaran})
+        VaciarTabla(*t);
 }
 
 // The note's line copied into the prepared lines by the server, with the

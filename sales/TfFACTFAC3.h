@@ -55,6 +55,12 @@ public:
     // Empties a working table with one statement; the table reads its
     // (no) rows again at its next move.
     void VaciarTabla(TZRBTable& Tabla);
+    // Empties the three working tables at a run's start: in one statement
+    // where the engine takes it (the prepared invoices and lines then read
+    // again as VaciarTabla leaves them, the selection left for
+    // EscribirSeleccion to fill without emptying it again); else the
+    // prepared tables one by one and the selection by EscribirSeleccion.
+    void VaciarTablasRun();
     bool TablasCreadas() const { return fTablasCreadas; }
     // The names by which the company connection reaches the working tables.
     QString NombreTemporal() const;
@@ -68,10 +74,26 @@ public:
     // refused ("¡El albarán no tiene líneas que facturar!"); false also for
     // a note that does not exist.
     bool SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura);
+    // A note's line as the selection takes it, with its marks.
+    struct TLineaNota {
+        int Linea = 0;
+        QString Descripcion;
+        double Cantidad = 0, Dto1 = 0, Dto2 = 0, Dto3 = 0, Precio = 0, Importe = 0;
+        double NumeroFactura = 0, NumeroFacturaProvisional = 0;
+    };
+    // The note's lines in line order; none when it has none or the read
+    // fails.
+    static QList<TLineaNota> LineasNota(int NumeroAlbaran);
+    // The selection of the note from its lines read already (by the run,
+    // under its lock, with nothing written since).
+    bool SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura, const QList<TLineaNota>& Lineas);
     // The series to invoice the note in: the chosen one, else the note's;
     // -1 (warned "¡La serie para facturar el albarán no está definida!")
     // when there is none.
     int SerieAFacturar(int NumeroAlbaran);
+    // As above, with the note's two fields that choose its series read
+    // already (EsFacturaTerceros, NumeroFacturaRectificada).
+    int SerieAFacturar(int NumeroAlbaran, const QString& EsFacturaTerceros, const QString& NumeroFacturaRectificada);
     // A negative invoice is about to be made in a series that is not
     // corrective and the parameters ask for the warning.
     bool AvisarFacturasImporteNegativo();
@@ -141,6 +163,9 @@ private:
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
     bool CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
     void EscribirSeleccion(const QList<QVariantList>& Filas);
+    // The selection was emptied by VaciarTablasRun and nothing written in
+    // it since.
+    bool fSeleccionVaciada = false;
     // The fiscal sending of the invoices kept, in order; empties the list
     // and gives the report's lines ("N.Factura <n> …").
     QString EnviarPendientes();

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -214,8 +215,20 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
     // The invoicing parameters stand still while the run lasts.
     const TMDFacturacion::TLecturaParametros parametros;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    if (!c || !fTablasCreadas
-        || !ValorFactura(*c, QStringLiteral("SELECT 1 FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}).isValid())
+    if (!c || !fTablasCreadas)
+        return 0;
+    // The note exists, and the two fields that choose its series: one read
+    // (the text GetSerieFacturaAlbaran reads).
+    bool existe = false;
+    QString terceros, rectificada;
+    c->ReadRows(QStringLiteral("SELECT EsFacturaTerceros, NumeroFacturaRectificada FROM ALBARAN "
+                               "WHERE NumeroAlbaran = ?"),
+                {NumeroAlbaran}, 2, [&](const QVariant* v) {
+                    existe = true;
+                    terceros = v[0].toString().trimmed();
+                    rectificada = v[1].toString().trimmed();
+                });
+    if (!existe)
         return 0;
     const auto errorProceso = [&](const QString& Texto) {
         Msg = Texto;
@@ -226,7 +239,7 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
     TMDFacturacion::ComprobarParametrosFiscales(QString(), informe);
     if (!AceptarInforme(informe, QStringLiteral("Validación previa de Facturación General"), Msg))
         return 0;
-    const int serie = SerieAFacturar(NumeroAlbaran);
+    const int serie = SerieAFacturar(NumeroAlbaran, terceros, rectificada);
     if (serie == -1)
         return 0;
     // The tax authority's services must be there before anything is
@@ -247,7 +260,14 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
         Msg = QStringLiteral("Error: ") + kProcesoOcupado.arg(kProcesoFacturacion);
         return 0;
     }
-    if (TMDFacturacion::EsAlbaranFacturado(NumeroAlbaran, 0))
+    // The note's lines, read once under the lock: whether every one is
+    // invoiced already (each with an invoice or a provisional one), and the
+    // selection's rows; nothing the run writes comes between.
+    const QList<TLineaNota> lineas = LineasNota(NumeroAlbaran);
+    if (!lineas.isEmpty()
+        && std::all_of(lineas.cbegin(), lineas.cend(), [](const TLineaNota& l) {
+               return l.NumeroFactura != 0 || l.NumeroFacturaProvisional != 0;
+           }))
         return 0;
     fNumeroForzado = TMDFacturacion::Parametro(QStringLiteral("ForzarNFacturaANAlbaran")) == QLatin1String("SI");
     fSerieRun = serie;
@@ -256,12 +276,24 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
         return errorProceso(QStringLiteral("Error: No se ha podido determinar un número de factura para la serie ")
                             + QString::number(serie) + u'.');
     // The working tables start empty on every run.
-    for (TZRBTable* t : {TMPFactura, TMPLAlbaran})
-        VaciarTabla(*t);
-    if (!SeleccionarAlbaran(NumeroAlbaran, numero))
+    VaciarTablasRun();
+    const bool seleccionado = SeleccionarAlbaran(NumeroAlbaran, numero, lineas);
+    fSeleccionVaciada = false;
+    if (!seleccionado)
         return 0;
+    // The series' accounting company: from the series read for the run
+    // when they hold it.
+    std::optional<QVariant> leida;
+    if (const QList<TSerieFactura>* series = SeriesLecturaFactura(*c)) {
+        leida = QVariant();
+        for (const TSerieFactura& s : *series)
+            if (s.Codigo == serie) {
+                leida = s.EmpresaContable;
+                break;
+            }
+    }
     const QVariant empresa =
-        ValorFactura(*c, QStringLiteral("SELECT EmpresaContable FROM SERIE WHERE Codigo = ?"), {serie});
+        leida ? *leida : ValorFactura(*c, QStringLiteral("SELECT EmpresaContable FROM SERIE WHERE Codigo = ?"), {serie});
     EmpresaContable = fw::db::NumeroDeValor(empresa) != 0
                           ? static_cast<int>(fw::db::NumeroDeValor(empresa))
                           : (ContextoDatos() ? ContextoDatos()->CodigoEmpresaActual() : 0);

@@ -79,6 +79,18 @@ bool TSqliteSession::UnlockName(const QString&)
 
 bool TPostgresSession::LockName(const QString& name, int waitMs)
 {
+    // Tried first without waiting: a name nobody else holds is taken in one
+    // exchange. Held by another program, the wait below is the bounded one.
+    static const QString kIntento =
+        QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(hashtextextended(?, 0)) THEN 1 ELSE 0 END");
+    TDbError error;
+    const QVariant libre = PrimerValorBloqueo(c_, kIntento, {name}, &error);
+    if (error.IsError()) {
+        c_.lastError_ = error;
+        return false;
+    }
+    if (libre.isValid() && libre.toInt() == 1)
+        return true;
     // lock_timeout bounds the wait (0 would mean none); the session's own
     // value is put back whatever the outcome.
     const QVariant antes = PrimerValorBloqueo(c_, QStringLiteral("SELECT current_setting('lock_timeout')"), {});
@@ -86,7 +98,6 @@ bool TPostgresSession::LockName(const QString& name, int waitMs)
         return false;
     PrimerValorBloqueo(c_, QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
                        {QStringLiteral("%1ms").arg(qMax(1, waitMs))});
-    TDbError error;
     const QVariant r = PrimerValorBloqueo(
         c_, QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_lock(hashtextextended(?, 0))) AS bloqueo"),
         {name}, &error);

@@ -174,6 +174,16 @@ public:
         return {};
     }
 
+    // ---- Several tables emptied in one statement ----
+    // One DELETE of every row of each table given, sent as one statement.
+    // Empty where a statement a table costs as little (an engine inside the
+    // process has no round trip to save): the caller deletes table by table.
+    virtual QString DeleteAllRowsStatement(const QStringList& tables) const
+    {
+        Q_UNUSED(tables);
+        return {};
+    }
+
     // A value every engine binds as NULL: a null variant, or a null text,
     // byte array, date or time (Qt 6 no longer calls those null variants).
     static bool IsNullValue(const QVariant& value);

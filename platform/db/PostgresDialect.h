@@ -44,6 +44,8 @@ public:
     // for the server types the list's place holders from nothing else.
     QString UpdateRowsStatement(const QString& table, const TColumnInfo& key, const QList<TColumnInfo>& columns,
                                 int rows) const override;
+    // The tables' DELETEs as data-modifying WITH clauses of the last one's.
+    QString DeleteAllRowsStatement(const QStringList& tables) const override;
 
     // The columns of a result read with libpq as ResultColumns describes the
     // same result read through QtSql (sql: the statement's text).

@@ -7,6 +7,7 @@
 #include "tests/data/ProcesosHijoPrueba.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -102,6 +103,36 @@ TEST_F(BloqueoTabla, LasRetencionesSeAnidanYLaUltimaLibera)
     ASSERT_TRUE(modulo->LockTableON("Facturación"));
     modulo->LockTableOFF();
     EXPECT_EQ(modulo->FilasSentencia("SELECT IdRegistro FROM LOCKTAB", {}).size(), 1);
+}
+
+// A name held by another program is waited for, bounded, and refused with
+// the engine's conflict; free, it is taken at once. Either way the
+// session's own lock_timeout is the one it had.
+TEST_F(BloqueoTabla, ElNombreLibreSeTomaYElRetenidoSeEsperaSinCambiarElLimiteDeLaSesion)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    auto otra = OtraConexion();
+    if (otra->Engine() != fw::db::TDbEngine::PostgreSQL)
+        GTEST_SKIP() << "the session's lock_timeout is PostgreSQL's";
+    ASSERT_TRUE(otra->Exec(QStringLiteral("SET lock_timeout = '4321ms'")).Ok());
+    const auto limite = [&] { return otra->Scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString(); };
+    ASSERT_EQ(limite(), QStringLiteral("4321ms"));
+    auto tercera = OtraConexion();
+    ASSERT_TRUE(tercera->LockName(QStringLiteral("Facturación"), 1000));
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(otra->LockName(QStringLiteral("Facturación"), 300));
+    EXPECT_GE(reloj.elapsed(), 250);
+    EXPECT_EQ(otra->LastError().Class, fw::db::TDbErrorClass::Conflict) << otra->LastError().Text.toStdString();
+    EXPECT_EQ(limite(), QStringLiteral("4321ms"));
+    ASSERT_TRUE(tercera->UnlockName(QStringLiteral("Facturación")));
+    ASSERT_TRUE(otra->LockName(QStringLiteral("Facturación"), 300)) << otra->LastError().Text.toStdString();
+    EXPECT_EQ(limite(), QStringLiteral("4321ms"));
+    // Held here now: the third waits and is refused.
+    EXPECT_FALSE(tercera->LockName(QStringLiteral("Facturación"), 200));
+    EXPECT_TRUE(otra->UnlockName(QStringLiteral("Facturación")));
+    EXPECT_TRUE(tercera->LockName(QStringLiteral("Facturación"), 200));
+    EXPECT_TRUE(tercera->UnlockName(QStringLiteral("Facturación")));
 }
 
 TEST_F(BloqueoTabla, OtroProgramaEsperaALaUltimaLiberacionOSeRinde)

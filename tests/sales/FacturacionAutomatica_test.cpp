@@ -173,6 +173,13 @@ TEST_F(FacturacionAutomaticaTest, EveryStopIsToldInTheProgramsWordsAndWritesNoth
          {kPreguntaNegativa}},
         {"a note without lines", [&] { Sql("DELETE FROM LALBARAN"); },
          {"¡El albarán no tiene líneas que facturar!"}},
+        {"a note that does not exist", [&] { Sql("DELETE FROM ALBARAN"); }, {}},
+        {"a note whose every line is invoiced, provisionally",
+         [&] {
+             Linea(101, 2, 50, 0);
+             Sql("UPDATE LALBARAN SET NumeroFacturaProvisional = 7 WHERE NumeroAlbaran = 101");
+         },
+         {}},
         {"a national 0 % without cause before October 2024",
          [&] { Sql("UPDATE ALBARAN SET Fecha = ? WHERE NumeroAlbaran = 101", {F(2024, 9, 30)}); }, {},
          "Validación previa de Facturación Real", "Debe introducir la <font color=\"blue\">Causa de Exención</font>."},
