@@ -363,6 +363,7 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     bool correcto = true;
     QString tipoPortes;
     fFacturaNoGrabada = false;
+    fFechasNotas.clear();
     // An invoice's row is written with its first note's data in the same
     // insert; it stays unwritten (in insert) from its own row to that note's.
     const auto grabarPendiente = [&] {
@@ -528,6 +529,8 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
     TFilaFactura a;
     if (!Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a))
         return sinNota();
+    if (const QVariant fecha = De(a, QLatin1String("Fecha")); fecha.isValid())
+        fFechasNotas.insert(NumeroAlbaran, fecha);
     if (!nueva && (TMPFactura->State() == fw::dataset::TDataSetState::dsInsert || !TMPFactura->FindKey({NumeroFactura})))
         return false;
     // Charges and advances go only with a note's first invoice: once one of
@@ -833,7 +836,21 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
         }
         causas.CausaExencion = Txt(*TMPFactura, QStringLiteral("CausaExencion"));
         causas.NBaseNoSujeta = static_cast<int>(Num(*TMPFactura, QStringLiteral("NBaseNoSujeta")));
-        causas.FechaUltimoAlbaran = fw::funciones::FechaUltimoAlbaranCausas(*c, albaranes);
+        // The latest date of the invoice's notes: from the rows the
+        // preparation read when it read them all, else asked.
+        bool leidas = !albaranes.isEmpty();
+        QDateTime ultima;
+        for (const int albaran : albaranes) {
+            const auto fecha = fFechasNotas.constFind(albaran);
+            if (fecha == fFechasNotas.cend()) {
+                leidas = false;
+                break;
+            }
+            const QDateTime f = fw::db::FechaDeValor(*fecha);
+            if (f.isValid() && (!ultima.isValid() || f > ultima))
+                ultima = f;
+        }
+        causas.FechaUltimoAlbaran = leidas ? ultima.date() : fw::funciones::FechaUltimoAlbaranCausas(*c, albaranes);
         fw::funciones::AsignarCausasExencion(causas);
         totales.append({QStringLiteral("CausaBaseNoSujeta"), causas.CausaBaseNoSujeta});
         totales.append({QStringLiteral("CausaExencion"), causas.CausaExencion});

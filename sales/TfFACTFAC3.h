@@ -8,6 +8,7 @@
 // invoices are prepared from it and totalled; nothing is written to the
 // company's tables here.
 #include "data/ServiciosCorreo.h"
+#include "sales/TMDFacturacion.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QVariantList>
 #include <exception>
+#include <memory>
 #include <utility>
 
 class TZRBTable;
@@ -151,6 +153,12 @@ private:
     bool fLineasCopiadas = false;
     // Invoices written whose sending waits for their commit.
     QList<qlonglong> fEnviosPendientes;
+    // The prepared invoices' fields (names and kinds), made once: the
+    // working table keeps its fields while the run object lives.
+    std::shared_ptr<const TRegistroFacturaPreparada::TCampos> fCamposFactura;
+    // The date of each note the preparation read (its row, as it copied
+    // it): the causes' last note date is the latest of an invoice's notes.
+    QHash<int, QVariant> fFechasNotas;
     // The series and the forced number of the run in course.
     int fSerieRun = -1;
     bool fNumeroForzado = false;

@@ -330,19 +330,35 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                                     ? QStringLiteral("NumeroFacturaProvisional")
                                     : QStringLiteral("NumeroFactura");
     const TServiciosFiscalesFacturacion& servicios = TMDFacturacion::ServiciosFiscales();
-    // The prepared invoices and lines.
+    // The prepared invoices and lines: each invoice's row as its values
+    // (the tax authorities' routines take it as "Campo=Valor" text).
     struct TPreparada {
         qlonglong Provisional, Real;
         QString Origen, Registro;
+        TRegistroFacturaPreparada Fila;
         QList<QPair<int, int>> Lineas;
     };
+    const QList<fw::dataset::TField*> campos = TMPFactura->Fields();
+    if (!fCamposFactura || fCamposFactura->Nombres.size() != campos.size()) {
+        auto c = std::make_shared<TRegistroFacturaPreparada::TCampos>();
+        for (const fw::dataset::TField* f : campos) {
+            c->Nombres << f->FieldName();
+            c->Tipos << f->DataType();
+        }
+        fCamposFactura = std::move(c);
+    }
     QList<TPreparada> preparadas;
-    for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next())
+    for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next()) {
+        TRegistroFacturaPreparada fila{fCamposFactura, {}};
+        fila.Valores.reserve(campos.size());
+        for (const fw::dataset::TField* f : campos)
+            fila.Valores << f->Value();
         preparadas.append({static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFactura"))),
                            static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFacturaReal"))),
                            TMPFactura->FieldByName(QStringLiteral("Origen"))->AsString().trimmed(),
-                           RegistroFactura(*TMPFactura),
+                           ticketBAI || vrq ? RegistroFactura(*TMPFactura) : QString(), std::move(fila),
                            {}});
+    }
     for (TPreparada& p : preparadas)
         c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + NombreTMPLAlbaran()
                               + QStringLiteral(" WHERE ") + campoLineas
@@ -414,7 +430,7 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                 TMDFacturacion::AsignarNumeroFacturaProvisional(serie, p.Registro, r, Modalidad);
             } else {
                 sinSalvaguardas();
-                TMDFacturacion::GrabarFacturaPreparada(serie, p.Registro, fNumeroForzado, r);
+                TMDFacturacion::GrabarFacturaPreparada(serie, p.Fila, fNumeroForzado, r);
             }
             if (r.contains(QLatin1String("Error:")) || r.toLongLong() <= 0)
                 fallo = r.isEmpty() ? QStringLiteral("Error: ") + c->LastError().Text : r;
