@@ -5,6 +5,7 @@
 // invoice was inserted undoes all of it and frees the number; and with a
 // tax authority the invoice is signed inside its transaction and sent after.
 #include "tests/sales/FacturacionAutomaticaFixture.h"
+#include "tests/fixtures/TestDb.h"
 
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TZRBTable.h"
@@ -521,4 +522,40 @@ TEST_F(FacturacionAutomaticaTest, AnInvoiceWrittenFromThePreparedValuesIsTheRowI
                                          "TotalFactura='1234567.89123457'", "ImporteIVA1='0'", "DtoPPago='3'"})
                 EXPECT_TRUE(porTexto.contains(QLatin1String(esperado))) << esperado << "\n" << Lista(porTexto);
     }
+}
+
+TEST_F(FacturacionAutomaticaTest, ACollectionRefusedInsideTheInvoiceLeavesNothingAndTheNumberIsTakenAgain)
+{
+    // The collections' insert, the invoice's last write before its commit,
+    // is refused by the engine.
+    Nota(101);
+    Linea(101, 1, 100, 21);
+    const qlonglong esperado = Consulta("SELECT COALESCE(MAX(NumeroFactura), 500000) + 1 FROM FACTURA").toLongLong();
+    if (fwtest::UsingPostgres()) {
+        Sql("CREATE FUNCTION fw_prueba_cobro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'cobro rechazado'; END $$");
+        Sql("CREATE TRIGGER fw_prueba_cobro BEFORE INSERT ON COBRO FOR EACH ROW EXECUTE FUNCTION fw_prueba_cobro()");
+    } else {
+        Sql("CREATE TRIGGER fw_prueba_cobro BEFORE INSERT ON COBRO BEGIN SELECT RAISE(ABORT, 'cobro rechazado'); END");
+    }
+    Responder({});
+    QString msg;
+    EXPECT_EQ(Facturar(101, msg), 0);
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Error: ¡ No es posible calcular los vencimientos !\r\nMotivo: ")))
+        << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("cobro rechazado"))) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURA"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO"), "0");
+    EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = 101"), "0");
+    EXPECT_FALSE(C().InTransaction());
+    EXPECT_FALSE(C().TransaccionFallida());
+
+    if (fwtest::UsingPostgres())
+        Sql("DROP FUNCTION fw_prueba_cobro() CASCADE");
+    else
+        Sql("DROP TRIGGER fw_prueba_cobro");
+    Responder({});
+    EXPECT_EQ(Facturar(101, msg), esperado) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = 101"), QString::number(esperado));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO WHERE NumeroEfecto = ?", {esperado}), "3");
 }
