@@ -364,6 +364,8 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     QString tipoPortes;
     fFacturaNoGrabada = false;
     fFechasNotas.clear();
+    fLineasTotalizadas.clear();
+    fLineasTotalizadasVigentes = false;
     // An invoice's row is written with its first note's data in the same
     // insert; it stays unwritten (in insert) from its own row to that note's.
     const auto grabarPendiente = [&] {
@@ -435,6 +437,7 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     if (std::exchange(fTotalesEscritos, false))
         TMPFactura->CancelRange();
     TMPFactura->First();
+    fLineasTotalizadasVigentes = true;
     return correcto;
 }
 
@@ -764,7 +767,10 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
     const bool provisional =
         TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"));
     QList<int> albaranes;
-    c->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo, NumeroAlbaran FROM ")
+    QList<QPair<int, int>> lineas;
+    const QString marca = provisional ? QStringLiteral("NumeroFacturaProvisional") : QStringLiteral("NumeroFactura");
+    const bool leidas =
+        c->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo, NumeroAlbaran FROM ")
                           + NombreTMPLAlbaran()
                           + (provisional ? QStringLiteral(" WHERE NumeroFacturaProvisional = ?")
                                          : QStringLiteral(" WHERE NumeroFactura = ?"))
@@ -773,6 +779,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
                           const int albaran = static_cast<int>(fw::db::NumeroDeValor(v[5]));
                           if (!albaranes.contains(albaran))
                               albaranes << albaran;
+                          lineas.append({albaran, static_cast<int>(fw::db::NumeroDeValor(v[0]))});
                           fw::funciones::TLineaTotalesVenta l;
                           l.Linea = static_cast<int>(fw::db::NumeroDeValor(v[0]));
                           l.Cantidad = fw::db::NumeroDeValor(v[1]);
@@ -781,6 +788,16 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
                           l.PorcentajeRgo = fw::db::NumeroDeValor(v[4]);
                           d.Lineas.append(l);
                       });
+    // Kept for the invoices' writing, which reads the same lines by the
+    // same column; a read that failed is not kept.
+    if (fTotalesPorSentencia) {
+        if (leidas && (fLineasTotalizadas.isEmpty() || fMarcaLineasTotalizadas == marca)) {
+            fMarcaLineasTotalizadas = marca;
+            fLineasTotalizadas.insert(factura, lineas);
+        } else {
+            fLineasTotalizadas.remove(factura);
+        }
+    }
     const fw::funciones::TLectorVentas lector = fw::funciones::LectorConexion(*c);
     const fw::funciones::TParametrosLeidosVenta leidos = ParametrosTotalesFac(*c);
     const fw::funciones::TReglasTotalesVenta reglas = fw::funciones::LeerReglasTotalesVenta(lector, QString(), &leidos);

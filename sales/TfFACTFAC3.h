@@ -159,6 +159,13 @@ private:
     // The date of each note the preparation read (its row, as it copied
     // it): the causes' last note date is the latest of an invoice's notes.
     QHash<int, QVariant> fFechasNotas;
+    // The lines (note, line) of each prepared invoice as its totals read
+    // them, by the column that marks them; handed once to the writing of
+    // the invoices that follows the preparation (no line is written in
+    // between), else read there.
+    QHash<qlonglong, QList<QPair<int, int>>> fLineasTotalizadas;
+    QString fMarcaLineasTotalizadas;
+    bool fLineasTotalizadasVigentes = false;
     // The series and the forced number of the run in course.
     int fSerieRun = -1;
     bool fNumeroForzado = false;

@@ -359,7 +359,16 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                            ticketBAI || vrq ? RegistroFactura(*TMPFactura) : QString(), std::move(fila),
                            {}});
     }
-    for (TPreparada& p : preparadas)
+    // The lines as the totals just read them, when the preparation handed
+    // them over (no line was written since); else read.
+    const bool totalizadas = std::exchange(fLineasTotalizadasVigentes, false)
+                             && fMarcaLineasTotalizadas.compare(campoLineas, Qt::CaseInsensitive) == 0;
+    for (TPreparada& p : preparadas) {
+        const auto lineas = fLineasTotalizadas.constFind(p.Provisional);
+        if (totalizadas && lineas != fLineasTotalizadas.cend()) {
+            p.Lineas = *lineas;
+            continue;
+        }
         c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + NombreTMPLAlbaran()
                               + QStringLiteral(" WHERE ") + campoLineas
                               + QStringLiteral(" = ? ORDER BY NumeroAlbaran, Linea"),
@@ -367,6 +376,8 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                               p.Lineas.append({static_cast<int>(fw::db::NumeroDeValor(v[0])),
                                                static_cast<int>(fw::db::NumeroDeValor(v[1]))});
                           });
+    }
+    fLineasTotalizadas.clear();
     // The working tables take the numbers given: one kept statement a
     // prepared invoice, the table read again at its next move; row by row
     // through the table when the statement cannot be run.
