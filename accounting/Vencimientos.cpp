@@ -47,12 +47,17 @@ bool GrabarVencimientosFacturas(fw::db::TDbConnection& Conexion, int EmpresaCont
         Motivo = Conexion.LastError().Text;
         return false;
     }
-    if (!Conexion.BeginTransaction()) {
+    // Where any failure ends the caller's transaction, which it then undoes
+    // whole, a level of its own would change nothing but cost two exchanges.
+    const bool nivelPropio = !Conexion.InTransaction()
+                             || Conexion.ModoFallos() != fw::db::TFalloSentencia::TerminaTransaccion;
+    if (nivelPropio && !Conexion.BeginTransaction()) {
         Motivo = Conexion.LastError().Text;
         return false;
     }
     const auto abandonar = [&](const QString& Texto) {
-        fw::dataset::MejorEsfuerzo("Deshacer los vencimientos a medias", [&] { Conexion.Rollback(); });
+        if (nivelPropio)
+            fw::dataset::MejorEsfuerzo("Deshacer los vencimientos a medias", [&] { Conexion.Rollback(); });
         Motivo = Texto;
         return false;
     };
@@ -87,7 +92,7 @@ bool GrabarVencimientosFacturas(fw::db::TDbConnection& Conexion, int EmpresaCont
             return abandonar(sistema.isEmpty() ? r.Error.Text : sistema);
         }
     }
-    if (!Conexion.Commit())
+    if (nivelPropio && !Conexion.Commit())
         return abandonar(QStringLiteral("no se ha podido confirmar la transacción"));
     return true;
 }

@@ -31,9 +31,13 @@ struct TFilasVencimientos {
 // the rows of TablaPropia numbered up to 100 and those of the other table
 // numbered from 101 are deleted, then Grupos are inserted. One transaction
 // level (a savepoint inside the caller's transaction); on failure nothing
-// is changed and Motivo says why. The accounting company's tables are made
-// reachable first (PrepararEmpresaContable), which must happen outside a
-// transaction when it is another company's.
+// is changed and Motivo says why. Inside a transaction whose statements'
+// failures end it (TModoFallos TerminaTransaccion: the caller undoes the
+// whole of it on any failure) no level of its own is opened: on failure
+// Motivo says why and the caller rolls its transaction back. The
+// accounting company's tables are made reachable first
+// (PrepararEmpresaContable), which must happen outside a transaction when
+// it is another company's.
 bool GrabarVencimientosFacturas(fw::db::TDbConnection& Conexion, int EmpresaContable, int Ejercicio,
                                 const QList<int>& Numeros, const QString& TablaPropia,
                                 const QList<TFilasVencimientos>& Grupos, QString& Motivo);

@@ -26,11 +26,28 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 
 class TZRBTable;
 namespace fw::db {
 class TDbConnection;
+enum class TColumnKind;
 }
+
+// A prepared invoice's row as the invoicing run's working table holds it:
+// its fields' names and kinds (shared by the run's invoices) and their
+// values in the same order.
+struct TRegistroFacturaPreparada {
+    struct TCampos {
+        QStringList Nombres;
+        QList<fw::db::TColumnKind> Tipos;
+    };
+    std::shared_ptr<const TCampos> Campos;
+    QVariantList Valores;
+    // The same row as "Campo=Valor" lines (CR LF), each value the text the
+    // field gives (AsString).
+    QString Texto() const;
+};
 
 // The 24 totals of a delivery note, read by position (kTotalAlbaran…).
 using TTotalesAlbaran = std::array<double, 24>;
@@ -340,6 +357,11 @@ public:
     // one transaction level (a savepoint inside the caller's).
     static void GrabarFacturaPreparada(int CodigoSerie, const QString& Registro, bool NumeroForzado,
                                        QString& Resultado);
+    // The same from the prepared row's values: each column is given what
+    // the row's "Campo=Valor" text would give it, without making the text
+    // where the value is plainly the same.
+    static void GrabarFacturaPreparada(int CodigoSerie, const TRegistroFacturaPreparada& Registro,
+                                       bool NumeroForzado, QString& Resultado);
     // Sets FACTURA.NumeroFacturaAnterior of NumeroFactura (series
     // CodigoSerie): the latest earlier invoice of its chain (date, time,
     // then the higher number) that is nobody's predecessor yet; NULL when

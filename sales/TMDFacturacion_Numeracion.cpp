@@ -14,12 +14,16 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/LimitesCampo.h"
+#include "platform/dataset/ValorNulo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ValoresLeidos.h"
+#include "platform/format/GeneracionRegional.h"
 
 #include <QHash>
+#include <cmath>
 #include <exception>
+#include <optional>
 
 namespace tmdFacturacionNumeracion {
 
@@ -162,12 +166,13 @@ bool DentroDeLimites(const QVariant& Valor, const fw::db::TColumnInfo& Columna)
 // before: the history of accesses on, the table's columns unknown, a text
 // that is no value of its kind, a value beyond its column's limits.
 bool FilaInsercionFactura(fw::db::TDbConnection& C, const QHash<QString, QString>& Campos, qlonglong Numero,
-                          const QDateTime* Ahora, QString& Sql, QVariantList& Valores)
+                          const QDateTime* Ahora, QString& Sql, QVariantList& Valores,
+                          const QList<fw::db::TColumnInfo>* Leidas = nullptr)
 {
     const TContextoDatos* contexto = ContextoDatos();
     if (contexto && contexto->RegistroAccesosActivado && contexto->RegistroAccesosActivado())
         return false;
-    const QList<fw::db::TColumnInfo> columnas = ColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+    const QList<fw::db::TColumnInfo> columnas = Leidas ? *Leidas : ColumnasTablaFactura(C, QStringLiteral("FACTURA"));
     if (columnas.isEmpty())
         return false;
     QString nombres, marcas;
@@ -208,24 +213,256 @@ bool FilaInsercionFactura(fw::db::TDbConnection& C, const QHash<QString, QString
     return true;
 }
 
+// The value a prepared field's "Campo=Valor" text gives a column of kind
+// Tipo (TField::ValorDeTextoTipo of the field's AsString), worked out
+// without the text where it is plainly the same: a text for a text column,
+// a whole number (within a double's exact range, and below 10^15 for a
+// real, which the text writes with 15 figures) for a number column. Any
+// other value goes through its text; a text that is no value of the
+// column's kind throws, as the text's reading does.
+QVariant ValorCampoPreparado(const QVariant& Valor, fw::db::TColumnKind TipoCampo, fw::db::TColumnKind Tipo)
+{
+    using fw::db::TColumnKind;
+    if (fw::dataset::EsValorNulo(Valor))
+        return QVariant();
+    const bool campoFecha = TipoCampo == TColumnKind::DateTime || TipoCampo == TColumnKind::Time;
+    const int t = Valor.typeId();
+    const bool entero = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt
+                        || t == QMetaType::Short || t == QMetaType::UShort;
+    const bool real = t == QMetaType::Double;
+    constexpr double kExactoReal = 1e15;
+    constexpr qlonglong kExactoEntero = qlonglong(1) << 53;
+    if (!campoFecha) {
+        switch (Tipo) {
+        case TColumnKind::Text:
+        case TColumnKind::Memo:
+        case TColumnKind::Unknown:
+            if (t == QMetaType::QString) {
+                const QString& texto = *static_cast<const QString*>(Valor.constData());
+                return texto.isEmpty() ? QVariant() : QVariant(texto);
+            }
+            break;
+        case TColumnKind::Integer:
+        case TColumnKind::SmallInt:
+        case TColumnKind::BigInt:
+            if (entero) {
+                const qlonglong n = Valor.toLongLong();
+                if (n <= kExactoEntero && n >= -kExactoEntero)
+                    return QVariant(n);
+            } else if (real) {
+                const double d = Valor.toDouble();
+                if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < kExactoReal)
+                    return QVariant(static_cast<qlonglong>(d));
+            }
+            break;
+        case TColumnKind::Float:
+        case TColumnKind::Decimal:
+            if (entero) {
+                const qlonglong n = Valor.toLongLong();
+                if (n < static_cast<qlonglong>(kExactoReal) && n > -static_cast<qlonglong>(kExactoReal))
+                    return QVariant(static_cast<double>(n));
+            } else if (real) {
+                const double d = Valor.toDouble();
+                // -0 is written "0" and read back as 0.
+                if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < kExactoReal)
+                    return QVariant(d == 0 ? 0.0 : d);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // The text's reading depends on the text, the column's kind, the
+    // program's regional settings and, for a year written with two figures,
+    // the year of today: its answers are kept while those stand (the same
+    // few dates and amounts come for every invoice of a run). A text that
+    // is refused is not kept.
+    const QString texto = fw::dataset::TField::TextoDeValor(Valor, TipoCampo);
+    static QHash<QString, QVariant> sLeidos;
+    static unsigned sGeneracion = 0;
+    static int sAnio = 0;
+    const unsigned generacion = fw::GeneracionAjustesRegionales();
+    const int anio = QDate::currentDate().year();
+    if (generacion != sGeneracion || anio != sAnio || sLeidos.size() > 256) {
+        sLeidos.clear();
+        sGeneracion = generacion;
+        sAnio = anio;
+    }
+    QString clave = texto;
+    clave += u'\n';
+    clave += QString::number(static_cast<int>(Tipo));
+    const auto leido = sLeidos.constFind(clave);
+    if (leido != sLeidos.cend())
+        return *leido;
+    const QVariant v = fw::dataset::TField::ValorDeTextoTipo(texto, Tipo);
+    sLeidos.insert(clave, v);
+    return v;
+}
+
+// The invoice's fields as the insert reads them: the "Campo=Valor" lines of
+// a record, or a prepared row's values. The record's lines by field (in
+// capitals) are made only when asked (the keyed table's way, a record
+// given as text).
+class TFuenteFactura {
+public:
+    explicit TFuenteFactura(const QString& Registro) : fRegistro(&Registro) {}
+    explicit TFuenteFactura(const TRegistroFacturaPreparada& Preparada) : fPreparada(&Preparada) {}
+    const TRegistroFacturaPreparada* Preparada() const { return fPreparada; }
+    const QHash<QString, QString>& Campos() const
+    {
+        if (!fCampos)
+            fCampos = CamposRegistro(fRegistro ? *fRegistro : fPreparada->Texto());
+        return *fCampos;
+    }
+    // The text of a field (its name in capitals) as its line gives it.
+    QString Texto(const QString& Mayusculas) const
+    {
+        if (fPreparada) {
+            const int i = Indice(Mayusculas);
+            return i < 0 ? QString()
+                         : fw::dataset::TField::TextoDeValor(fPreparada->Valores.value(i),
+                                                            fPreparada->Campos->Tipos.value(i));
+        }
+        return Campos().value(Mayusculas);
+    }
+    // The place of a field of the prepared row by its name in capitals (the
+    // last of that name, as the record's lines take it); -1 when none.
+    int Indice(const QString& Mayusculas) const
+    {
+        const QHash<QString, int>& indices = IndicesCampos(fPreparada->Campos);
+        return indices.value(Mayusculas, -1);
+    }
+    static const QHash<QString, int>& IndicesCampos(const std::shared_ptr<const TRegistroFacturaPreparada::TCampos>& C)
+    {
+        // The run's invoices share their fields: the places are made once.
+        static std::shared_ptr<const TRegistroFacturaPreparada::TCampos> sCampos;
+        static QHash<QString, int> sIndices;
+        if (sCampos != C) {
+            sCampos = C;
+            sIndices.clear();
+            if (C)
+                for (int i = 0; i < C->Nombres.size(); ++i)
+                    sIndices.insert(NombreEnMayusculas(QStringView(C->Nombres.at(i)).trimmed()), i);
+        }
+        return sIndices;
+    }
+
+private:
+    const QString* fRegistro = nullptr;
+    const TRegistroFacturaPreparada* fPreparada = nullptr;
+    mutable std::optional<QHash<QString, QString>> fCampos;
+};
+
+// The invoice's row from a prepared row's values, as FilaInsercionFactura
+// makes it from the row's text: the same columns, values and text.
+bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuente, qlonglong Numero,
+                            const QDateTime* Ahora, QString& Sql, QVariantList& Valores,
+                            const QList<fw::db::TColumnInfo>* Leidas = nullptr)
+{
+    const TContextoDatos* contexto = ContextoDatos();
+    if (contexto && contexto->RegistroAccesosActivado && contexto->RegistroAccesosActivado())
+        return false;
+    const QList<fw::db::TColumnInfo> columnas = Leidas ? *Leidas : ColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+    if (columnas.isEmpty())
+        return false;
+    const TRegistroFacturaPreparada& r = *Fuente.Preparada();
+    // Per column of FACTURA: the place of its field in the prepared row
+    // (-1 none), or -2 NumeroFactura, -3 Fecha, -4 Hora; made again when
+    // the columns or the row's fields are others. The statement's text per
+    // set of columns written (few: the empty dates vary).
+    struct TLugares {
+        QList<fw::db::TColumnInfo> Columnas;
+        std::shared_ptr<const TRegistroFacturaPreparada::TCampos> Campos;
+        QList<int> Lugares;
+        QHash<QByteArray, QString> Textos;
+    };
+    static TLugares sLugares;
+    if (sLugares.Campos != r.Campos || sLugares.Columnas.constData() != columnas.constData()
+        || sLugares.Columnas.size() != columnas.size()) {
+        sLugares.Columnas = columnas;
+        sLugares.Campos = r.Campos;
+        sLugares.Lugares.clear();
+        sLugares.Textos.clear();
+        for (const fw::db::TColumnInfo& col : columnas) {
+            const QString nombre = NombreEnMayusculas(col.Name);
+            sLugares.Lugares << (nombre == QLatin1String("NUMEROFACTURA") ? -2
+                                 : nombre == QLatin1String("FECHA")       ? -3
+                                 : nombre == QLatin1String("HORA")        ? -4
+                                                                          : Fuente.Indice(nombre));
+        }
+    }
+    QByteArray escritas(columnas.size(), '-');
+    Valores.clear();
+    try {
+        for (int i = 0; i < columnas.size(); ++i) {
+            const fw::db::TColumnInfo& col = columnas.at(i);
+            const int lugar = sLugares.Lugares.at(i);
+            QVariant v;
+            if (lugar == -2) {
+                v = ValorComoCampo(Numero, col.Kind);
+            } else if (Ahora && lugar == -3) {
+                v = ValorComoCampo(QDateTime(Ahora->date(), QTime(0, 0)), col.Kind);
+            } else if (Ahora && lugar == -4) {
+                const QTime t = Ahora->time();
+                v = ValorComoCampo(QTime(t.hour(), t.minute(), t.second()), col.Kind);
+            } else {
+                const int campo = lugar >= 0 ? lugar : Fuente.Indice(NombreEnMayusculas(col.Name));
+                if (campo >= 0)
+                    v = ValorCampoPreparado(r.Valores.value(campo), r.Campos->Tipos.value(campo), col.Kind);
+            }
+            if (!DentroDeLimites(v, col))
+                return false;
+            v = fw::db::ValorNeutroEscritura(v, col.Kind);
+            if (!v.isValid() || v.isNull())
+                continue;
+            escritas[i] = '+';
+            Valores << v;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (sLugares.Textos.size() > 16)
+        sLugares.Textos.clear();
+    QString& texto = sLugares.Textos[escritas];
+    if (texto.isEmpty()) {
+        QString nombres, marcas;
+        for (int i = 0; i < columnas.size(); ++i) {
+            if (escritas.at(i) != '+')
+                continue;
+            if (!nombres.isEmpty()) {
+                nombres += u',';
+                marcas += u',';
+            }
+            nombres += columnas.at(i).Name;
+            marcas += u'?';
+        }
+        texto = QStringLiteral("INSERT INTO FACTURA (") + nombres + QStringLiteral(") VALUES (") + marcas + u')';
+    }
+    Sql = texto;
+    return true;
+}
+
 // Inserts the invoice, its number drawn or given; the number, or 0 with
 // Resultado the error. The insert is one transaction level, open on return
 // when the number is given back (the caller commits or rolls it back).
-qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString& Registro, bool FechaArt17Propia,
+qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const TFuenteFactura& Fuente, bool FechaArt17Propia,
                              QString& Resultado, bool Preparada = false, bool NumeroForzado = false)
 {
     const QString funcion = FuncionSerieNum(C, Serie);
     // A prepared invoice keeps its date; a forced number is taken as given.
     const bool encadenada = !SinEncadenar(funcion) && !NumeroForzado;
-    const QHash<QString, QString> campos = CamposRegistro(Registro);
-    const bool terceros = campos.value(QStringLiteral("ESFACTURATERCEROS")).trimmed() == QLatin1String("SI");
+    const bool terceros = Fuente.Texto(QStringLiteral("ESFACTURATERCEROS")).trimmed() == QLatin1String("SI");
     const QString sinNumero = QStringLiteral("Error: No se ha podido determinar un número de factura para la serie ")
                               + QString::number(Serie) + u'.';
     // The keyed table, opened only for a row that cannot be written bound.
     TZRBTable tabla;
     tabla.SetConexionDirecta(&C);
     tabla.SetTableName(QStringLiteral("FACTURA"));
-    if (ColumnasTablaFactura(C, QStringLiteral("FACTURA")).isEmpty()) {
+    // The columns as the first try's row is made from them (a later try
+    // reads them again: a failure may have made them forgotten).
+    std::optional<QList<fw::db::TColumnInfo>> leidas = ColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+    if (leidas->isEmpty()) {
+        leidas.reset();
         try {
             tabla.Open();
         } catch (const std::exception& e) {
@@ -239,7 +476,7 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
             numero = TMDFacturacion::NuevoNumeroFactura(Serie);
         } else {
             bool ok = false;
-            numero = campos.value(QStringLiteral("NUMEROFACTURA")).trimmed().toLongLong(&ok);
+            numero = Fuente.Texto(QStringLiteral("NUMEROFACTURA")).trimmed().toLongLong(&ok);
             if (!ok)
                 numero = -1;
         }
@@ -259,7 +496,13 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
         QString sql;
         QVariantList valores;
         bool porTabla = true;
-        if (FilaInsercionFactura(C, campos, numero, conFecha ? &ahora : nullptr, sql, valores)) {
+        const QList<fw::db::TColumnInfo>* columnas = leidas ? &*leidas : nullptr;
+        const bool fila = Fuente.Preparada() ? FilaInsercionPreparada(C, Fuente, numero, conFecha ? &ahora : nullptr,
+                                                                      sql, valores, columnas)
+                                             : FilaInsercionFactura(C, Fuente.Campos(), numero,
+                                                                    conFecha ? &ahora : nullptr, sql, valores, columnas);
+        leidas.reset();
+        if (fila) {
             if (C.ReadRows(sql, valores, 0, [](const QVariant*) { }, &fallo))
                 return numero;
             // A number taken is told below; any other failure may be a
@@ -283,6 +526,7 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const QString&
             if (!tabla.Active())
                 tabla.Open();
             tabla.Append();
+            const QHash<QString, QString>& campos = Fuente.Campos();
             for (fw::dataset::TField* f : tabla.Fields()) {
                 const auto valor = campos.constFind(NombreEnMayusculas(f->FieldName()));
                 if (valor != campos.cend())
@@ -360,7 +604,7 @@ void TMDFacturacion::AsignarNumeroFactura(int CodigoSerie, const QString& Regist
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return;
-    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, true, Resultado);
+    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, TFuenteFactura(Registro), true, Resultado);
     if (numero <= 0)
         return;
     bool enlazada = true;
@@ -386,7 +630,7 @@ void TMDFacturacion::AsignarNumeroFacturaProvisional(int CodigoSerie, const QStr
         Resultado = QStringLiteral("Error: No está disponible el servicio de VRQ.");
         return;
     }
-    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, false, Resultado);
+    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, TFuenteFactura(Registro), false, Resultado);
     if (numero <= 0)
         return;
     QString opciones = Opciones;
@@ -420,10 +664,50 @@ void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const QString& Regi
     fw::db::TDbConnection* c = Conexion();
     if (!c)
         return;
-    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Registro, false, Resultado, true, NumeroForzado);
+    const qlonglong numero =
+        InsertarFacturaNum(*c, CodigoSerie, TFuenteFactura(Registro), false, Resultado, true, NumeroForzado);
     if (numero <= 0)
         return;
     CerrarFacturaNum(*c, numero, EnlazarFacturaAnterior(numero, CodigoSerie, false, {}), Resultado);
+}
+
+void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const TRegistroFacturaPreparada& Registro,
+                                            bool NumeroForzado, QString& Resultado)
+{
+    // A text with a line break reads otherwise as a "Campo=Valor" line: such
+    // a row goes as its text, as it always went.
+    bool conSaltos = !Registro.Campos || Registro.Campos->Nombres.size() != Registro.Valores.size();
+    for (int i = 0; !conSaltos && i < Registro.Valores.size(); ++i) {
+        const QVariant& v = Registro.Valores.at(i);
+        if (v.typeId() == QMetaType::QString) {
+            const QString& t = *static_cast<const QString*>(v.constData());
+            conSaltos = t.contains(u'\r') || t.contains(u'\n');
+        }
+    }
+    if (conSaltos) {
+        GrabarFacturaPreparada(CodigoSerie, Registro.Texto(), NumeroForzado, Resultado);
+        return;
+    }
+    Resultado.clear();
+    fw::db::TDbConnection* c = Conexion();
+    if (!c)
+        return;
+    const qlonglong numero =
+        InsertarFacturaNum(*c, CodigoSerie, TFuenteFactura(Registro), false, Resultado, true, NumeroForzado);
+    if (numero <= 0)
+        return;
+    CerrarFacturaNum(*c, numero, EnlazarFacturaAnterior(numero, CodigoSerie, false, {}), Resultado);
+}
+
+QString TRegistroFacturaPreparada::Texto() const
+{
+    QString r;
+    if (!Campos)
+        return r;
+    for (int i = 0; i < Campos->Nombres.size(); ++i)
+        r += Campos->Nombres.at(i) + u'=' + fw::dataset::TField::TextoDeValor(Valores.value(i), Campos->Tipos.value(i))
+             + QStringLiteral("\r\n");
+    return r;
 }
 
 bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde)

@@ -388,6 +388,9 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     bool correcto = true;
     QString tipoPortes;
     fFacturaNoGrabada = false;
+    fFechasNotas.clear();
+    fLineasTotalizadas.clear();
+    fLineasTotalizadasVigentes = false;
     // An invoice's row is written with its first note's data in the same
     // insert; it stays unwritten (in insert) from its own row to that note's.
     const auto grabarPendiente = [&] {
@@ -459,6 +462,7 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     if (std::exchange(fTotalesEscritos, false))
         TMPFactura->CancelRange();
     TMPFactura->First();
+    fLineasTotalizadasVigentes = true;
     return correcto;
 }
 
@@ -553,6 +557,8 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
     TFilaFactura a;
     if (!Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a))
         return sinNota();
+    if (const QVariant fecha = De(a, QLatin1String("Fecha")); fecha.isValid())
+        fFechasNotas.insert(NumeroAlbaran, fecha);
     if (!nueva && (TMPFactura->State() == fw::dataset::TDataSetState::dsInsert || !TMPFactura->FindKey({NumeroFactura})))
         return false;
     // Charges and advances go only with a note's first invoice: once one of
@@ -804,7 +810,10 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
     const bool provisional =
         TMDFacturacion::Parametro(QStringLiteral("ModalidadFacturacion")).contains(QLatin1String("Provisional"));
     QList<int> albaranes;
-    c->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo, NumeroAlbaran FROM ")
+    QList<QPair<int, int>> lineas;
+    const QString marca = provisional ? QStringLiteral("NumeroFacturaProvisional") : QStringLiteral("NumeroFactura");
+    const bool leidas =
+        c->ReadRows(QStringLiteral("SELECT Linea, Cantidad, Importe, PorcentajeIVA, PorcentajeRgo, NumeroAlbaran FROM ")
                           + NombreTMPLAlbaran()
                           + (provisional ? QStringLiteral(" WHERE NumeroFacturaProvisional = ?")
                                          : QStringLiteral(" WHERE NumeroFactura = ?"))
@@ -813,6 +822,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
                           const int albaran = static_cast<int>(fw::db::NumeroDeValor(v[5]));
                           if (!albaranes.contains(albaran))
                               albaranes << albaran;
+                          lineas.append({albaran, static_cast<int>(fw::db::NumeroDeValor(v[0]))});
                           fw::funciones::TLineaTotalesVenta l;
                           l.Linea = static_cast<int>(fw::db::NumeroDeValor(v[0]));
                           l.Cantidad = fw::db::NumeroDeValor(v[1]);
@@ -821,6 +831,16 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
                           l.PorcentajeRgo = fw::db::NumeroDeValor(v[4]);
                           d.Lineas.append(l);
                       });
+    // Kept for the invoices' writing, which reads the same lines by the
+    // same column; a read that failed is not kept.
+    if (fTotalesPorSentencia) {
+        if (leidas && (fLineasTotalizadas.isEmpty() || fMarcaLineasTotalizadas == marca)) {
+            fMarcaLineasTotalizadas = marca;
+            fLineasTotalizadas.insert(factura, lineas);
+        } else {
+            fLineasTotalizadas.remove(factura);
+        }
+    }
     const fw::funciones::TLectorVentas lector = fw::funciones::LectorConexion(*c);
     const fw::funciones::TParametrosLeidosVenta leidos = ParametrosTotalesFac(*c);
     const fw::funciones::TReglasTotalesVenta reglas = fw::funciones::LeerReglasTotalesVenta(lector, QString(), &leidos);
@@ -876,7 +896,21 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
         }
         causas.CausaExencion = Txt(*TMPFactura, QStringLiteral("CausaExencion"));
         causas.NBaseNoSujeta = static_cast<int>(Num(*TMPFactura, QStringLiteral("NBaseNoSujeta")));
-        causas.FechaUltimoAlbaran = fw::funciones::FechaUltimoAlbaranCausas(*c, albaranes);
+        // The latest date of the invoice's notes: from the rows the
+        // preparation read when it read them all, else asked.
+        bool leidas = !albaranes.isEmpty();
+        QDateTime ultima;
+        for (const int albaran : albaranes) {
+            const auto fecha = fFechasNotas.constFind(albaran);
+            if (fecha == fFechasNotas.cend()) {
+                leidas = false;
+                break;
+            }
+            const QDateTime f = fw::db::FechaDeValor(*fecha);
+            if (f.isValid() && (!ultima.isValid() || f > ultima))
+                ultima = f;
+        }
+        causas.FechaUltimoAlbaran = leidas ? ultima.date() : fw::funciones::FechaUltimoAlbaranCausas(*c, albaranes);
         fw::funciones::AsignarCausasExencion(causas);
         totales.append({QStringLiteral("CausaBaseNoSujeta"), causas.CausaBaseNoSujeta});
         totales.append({QStringLiteral("CausaExencion"), causas.CausaExencion});

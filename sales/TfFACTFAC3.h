@@ -8,6 +8,7 @@
 // invoices are prepared from it and totalled; nothing is written to the
 // company's tables here.
 #include "data/ServiciosCorreo.h"
+#include "sales/TMDFacturacion.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QVariantList>
 #include <exception>
+#include <memory>
 #include <utility>
 
 class TZRBTable;
@@ -176,6 +178,19 @@ private:
     bool fLineasCopiadas = false;
     // Invoices written whose sending waits for their commit.
     QList<qlonglong> fEnviosPendientes;
+    // The prepared invoices' fields (names and kinds), made once: the
+    // working table keeps its fields while the run object lives.
+    std::shared_ptr<const TRegistroFacturaPreparada::TCampos> fCamposFactura;
+    // The date of each note the preparation read (its row, as it copied
+    // it): the causes' last note date is the latest of an invoice's notes.
+    QHash<int, QVariant> fFechasNotas;
+    // The lines (note, line) of each prepared invoice as its totals read
+    // them, by the column that marks them; handed once to the writing of
+    // the invoices that follows the preparation (no line is written in
+    // between), else read there.
+    QHash<qlonglong, QList<QPair<int, int>>> fLineasTotalizadas;
+    QString fMarcaLineasTotalizadas;
+    bool fLineasTotalizadasVigentes = false;
     // The series and the forced number of the run in course.
     int fSerieRun = -1;
     bool fNumeroForzado = false;

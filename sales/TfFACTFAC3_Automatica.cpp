@@ -362,20 +362,45 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                                     ? QStringLiteral("NumeroFacturaProvisional")
                                     : QStringLiteral("NumeroFactura");
     const TServiciosFiscalesFacturacion& servicios = TMDFacturacion::ServiciosFiscales();
-    // The prepared invoices and lines.
+    // The prepared invoices and lines: each invoice's row as its values
+    // (the tax authorities' routines take it as "Campo=Valor" text).
     struct TPreparada {
         qlonglong Provisional, Real;
         QString Origen, Registro;
+        TRegistroFacturaPreparada Fila;
         QList<QPair<int, int>> Lineas;
     };
+    const QList<fw::dataset::TField*> campos = TMPFactura->Fields();
+    if (!fCamposFactura || fCamposFactura->Nombres.size() != campos.size()) {
+        auto c = std::make_shared<TRegistroFacturaPreparada::TCampos>();
+        for (const fw::dataset::TField* f : campos) {
+            c->Nombres << f->FieldName();
+            c->Tipos << f->DataType();
+        }
+        fCamposFactura = std::move(c);
+    }
     QList<TPreparada> preparadas;
-    for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next())
+    for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next()) {
+        TRegistroFacturaPreparada fila{fCamposFactura, {}};
+        fila.Valores.reserve(campos.size());
+        for (const fw::dataset::TField* f : campos)
+            fila.Valores << f->Value();
         preparadas.append({static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFactura"))),
                            static_cast<qlonglong>(NumCampo(*TMPFactura, QStringLiteral("NumeroFacturaReal"))),
                            TMPFactura->FieldByName(QStringLiteral("Origen"))->AsString().trimmed(),
-                           RegistroFactura(*TMPFactura),
+                           ticketBAI || vrq ? RegistroFactura(*TMPFactura) : QString(), std::move(fila),
                            {}});
-    for (TPreparada& p : preparadas)
+    }
+    // The lines as the totals just read them, when the preparation handed
+    // them over (no line was written since); else read.
+    const bool totalizadas = std::exchange(fLineasTotalizadasVigentes, false)
+                             && fMarcaLineasTotalizadas.compare(campoLineas, Qt::CaseInsensitive) == 0;
+    for (TPreparada& p : preparadas) {
+        const auto lineas = fLineasTotalizadas.constFind(p.Provisional);
+        if (totalizadas && lineas != fLineasTotalizadas.cend()) {
+            p.Lineas = *lineas;
+            continue;
+        }
         c->ReadRows(QStringLiteral("SELECT NumeroAlbaran, Linea FROM ") + NombreTMPLAlbaran()
                               + QStringLiteral(" WHERE ") + campoLineas
                               + QStringLiteral(" = ? ORDER BY NumeroAlbaran, Linea"),
@@ -383,6 +408,8 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                               p.Lineas.append({static_cast<int>(fw::db::NumeroDeValor(v[0])),
                                                static_cast<int>(fw::db::NumeroDeValor(v[1]))});
                           });
+    }
+    fLineasTotalizadas.clear();
     // The working tables take the numbers given: one kept statement a
     // prepared invoice, the table read again at its next move; row by row
     // through the table when the statement cannot be run.
@@ -446,7 +473,7 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                 TMDFacturacion::AsignarNumeroFacturaProvisional(serie, p.Registro, r, Modalidad);
             } else {
                 sinSalvaguardas();
-                TMDFacturacion::GrabarFacturaPreparada(serie, p.Registro, fNumeroForzado, r);
+                TMDFacturacion::GrabarFacturaPreparada(serie, p.Fila, fNumeroForzado, r);
             }
             if (r.contains(QLatin1String("Error:")) || r.toLongLong() <= 0)
                 fallo = r.isEmpty() ? QStringLiteral("Error: ") + c->LastError().Text : r;

@@ -5,6 +5,7 @@
 // invoice was inserted undoes all of it and frees the number; and with a
 // tax authority the invoice is signed inside its transaction and sent after.
 #include "tests/sales/FacturacionAutomaticaFixture.h"
+#include "tests/fixtures/TestDb.h"
 
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TZRBTable.h"
@@ -447,4 +448,121 @@ TEST_F(FacturacionAutomaticaTest, ThePreparedInvoiceWrittenByStatementIsTheRowTh
     const QStringList facturas = columnas("FACTURA");
     EXPECT_EQ(fila("FACTURA", facturas, " WHERE NumeroFactura = 500002"),
               fila("FACTURA", facturas, " WHERE NumeroFactura = 500001"));
+}
+
+TEST_F(FacturacionAutomaticaTest, AnInvoiceWrittenFromThePreparedValuesIsTheRowItsTextGives)
+{
+    // A prepared row with values whose text is not the value itself: amounts
+    // past 15 figures, -0, whole numbers kept as reals, a time with
+    // milliseconds, texts with spaces, empty texts and nulls; and one with a
+    // line break in a text, which goes as its text.
+    TfFACTFAC3 fac;
+    auto campos = std::make_shared<TRegistroFacturaPreparada::TCampos>();
+    for (const fw::dataset::TField* f : fac.TMPFactura->Fields()) {
+        campos->Nombres << f->FieldName();
+        campos->Tipos << f->DataType();
+    }
+    ASSERT_GT(campos->Nombres.size(), 80);
+    struct TCaso {
+        const char* Caso;
+        QList<std::pair<const char*, QVariant>> Valores;
+    };
+    const QList<TCaso> casos = {
+        {"valores",
+         {{"CodigoCliente", 31.0},
+          {"Fecha", QDateTime(QDate(2026, 6, 2), QTime(0, 0))},
+          {"Hora", QTime(10, 11, 12, 345)},
+          {"FechaInicioPeriodo", QDateTime(QDate(2026, 6, 2), QTime(8, 30))},
+          {"Nombre", QStringLiteral("  Cliente  ")},
+          {"RazonSocial", QString("")},
+          {"Provincia", QVariant()},
+          {"Cambio", 0.1 + 0.2},
+          {"TotalFactura", 1234567.891234567},
+          {"ImporteIVA1", -0.0},
+          {"BaseImponible1", 100.0},
+          {"DtoPPago", 3},
+          {"EmpresaContable", qlonglong(1)},
+          {"Contabilizada", QStringLiteral("NO")}}},
+        {"salto de línea",
+         {{"CodigoCliente", 31}, {"Direccion", QStringLiteral("Calle 1\r\nPiso 2")}, {"TotalFactura", 10.5}}},
+    };
+    qlonglong numero = 700000;
+    for (const TCaso& c : casos) {
+        QList<qlonglong> numeros;
+        for (const bool porValores : {false, true}) {
+            TRegistroFacturaPreparada r{campos, {}};
+            for (qsizetype i = 0; i < campos->Nombres.size(); ++i)
+                r.Valores << QVariant();
+            const qlonglong n = ++numero;
+            r.Valores[campos->Nombres.indexOf("NumeroFactura")] = n;
+            for (const auto& [campo, valor] : c.Valores)
+                r.Valores[campos->Nombres.indexOf(QLatin1String(campo))] = valor;
+            QString resultado;
+            if (porValores)
+                TMDFacturacion::GrabarFacturaPreparada(5, r, true, resultado);
+            else
+                TMDFacturacion::GrabarFacturaPreparada(5, r.Texto(), true, resultado);
+            ASSERT_EQ(resultado, QString::number(n)) << c.Caso;
+            numeros << n;
+        }
+        QStringList columnas;
+        for (const fw::db::TColumnInfo& col : C().TableCatalog(C().LogicalDatabase(), "FACTURA").Columns)
+            if (col.Name.compare("NumeroFactura", Qt::CaseInsensitive) != 0
+                && col.Name.compare("NumeroFacturaAnterior", Qt::CaseInsensitive) != 0)
+                columnas << col.Name;
+        const auto fila = [&](qlonglong Numero) {
+            QStringList valores;
+            C().ReadRows("SELECT " + columnas.join(", ") + " FROM FACTURA WHERE NumeroFactura = ?", {Numero},
+                         static_cast<int>(columnas.size()), [&](const QVariant* v) {
+                             for (int i = 0; i < columnas.size(); ++i)
+                                 valores << columnas[i] + u'='
+                                                + (v[i].isNull() ? QStringLiteral("<nulo>")
+                                                                 : u'\'' + v[i].toString() + u'\'');
+                         });
+            return valores;
+        };
+        const QStringList porTexto = fila(numeros[0]);
+        ASSERT_EQ(porTexto.size(), columnas.size()) << c.Caso;
+        EXPECT_EQ(fila(numeros[1]), porTexto) << c.Caso;
+        if (QLatin1String(c.Caso) == QLatin1String("valores"))
+            for (const char* esperado : {"Nombre='  Cliente  '", "RazonSocial=''", "Provincia=''", "Cambio='0.3'",
+                                         "TotalFactura='1234567.89123457'", "ImporteIVA1='0'", "DtoPPago='3'"})
+                EXPECT_TRUE(porTexto.contains(QLatin1String(esperado))) << esperado << "\n" << Lista(porTexto);
+    }
+}
+
+TEST_F(FacturacionAutomaticaTest, ACollectionRefusedInsideTheInvoiceLeavesNothingAndTheNumberIsTakenAgain)
+{
+    // The collections' insert, the invoice's last write before its commit,
+    // is refused by the engine.
+    Nota(101);
+    Linea(101, 1, 100, 21);
+    const qlonglong esperado = Consulta("SELECT COALESCE(MAX(NumeroFactura), 500000) + 1 FROM FACTURA").toLongLong();
+    if (fwtest::UsingPostgres()) {
+        Sql("CREATE FUNCTION fw_prueba_cobro() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "RAISE EXCEPTION 'cobro rechazado'; END $$");
+        Sql("CREATE TRIGGER fw_prueba_cobro BEFORE INSERT ON COBRO FOR EACH ROW EXECUTE FUNCTION fw_prueba_cobro()");
+    } else {
+        Sql("CREATE TRIGGER fw_prueba_cobro BEFORE INSERT ON COBRO BEGIN SELECT RAISE(ABORT, 'cobro rechazado'); END");
+    }
+    Responder({});
+    QString msg;
+    EXPECT_EQ(Facturar(101, msg), 0);
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Error: ¡ No es posible calcular los vencimientos !\r\nMotivo: ")))
+        << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("cobro rechazado"))) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURA"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO"), "0");
+    EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = 101"), "0");
+    EXPECT_FALSE(C().InTransaction());
+    EXPECT_FALSE(C().TransaccionFallida());
+
+    if (fwtest::UsingPostgres())
+        Sql("DROP FUNCTION fw_prueba_cobro() CASCADE");
+    else
+        Sql("DROP TRIGGER fw_prueba_cobro");
+    Responder({});
+    EXPECT_EQ(Facturar(101, msg), esperado) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = 101"), QString::number(esperado));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO WHERE NumeroEfecto = ?", {esperado}), "3");
 }
