@@ -186,7 +186,17 @@ QString TDialect::IsoDateTime(const QDateTime& value)
 
 QString TDialect::IsoTime(const QTime& value)
 {
-    return QLocale::c().toString(value, QStringLiteral("HH:mm:ss"));
+    // A valid time written digit by digit (what Qt's formatting gives, at a
+    // fraction of its cost); an invalid one goes through Qt.
+    if (!value.isValid())
+        return QLocale::c().toString(value, QStringLiteral("HH:mm:ss"));
+    const int partes[3] = {value.hour(), value.minute(), value.second()};
+    char16_t texto[8] = {u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+    for (int i = 0; i < 3; ++i) {
+        texto[i * 3] = static_cast<char16_t>(u'0' + partes[i] / 10);
+        texto[i * 3 + 1] = static_cast<char16_t>(u'0' + partes[i] % 10);
+    }
+    return QString(reinterpret_cast<const QChar*>(texto), 8);
 }
 
 namespace {

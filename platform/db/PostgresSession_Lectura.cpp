@@ -126,69 +126,6 @@ QDateTime PgTimestamp(const char* s, int length)
     return QDateTime::fromString(QString::fromLatin1(s, length), Qt::ISODate);
 }
 
-// One value as QtSql's driver reads it from the text it is sent in.
-QVariant PgValue(const PGresult* r, int row, int column, Oid type)
-{
-    if (PQgetisnull(r, row, column))
-        return QVariant(PgValueType(type));
-    const char* val = PQgetvalue(r, row, column);
-    const int length = PQgetlength(r, row, column);
-    switch (type) {
-    case kPgBool:
-        return QVariant(val[0] == 't');
-    case kPgInt8:
-        if (val[0] == '-')
-            return QByteArray::fromRawData(val, length).toLongLong();
-        return QByteArray::fromRawData(val, length).toULongLong();
-    case kPgInt2:
-    case kPgInt4:
-    case kPgOid:
-    case kPgRegproc:
-    case kPgXid:
-    case kPgCid:
-        return QVariant(atoi(val));
-    case kPgNumeric:
-    case kPgFloat4:
-    case kPgFloat8: {
-        bool ok = false;
-        double value = QByteArray::fromRawData(val, length).toDouble(&ok);
-        if (!ok) {
-            if (qstricmp(val, "NaN") == 0)
-                value = qQNaN();
-            else if (qstricmp(val, "Infinity") == 0)
-                value = qInf();
-            else if (qstricmp(val, "-Infinity") == 0)
-                value = -qInf();
-            else
-                return QVariant();
-        }
-        return QVariant(value);
-    }
-    case kPgAbstime:
-    case kPgReltime:
-    case kPgDate:
-        return QVariant(QDate::fromString(QString::fromLatin1(val, length), Qt::ISODate));
-    case kPgTime:
-    case kPgTimetz:
-        return QVariant(QTime::fromString(QString::fromLatin1(val, length), Qt::ISODate));
-    case kPgTimestamp:
-    case kPgTimestamptz:
-        return QVariant(PgTimestamp(val, length));
-    case kPgBytea: {
-        size_t size = 0;
-        unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &size);
-        QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-        PQfreemem(data);
-        return QVariant(bytes);
-    }
-    default:
-        return QVariant(QString::fromUtf8(val, length));
-    }
-}
-
-// How a column's values are handed raw (TPostgresSession::ReadRaw).
-enum class TPgLectura : unsigned char { Entero, Real, Texto, Otro };
-
 // A run of decimal digits from P added to X (X * 10 + digit each, the
 // unsigned sum wrapping past 2^64: the callers refuse such lengths), P left
 // on the first byte that is not a digit. Two digits a turn: the byte after a
@@ -260,6 +197,84 @@ Q_ALWAYS_INLINE bool PgEnteroCorto(const char* s, qint64& value)
     value = negativo ? -static_cast<qint64>(x) : static_cast<qint64>(x);
     return true;
 }
+
+// One value as QtSql's driver reads it from the text it is sent in.
+QVariant PgValue(const PGresult* r, int row, int column, Oid type)
+{
+    if (PQgetisnull(r, row, column))
+        return QVariant(PgValueType(type));
+    const char* val = PQgetvalue(r, row, column);
+    const int length = PQgetlength(r, row, column);
+    switch (type) {
+    case kPgBool:
+        return QVariant(val[0] == 't');
+    case kPgInt8: {
+        // Up to 18 digits read in one pass; longer ones as QtSql reads them.
+        qint64 entero = 0;
+        if (PgEnteroCorto(val, entero))
+            return val[0] == '-' ? QVariant(static_cast<qlonglong>(entero)) : QVariant(static_cast<qulonglong>(entero));
+        if (val[0] == '-')
+            return QByteArray::fromRawData(val, length).toLongLong();
+        return QByteArray::fromRawData(val, length).toULongLong();
+    }
+    case kPgInt2:
+    case kPgInt4:
+    case kPgOid:
+    case kPgRegproc:
+    case kPgXid:
+    case kPgCid: {
+        // Narrowed as atoi narrows what it reads; past 18 digits atoi reads.
+        qint64 entero = 0;
+        if (PgEnteroCorto(val, entero))
+            return QVariant(static_cast<int>(entero));
+        return QVariant(atoi(val));
+    }
+    case kPgNumeric:
+    case kPgFloat4:
+    case kPgFloat8: {
+        // A short decimal read exactly in place (the same real toDouble
+        // gives); anything else as QtSql reads it.
+        double corto = 0;
+        if (PgDecimalCorto(val, corto))
+            return QVariant(corto);
+        bool ok = false;
+        double value = QByteArray::fromRawData(val, length).toDouble(&ok);
+        if (!ok) {
+            if (qstricmp(val, "NaN") == 0)
+                value = qQNaN();
+            else if (qstricmp(val, "Infinity") == 0)
+                value = qInf();
+            else if (qstricmp(val, "-Infinity") == 0)
+                value = -qInf();
+            else
+                return QVariant();
+        }
+        return QVariant(value);
+    }
+    case kPgAbstime:
+    case kPgReltime:
+    case kPgDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(val, length), Qt::ISODate));
+    case kPgTime:
+    case kPgTimetz:
+        return QVariant(QTime::fromString(QString::fromLatin1(val, length), Qt::ISODate));
+    case kPgTimestamp:
+    case kPgTimestamptz:
+        return QVariant(PgTimestamp(val, length));
+    case kPgBytea: {
+        size_t size = 0;
+        unsigned char* data = PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &size);
+        QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+        PQfreemem(data);
+        return QVariant(bytes);
+    }
+    default:
+        return QVariant(QString::fromUtf8(val, length));
+    }
+}
+
+// How a column's values are handed raw (TPostgresSession::ReadRaw).
+enum class TPgLectura : unsigned char { Entero, Real, Texto, Otro };
 
 TPgLectura PgLectura(Oid type)
 {
@@ -341,41 +356,42 @@ QByteArray PgParamText(const QVariant& v, Oid type)
 bool PgNumberedText(const QString& sql, int values, QByteArray& text)
 {
     const QByteArray utf8 = sql.toUtf8();
+    const char* const data = utf8.constData();
+    const qsizetype size = utf8.size();
     text.clear();
-    text.reserve(utf8.size() + 8);
+    text.reserve(size + 8);
     int n = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char ch = utf8.at(i);
+    // The bytes since the last place holder go in one piece.
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char ch = data[i];
         if (ch == '\'' || ch == '"') {
             const qsizetype end = utf8.indexOf(ch, i + 1);
             if (end < 0)
                 return false;
-            text += utf8.mid(i, end - i + 1);
             i = end;
-        } else if (ch == '-' && i + 1 < utf8.size() && utf8.at(i + 1) == '-') {
+        } else if (ch == '-' && i + 1 < size && data[i + 1] == '-') {
             const qsizetype end = utf8.indexOf('\n', i);
-            text += utf8.mid(i, end < 0 ? -1 : end - i);
-            i = end < 0 ? utf8.size() : end - 1;
-        } else if (ch == '/' && i + 1 < utf8.size() && utf8.at(i + 1) == '*') {
+            i = end < 0 ? size : end - 1;
+        } else if (ch == '/' && i + 1 < size && data[i + 1] == '*') {
             const qsizetype end = utf8.indexOf("*/", i + 2);
             if (end < 0)
                 return false;
-            text += utf8.mid(i, end - i + 2);
             i = end + 1;
         } else if (ch == '?') {
+            text.append(data + copied, i - copied);
             text += '$' + QByteArray::number(++n);
-        } else if (ch == ':' && i + 1 < utf8.size() && utf8.at(i + 1) == ':') {
-            text += "::";
+            copied = i + 1;
+        } else if (ch == ':' && i + 1 < size && data[i + 1] == ':') {
             ++i;
-        } else if (ch == ':' && i + 1 < utf8.size()
-                   && (std::isalpha(static_cast<unsigned char>(utf8.at(i + 1))) || utf8.at(i + 1) == '_')) {
+        } else if (ch == ':' && i + 1 < size
+                   && (std::isalpha(static_cast<unsigned char>(data[i + 1])) || data[i + 1] == '_')) {
             return false;
         } else if (ch == '$') {
             return false;
-        } else {
-            text += ch;
         }
     }
+    text.append(data + copied, size - copied);
     return n == values;
 }
 
@@ -412,7 +428,7 @@ struct TPgParamTexts {
             // dates and times), as PgParamText writes them.
             const QVariant& param = params.at(i);
             const qsizetype inicio = Cortos.size();
-            if (EscribirCorto(param)) {
+            if (EscribirCorto(param, types.value(i, 0))) {
                 enCortos[i] = inicio;
                 Cortos.append('\0');
                 continue;
@@ -432,9 +448,10 @@ struct TPgParamTexts {
                 Values[i] = Cortos.constData() + enCortos[i];
     }
 
-    // A whole number, or a non-null text of plain ASCII, appended to the
+    // A whole number, a real of less than 10^15 for a parameter that is not
+    // a whole number's, or a non-null text of plain ASCII, appended to the
     // buffer; false (nothing appended) for anything else.
-    bool EscribirCorto(const QVariant& v)
+    bool EscribirCorto(const QVariant& v, Oid type)
     {
         // The value's type asked once (each ask is a call into Qt); a null
         // of a number's type is NULL, not the 0 its value reads, as
@@ -450,6 +467,28 @@ struct TPgParamTexts {
                                                              : *static_cast<const qlonglong*>(v.constData());
             char numero[24];
             const auto [end, ec] = std::to_chars(numero, numero + sizeof numero, entero);
+            if (ec != std::errc())
+                return false;
+            Cortos.append(numero, end - numero);
+            return true;
+        }
+        case QMetaType::Double: {
+            // A whole number's parameter takes the real rounded
+            // (PgParamText), as does NaN or infinity.
+            if (VarianteNula(v) || type == kPgInt2 || type == kPgInt4 || type == kPgInt8)
+                return false;
+            const double real = *static_cast<const double*>(v.constData());
+            if (!(std::fabs(real) < 1e15))
+                return false;
+            // Below 10^15 the shortest text that reads back as the same
+            // real, fixed unless the exponent's form is shorter, is the
+            // text PgParamText writes; a zero of either sign is "0" there.
+            if (real == 0) {
+                Cortos.append('0');
+                return true;
+            }
+            char numero[32];
+            const auto [end, ec] = std::to_chars(numero, numero + sizeof numero, real);
             if (ec != std::errc())
                 return false;
             Cortos.append(numero, end - numero);

@@ -5,12 +5,14 @@
 #include "platform/db/DestinoFilas.h"
 #include "platform/db/ZonaHoraria.h"
 
+#include <QLocale>
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <QtNumeric>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sqlite3.h>
 
@@ -586,6 +588,71 @@ TEST(DbConnectionPreparadas, NumberTextsOfEveryLengthReadAsTheirExactValues)
             EXPECT_EQ(celda.Entero, std::strtoll(caso.Texto, nullptr, 10));
         else
             EXPECT_EQ(celda.Real, std::strtod(caso.Texto, nullptr));
+    }
+}
+
+// Reals bound as values reach the server as the texts Qt writes for them
+// (a whole number's place rounds them), and the server's number texts read
+// back through ReadResult as the reals they stand for.
+TEST(DbConnectionPreparadas, RealsTravelAsQtWritesThemAndReadBackExactly)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "values go to the server as texts only on PostgreSQL";
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const double reales[] = {0.0,     -0.0,     1.0,       -7.0,       33.33,        0.1 + 0.2,
+                             1e-7,    1.5e-5,   100000.0,  1000000.0,  123456.789,   -98765.4321,
+                             1e14,    1e14 + 0.5, 99999999999999.9, 999999999999999.0, 1e15, 1e20,
+                             -1.25e18, 5e-324, qInf(), -qInf(), qQNaN()};
+    for (const double real : reales) {
+        SCOPED_TRACE(real);
+        TDbError err;
+        QString texto;
+        ASSERT_TRUE(c->ReadRows("SELECT CAST(? AS TEXT)", {real}, 1,
+                                [&](const QVariant* v) { texto = v[0].toString(); }, &err))
+            << err.Text.toStdString();
+        const QString esperado = qIsNaN(real)   ? QStringLiteral("NaN")
+                                 : qIsInf(real) ? (real < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity"))
+                                                : QString::fromLatin1(QByteArray::number(real, 'g',
+                                                                                         QLocale::FloatingPointShortest));
+        EXPECT_EQ(texto, esperado);
+    }
+    for (const auto& [real, entero] : {std::pair{2.5, 3}, {-2.5, -3}, {7.0, 7}, {0.49, 0}}) {
+        SCOPED_TRACE(real);
+        EXPECT_EQ(c->Scalar("SELECT CAST(? AS INTEGER) + 0", {real}).toInt(), entero);
+    }
+    for (const char* texto : {"0", "-0.00", "12.25", "-98765.4321", "0.000001", "99999999999999.9",
+                              "1234567890123.25", "0.1234567890123456789", "12345678901234567890.5", "NaN"}) {
+        SCOPED_TRACE(texto);
+        for (const char* sql : {"SELECT CAST(? AS NUMERIC)", "SELECT CAST(? AS DOUBLE PRECISION)"}) {
+            const QList<QVariantList> leidas = PreparadasLeer(*c, sql, {QString::fromLatin1(texto)});
+            ASSERT_EQ(leidas.size(), 1);
+            auto q = c->Select(sql, {QString::fromLatin1(texto)});
+            ASSERT_TRUE(q && q->next());
+            const QVariant deQt = q->value(0);
+            const QVariant leida = leidas.first().first();
+            EXPECT_EQ(leida.typeId(), QMetaType::Double);
+            const double a = leida.toDouble(), b = deQt.toDouble();
+            if (qIsNaN(b))
+                EXPECT_TRUE(qIsNaN(a));
+            else
+                EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a << " " << b;
+        }
+    }
+    // Whole numbers: an INTEGER as int, a BIGINT by its sign, as QtSql reads them.
+    for (const char* texto : {"0", "-7", "2147483647", "-2147483648"}) {
+        const QList<QVariantList> leidas = PreparadasLeer(*c, "SELECT CAST(? AS INTEGER)", {QString::fromLatin1(texto)});
+        ASSERT_EQ(leidas.size(), 1);
+        EXPECT_EQ(leidas.first().first(), QVariant(std::atoi(texto))) << texto;
+    }
+    for (const char* texto : {"0", "-7", "5000000000", "-9223372036854775808", "9223372036854775807"}) {
+        const QList<QVariantList> leidas = PreparadasLeer(*c, "SELECT CAST(? AS BIGINT)", {QString::fromLatin1(texto)});
+        ASSERT_EQ(leidas.size(), 1);
+        const QVariant esperado = texto[0] == '-' ? QVariant(QByteArray(texto).toLongLong())
+                                                  : QVariant(QByteArray(texto).toULongLong());
+        EXPECT_EQ(leidas.first().first(), esperado) << texto;
+        EXPECT_EQ(leidas.first().first().typeId(), esperado.typeId()) << texto;
     }
 }
 

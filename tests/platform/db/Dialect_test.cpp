@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -291,4 +292,20 @@ TEST(Dialect, TheInlineNullTestAnswersAsQtDoes)
     EXPECT_FALSE(VarianteNula(valores.at(4)));
     EXPECT_TRUE(VarianteNula(valores.at(13)));
     EXPECT_FALSE(VarianteNula(valores.at(14)));
+}
+
+// The dialect's own writing of times, as every engine's ToDb uses it.
+struct TDialectoHoras : TDialect {
+    using TDialect::IsoTime;
+};
+
+TEST(Dialect, TimeTextsAreWhatQtsFormattingWrites)
+{
+    // Every second of a day, and a time that is not valid.
+    for (int s = 0; s < 24 * 3600; ++s) {
+        const QTime t = QTime(0, 0).addSecs(s);
+        ASSERT_EQ(TDialectoHoras::IsoTime(t), QLocale::c().toString(t, QStringLiteral("HH:mm:ss"))) << s;
+    }
+    EXPECT_EQ(TDialectoHoras::IsoTime(QTime(23, 59, 59, 999)), QStringLiteral("23:59:59"));
+    EXPECT_EQ(TDialectoHoras::IsoTime(QTime()), QLocale::c().toString(QTime(), QStringLiteral("HH:mm:ss")));
 }
