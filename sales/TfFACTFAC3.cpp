@@ -387,6 +387,9 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
         return false;
     bool correcto = true;
     QString tipoPortes;
+    int facturas = 0;
+    fNotaPendiente = false;
+    fFacturaSinNota = false;
     fFacturaNoGrabada = false;
     fFechasNotas.clear();
     fLineasTotalizadas.clear();
@@ -411,13 +414,25 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
         const qlonglong factura = static_cast<qlonglong>(Num(*Temporal, QStringLiteral("NumeroFactura")));
         const int albaran = static_cast<int>(Num(*Temporal, QStringLiteral("NumeroAlbaran")));
         const int linea = static_cast<int>(Num(*Temporal, QStringLiteral("Linea")));
+        // A row waiting for its note's lines is written before any row
+        // that is not one of them (as a note's failed row, it stops the
+        // preparation when not even its own row can be written).
+        if (fNotaPendiente && !(albaran != 0 && linea != 0)) {
+            GrabarNotaPendiente();
+            if (std::exchange(fFacturaNoGrabada, false)) {
+                correcto = false;
+                break;
+            }
+        }
+        if (albaran == 0)
+            ++facturas;
         if (albaran != 0 && linea == 0) {
             PrepararNota(albaran, factura, tipoPortes);
             if (std::exchange(fFacturaNoGrabada, false)) {
                 correcto = false;
                 break;
             }
-        } else if (!grabarPendiente()) {
+        } else if (!fNotaPendiente && !grabarPendiente()) {
             correcto = false;
             break;
         }
@@ -436,6 +451,32 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
         }
         Temporal->Next();
     }
+    // The only invoice of the selection, still waiting with its first
+    // note: totalled from its lines before its row is written, in the row
+    // written (totalled first as the pass below would total it).
+    qlonglong totalizada = -1;
+    if (fNotaPendiente) {
+        const qlonglong factura = fFacturaPendiente;
+        bool total = true;
+        if (correcto && facturas == 1 && TotalesEnFilaPosibles()) {
+            fTotalesEnFila = true;
+            total = ModalidadIVAAlbaran == QLatin1String("IVA Incluido") ? CalculaTotalesFacturaIVAIncluido(Opciones)
+                                                                         : CalculaTotalesFactura(Opciones);
+            fTotalesEnFila = false;
+            totalizada = std::exchange(fTotalizadaEnFila, false) ? factura : -1;
+        }
+        fFacturaSinNota = false;
+        GrabarNotaPendiente();
+        if (std::exchange(fFacturaNoGrabada, false)) {
+            correcto = false;
+            totalizada = -1;
+        } else if (totalizada >= 0 && !total) {
+            correcto = false;
+        }
+        // Written without the note's data: totalled by the pass below.
+        if (totalizada >= 0 && fFacturaSinNota)
+            totalizada = -1;
+    }
     if (correcto && !grabarPendiente())
         correcto = false;
     // The invoices' rows written by statement are read at the table's
@@ -449,10 +490,12 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     // Every prepared invoice totalled. Their totals go to the table by
     // statement (no row of it reads another's totals), and the table is
     // read again once all of them are written.
-    TMPFactura->First();
     fTotalesPorSentencia = true;
     fTotalesEscritos = false;
-    while (!TMPFactura->Eof()) {
+    // Nothing else to total when the only invoice was totalled in its row.
+    if (totalizada < 0)
+        TMPFactura->First();
+    while (totalizada < 0 && !TMPFactura->Eof()) {
         if (!(ModalidadIVAAlbaran == QLatin1String("IVA Incluido") ? CalculaTotalesFacturaIVAIncluido(Opciones)
                                                                    : CalculaTotalesFactura(Opciones)))
             correcto = false;
@@ -463,6 +506,7 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
         TMPFactura->CancelRange();
     TMPFactura->First();
     fLineasTotalizadasVigentes = true;
+    fNotaLineasLeidas = 0;
     return correcto;
 }
 
@@ -563,7 +607,9 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
         return false;
     // Charges and advances go only with a note's first invoice: once one of
     // its lines was invoiced they were invoiced with it.
-    const bool primeraFactura = !TMDFacturacion::TieneLineaFacturada(NumeroAlbaran);
+    const bool facturada = NumeroAlbaran == fNotaLineasLeidas ? fNotaConLineaFacturada
+                                                               : TMDFacturacion::TieneLineaFacturada(NumeroAlbaran);
+    const bool primeraFactura = !facturada;
     // The fields the invoice's own row was given, to be given again when
     // the note's data cannot go in with it.
     const double clienteNueva = nueva ? Num(*TMPFactura, QStringLiteral("CodigoCliente")) : 0;
@@ -644,24 +690,56 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
         }
         Poner(*TMPFactura, QStringLiteral("FechaInicioPeriodo"), De(a, QLatin1String("Fecha")));
         Poner(*TMPFactura, QStringLiteral("FechaFinalPeriodo"), De(a, QLatin1String("Fecha")));
-        if (!nueva || !InsertarFacturaPreparada())
+        // The invoice's row with its first note waits for the note's lines
+        // (written apart from it), so that its totals can go in its insert.
+        if (nueva) {
+            fNotaPendiente = true;
+            fFacturaPendiente = NumeroFactura;
+            fClientePendiente = clienteNueva;
+            return true;
+        }
+        TMPFactura->Post();
+        return true;
+    } catch (const std::exception&) {
+        fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
+        if (nueva)
+            return SinDatosNota(NumeroFactura, clienteNueva);
+        return false;
+    }
+}
+
+bool TfFACTFAC3::SinDatosNota(qlonglong NumeroFactura, double ClienteFactura)
+{
+    fFacturaSinNota = true;
+    // The invoice's row stands without the note's data, as when it was
+    // written before them.
+    try {
+        NuevaFacturaPreparada(NumeroFactura, ClienteFactura);
+    } catch (const std::exception& e) {
+        AvisarFacturaNoGrabada(NumeroFactura, e);
+        fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+        return false;
+    }
+    try {
+        TMPFactura->Post();
+    } catch (const std::exception& e) {
+        AvisarFacturaNoGrabada(NumeroFactura, e);
+        fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+    }
+    return false;
+}
+
+bool TfFACTFAC3::GrabarNotaPendiente()
+{
+    if (!std::exchange(fNotaPendiente, false))
+        return true;
+    try {
+        if (!InsertarFacturaPreparada())
             TMPFactura->Post();
         return true;
     } catch (const std::exception&) {
         fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
-        if (nueva) {
-            // The invoice's row stands without the note's data, as when it
-            // was written before them.
-            try {
-                NuevaFacturaPreparada(NumeroFactura, clienteNueva);
-            } catch (const std::exception& e) {
-                AvisarFacturaNoGrabada(NumeroFactura, e);
-                fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
-                return false;
-            }
-            return sinNota();
-        }
-        return false;
+        return SinDatosNota(fFacturaPendiente, fClientePendiente);
     }
 }
 
@@ -833,7 +911,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
                       });
     // Kept for the invoices' writing, which reads the same lines by the
     // same column; a read that failed is not kept.
-    if (fTotalesPorSentencia) {
+    if (fTotalesPorSentencia || fTotalesEnFila) {
         if (leidas && (fLineasTotalizadas.isEmpty() || fMarcaLineasTotalizadas == marca)) {
             fMarcaLineasTotalizadas = marca;
             fLineasTotalizadas.insert(factura, lineas);
@@ -848,8 +926,19 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
     fw::funciones::TTotalesVenta t;
     QString motivo, aviso;
     const bool ok = fw::funciones::CalculaTotalesDocumentoVenta(reglas, decimales, d, QString(), t, &motivo, &aviso);
+    if (fTotalesEnFila)
+        fTotalizadaEnFila = true;
     if (!ok) {
         // Refused (a fourth VAT group): the invoice is not made.
+        if (fTotalesEnFila) {
+            try {
+                Poner(*TMPFactura, QStringLiteral("NumeroFacturaReal"), -1);
+                MensajeAviso(motivo);
+            } catch (const std::exception& e) {
+                MensajeAviso(QString::fromUtf8(e.what()));
+            }
+            return false;
+        }
         try {
             TMPFactura->Edit();
             Poner(*TMPFactura, QStringLiteral("NumeroFacturaReal"), -1);
@@ -915,6 +1004,23 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
         totales.append({QStringLiteral("CausaBaseNoSujeta"), causas.CausaBaseNoSujeta});
         totales.append({QStringLiteral("CausaExencion"), causas.CausaExencion});
         totales.append({QStringLiteral("NBaseNoSujeta"), causas.NBaseNoSujeta});
+        if (fTotalesEnFila) {
+            // Into the row not written yet; as an edit given up, a failure
+            // leaves its fields as they were.
+            QList<std::pair<fw::dataset::TField*, QVariant>> antes;
+            try {
+                for (const auto& [campo, valor] : totales)
+                    if (fw::dataset::TField* f = TMPFactura->FindField(campo)) {
+                        antes.append({f, f->Value()});
+                        TfListadoImpreso::AsignarValor(*f, valor);
+                    }
+            } catch (const std::exception&) {
+                for (auto& [f, valor] : antes)
+                    fw::dataset::MejorEsfuerzo("the field is put back", [&] { f->SetValue(valor); });
+                throw;
+            }
+            return true;
+        }
         if (fTotalesPorSentencia && EscribirTotales(*c, factura, totales))
             return true;
         TMPFactura->Edit();
@@ -923,10 +1029,20 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
         TMPFactura->Post();
         return true;
     } catch (const std::exception& e) {
-        fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
+        if (!fTotalesEnFila)
+            fw::dataset::MejorEsfuerzo("the failed edit is given up", [&] { TMPFactura->Cancel(); });
         MensajeAviso(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+bool TfFACTFAC3::TotalesEnFilaPosibles()
+{
+    // The row goes by its insert statement, as the totals would go by
+    // theirs: no recorded changes, no events of the table's own.
+    return TMPFactura->State() == fw::dataset::TDataSetState::dsInsert && !RegistroAccesosActivoTabla(*TMPFactura)
+           && !TMPFactura->BeforePost && !TMPFactura->AfterPost && !TMPFactura->BeforeCancel
+           && !TMPFactura->AfterCancel && !TMPFactura->BeforeEdit && !TMPFactura->AfterEdit;
 }
 
 bool TfFACTFAC3::EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,

@@ -140,12 +140,30 @@ private:
     // statement refused).
     bool EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
                          const QList<std::pair<QString, QVariant>>& Totales);
+    // Whether the current prepared invoice, not written yet, can take its
+    // totals into its row (it is written by its insert statement).
+    bool TotalesEnFilaPosibles();
+    // While the only invoice of the preparation is totalled in its row not
+    // written yet; whether the totals reached it (written, refused or
+    // failed: it is not totalled again).
+    bool fTotalesEnFila = false;
+    bool fTotalizadaEnFila = false;
     // While the preparation totals its invoices: the totals go by
     // statement, and whether any did (the table is read again after).
     bool fTotalesPorSentencia = false;
     bool fTotalesEscritos = false;
     QString fTextoTotales;
     bool PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes);
+    // The invoice's row with its first note, waiting for the note's lines
+    // (copied apart from it): written by GrabarNotaPendiente as the note's
+    // row is, or without the note's data when that fails (SinDatosNota,
+    // which tells when not even that can be written).
+    bool fNotaPendiente = false;
+    qlonglong fFacturaPendiente = 0;
+    double fClientePendiente = 0;
+    bool fFacturaSinNota = false;
+    bool GrabarNotaPendiente();
+    bool SinDatosNota(qlonglong NumeroFactura, double ClienteFactura);
     // A prepared invoice's own row, in insert (not written yet); the
     // warning when it cannot be written, which stops the preparation.
     void NuevaFacturaPreparada(qlonglong NumeroFactura, double ClienteFactura);
@@ -191,6 +209,12 @@ private:
     QHash<qlonglong, QList<QPair<int, int>>> fLineasTotalizadas;
     QString fMarcaLineasTotalizadas;
     bool fLineasTotalizadasVigentes = false;
+    // The note whose lines the run read under its lock, and whether one of
+    // them carried an invoice or a provisional one then: the preparation's
+    // answer for that note (the lock keeps other runs from marking lines;
+    // nothing this run writes comes between). 0: none kept.
+    int fNotaLineasLeidas = 0;
+    bool fNotaConLineaFacturada = false;
     // The series and the forced number of the run in course.
     int fSerieRun = -1;
     bool fNumeroForzado = false;

@@ -30,6 +30,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
@@ -212,6 +213,9 @@ using namespace tfFACTFAC3Automatica;
 qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
 {
     Msg.clear();
+    // The note's lines kept for its preparation serve this run only.
+    fNotaLineasLeidas = 0;
+    const auto olvidarLineas = qScopeGuard([this] { fNotaLineasLeidas = 0; });
     // The invoicing parameters stand still while the run lasts.
     const TMDFacturacion::TLecturaParametros parametros;
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
@@ -269,6 +273,12 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
                return l.NumeroFactura != 0 || l.NumeroFacturaProvisional != 0;
            }))
         return 0;
+    // Whether one of them is invoiced (a number above 0 in either column,
+    // as the count of invoiced lines asks), for the note's preparation.
+    fNotaLineasLeidas = lineas.isEmpty() ? 0 : NumeroAlbaran;
+    fNotaConLineaFacturada = std::any_of(lineas.cbegin(), lineas.cend(), [](const TLineaNota& l) {
+        return l.NumeroFactura > 0 || l.NumeroFacturaProvisional > 0;
+    });
     fNumeroForzado = TMDFacturacion::Parametro(QStringLiteral("ForzarNFacturaANAlbaran")) == QLatin1String("SI");
     fSerieRun = serie;
     const qlonglong numero = fNumeroForzado ? NumeroAlbaran : TMDFacturacion::NuevoNumeroFactura(serie);

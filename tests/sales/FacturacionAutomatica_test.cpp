@@ -11,6 +11,7 @@
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/InsercionFilas.h"
+#include "platform/db/ValoresLeidos.h"
 
 namespace facturacionAutomaticaTest {
 
@@ -565,4 +566,57 @@ TEST_F(FacturacionAutomaticaTest, ACollectionRefusedInsideTheInvoiceLeavesNothin
     EXPECT_EQ(Facturar(101, msg), esperado) << Lista(Mostrados()) << msg.toStdString();
     EXPECT_EQ(Consulta("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = 101"), QString::number(esperado));
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COBRO WHERE NumeroEfecto = ?", {esperado}), "3");
+}
+
+TEST_F(FacturacionAutomaticaTest, ThePreparedInvoiceCarriesItsTotalsAndItsChargesOnlyOnTheNotesFirstInvoice)
+{
+    // The packaging goes with a note's first invoice only: none of its
+    // lines invoiced before, by an invoice or a provisional one.
+    const struct {
+        int Nota;
+        int FacturaAntes, ProvisionalAntes;
+        const char* Preparada;
+    } casos[] = {
+        {161, 0, 0, "10|95|19.95|124.95|500001"},
+        {162, 400001, 0, "0|90|18.9|108.9|500002"},
+        {163, 0, 7, "0|95|19.95|114.95|500003"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nota);
+        Nota(c.Nota);
+        Sql("UPDATE ALBARAN SET ImporteEmbalaje = 10 WHERE NumeroAlbaran = ?", {c.Nota});
+        Linea(c.Nota, 1, 60);
+        Linea(c.Nota, 2, 30);
+        Linea(c.Nota, 3, 5, 21, c.FacturaAntes);
+        Sql("UPDATE LALBARAN SET NumeroFacturaProvisional = ? WHERE NumeroAlbaran = ? AND Linea = 3",
+            {c.ProvisionalAntes, c.Nota});
+        TfFACTFAC3 fac;
+        QString msg;
+        EXPECT_GT(fac.FacturacionAutomatica(c.Nota, msg), 0) << Lista(Mostrados()) << msg.toStdString();
+        // The prepared row as the run left it, totalled (the packaging
+        // bears no VAT here; a provisionally invoiced line is selected).
+        QStringList preparada;
+        C().ReadRows("SELECT ImporteEmbalaje, BaseImponible1, ImporteIVA1, TotalFactura, NumeroFacturaReal FROM "
+                         + fac.NombreTMPFactura(),
+                     {}, 5, [&](const QVariant* v) {
+                         for (int i = 0; i < 5; ++i)
+                             preparada << QString::number(fw::db::NumeroDeValor(v[i]));
+                     });
+        EXPECT_EQ(preparada.join(u'|'), c.Preparada);
+    }
+    // A fourth VAT group: told, the prepared invoice left unprocessed, no
+    // invoice written.
+    Nota(164);
+    Linea(164, 1, 10, 21);
+    Linea(164, 2, 10, 10);
+    Linea(164, 3, 10, 4);
+    Linea(164, 4, 10, 0);
+    TfFACTFAC3 fac;
+    QString msg;
+    Responder({});
+    EXPECT_EQ(fac.FacturacionAutomatica(164, msg), 0);
+    EXPECT_EQ(Mostrados(), QStringList{"¡El documento tiene más de tres tipos de IVA!"});
+    EXPECT_EQ(Trabajo("SELECT NumeroFacturaReal FROM " + fac.NombreTMPFactura()), "-1");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURA WHERE CodigoCliente = 31 AND TotalFactura = 40"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 164 AND NumeroFactura <> 0"), "0");
 }
