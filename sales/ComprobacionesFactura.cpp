@@ -40,8 +40,8 @@ const QString kSimplificadas = QStringLiteral("Facturas Simplificadas");
 // when no run's reading is in course.
 QHash<QString, std::optional<TFilaFactura>>* FilasLecturaEnCurso()
 {
-    static qint64 sLecturaFilas = 0;
-    static QHash<QString, std::optional<TFilaFactura>> sFilas;
+    thread_local qint64 sLecturaFilas = 0;
+    thread_local QHash<QString, std::optional<TFilaFactura>> sFilas;
     const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
     if (lectura == 0)
         return nullptr;

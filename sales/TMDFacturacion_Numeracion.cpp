@@ -158,6 +158,18 @@ bool DentroDeLimites(const QVariant& Valor, const fw::db::TColumnInfo& Columna)
                : n >= fw::dataset::kMinimoInteger && n <= fw::dataset::kMaximoInteger;
 }
 
+// The columns of FACTURA an invoice's insert by statement writes (Leidas
+// when the caller has them); none when the row must go through the keyed
+// table: the history of accesses on, or the columns unknown.
+QList<fw::db::TColumnInfo> ColumnasInsercionFactura(fw::db::TDbConnection& C,
+                                                    const QList<fw::db::TColumnInfo>* Leidas)
+{
+    const TContextoDatos* contexto = ContextoDatos();
+    if (contexto && contexto->RegistroAccesosActivado && contexto->RegistroAccesosActivado())
+        return {};
+    return Leidas ? *Leidas : ColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+}
+
 // The invoice's row as the keyed table's insert writes it: each field of
 // the record read as its column's kind reads a text, NumeroFactura, and
 // the date and time when given; a null text goes as '', a null number as
@@ -169,10 +181,7 @@ bool FilaInsercionFactura(fw::db::TDbConnection& C, const QHash<QString, QString
                           const QDateTime* Ahora, QString& Sql, QVariantList& Valores,
                           const QList<fw::db::TColumnInfo>* Leidas = nullptr)
 {
-    const TContextoDatos* contexto = ContextoDatos();
-    if (contexto && contexto->RegistroAccesosActivado && contexto->RegistroAccesosActivado())
-        return false;
-    const QList<fw::db::TColumnInfo> columnas = Leidas ? *Leidas : ColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+    const QList<fw::db::TColumnInfo> columnas = ColumnasInsercionFactura(C, Leidas);
     if (columnas.isEmpty())
         return false;
     QString nombres, marcas;
@@ -278,9 +287,9 @@ QVariant ValorCampoPreparado(const QVariant& Valor, fw::db::TColumnKind TipoCamp
     // few dates and amounts come for every invoice of a run). A text that
     // is refused is not kept.
     const QString texto = fw::dataset::TField::TextoDeValor(Valor, TipoCampo);
-    static QHash<QString, QVariant> sLeidos;
-    static unsigned sGeneracion = 0;
-    static int sAnio = 0;
+    thread_local QHash<QString, QVariant> sLeidos;
+    thread_local unsigned sGeneracion = 0;
+    thread_local int sAnio = 0;
     const unsigned generacion = fw::GeneracionAjustesRegionales();
     const int anio = QDate::currentDate().year();
     if (generacion != sGeneracion || anio != sAnio || sLeidos.size() > 256) {
@@ -335,8 +344,8 @@ public:
     static const QHash<QString, int>& IndicesCampos(const std::shared_ptr<const TRegistroFacturaPreparada::TCampos>& C)
     {
         // The run's invoices share their fields: the places are made once.
-        static std::shared_ptr<const TRegistroFacturaPreparada::TCampos> sCampos;
-        static QHash<QString, int> sIndices;
+        thread_local std::shared_ptr<const TRegistroFacturaPreparada::TCampos> sCampos;
+        thread_local QHash<QString, int> sIndices;
         if (sCampos != C) {
             sCampos = C;
             sIndices.clear();
@@ -359,10 +368,7 @@ bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuen
                             const QDateTime* Ahora, QString& Sql, QVariantList& Valores,
                             const QList<fw::db::TColumnInfo>* Leidas = nullptr)
 {
-    const TContextoDatos* contexto = ContextoDatos();
-    if (contexto && contexto->RegistroAccesosActivado && contexto->RegistroAccesosActivado())
-        return false;
-    const QList<fw::db::TColumnInfo> columnas = Leidas ? *Leidas : ColumnasTablaFactura(C, QStringLiteral("FACTURA"));
+    const QList<fw::db::TColumnInfo> columnas = ColumnasInsercionFactura(C, Leidas);
     if (columnas.isEmpty())
         return false;
     const TRegistroFacturaPreparada& r = *Fuente.Preparada();
@@ -376,7 +382,7 @@ bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuen
         QList<int> Lugares;
         QHash<QByteArray, QString> Textos;
     };
-    static TLugares sLugares;
+    thread_local TLugares sLugares;
     if (sLugares.Campos != r.Campos || sLugares.Columnas.constData() != columnas.constData()
         || sLugares.Columnas.size() != columnas.size()) {
         sLugares.Columnas = columnas;

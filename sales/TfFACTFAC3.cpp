@@ -399,15 +399,7 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     const auto grabarPendiente = [&] {
         if (TMPFactura->State() != fw::dataset::TDataSetState::dsInsert)
             return true;
-        const qlonglong factura = static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura")));
-        try {
-            TMPFactura->Post();
-            return true;
-        } catch (const std::exception& e) {
-            AvisarFacturaNoGrabada(factura, e);
-            fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
-            return false;
-        }
+        return GrabarFacturaPreparada(static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura"))));
     };
     Temporal->First();
     while (!Temporal->Eof()) {
@@ -441,8 +433,7 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
             try {
                 NuevaFacturaPreparada(factura, Num(*Temporal, QStringLiteral("CodigoClienteFactura")));
             } catch (const std::exception& e) {
-                AvisarFacturaNoGrabada(factura, e);
-                fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+                RenunciarFacturaPreparada(factura, e);
                 correcto = false;
                 break;
             }
@@ -580,6 +571,25 @@ void TfFACTFAC3::AvisarFacturaNoGrabada(qlonglong NumeroFactura, const std::exce
                  + QString::fromUtf8(Motivo.what()));
 }
 
+// The prepared invoice's row that could not be written: told, and given up.
+void TfFACTFAC3::RenunciarFacturaPreparada(qlonglong NumeroFactura, const std::exception& Motivo)
+{
+    AvisarFacturaNoGrabada(NumeroFactura, Motivo);
+    fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+}
+
+// The prepared invoice's row posted; false (told, given up) when refused.
+bool TfFACTFAC3::GrabarFacturaPreparada(qlonglong NumeroFactura)
+{
+    try {
+        TMPFactura->Post();
+        return true;
+    } catch (const std::exception& e) {
+        RenunciarFacturaPreparada(NumeroFactura, e);
+        return false;
+    }
+}
+
 bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QString& TipoPortes)
 {
     // The invoice's row not written yet takes the note's data in its insert.
@@ -590,12 +600,7 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
     const auto sinNota = [&] {
         if (!nueva)
             return false;
-        try {
-            TMPFactura->Post();
-        } catch (const std::exception& e) {
-            AvisarFacturaNoGrabada(NumeroFactura, e);
-            fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
-        }
+        GrabarFacturaPreparada(NumeroFactura);
         return false;
     };
     TFilaFactura a;
@@ -716,16 +721,10 @@ bool TfFACTFAC3::SinDatosNota(qlonglong NumeroFactura, double ClienteFactura)
     try {
         NuevaFacturaPreparada(NumeroFactura, ClienteFactura);
     } catch (const std::exception& e) {
-        AvisarFacturaNoGrabada(NumeroFactura, e);
-        fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
+        RenunciarFacturaPreparada(NumeroFactura, e);
         return false;
     }
-    try {
-        TMPFactura->Post();
-    } catch (const std::exception& e) {
-        AvisarFacturaNoGrabada(NumeroFactura, e);
-        fw::dataset::MejorEsfuerzo("the failed row is given up", [&] { TMPFactura->Cancel(); });
-    }
+    GrabarFacturaPreparada(NumeroFactura);
     return false;
 }
 

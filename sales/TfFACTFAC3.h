@@ -179,6 +179,8 @@ private:
     bool fFacturasInsertadas = false;
     QHash<QByteArray, QString> fTextosAltaFactura;
     void AvisarFacturaNoGrabada(qlonglong NumeroFactura, const std::exception& Motivo);
+    void RenunciarFacturaPreparada(qlonglong NumeroFactura, const std::exception& Motivo);
+    bool GrabarFacturaPreparada(qlonglong NumeroFactura);
     bool fFacturaNoGrabada = false;
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
     bool CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
