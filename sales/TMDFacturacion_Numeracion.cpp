@@ -663,18 +663,28 @@ void TMDFacturacion::AsignarNumeroFacturaProvisional(int CodigoSerie, const QStr
     Resultado = QString::number(numero);
 }
 
+namespace {
+
+// A prepared invoice written under a number of its series (or its own,
+// forced) and linked to the one before; Resultado the number or the error.
+void GrabarDesdeFuente(int CodigoSerie, const TFuenteFactura& Fuente, bool NumeroForzado, QString& Resultado)
+{
+    Resultado.clear();
+    fw::db::TDbConnection* c = TMDFacturacion::Conexion();
+    if (!c)
+        return;
+    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Fuente, false, Resultado, true, NumeroForzado);
+    if (numero <= 0)
+        return;
+    CerrarFacturaNum(*c, numero, TMDFacturacion::EnlazarFacturaAnterior(numero, CodigoSerie, false, {}), Resultado);
+}
+
+} // namespace
+
 void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const QString& Registro, bool NumeroForzado,
                                             QString& Resultado)
 {
-    Resultado.clear();
-    fw::db::TDbConnection* c = Conexion();
-    if (!c)
-        return;
-    const qlonglong numero =
-        InsertarFacturaNum(*c, CodigoSerie, TFuenteFactura(Registro), false, Resultado, true, NumeroForzado);
-    if (numero <= 0)
-        return;
-    CerrarFacturaNum(*c, numero, EnlazarFacturaAnterior(numero, CodigoSerie, false, {}), Resultado);
+    GrabarDesdeFuente(CodigoSerie, TFuenteFactura(Registro), NumeroForzado, Resultado);
 }
 
 void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const TRegistroFacturaPreparada& Registro,
@@ -694,15 +704,7 @@ void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const TRegistroFact
         GrabarFacturaPreparada(CodigoSerie, Registro.Texto(), NumeroForzado, Resultado);
         return;
     }
-    Resultado.clear();
-    fw::db::TDbConnection* c = Conexion();
-    if (!c)
-        return;
-    const qlonglong numero =
-        InsertarFacturaNum(*c, CodigoSerie, TFuenteFactura(Registro), false, Resultado, true, NumeroForzado);
-    if (numero <= 0)
-        return;
-    CerrarFacturaNum(*c, numero, EnlazarFacturaAnterior(numero, CodigoSerie, false, {}), Resultado);
+    GrabarDesdeFuente(CodigoSerie, TFuenteFactura(Registro), NumeroForzado, Resultado);
 }
 
 QString TRegistroFacturaPreparada::Texto() const
