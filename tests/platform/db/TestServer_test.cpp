@@ -134,6 +134,27 @@ TEST(ServidorPruebas, LaBaseDelServidorSiguienteLlegaVacia)
     EXPECT_FALSE(olvidada->Select(QStringLiteral("SELECT COUNT(*) FROM GENERAL.NOTA"), {}, &error));
 }
 
+// A test server's database is dropped even when the server has ended the
+// session the tests keep for making and dropping databases: the session is
+// opened again, and the next test server is made as usual.
+TEST(ServidorPruebas, LaBaseSeEliminaAunqueSeCorteLaSesionDeAdministracion)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "the test databases are PostgreSQL's";
+    QString nombre;
+    {
+        fwtest::TestServer server;
+        nombre = server.Config().ServerDatabase;
+        server.OpenDatabase(QStringLiteral("GENERAL"));
+        ASSERT_TRUE(fwtest::TerminarSesionAdministracion());
+    }
+    fwtest::TestServer otro;
+    EXPECT_EQ(BasesLlamadas(otro, nombre), 0);
+    auto c = otro.OpenDatabase(QStringLiteral("GENERAL"));
+    EXPECT_EQ(ServidorPruebaColumna(*c, QStringLiteral("SELECT 1")), QStringList{"1"});
+}
+
 // A setting a test gives its database itself does not reach the next test
 // server, and the database that had it is dropped.
 TEST(ServidorPruebas, LosAjustesDeUnaBaseNoPasanALaSiguiente)
