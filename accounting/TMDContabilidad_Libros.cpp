@@ -55,6 +55,17 @@ bool TMDContabilidad::PrepararEmpresaContable(fw::db::TDbConnection& Conexion, i
     // A table may be missing: the probe's failure is expected and the
     // table made, so the open transaction must outlive it.
     const fw::db::TModoFallos sondeo(Conexion, fw::db::TFalloSentencia::Tolerado);
+    // Every table in one probe first, as they usually all are there; one
+    // by one when that fails, to make the one missing.
+    if (Tablas.size() > 1) {
+        QString desde;
+        for (const QString& tabla : Tablas)
+            desde += (desde.isEmpty() ? QString() : QStringLiteral(", ")) + Prefijo + tabla;
+        bool todas = false;
+        Primero(Conexion, QStringLiteral("SELECT 1 FROM ") + desde + QStringLiteral(" WHERE 1 = 0"), {}, &todas);
+        if (todas)
+            return true;
+    }
     for (const QString& tabla : Tablas) {
         bool existe = false;
         Primero(Conexion, QStringLiteral("SELECT 1 FROM ") + Prefijo + tabla + QStringLiteral(" WHERE 1 = 0"), {},

@@ -49,6 +49,39 @@ struct TRegistroFacturaPreparada {
     QString Texto() const;
 };
 
+// An invoice's row as its insert gave it back, for the steps of the same
+// transaction that would read it again (its link in the chain, its due
+// dates): the columns of Columnas() in that order, each value as a read of
+// the row gives it. Valores is empty when the insert could not give the row
+// back (written through the keyed table, or a column missing).
+struct TFacturaGrabada {
+    enum TColumna : int {
+        kFecha = 0,
+        kCodigoFPago,
+        kCodigoCliente,
+        kEmpresaContable,
+        kFechaFinalPeriodo,
+        kTotalFactura,
+        kImporteAnticipo,
+        kImporteRetencionIRPF,
+        kCodigoMoneda,
+        kCambio,
+        kCodigoEntidad,
+        kCodigoSucursal,
+        kDigitosControl,
+        kNumeroCuenta,
+        kCodigoIBAN,
+        kCodigoSWIFT,
+        kHora,
+        kColumnas
+    };
+    static const QStringList& Columnas();
+    qlonglong Numero = 0;
+    QVariantList Valores;
+    // The row of invoice Numero, given back whole.
+    bool De(qlonglong Numero) const { return Numero > 0 && this->Numero == Numero && Valores.size() == kColumnas; }
+};
+
 // The 24 totals of a delivery note, read by position (kTotalAlbaran…).
 using TTotalesAlbaran = std::array<double, 24>;
 enum TPosicionTotalAlbaran : int {
@@ -326,7 +359,10 @@ public:
     // the caller's transaction when one is open (a savepoint). False, with
     // the reason in *Motivo and nothing written, when the invoice, its
     // terms or its customer are missing or a row cannot be written.
-    static bool CalcularVencimientosFactura(int NumeroFactura, QString* Motivo = nullptr);
+    // Grabada: the invoice's row as its insert in this transaction gave it
+    // back, taken for the read of the invoice.
+    static bool CalcularVencimientosFactura(int NumeroFactura, QString* Motivo = nullptr,
+                                            const TFacturaGrabada* Grabada = nullptr);
 
     // ---- Invoices: numbering and chain (TMDFacturacion_Numeracion.cpp) ----
     static TServiciosFiscalesFacturacion& ServiciosFiscales();
@@ -360,8 +396,10 @@ public:
     // The same from the prepared row's values: each column is given what
     // the row's "Campo=Valor" text would give it, without making the text
     // where the value is plainly the same.
+    // Grabada, when given, receives the row as the insert gave it back (for
+    // the chain link here and the due dates after).
     static void GrabarFacturaPreparada(int CodigoSerie, const TRegistroFacturaPreparada& Registro,
-                                       bool NumeroForzado, QString& Resultado);
+                                       bool NumeroForzado, QString& Resultado, TFacturaGrabada* Grabada = nullptr);
     // Sets FACTURA.NumeroFacturaAnterior of NumeroFactura (series
     // CodigoSerie): the latest earlier invoice of its chain (date, time,
     // then the higher number) that is nobody's predecessor yet; NULL when
@@ -369,7 +407,10 @@ public:
     // (TicketBAI, not in "TicketBAIDemo" mode). Desde: the first date of a
     // chain shared by the companies of one EMPRESA.Comportamiento. False
     // when the statement fails.
-    static bool EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde);
+    // Grabada: the new invoice's row as its insert gave it back (its date and
+    // time are not read again).
+    static bool EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde,
+                                       const TFacturaGrabada* Grabada = nullptr);
     // The series a note is invoiced in: "Facturas de Terceros" for an
     // other-party note, "Facturas Rectificativas" for a corrective one, else
     // the note's own series (ForzarNFacturaANAlbaran "SI") or

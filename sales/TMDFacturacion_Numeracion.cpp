@@ -363,11 +363,15 @@ private:
 };
 
 // The invoice's row from a prepared row's values, as FilaInsercionFactura
-// makes it from the row's text: the same columns, values and text.
+// makes it from the row's text: the same columns, values and text. With
+// Devolver, when FACTURA has every column of TFacturaGrabada, the insert
+// also gives those columns of the row back (Devuelta true): the row it
+// writes is the same.
 bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuente, qlonglong Numero,
                             const QDateTime* Ahora, QString& Sql, QVariantList& Valores,
-                            const QList<fw::db::TColumnInfo>* Leidas = nullptr)
+                            const QList<fw::db::TColumnInfo>* Leidas, bool Devolver, bool& Devuelta)
 {
+    Devuelta = false;
     const QList<fw::db::TColumnInfo> columnas = ColumnasInsercionFactura(C, Leidas);
     if (columnas.isEmpty())
         return false;
@@ -380,6 +384,8 @@ bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuen
         QList<fw::db::TColumnInfo> Columnas;
         std::shared_ptr<const TRegistroFacturaPreparada::TCampos> Campos;
         QList<int> Lugares;
+        // Whether the columns given back are all among Columnas.
+        bool Devolvibles = false;
         QHash<QByteArray, QString> Textos;
     };
     thread_local TLugares sLugares;
@@ -389,6 +395,12 @@ bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuen
         sLugares.Campos = r.Campos;
         sLugares.Lugares.clear();
         sLugares.Textos.clear();
+        QSet<QString> nombres;
+        for (const fw::db::TColumnInfo& col : columnas)
+            nombres.insert(NombreEnMayusculas(col.Name));
+        sLugares.Devolvibles = true;
+        for (const QString& devuelta : TFacturaGrabada::Columnas())
+            sLugares.Devolvibles = sLugares.Devolvibles && nombres.contains(NombreEnMayusculas(devuelta));
         for (const fw::db::TColumnInfo& col : columnas) {
             const QString nombre = NombreEnMayusculas(col.Name);
             sLugares.Lugares << (nombre == QLatin1String("NUMEROFACTURA") ? -2
@@ -427,6 +439,9 @@ bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuen
     } catch (const std::exception&) {
         return false;
     }
+    Devuelta = Devolver && sLugares.Devolvibles;
+    if (Devuelta)
+        escritas += 'R';
     if (sLugares.Textos.size() > 16)
         sLugares.Textos.clear();
     QString& texto = sLugares.Textos[escritas];
@@ -443,6 +458,8 @@ bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuen
             marcas += u'?';
         }
         texto = QStringLiteral("INSERT INTO FACTURA (") + nombres + QStringLiteral(") VALUES (") + marcas + u')';
+        if (Devuelta)
+            texto += QStringLiteral(" RETURNING ") + TFacturaGrabada::Columnas().join(QStringLiteral(", "));
     }
     Sql = texto;
     return true;
@@ -451,9 +468,14 @@ bool FilaInsercionPreparada(fw::db::TDbConnection& C, const TFuenteFactura& Fuen
 // Inserts the invoice, its number drawn or given; the number, or 0 with
 // Resultado the error. The insert is one transaction level, open on return
 // when the number is given back (the caller commits or rolls it back).
+// Grabada (a prepared row's insert only) receives the row as the insert
+// gave it back, or nothing (Valores empty).
 qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const TFuenteFactura& Fuente, bool FechaArt17Propia,
-                             QString& Resultado, bool Preparada = false, bool NumeroForzado = false)
+                             QString& Resultado, bool Preparada = false, bool NumeroForzado = false,
+                             TFacturaGrabada* Grabada = nullptr)
 {
+    if (Grabada)
+        *Grabada = {};
     const QString funcion = FuncionSerieNum(C, Serie);
     // A prepared invoice keeps its date; a forced number is taken as given.
     const bool encadenada = !SinEncadenar(funcion) && !NumeroForzado;
@@ -503,14 +525,21 @@ qlonglong InsertarFacturaNum(fw::db::TDbConnection& C, int Serie, const TFuenteF
         QVariantList valores;
         bool porTabla = true;
         const QList<fw::db::TColumnInfo>* columnas = leidas ? &*leidas : nullptr;
-        const bool fila = Fuente.Preparada() ? FilaInsercionPreparada(C, Fuente, numero, conFecha ? &ahora : nullptr,
-                                                                      sql, valores, columnas)
-                                             : FilaInsercionFactura(C, Fuente.Campos(), numero,
-                                                                    conFecha ? &ahora : nullptr, sql, valores, columnas);
+        bool devuelta = false;
+        const bool fila = Fuente.Preparada()
+                              ? FilaInsercionPreparada(C, Fuente, numero, conFecha ? &ahora : nullptr, sql, valores,
+                                                       columnas, Grabada != nullptr, devuelta)
+                              : FilaInsercionFactura(C, Fuente.Campos(), numero, conFecha ? &ahora : nullptr, sql,
+                                                     valores, columnas);
         leidas.reset();
         if (fila) {
-            if (C.ReadRows(sql, valores, 0, [](const QVariant*) { }, &fallo))
+            const int n = devuelta ? static_cast<int>(TFacturaGrabada::kColumnas) : 0;
+            QVariantList dada;
+            if (C.ReadRows(sql, valores, n, [&](const QVariant* v) { dada = QVariantList(v, v + n); }, &fallo)) {
+                if (devuelta && dada.size() == n)
+                    *Grabada = {numero, std::move(dada)};
                 return numero;
+            }
             // A number taken is told below; any other failure may be a
             // table changed since its columns were read: they are read
             // again, and the row goes through the keyed table, which tells
@@ -667,16 +696,19 @@ namespace {
 
 // A prepared invoice written under a number of its series (or its own,
 // forced) and linked to the one before; Resultado the number or the error.
-void GrabarDesdeFuente(int CodigoSerie, const TFuenteFactura& Fuente, bool NumeroForzado, QString& Resultado)
+void GrabarDesdeFuente(int CodigoSerie, const TFuenteFactura& Fuente, bool NumeroForzado, QString& Resultado,
+                       TFacturaGrabada* Grabada = nullptr)
 {
     Resultado.clear();
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c)
         return;
-    const qlonglong numero = InsertarFacturaNum(*c, CodigoSerie, Fuente, false, Resultado, true, NumeroForzado);
+    const qlonglong numero =
+        InsertarFacturaNum(*c, CodigoSerie, Fuente, false, Resultado, true, NumeroForzado, Grabada);
     if (numero <= 0)
         return;
-    CerrarFacturaNum(*c, numero, TMDFacturacion::EnlazarFacturaAnterior(numero, CodigoSerie, false, {}), Resultado);
+    CerrarFacturaNum(*c, numero, TMDFacturacion::EnlazarFacturaAnterior(numero, CodigoSerie, false, {}, Grabada),
+                     Resultado);
 }
 
 } // namespace
@@ -688,8 +720,10 @@ void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const QString& Regi
 }
 
 void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const TRegistroFacturaPreparada& Registro,
-                                            bool NumeroForzado, QString& Resultado)
+                                            bool NumeroForzado, QString& Resultado, TFacturaGrabada* Grabada)
 {
+    if (Grabada)
+        *Grabada = {};
     // A text with a line break reads otherwise as a "Campo=Valor" line: such
     // a row goes as its text, as it always went.
     bool conSaltos = !Registro.Campos || Registro.Campos->Nombres.size() != Registro.Valores.size();
@@ -704,7 +738,21 @@ void TMDFacturacion::GrabarFacturaPreparada(int CodigoSerie, const TRegistroFact
         GrabarFacturaPreparada(CodigoSerie, Registro.Texto(), NumeroForzado, Resultado);
         return;
     }
-    GrabarDesdeFuente(CodigoSerie, TFuenteFactura(Registro), NumeroForzado, Resultado);
+    GrabarDesdeFuente(CodigoSerie, TFuenteFactura(Registro), NumeroForzado, Resultado, Grabada);
+}
+
+const QStringList& TFacturaGrabada::Columnas()
+{
+    // The due dates' read of the invoice, in its order, and the time the
+    // chain asks for.
+    static const QStringList columnas{
+        QStringLiteral("Fecha"),          QStringLiteral("CodigoFPago"),          QStringLiteral("CodigoCliente"),
+        QStringLiteral("EmpresaContable"), QStringLiteral("FechaFinalPeriodo"),   QStringLiteral("TotalFactura"),
+        QStringLiteral("ImporteAnticipo"), QStringLiteral("ImporteRetencionIRPF"), QStringLiteral("CodigoMoneda"),
+        QStringLiteral("Cambio"),         QStringLiteral("CodigoEntidad"),        QStringLiteral("CodigoSucursal"),
+        QStringLiteral("DigitosControl"), QStringLiteral("NumeroCuenta"),         QStringLiteral("CodigoIBAN"),
+        QStringLiteral("CodigoSWIFT"),    QStringLiteral("Hora")};
+    return columnas;
 }
 
 QString TRegistroFacturaPreparada::Texto() const
@@ -718,7 +766,8 @@ QString TRegistroFacturaPreparada::Texto() const
     return r;
 }
 
-bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde)
+bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoSerie, bool ConFirma, const QDate& Desde,
+                                            const TFacturaGrabada* Grabada)
 {
     Q_UNUSED(Desde);
     fw::db::TDbConnection* c = Conexion();
@@ -729,13 +778,19 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
         return true;
     QVariant fecha, hora;
     bool hay = false;
-    if (!c->ReadRows(QStringLiteral("SELECT Fecha, Hora FROM FACTURA WHERE NumeroFactura = ?"), {NumeroFactura}, 2,
-                     [&](const QVariant* v) {
-                         hay = true;
-                         fecha = v[0];
-                         hora = v[1];
-                     }))
+    // The row this transaction wrote, as its insert gave it back.
+    if (Grabada && Grabada->De(NumeroFactura)) {
+        hay = true;
+        fecha = Grabada->Valores.at(TFacturaGrabada::kFecha);
+        hora = Grabada->Valores.at(TFacturaGrabada::kHora);
+    } else if (!c->ReadRows(QStringLiteral("SELECT Fecha, Hora FROM FACTURA WHERE NumeroFactura = ?"), {NumeroFactura},
+                            2, [&](const QVariant* v) {
+                                hay = true;
+                                fecha = v[0];
+                                hora = v[1];
+                            })) {
         return false;
+    }
     if (!hay)
         return true;
     const QList<TSerieNum> series = SeriesConRango(*c);

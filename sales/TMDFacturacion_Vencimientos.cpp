@@ -16,6 +16,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace tmdFacturacionVencimientos {
@@ -59,7 +61,7 @@ bool FallaVto(QString* Motivo, const QString& Texto)
 
 using namespace tmdFacturacionVencimientos;
 
-bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Motivo)
+bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Motivo, const TFacturaGrabada* Grabada)
 {
     if (EsRutinaRedefinida(QStringLiteral("CalcularVencimientosFactura"))) {
         QString motivo;
@@ -85,66 +87,113 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
                                     + c->LastError().Text);
     };
 
+    // The invoice: as its insert in this transaction gave it back, else
+    // read.
     TFacturaVto f;
-    if (!c->ReadRows(
-            QStringLiteral("SELECT Fecha, CodigoFPago, CodigoCliente, EmpresaContable, FechaFinalPeriodo, "
-                           "TotalFactura, ImporteAnticipo, ImporteRetencionIRPF, CodigoMoneda, Cambio, "
-                           "CodigoEntidad, CodigoSucursal, DigitosControl, NumeroCuenta, CodigoIBAN, CodigoSWIFT "
-                           "FROM FACTURA WHERE NumeroFactura = ?"),
-            {NumeroFactura}, 16, [&](const QVariant* v) {
-                f.Hay = true;
-                f.Fecha = fw::db::FechaDeValor(v[0]);
-                f.CodigoFPago = EnteroVto(v[1]);
-                f.CodigoCliente = EnteroVto(v[2]);
-                f.EmpresaContable = EnteroVto(v[3]);
-                f.FechaFinalPeriodo = fw::db::FechaDeValor(v[4]);
-                f.TotalFactura = fw::db::NumeroDeValor(v[5]);
-                f.ImporteAnticipo = fw::db::NumeroDeValor(v[6]);
-                f.ImporteRetencionIRPF = fw::db::NumeroDeValor(v[7]);
-                f.CodigoMoneda = EnteroVto(v[8]);
-                f.Cambio = fw::db::NumeroDeValor(v[9]);
-                f.CodigoEntidad = v[10].toString();
-                f.CodigoSucursal = v[11].toString();
-                f.DigitosControl = v[12].toString();
-                f.NumeroCuenta = v[13].toString();
-                f.CodigoIBAN = v[14].toString();
-                f.CodigoSWIFT = v[15].toString();
-            }))
+    const auto tomarFactura = [&](const QVariant* v) {
+        f.Hay = true;
+        f.Fecha = fw::db::FechaDeValor(v[0]);
+        f.CodigoFPago = EnteroVto(v[1]);
+        f.CodigoCliente = EnteroVto(v[2]);
+        f.EmpresaContable = EnteroVto(v[3]);
+        f.FechaFinalPeriodo = fw::db::FechaDeValor(v[4]);
+        f.TotalFactura = fw::db::NumeroDeValor(v[5]);
+        f.ImporteAnticipo = fw::db::NumeroDeValor(v[6]);
+        f.ImporteRetencionIRPF = fw::db::NumeroDeValor(v[7]);
+        f.CodigoMoneda = EnteroVto(v[8]);
+        f.Cambio = fw::db::NumeroDeValor(v[9]);
+        f.CodigoEntidad = v[10].toString();
+        f.CodigoSucursal = v[11].toString();
+        f.DigitosControl = v[12].toString();
+        f.NumeroCuenta = v[13].toString();
+        f.CodigoIBAN = v[14].toString();
+        f.CodigoSWIFT = v[15].toString();
+    };
+    if (Grabada && Grabada->De(NumeroFactura))
+        tomarFactura(Grabada->Valores.constData());
+    else if (!c->ReadRows(
+                 QStringLiteral("SELECT Fecha, CodigoFPago, CodigoCliente, EmpresaContable, FechaFinalPeriodo, "
+                                "TotalFactura, ImporteAnticipo, ImporteRetencionIRPF, CodigoMoneda, Cambio, "
+                                "CodigoEntidad, CodigoSucursal, DigitosControl, NumeroCuenta, CodigoIBAN, CodigoSWIFT "
+                                "FROM FACTURA WHERE NumeroFactura = ?"),
+                 {NumeroFactura}, 16, tomarFactura))
         return noLeido();
     if (!f.Hay)
         return FallaVto(Motivo, noEs + QStringLiteral("la factura!"));
 
+    // The customer: the whole row an invoicing run read for this note (its
+    // checks and its preparation ask for it under the same lock), else its
+    // pay days read.
+    TClienteVto cl;
+    const auto tomarCliente = [&](const QVariant* v) {
+        cl.Hay = true;
+        for (int i = 0; i < 3; ++i)
+            cl.Dias[i] = EnteroVto(v[i]);
+        cl.MesVacaciones = EnteroVto(v[3]);
+        cl.CuentaContable = v[4].toString().trimmed();
+        cl.Codigo = EnteroVto(v[5]);
+        cl.CodigoBancoCobro = EnteroVto(v[6]);
+    };
+    bool clienteDeLaLectura = false;
+    if (TLecturaParametros::EnCurso() != 0) {
+        TFilaFactura fila;
+        if (LeerFilaFactura(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"),
+                            {static_cast<qlonglong>(f.CodigoCliente)}, fila)) {
+            const QVariant v[] = {fila.Valor(QLatin1String("DiaPago1")),      fila.Valor(QLatin1String("DiaPago2")),
+                                  fila.Valor(QLatin1String("DiaPago3")),      fila.Valor(QLatin1String("MesVacaciones")),
+                                  fila.Valor(QLatin1String("CuentaContable")), fila.Valor(QLatin1String("Codigo")),
+                                  fila.Valor(QLatin1String("CodigoBancoCobro"))};
+            // A row without one of them (a table of other columns) is read
+            // as before.
+            clienteDeLaLectura = std::all_of(std::cbegin(v), std::cend(v), [](const QVariant& x) { return x.isValid(); });
+            if (clienteDeLaLectura)
+                tomarCliente(v);
+        }
+    }
+    if (!clienteDeLaLectura
+        && !c->ReadRows(QStringLiteral("SELECT DiaPago1, DiaPago2, DiaPago3, MesVacaciones, CuentaContable, Codigo, "
+                                       "CodigoBancoCobro FROM CLIENTE WHERE Codigo = ?"),
+                        {f.CodigoCliente}, 7, tomarCliente))
+        return noLeido();
+
+    // The payment terms, with the mandate of the customer's account and the
+    // customer's replacement ranges of due dates: one read, a row a range
+    // (or one without).
     TFormaPagoVto fp;
-    if (!c->ReadRows(QStringLiteral("SELECT NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
-                                    "DomiciliacionFactura, SituacionEfecto, TipoFechaBase FROM FPAGO WHERE Codigo = ?"),
-                     {f.CodigoFPago}, 8, [&](const QVariant* v) {
-                         fp.Hay = true;
-                         fp.NumeroEfectos = EnteroVto(v[0]);
-                         fp.DiasPrimero = EnteroVto(v[1]);
-                         fp.DiasCadencia = EnteroVto(v[2]);
-                         fp.DiasNaturales = v[3].toString().trimmed();
-                         fp.AFavorLibrado = v[4].toString().trimmed();
-                         fp.DomiciliacionFactura = v[5].toString().trimmed();
-                         fp.SituacionEfecto = v[6].toString();
-                         fp.TipoFechaBase = v[7].toString().trimmed();
-                     }))
+    bool hayCuenta = false;
+    QString referenciaCuenta, tipoAdeudoCuenta;
+    QDateTime fechaMandatoCuenta;
+    QList<TMDContabilidad::TSustitucionVencimiento> sustituciones;
+    if (!c->ReadRows(
+            QStringLiteral("SELECT F.NumeroEfectos, F.DiasPrimero, F.DiasCadencia, F.DiasNaturales, F.AFavorLibrado, "
+                           "F.DomiciliacionFactura, F.SituacionEfecto, F.TipoFechaBase, A.Codigo, A.ReferenciaMandato, "
+                           "A.FechaMandato, A.TipoAdeudo, V.CodigoCliente, V.DesdeVencimiento, V.HastaVencimiento, "
+                           "V.NuevoVencimiento FROM FPAGO F LEFT JOIN CUENTA A ON A.Codigo = ? "
+                           "LEFT JOIN VENCIMTO V ON V.CodigoCliente = ? WHERE F.Codigo = ? "
+                           "ORDER BY V.CodigoCliente, V.DesdeVencimiento"),
+            {cl.CuentaContable, f.CodigoCliente, f.CodigoFPago}, 16, [&](const QVariant* v) {
+                fp.Hay = true;
+                fp.NumeroEfectos = EnteroVto(v[0]);
+                fp.DiasPrimero = EnteroVto(v[1]);
+                fp.DiasCadencia = EnteroVto(v[2]);
+                fp.DiasNaturales = v[3].toString().trimmed();
+                fp.AFavorLibrado = v[4].toString().trimmed();
+                fp.DomiciliacionFactura = v[5].toString().trimmed();
+                fp.SituacionEfecto = v[6].toString();
+                fp.TipoFechaBase = v[7].toString().trimmed();
+                hayCuenta = !v[8].isNull();
+                if (hayCuenta) {
+                    referenciaCuenta = v[9].toString().trimmed();
+                    fechaMandatoCuenta = fw::db::FechaDeValor(v[10]);
+                    tipoAdeudoCuenta = v[11].toString().trimmed();
+                }
+                if (!v[12].isNull())
+                    sustituciones.append({fw::db::FechaDeValor(v[13]).date(), fw::db::FechaDeValor(v[14]).date(),
+                                          fw::db::FechaDeValor(v[15]).date()});
+            }))
         return noLeido();
     if (!fp.Hay)
         return FallaVto(Motivo, noEs + QStringLiteral("la forma de pago!"));
-
-    TClienteVto cl;
-    if (!c->ReadRows(QStringLiteral("SELECT DiaPago1, DiaPago2, DiaPago3, MesVacaciones, CuentaContable, Codigo, "
-                                    "CodigoBancoCobro FROM CLIENTE WHERE Codigo = ?"),
-                     {f.CodigoCliente}, 7, [&](const QVariant* v) {
-                         cl.Hay = true;
-                         for (int i = 0; i < 3; ++i)
-                             cl.Dias[i] = EnteroVto(v[i]);
-                         cl.MesVacaciones = EnteroVto(v[3]);
-                         cl.CuentaContable = v[4].toString().trimmed();
-                         cl.Codigo = EnteroVto(v[5]);
-                         cl.CodigoBancoCobro = EnteroVto(v[6]);
-                     }))
-        return noLeido();
     if (!cl.Hay)
         return FallaVto(Motivo, noEs + QStringLiteral("el cliente!"));
 
@@ -182,41 +231,31 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
         plazos.DiasPago[i] = cl.Dias[i];
     plazos.MesVacaciones = cl.MesVacaciones;
     plazos.DiaPagoTrasVacaciones = true;
-    if (!c->ReadRows(QStringLiteral("SELECT DesdeVencimiento, HastaVencimiento, NuevoVencimiento FROM VENCIMTO "
-                                    "WHERE CodigoCliente = ? ORDER BY CodigoCliente, DesdeVencimiento"),
-                     {f.CodigoCliente}, 3, [&](const QVariant* v) {
-                         plazos.Sustituciones.append({fw::db::FechaDeValor(v[0]).date(),
-                                                      fw::db::FechaDeValor(v[1]).date(),
-                                                      fw::db::FechaDeValor(v[2]).date()});
-                     }))
-        return noLeido();
+    plazos.Sustituciones = sustituciones;
 
-    const bool negativosComoCobros =
-        ValorFactura(*c, QStringLiteral("SELECT GestionEfectosNegativos FROM PARAEFEC ORDER BY IdRegistro"))
-            .toString()
-            .trimmed()
-        == QLatin1String("SI");
-    const bool pago = f.TotalFactura < 0 && !negativosComoCobros;
+    // A negative invoice's bills are payments unless the collection
+    // settings take them as collections (asked only then).
+    const bool pago = f.TotalFactura < 0
+                      && ValorFactura(*c, QStringLiteral("SELECT GestionEfectosNegativos FROM PARAEFEC ORDER BY "
+                                                         "IdRegistro"))
+                                 .toString()
+                                 .trimmed()
+                             != QLatin1String("SI");
     const QString cuenta = cl.CuentaContable.isEmpty() ? QString::number(cl.Codigo) : cl.CuentaContable;
     const bool domiciliada = fp.DomiciliacionFactura == QLatin1String("SI");
     const auto banco = [&](const QString& Valor) { return domiciliada ? Valor : QString(); };
 
-    // The customer's direct-debit mandate, when its account has one.
+    // The customer's direct-debit mandate, when its account has one (for
+    // collections).
     QString referencia, tipoAdeudo;
     QVariant fechaMandato(QMetaType::fromType<QDateTime>());
-    bool hayMandato = false;
-    if (!pago
-        && !c->ReadRows(
-            QStringLiteral("SELECT ReferenciaMandato, FechaMandato, TipoAdeudo FROM CUENTA WHERE Codigo = ?"),
-            {cl.CuentaContable}, 3, [&](const QVariant* v) {
-                hayMandato = true;
-                referencia = v[0].toString().trimmed();
-                const QDateTime fecha = fw::db::FechaDeValor(v[1]);
-                if (fecha.isValid())
-                    fechaMandato = fecha;
-                tipoAdeudo = v[2].toString().trimmed();
-            }))
-        return noLeido();
+    const bool hayMandato = !pago && hayCuenta;
+    if (hayMandato) {
+        referencia = referenciaCuenta;
+        if (fechaMandatoCuenta.isValid())
+            fechaMandato = fechaMandatoCuenta;
+        tipoAdeudo = tipoAdeudoCuenta;
+    }
     const bool distintosMandatos = tipoAdeudo == QLatin1String("Distintos Mandatos");
     if (hayMandato && distintosMandatos && !referencia.isEmpty()) {
         bool otros = false;

@@ -462,6 +462,9 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
         // The invoice whole, in one transaction.
         qlonglong numero = 0;
         QString fallo;
+        // The row as its insert gave it back: its chain and its due dates
+        // take it instead of reading it again.
+        TFacturaGrabada grabada;
         const int nivel = c->TransactionDepth();
         // From the number to the due dates any failure ends the invoice,
         // which is then rolled back whole: their statements run without a
@@ -483,7 +486,7 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                 TMDFacturacion::AsignarNumeroFacturaProvisional(serie, p.Registro, r, Modalidad);
             } else {
                 sinSalvaguardas();
-                TMDFacturacion::GrabarFacturaPreparada(serie, p.Fila, fNumeroForzado, r);
+                TMDFacturacion::GrabarFacturaPreparada(serie, p.Fila, fNumeroForzado, r, &grabada);
             }
             if (r.contains(QLatin1String("Error:")) || r.toLongLong() <= 0)
                 fallo = r.isEmpty() ? QStringLiteral("Error: ") + c->LastError().Text : r;
@@ -515,7 +518,7 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
         }
         if (fallo.isEmpty()) {
             QString motivo;
-            if (!TMDFacturacion::CalcularVencimientosFactura(static_cast<int>(numero), &motivo))
+            if (!TMDFacturacion::CalcularVencimientosFactura(static_cast<int>(numero), &motivo, &grabada))
                 fallo = QStringLiteral("Error: ")
                         + (motivo.isEmpty() ? QStringLiteral("¡ No es posible calcular los vencimientos !") : motivo);
         }

@@ -24,12 +24,20 @@ bool EsParteIdentificador(QStringView Parte)
 
 bool EsIdentificadorSQL(const QString& Nombre, int PartesMaximas)
 {
+    // Each part between dots checked where it stands: no list is made (the
+    // data layer checks every column name of every statement it builds).
+    const QStringView texto(Nombre);
     int partes = 0;
-    for (const QStringView parte : QStringView(Nombre).split(u'.')) {
-        if (++partes > PartesMaximas || !EsParteIdentificador(parte))
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype punto = texto.indexOf(u'.', desde);
+        const qsizetype hasta = punto < 0 ? texto.size() : punto;
+        if (++partes > PartesMaximas || !EsParteIdentificador(texto.sliced(desde, hasta - desde)))
             return false;
+        if (punto < 0)
+            return true;
+        desde = punto + 1;
     }
-    return partes >= 1;
 }
 
 } // namespace fw::db

@@ -308,7 +308,6 @@ TEST_F(FacturacionAutomaticaTest, EachOriginGetsItsCauseAndAnInvoiceFollowsTheHi
     EXPECT_EQ(Consulta("SELECT NumeroFacturaAnterior FROM FACTURA WHERE NumeroFactura = 500102"), "500101");
 }
 
-} // namespace facturacionAutomaticaTest
 
 TEST_F(FacturacionAutomaticaTest, EachRunReadsTheNoteAndTheCustomerAsTheyStandAndCopiesEmptyValuesAsDefaults)
 {
@@ -620,3 +619,90 @@ TEST_F(FacturacionAutomaticaTest, ThePreparedInvoiceCarriesItsTotalsAndItsCharge
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURA WHERE CodigoCliente = 31 AND TotalFactura = 40"), "0");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 164 AND NumeroFactura <> 0"), "0");
 }
+
+TEST_F(FacturacionAutomaticaTest, EachNotesCollectionsFollowTheTermsAsTheyStandAndAreTheRowsTheInvoiceGivesLater)
+{
+    // The customer's pay day, its account's mandate and a replaced range;
+    // the terms direct-debited, the note's bank account.
+    Sql("UPDATE CLIENTE SET DiaPago1 = 10 WHERE Codigo = 31");
+    Sql("UPDATE FPAGO SET DomiciliacionFactura = 'SI' WHERE Codigo = 1");
+    Sql("INSERT INTO CUENTA (Codigo, Titulo, ReferenciaMandato, FechaMandato, TipoAdeudo) VALUES ('4300031', "
+        "'Cliente 31', 'M-31', ?, 'Distintos Mandatos')",
+        {F(2025, 1, 15)});
+    Sql("INSERT INTO VENCIMTO (CodigoCliente, DesdeVencimiento, HastaVencimiento, NuevoVencimiento) VALUES (31, ?, ?, "
+        "?)",
+        {F(2026, 8, 1), F(2026, 8, 31), F(2026, 9, 3)});
+    const auto efectos = [&](qlonglong Numero) {
+        return Consulta("SELECT * FROM COBRO WHERE NumeroEfecto = ? ORDER BY NumeroOrden", {Numero}) + "\n--\n"
+               + Consulta("SELECT * FROM PAGO WHERE NumeroEfecto = ? ORDER BY NumeroOrden", {Numero});
+    };
+    const auto resumen = [&](qlonglong Numero) {
+        QStringList filas;
+        for (const char* tabla : {"COBRO", "PAGO"})
+            C().ReadRows(QStringLiteral("SELECT NumeroOrden, FechaVencimiento, Importe, CodigoCuenta FROM ")
+                             + QLatin1String(tabla) + QStringLiteral(" WHERE NumeroEfecto = ? ORDER BY NumeroOrden"),
+                         {Numero}, 4, [&](const QVariant* v) {
+                             filas << QStringLiteral("%1 %2 %3 %4")
+                                          .arg(fw::db::NumeroDeValor(v[0]))
+                                          .arg(fw::db::FechaDeValor(v[1]).date().toString(Qt::ISODate))
+                                          .arg(fw::db::NumeroDeValor(v[2]))
+                                          .arg(v[3].toString().trimmed());
+                         });
+        return filas.join(QStringLiteral(", "));
+    };
+    // Between two notes of one run another user changes the customer, the
+    // terms, the account or the collection settings: the next invoice's
+    // due dates follow them as they stand.
+    const struct {
+        const char* Caso;
+        const char* Antes;
+        int FPago;
+        double Importe;
+        const char* Efectos;
+        const char* Secuencias;
+    } casos[] = {
+        {"three collections, one moved by the range", "", 1, 100,
+         "1 2026-07-10 33.33 4300031, 2 2026-09-03 33.33 4300031, 3 2026-10-10 33.34 4300031",
+         "M-31 Primero|M-31 Recurrente|M-31 Ultimo"},
+        {"terms, pay day, mandate and range changed",
+         "UPDATE FPAGO SET NumeroEfectos = 2 WHERE Codigo = 1; UPDATE CLIENTE SET DiaPago1 = 25 WHERE Codigo = 31; "
+         "UPDATE CUENTA SET ReferenciaMandato = 'M-32', TipoAdeudo = 'Mandato Unico'; DELETE FROM VENCIMTO",
+         1, 100, "1 2026-07-25 50 4300031, 2 2026-08-25 50 4300031", "M-32 Recurrente|M-32 Recurrente"},
+        {"a negative invoice becomes a payment", "", 2, -50, "101 2026-06-25 50 4300031", ""},
+        {"negative bills kept as collections",
+         "DELETE FROM PARAEFEC; INSERT INTO PARAEFEC (IdRegistro, GestionEfectosNegativos) VALUES (1, 'SI')", 2, -50,
+         "1 2026-06-25 -50 4300031", "M-32 Recurrente"},
+    };
+    TfFACTFAC3 fac;
+    int nota = 170;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        ++nota;
+        for (const QString& sentencia : QString::fromUtf8(c.Antes).split(u';', Qt::SkipEmptyParts))
+            Sql(sentencia.trimmed());
+        Nota(nota, c.FPago);
+        Sql("UPDATE ALBARAN SET CodigoEntidad = '2100', CodigoSucursal = '0001', DigitosControl = '12', NumeroCuenta "
+            "= '1234567890', CodigoIBAN = 'ES1221000001121234567890' WHERE NumeroAlbaran = ?",
+            {nota});
+        Linea(nota, 1, c.Importe, 0);
+        Responder(c.Importe < 0 ? QStringList{"SI"} : QStringList{});
+        QString msg;
+        const qlonglong numero = fac.FacturacionAutomatica(nota, msg);
+        ASSERT_GT(numero, 0) << Lista(Mostrados()) << msg.toStdString();
+        EXPECT_EQ(resumen(numero), QLatin1String(c.Efectos));
+        QStringList secuencias;
+        C().ReadRows("SELECT ReferenciaMandato, TipoSecuencia FROM COBRO WHERE NumeroEfecto = ? ORDER BY NumeroOrden",
+                     {numero}, 2, [&](const QVariant* v) {
+                         secuencias << v[0].toString().trimmed() + u' ' + v[1].toString().trimmed();
+                     });
+        EXPECT_EQ(secuencias.join(u'|'), QLatin1String(c.Secuencias));
+        // The invoice's due dates worked out again later, every row read
+        // afresh, are the very rows the run wrote, column by column.
+        const QString delRun = efectos(numero);
+        Responder({});
+        ASSERT_TRUE(TMDFacturacion::CalcularVencimientosFactura(static_cast<int>(numero)));
+        EXPECT_EQ(efectos(numero), delRun);
+    }
+}
+
+} // namespace facturacionAutomaticaTest
