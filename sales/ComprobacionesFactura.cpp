@@ -35,13 +35,23 @@ const QString kTerceros = QStringLiteral("Facturas de Terceros");
 const QString kRectificativas = QStringLiteral("Facturas Rectificativas");
 const QString kSimplificadas = QStringLiteral("Facturas Simplificadas");
 
-// The whole rows of the note, its customer and the customer's addresses
-// read for the invoicing run in course (none found kept as such); null
-// when no run's reading is in course.
-QHash<QString, std::optional<TFilaFactura>>* FilasLecturaEnCurso()
+// A row read for the invoicing run in course by one text: the connection,
+// the columns its readers use, the values bound and the row (none found
+// kept as such).
+struct TFilaLeidaRun {
+    const fw::db::TDbConnection* Conexion = nullptr;
+    const QStringList* Usadas = nullptr;
+    QVariantList Valores;
+    std::optional<TFilaFactura> Fila;
+};
+
+// The rows of the note, its customer and the customer's addresses read for
+// the invoicing run in course, by their statement's text; null when no
+// run's reading is in course.
+QHash<QString, QList<TFilaLeidaRun>>* FilasLecturaEnCurso()
 {
     thread_local qint64 sLecturaFilas = 0;
-    thread_local QHash<QString, std::optional<TFilaFactura>> sFilas;
+    thread_local QHash<QString, QList<TFilaLeidaRun>> sFilas;
     const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
     if (lectura == 0)
         return nullptr;
@@ -52,12 +62,66 @@ QHash<QString, std::optional<TFilaFactura>>* FilasLecturaEnCurso()
     return &sFilas;
 }
 
-QString ClaveFilaLeida(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores)
+// The same values bound: of the same type and equal.
+bool MismosValoresFila(const QVariantList& a, const QVariantList& b)
 {
-    QString clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql;
-    for (const QVariant& v : Valores)
-        clave += u'\n' + QString::fromLatin1(v.typeName()) + u':' + v.toString();
-    return clave;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i).metaType() != b.at(i).metaType() || a.at(i) != b.at(i))
+            return false;
+    return true;
+}
+
+// The row read for the run by that text, connection, columns and values;
+// null when it was not read.
+const TFilaLeidaRun* FilaLeidaRun(const QHash<QString, QList<TFilaLeidaRun>>& Filas, const fw::db::TDbConnection& c,
+                                  const QString& Sql, const QStringList* Usadas, const QVariantList& Valores)
+{
+    const auto it = Filas.constFind(Sql);
+    if (it == Filas.cend())
+        return nullptr;
+    for (const TFilaLeidaRun& f : *it)
+        if (f.Conexion == &c && f.Usadas == Usadas && MismosValoresFila(f.Valores, Valores))
+            return &f;
+    return nullptr;
+}
+
+// "SELECT * FROM <table>[ <rest>]", the table a plain name perhaps
+// qualified by its database: the table and the rest (with its leading
+// space, empty when there is none).
+bool SelectTodasFactura(const QString& Sql, QStringView& Tabla, QStringView& Resto)
+{
+    static constexpr QLatin1String kInicio("SELECT * FROM ");
+    if (!Sql.startsWith(kInicio))
+        return false;
+    const QStringView texto = QStringView(Sql).mid(kInicio.size());
+    qsizetype fin = texto.indexOf(u' ');
+    if (fin < 0)
+        fin = texto.size();
+    Tabla = texto.left(fin);
+    Resto = texto.mid(fin);
+    const auto letra = [](QChar ch) {
+        return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_';
+    };
+    const auto cifra = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
+    int partes = 0;
+    bool alPrincipio = true;
+    for (const QChar ch : Tabla) {
+        if (alPrincipio) {
+            if (!letra(ch))
+                return false;
+            alPrincipio = false;
+            ++partes;
+        } else if (ch == u'.') {
+            if (partes == 2)
+                return false;
+            alPrincipio = true;
+        } else if (!letra(ch) && !cifra(ch)) {
+            return false;
+        }
+    }
+    return !alPrincipio;
 }
 
 // One document as the checks see it, whichever table it comes from.
@@ -88,9 +152,10 @@ double Numero(const TFilaFactura& r, const char* Campo)
     return v.isValid() ? fw::db::NumeroDeValor(v) : 0.0;
 }
 
-bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila)
+bool LeerFila(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila,
+              const QStringList& Usadas)
 {
-    return LeerFilaFactura(c, Sql, Valores, Fila);
+    return LeerFilaFactura(c, Sql, Valores, Fila, &Usadas);
 }
 
 QString FuncionSerie(fw::db::TDbConnection& c, int Serie)
@@ -598,63 +663,67 @@ int TColumnasFilaFactura::Indice(QLatin1String Nombre) const
     return Buscar(Nombre);
 }
 
-bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila)
+bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila,
+                     const QStringList* Usadas)
 {
     // "SELECT * FROM <table> …" names the table's columns from the
-    // connection's catalog, so that the statement is read as the
-    // connection reads any other (kept ready, one exchange).
-    static const QRegularExpression todas(
-        QStringLiteral("^SELECT \\* FROM ([A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?)( .*)?$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = todas.match(Sql);
+    // connection's catalog (those the reader uses when it says which), so
+    // that the statement is read as the connection reads any other (kept
+    // ready, one exchange).
+    QStringView tabla, resto;
+    const bool todas = comprobacionesFactura::SelectTodasFactura(Sql, tabla, resto);
     // While an invoicing run's reading is in course the note, its customer
     // and the customer's addresses, which the run does not write, are read
     // once for it: its checks and its preparation ask for the same rows.
-    QHash<QString, std::optional<TFilaFactura>>* filas = nullptr;
-    QString claveFila;
-    if (m.hasMatch()) {
-        const QString t = m.captured(1).toUpper();
-        if (t == QLatin1String("ALBARAN") || t == QLatin1String("CLIENTE") || t == QLatin1String("DIRCCION"))
-            filas = comprobacionesFactura::FilasLecturaEnCurso();
-    }
+    QHash<QString, QList<comprobacionesFactura::TFilaLeidaRun>>* filas = nullptr;
+    if (todas
+        && (tabla.compare(QLatin1String("ALBARAN"), Qt::CaseInsensitive) == 0
+            || tabla.compare(QLatin1String("CLIENTE"), Qt::CaseInsensitive) == 0
+            || tabla.compare(QLatin1String("DIRCCION"), Qt::CaseInsensitive) == 0))
+        filas = comprobacionesFactura::FilasLecturaEnCurso();
     if (filas) {
-        claveFila = comprobacionesFactura::ClaveFilaLeida(c, Sql, Valores);
-        const auto it = filas->constFind(claveFila);
-        if (it != filas->cend()) {
-            if (it->has_value())
-                Fila = **it;
-            return it->has_value();
+        if (const comprobacionesFactura::TFilaLeidaRun* leida =
+                comprobacionesFactura::FilaLeidaRun(*filas, c, Sql, Usadas, Valores)) {
+            if (leida->Fila)
+                Fila = *leida->Fila;
+            return leida->Fila.has_value();
         }
     }
     const auto recordar = [&](bool Hallada) {
         if (filas)
-            filas->insert(claveFila, Hallada ? std::optional<TFilaFactura>(Fila) : std::nullopt);
+            (*filas)[Sql].append({&c, Usadas, Valores, Hallada ? std::optional<TFilaFactura>(Fila) : std::nullopt});
         return Hallada;
     };
-    if (m.hasMatch()) {
-        const QString tabla = m.captured(1);
+    if (todas) {
+        const QString nombreTabla = tabla.toString();
         // The names and the statement's text are made again only when the
-        // columns given are another list than those they were made from.
+        // connection, the columns used or the table's columns given are
+        // others than those they were made from.
         struct TLecturaNombrada {
+            const fw::db::TDbConnection* Conexion = nullptr;
+            const QStringList* Usadas = nullptr;
             QList<fw::db::TColumnInfo> Columnas;
             std::shared_ptr<const TColumnasFilaFactura> Nombres;
             QString Sql;
         };
-        static QHash<QString, TLecturaNombrada> sLecturas;
+        thread_local QHash<QString, TLecturaNombrada> sLecturas;
         // Kept for the texts the program asks, the working tables' names
         // among them: a few dozen at most, else made again.
         if (sLecturas.size() > 64)
             sLecturas.clear();
-        const QList<fw::db::TColumnInfo> columnas = ColumnasTablaFactura(c, tabla);
-        TLecturaNombrada& lectura = sLecturas[QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql];
-        if (lectura.Columnas.isEmpty() || lectura.Columnas.constData() != columnas.constData()
-            || lectura.Columnas.size() != columnas.size()) {
+        const QList<fw::db::TColumnInfo> columnas = ColumnasTablaFactura(c, nombreTabla);
+        TLecturaNombrada& lectura = sLecturas[Sql];
+        if (lectura.Conexion != &c || lectura.Usadas != Usadas || lectura.Columnas.isEmpty()
+            || lectura.Columnas.constData() != columnas.constData() || lectura.Columnas.size() != columnas.size()) {
+            lectura.Conexion = &c;
+            lectura.Usadas = Usadas;
             lectura.Columnas = columnas;
             QStringList nombres;
             for (const fw::db::TColumnInfo& col : columnas)
-                nombres << col.Name;
+                if (!Usadas || Usadas->contains(col.Name, Qt::CaseInsensitive))
+                    nombres << col.Name;
             lectura.Sql = QStringLiteral("SELECT ") + nombres.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                          + tabla + m.captured(3);
+                          + nombreTabla + resto.toString();
             lectura.Nombres = std::make_shared<const TColumnasFilaFactura>(std::move(nombres));
         }
         const std::shared_ptr<const TColumnasFilaFactura> nombres = lectura.Nombres;
@@ -672,7 +741,7 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
             if (leida)
                 return recordar(hallada);
             // A table changed since its columns were read: read it whole.
-            OlvidarColumnasTablaFactura(c, tabla);
+            OlvidarColumnasTablaFactura(c, nombreTabla);
         }
     }
     std::unique_ptr<QSqlQuery> q = c.Select(Sql, Valores);
@@ -694,41 +763,151 @@ bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVarian
 bool AlbaranLeidoFactura(fw::db::TDbConnection& c, int NumeroAlbaran, TFilaFactura& Fila, bool& Hallada)
 {
     Hallada = false;
-    QHash<QString, std::optional<TFilaFactura>>* filas = comprobacionesFactura::FilasLecturaEnCurso();
+    const auto* filas = comprobacionesFactura::FilasLecturaEnCurso();
     if (!filas)
         return false;
-    const auto it = filas->constFind(comprobacionesFactura::ClaveFilaLeida(
-        c, QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}));
-    if (it == filas->cend())
+    const comprobacionesFactura::TFilaLeidaRun* leida = comprobacionesFactura::FilaLeidaRun(
+        *filas, c, QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), &ColumnasNotaFactura(),
+        {NumeroAlbaran});
+    if (!leida)
         return false;
-    Hallada = it->has_value();
+    Hallada = leida->Fila.has_value();
     if (Hallada)
-        Fila = **it;
+        Fila = *leida->Fila;
     return true;
 }
+
+const QStringList& ColumnasNotaFactura()
+{
+    // SeleccionarAlbaran, PrepararNota, ValidarAlbaranAFacturar and the
+    // notes' dates (the causes' last note, the last operation).
+    static const QStringList columnas{
+        QStringLiteral("CodigoCliente"),       QStringLiteral("Cambio"),
+        QStringLiteral("Fecha"),               QStringLiteral("Hora"),
+        QStringLiteral("Nombre"),              QStringLiteral("RazonSocial"),
+        QStringLiteral("Direccion"),           QStringLiteral("CodigoPostal"),
+        QStringLiteral("Poblacion"),           QStringLiteral("Provincia"),
+        QStringLiteral("Pais"),                QStringLiteral("CodigoPais"),
+        QStringLiteral("CIF"),                 QStringLiteral("CodigoAgente"),
+        QStringLiteral("CodigoResponsableCuenta"), QStringLiteral("CodigoFPago"),
+        QStringLiteral("CodigoAgrupacion"),    QStringLiteral("CodigoMoneda"),
+        QStringLiteral("DtoPPago"),            QStringLiteral("RgoFinanciacion"),
+        QStringLiteral("DtoComercial"),        QStringLiteral("DtoEspecial"),
+        QStringLiteral("TipoPortes"),          QStringLiteral("PorcentajeIVAPortes"),
+        QStringLiteral("PorcentajeRgoPortes"), QStringLiteral("CodigoEntidad"),
+        QStringLiteral("CodigoSucursal"),      QStringLiteral("DigitosControl"),
+        QStringLiteral("NumeroCuenta"),        QStringLiteral("CodigoIBAN"),
+        QStringLiteral("CodigoSWIFT"),         QStringLiteral("ImporteEmbalaje"),
+        QStringLiteral("ImportePortes"),       QStringLiteral("Seguros"),
+        QStringLiteral("Fletes"),              QStringLiteral("ImporteAnticipo"),
+        QStringLiteral("PorcentajeRetencionIRPF"), QStringLiteral("NumeroFacturaRectificada"),
+        QStringLiteral("TipoFacturaRectificativa"), QStringLiteral("ClaveTipoFactura"),
+        QStringLiteral("EsFacturaTerceros"),   QStringLiteral("NumeroFacturaAuxiliar"),
+        QStringLiteral("CodigoDireccionEnvio"),
+    };
+    return columnas;
+}
+
+const QStringList& ColumnasClienteFactura()
+{
+    // SeleccionarAlbaran, PrepararNota, the selection's and the two
+    // documents' checks.
+    static const QStringList columnas{
+        QStringLiteral("Nombre"),    QStringLiteral("RazonSocial"), QStringLiteral("Direccion"),
+        QStringLiteral("CodigoPostal"), QStringLiteral("Poblacion"), QStringLiteral("Provincia"),
+        QStringLiteral("Pais"),      QStringLiteral("CodigoPais"),  QStringLiteral("CIF"),
+        QStringLiteral("Origen"),    QStringLiteral("ClaveIdPaisResidencia"),
+    };
+    return columnas;
+}
+
+const QStringList& ColumnasDireccionFactura()
+{
+    // PrepararNota and the note's checks.
+    static const QStringList columnas{
+        QStringLiteral("Nombre"),    QStringLiteral("RazonSocial"), QStringLiteral("Direccion"),
+        QStringLiteral("CodigoPostal"), QStringLiteral("Poblacion"), QStringLiteral("Provincia"),
+        QStringLiteral("Pais"),      QStringLiteral("CodigoPais"),  QStringLiteral("CIF"),
+    };
+    return columnas;
+}
+
+const QStringList& ColumnasFacturaComprobada()
+{
+    // ValidarFacturaProvisional and the last operation's date of a prepared
+    // invoice.
+    static const QStringList columnas{
+        QStringLiteral("Fecha"),          QStringLiteral("EsFacturaTerceros"),
+        QStringLiteral("NumeroFacturaRectificada"), QStringLiteral("CodigoCliente"),
+        QStringLiteral("Origen"),         QStringLiteral("CodigoPais"),
+        QStringLiteral("CodigoPostal"),   QStringLiteral("NumeroFacturaAuxiliar"),
+        QStringLiteral("CIF"),            QStringLiteral("Direccion"),
+        QStringLiteral("ClaveTipoFactura"), QStringLiteral("Nombre"),
+        QStringLiteral("RazonSocial"),    QStringLiteral("BaseImponible1"),
+        QStringLiteral("BaseImponible2"), QStringLiteral("BaseImponible3"),
+        QStringLiteral("ImporteIVA1"),    QStringLiteral("ImporteIVA2"),
+        QStringLiteral("ImporteIVA3"),    QStringLiteral("ImporteRgo1"),
+        QStringLiteral("ImporteRgo2"),    QStringLiteral("ImporteRgo3"),
+        QStringLiteral("TotalFactura"),   QStringLiteral("CausaExencion"),
+        QStringLiteral("NBaseNoSujeta"),  QStringLiteral("VentanillaUnicaIVA"),
+        QStringLiteral("CausaBaseNoSujeta"), QStringLiteral("FechaInicioPeriodo"),
+        QStringLiteral("FechaFinalPeriodo"),
+    };
+    return columnas;
+}
+
+namespace comprobacionesFactura {
+
+// "SELECT <column> FROM <table>[ …]" of the series, currencies, countries
+// or collection settings.
+bool EsLecturaFijaFactura(const QString& Sql)
+{
+    static constexpr QLatin1String kInicio("SELECT ");
+    static constexpr QLatin1String kDesde(" FROM ");
+    if (!Sql.startsWith(kInicio))
+        return false;
+    const QStringView texto(Sql);
+    qsizetype i = kInicio.size();
+    const qsizetype columna = i;
+    while (i < texto.size()
+           && ((texto.at(i) >= u'A' && texto.at(i) <= u'Z') || (texto.at(i) >= u'a' && texto.at(i) <= u'z')))
+        ++i;
+    if (i == columna || !texto.mid(i).startsWith(kDesde))
+        return false;
+    const QStringView tabla = texto.mid(i + kDesde.size());
+    for (const QLatin1String fija :
+         {QLatin1String("SERIE"), QLatin1String("MONEDA"), QLatin1String("PAIS"), QLatin1String("PARAEFEC")})
+        if (tabla.startsWith(fija) && (tabla.size() == fija.size() || tabla.at(fija.size()) == u' '))
+            return true;
+    return false;
+}
+
+} // namespace comprobacionesFactura
 
 QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores)
 {
     // While an invoicing run's reading is in course the series, currencies,
     // countries and collection settings, which the run does not write, are
     // read once for it.
-    static const QRegularExpression fijas(
-        QStringLiteral("^SELECT [A-Za-z]+ FROM (SERIE|MONEDA|PAIS|PARAEFEC)( |$)"));
-    static qint64 sLecturaValores = 0;
-    static QHash<QString, QVariant> sValores;
+    struct TValorLeido {
+        const fw::db::TDbConnection* Conexion;
+        QVariantList Valores;
+        QVariant Valor;
+    };
+    thread_local qint64 sLecturaValores = 0;
+    thread_local QHash<QString, QList<TValorLeido>> sValores;
     const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
-    QString clave;
-    if (lectura != 0 && fijas.match(Sql).hasMatch()) {
+    const bool fija = lectura != 0 && comprobacionesFactura::EsLecturaFijaFactura(Sql);
+    if (fija) {
         if (sLecturaValores != lectura) {
             sLecturaValores = lectura;
             sValores.clear();
         }
-        clave = QString::number(reinterpret_cast<quintptr>(&c), 16) + u'\n' + Sql;
-        for (const QVariant& v : Valores)
-            clave += u'\n' + QString::fromLatin1(v.typeName()) + u':' + v.toString();
-        const auto it = sValores.constFind(clave);
+        const auto it = sValores.constFind(Sql);
         if (it != sValores.cend())
-            return *it;
+            for (const TValorLeido& v : *it)
+                if (v.Conexion == &c && comprobacionesFactura::MismosValoresFila(v.Valores, Valores))
+                    return v.Valor;
     }
     QVariant r;
     bool hallado = false;
@@ -737,8 +916,8 @@ QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVaria
             r = v[0];
         hallado = true;
     });
-    if (leido && !clave.isEmpty())
-        sValores.insert(clave, r);
+    if (leido && fija)
+        sValores[Sql].append({&c, Valores, r});
     return r;
 }
 
@@ -861,7 +1040,8 @@ void TMDFacturacion::ValidarAlbaranAFacturar(int NumeroAlbaran, const QString& O
     Resultado.clear();
     fw::db::TDbConnection* c = Conexion();
     TFilaFactura a;
-    if (!c || !LeerFila(*c, QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a))
+    if (!c || !LeerFila(*c, QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a,
+                       ColumnasNotaFactura()))
         return;
     TDocumentoFiscal d;
     d.EsAlbaran = true;
@@ -879,7 +1059,8 @@ void TMDFacturacion::ValidarAlbaranAFacturar(int NumeroAlbaran, const QString& O
     d.CodigoPostal = Texto(a, "CodigoPostal");
     d.CodigoPais = Texto(a, "CodigoPais");
     TFilaFactura cliente;
-    if (LeerFila(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {d.CodigoCliente}, cliente)) {
+    if (LeerFila(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {d.CodigoCliente}, cliente,
+                 ColumnasClienteFactura())) {
         d.Clave = Texto(cliente, "ClaveIdPaisResidencia").trimmed();
         d.Origen = Texto(cliente, "Origen").trimmed();
     }
@@ -888,7 +1069,7 @@ void TMDFacturacion::ValidarAlbaranAFacturar(int NumeroAlbaran, const QString& O
     if (LeerFila(*c,
                  QStringLiteral("SELECT * FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = 'Factura' AND "
                                 "CodigoDireccion = '1'"),
-                 {d.CodigoCliente}, dir)) {
+                 {d.CodigoCliente}, dir, ColumnasDireccionFactura())) {
         d.Nombre = Texto(dir, "Nombre");
         d.Direccion = Texto(dir, "Direccion");
         d.RazonSocial = Texto(dir, "RazonSocial");
@@ -924,7 +1105,7 @@ void TMDFacturacion::ValidarFacturaProvisional(qlonglong NumeroFactura, const QS
     }
     TFilaFactura f;
     if (!LeerFila(*origen, QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE NumeroFactura = ?"),
-                  {NumeroFactura}, f))
+                  {NumeroFactura}, f, ColumnasFacturaComprobada()))
         return;
     TDocumentoFiscal d;
     d.EsAlbaran = false;
@@ -957,7 +1138,8 @@ void TMDFacturacion::ValidarFacturaProvisional(qlonglong NumeroFactura, const QS
     d.CausaBaseNoSujeta = Texto(f, "CausaBaseNoSujeta");
     // The residence key and the ISO code of the customer's country.
     TFilaFactura cliente;
-    if (LeerFila(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {d.CodigoCliente}, cliente)) {
+    if (LeerFila(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {d.CodigoCliente}, cliente,
+                 ColumnasClienteFactura())) {
         d.Clave = Texto(cliente, "ClaveIdPaisResidencia").trimmed();
         d.CodigoPaisISO = CodigoISO(*c, Texto(cliente, "CodigoPais"));
     }

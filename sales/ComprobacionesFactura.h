@@ -84,10 +84,24 @@ struct TFilaFactura {
     QVariant Valor(QLatin1String Campo) const { return Valor(Columnas ? Columnas->Indice(Campo) : -1); }
 };
 // The first row of a statement by column name; false when none. "SELECT *
-// FROM <table> …" is read with the table's columns named.
-bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila);
+// FROM <table> …" is read with the table's columns named; with Usadas, only
+// those of them the table has (the others read as columns the row lacks):
+// a reader names there every column it asks the row for.
+bool LeerFilaFactura(fw::db::TDbConnection& c, const QString& Sql, const QVariantList& Valores, TFilaFactura& Fila,
+                     const QStringList* Usadas = nullptr);
+// The columns the invoicing's checks and preparation ask of the rows they
+// read whole: the note (ALBARAN), its customer (CLIENTE), the customer's
+// invoice address (DIRCCION) and the invoice checked before it is made
+// (FACTURA's columns: the prepared invoice, a provisional one). Every
+// reader of one of these rows names the same list, so that while a run is
+// in course the row read once serves all of them.
+const QStringList& ColumnasNotaFactura();
+const QStringList& ColumnasClienteFactura();
+const QStringList& ColumnasDireccionFactura();
+const QStringList& ColumnasFacturaComprobada();
 // While an invoicing run's reading is in course and it already read the
-// note's whole row ("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"): true,
+// note's row ("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?" with
+// ColumnasNotaFactura()): true,
 // Hallada whether the note exists and Fila its row. False when the row is
 // not among those read for the run (the caller reads it).
 bool AlbaranLeidoFactura(fw::db::TDbConnection& c, int NumeroAlbaran, TFilaFactura& Fila, bool& Hallada);

@@ -211,7 +211,8 @@ void TMDFacturacion::ValidarFacturasTemporales(const QString& Opciones, QString&
         // read for both while an invoicing run is in course.
         QString origen, clave, cif;
         TFilaFactura cliente;
-        if (LeerFilaFactura(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {f.Cliente}, cliente)) {
+        if (LeerFilaFactura(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {f.Cliente}, cliente,
+                            &ColumnasClienteFactura())) {
             const auto texto = [&](const char* Campo) {
                 const QVariant v = cliente.Valor(QLatin1String(Campo));
                 return v.isValid() ? v.toString().trimmed() : QString();

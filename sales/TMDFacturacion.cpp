@@ -106,14 +106,23 @@ fw::db::TDbConnection* TMDFacturacion::Conexion()
 
 namespace {
 
-// The parameters read for the runs in course: the field names in upper
-// case and their values; read on first use.
+// The parameters read for the runs in course: the row's values by the
+// field names in upper case; read on first use. The statement and the
+// place of each name are kept while the table's columns stand.
 struct TParametrosLeidos {
     int Nivel = 0;
     qint64 Lectura = 0;
     qint64 Contador = 0;
     bool Leidos = false;
-    QHash<QString, QString> Valores;
+    bool HayFila = false;
+    QStringList Valores;
+    const fw::db::TDbConnection* Conexion = nullptr;
+    QList<fw::db::TColumnInfo> Columnas;
+    QString Sql;
+    // The place of each name as the catalog spells it (the program asks
+    // for them so) and in upper case.
+    QHash<QString, int> LugaresExactos;
+    QHash<QString, int> Lugares;
 };
 TParametrosLeidos& ParametrosLeidos()
 {
@@ -136,6 +145,7 @@ TMDFacturacion::TLecturaParametros::~TLecturaParametros()
     if (--p.Nivel == 0) {
         p.Lectura = 0;
         p.Leidos = false;
+        p.HayFila = false;
         p.Valores.clear();
     }
 }
@@ -153,26 +163,44 @@ QString TMDFacturacion::Parametro(const QString& Campo)
     if (leidos.Nivel > 0 && c) {
         if (!leidos.Leidos) {
             // The first row, every column, each read as it is read alone.
-            QStringList nombres;
-            for (const fw::db::TColumnInfo& col :
-                 c->TableCatalog(c->LogicalDatabase(), QStringLiteral("PARAFACT")).Columns)
-                nombres << col.Name;
-            bool primera = true;
-            leidos.Leidos = !nombres.isEmpty()
-                            && c->ReadRows(QStringLiteral("SELECT ") + nombres.join(QStringLiteral(", "))
-                                               + QStringLiteral(" FROM PARAFACT ORDER BY IdRegistro"),
-                                           {}, static_cast<int>(nombres.size()), [&](const QVariant* v) {
-                                               if (primera)
-                                                   for (int i = 0; i < nombres.size(); ++i)
-                                                       leidos.Valores.insert(nombres[i].toUpper(),
-                                                                             v[i].toString().trimmed());
-                                               primera = false;
-                                           });
+            const QList<fw::db::TColumnInfo> columnas =
+                c->TableCatalog(c->LogicalDatabase(), QStringLiteral("PARAFACT")).Columns;
+            if (leidos.Conexion != c || leidos.Columnas.isEmpty() || leidos.Columnas.constData() != columnas.constData()
+                || leidos.Columnas.size() != columnas.size()) {
+                QStringList nombres;
+                leidos.Lugares.clear();
+                leidos.LugaresExactos.clear();
+                for (const fw::db::TColumnInfo& col : columnas) {
+                    leidos.LugaresExactos.insert(col.Name, static_cast<int>(nombres.size()));
+                    leidos.Lugares.insert(col.Name.toUpper(), static_cast<int>(nombres.size()));
+                    nombres << col.Name;
+                }
+                leidos.Sql = QStringLiteral("SELECT ") + nombres.join(QStringLiteral(", "))
+                             + QStringLiteral(" FROM PARAFACT ORDER BY IdRegistro");
+                leidos.Conexion = c;
+                leidos.Columnas = columnas;
+            }
+            const int n = static_cast<int>(columnas.size());
+            leidos.HayFila = false;
+            leidos.Valores.clear();
+            leidos.Leidos = n > 0 && c->ReadRows(leidos.Sql, {}, n, [&](const QVariant* v) {
+                if (leidos.HayFila)
+                    return;
+                leidos.HayFila = true;
+                leidos.Valores.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    leidos.Valores << v[i].toString().trimmed();
+            });
         }
         // A column the table does not have is read on its own, as ever.
-        const auto v = leidos.Valores.constFind(Campo.toUpper());
-        if (leidos.Leidos && (v != leidos.Valores.constEnd() || leidos.Valores.isEmpty()))
-            return v != leidos.Valores.constEnd() ? *v : QString();
+        auto lugar = leidos.LugaresExactos.constFind(Campo);
+        bool tiene = lugar != leidos.LugaresExactos.constEnd();
+        if (!tiene) {
+            lugar = leidos.Lugares.constFind(Campo.toUpper());
+            tiene = lugar != leidos.Lugares.constEnd();
+        }
+        if (leidos.Leidos && (tiene || !leidos.HayFila))
+            return tiene && leidos.HayFila ? leidos.Valores.value(*lugar) : QString();
     }
     QString valor;
     bool leido = false;

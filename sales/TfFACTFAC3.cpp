@@ -128,10 +128,11 @@ QVariant De(const TFilaFactura& r, QLatin1String Campo)
     return r.Valor(Campo);
 }
 
-bool Fila(const QString& Sql, const QVariantList& Valores, TFilaFactura& Registro)
+bool Fila(const QString& Sql, const QVariantList& Valores, TFilaFactura& Registro,
+          const QStringList* Usadas = nullptr)
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    return c && LeerFilaFactura(*c, Sql, Valores, Registro);
+    return c && LeerFilaFactura(*c, Sql, Valores, Registro, Usadas);
 }
 
 // The decimals of a currency (MONEDA), the base currency's when unknown.
@@ -294,7 +295,8 @@ bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura, 
     // once for the run's note.
     TFilaFactura albaran;
     if (!fTablasCreadas
-        || !Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, albaran))
+        || !Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, albaran,
+                 &ColumnasNotaFactura()))
         return false;
     if (Lineas.isEmpty()) {
         MensajeAviso(kSinLineas);
@@ -306,7 +308,7 @@ bool TfFACTFAC3::SeleccionarAlbaran(int NumeroAlbaran, qlonglong NumeroFactura, 
     // next: one read for all of them while the run is in course.
     TFilaFactura datosCliente;
     const QString nombre =
-        Fila(QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {cliente}, datosCliente)
+        Fila(QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {cliente}, datosCliente, &ColumnasClienteFactura())
             ? De(datosCliente, QLatin1String("Nombre")).toString()
             : QString();
     // The rows, each in the column order of ColumnasTemporal (a header row
@@ -604,7 +606,7 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
         return false;
     };
     TFilaFactura a;
-    if (!Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a))
+    if (!Fila(QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, a, &ColumnasNotaFactura()))
         return sinNota();
     if (const QVariant fecha = De(a, QLatin1String("Fecha")); fecha.isValid())
         fFechasNotas.insert(NumeroAlbaran, fecha);
@@ -669,7 +671,7 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
         // The invoiced customer's data and its invoice address.
         const qlonglong clienteFactura = static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("CodigoCliente")));
         TFilaFactura cli;
-        if (Fila(QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {clienteFactura}, cli)) {
+        if (Fila(QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {clienteFactura}, cli, &ColumnasClienteFactura())) {
             static const char* const direccion[] = {"Nombre",    "RazonSocial", "Direccion", "CodigoPostal",
                                                      "Poblacion", "Provincia",   "Pais",      "CodigoPais"};
             const bool propia = De(a, QLatin1String("CodigoDireccionEnvio")).toString().trimmed().isEmpty()
@@ -686,7 +688,7 @@ bool TfFACTFAC3::PrepararNota(int NumeroAlbaran, qlonglong NumeroFactura, QStrin
             TFilaFactura dir;
             if (Fila(QStringLiteral("SELECT * FROM DIRCCION WHERE CodigoCliente = ? AND Tipo = 'Factura' AND "
                                     "CodigoDireccion = '1'"),
-                     {clienteFactura}, dir)) {
+                     {clienteFactura}, dir, &ColumnasDireccionFactura())) {
                 for (const char* campo : direccion)
                     Poner(*TMPFactura, QLatin1String(campo), De(dir, QLatin1String(campo)));
                 if (!De(dir, QLatin1String("CIF")).toString().trimmed().isEmpty())

@@ -221,19 +221,15 @@ qlonglong TfFACTFAC3::FacturacionAutomatica(int NumeroAlbaran, QString& Msg)
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c || !fTablasCreadas)
         return 0;
-    // The note exists, and the two fields that choose its series: one read
-    // (the text GetSerieFacturaAlbaran reads).
-    bool existe = false;
-    QString terceros, rectificada;
-    c->ReadRows(QStringLiteral("SELECT EsFacturaTerceros, NumeroFacturaRectificada FROM ALBARAN "
-                               "WHERE NumeroAlbaran = ?"),
-                {NumeroAlbaran}, 2, [&](const QVariant* v) {
-                    existe = true;
-                    terceros = v[0].toString().trimmed();
-                    rectificada = v[1].toString().trimmed();
-                });
-    if (!existe)
+    // The note exists, and the two fields that choose its series: from the
+    // note's row as the run reads it once for its checks and preparation
+    // (neither this run nor another holder of the lock writes it).
+    TFilaFactura nota;
+    if (!LeerFilaFactura(*c, QStringLiteral("SELECT * FROM ALBARAN WHERE NumeroAlbaran = ?"), {NumeroAlbaran}, nota,
+                         &ColumnasNotaFactura()))
         return 0;
+    const QString terceros = nota.Valor(QLatin1String("EsFacturaTerceros")).toString().trimmed();
+    const QString rectificada = nota.Valor(QLatin1String("NumeroFacturaRectificada")).toString().trimmed();
     const auto errorProceso = [&](const QString& Texto) {
         Msg = Texto;
         MensajeAviso(kErroresProceso + Msg);

@@ -339,6 +339,58 @@ TEST_F(FacturacionAutomaticaTest, EachRunReadsTheNoteAndTheCustomerAsTheyStandAn
     EXPECT_EQ(Trabajo("SELECT COUNT(*) FROM " + fac.NombreTMPLAlbaran()), "1");
 }
 
+// The run reads of the note, the customer, its invoice address and the
+// checked invoice only the columns its steps use: each is a column of its
+// table, and what the steps take from them reaches the invoice as when the
+// rows were read whole (the note's own address and bank, the customer's
+// address for a note sent elsewhere, the invoice address over both).
+TEST_F(FacturacionAutomaticaTest, TheColumnsReadOfTheNoteAndTheCustomerAreTheirTablesAndReachTheInvoice)
+{
+    const QList<QPair<QString, const QStringList*>> listas = {
+        {QStringLiteral("ALBARAN"), &ColumnasNotaFactura()},
+        {QStringLiteral("CLIENTE"), &ColumnasClienteFactura()},
+        {QStringLiteral("DIRCCION"), &ColumnasDireccionFactura()},
+        {QStringLiteral("FACTURA"), &ColumnasFacturaComprobada()},
+    };
+    for (const auto& [tabla, columnas] : listas) {
+        QStringList catalogo;
+        for (const fw::db::TColumnInfo& col : C().TableCatalog(C().LogicalDatabase(), tabla).Columns)
+            catalogo << col.Name;
+        for (const QString& columna : *columnas)
+            EXPECT_TRUE(catalogo.contains(columna, Qt::CaseInsensitive)) << qPrintable(tabla + u'.' + columna);
+    }
+
+    Sql("UPDATE CLIENTE SET Poblacion = 'Irun', Provincia = 'Gipuzkoa', RazonSocial = 'Cliente SA', "
+        "ClaveIdPaisResidencia = '1' WHERE Codigo = 31");
+    for (int nota : {131, 132, 133}) {
+        Nota(nota);
+        Sql("UPDATE ALBARAN SET Poblacion = 'Donostia', Provincia = 'Bizkaia', Pais = 'España', CodigoEntidad = "
+            "'2100', CodigoSucursal = '0001', DigitosControl = '45', NumeroCuenta = '0123456789', CodigoIBAN = "
+            "'ES7621000001450123456789', CodigoSWIFT = 'CAIXESBBXXX', NumeroFacturaAuxiliar = ?, "
+            "CodigoResponsableCuenta = 4, CodigoAgrupacion = 'AG', CodigoDireccionEnvio = ? WHERE NumeroAlbaran = ?",
+            {QStringLiteral("AUX-%1").arg(nota), nota == 131 ? QString() : QStringLiteral("2"), nota});
+        Linea(nota, 1, 10, 21);
+    }
+    TfFACTFAC3 fac;
+    QString msg;
+    ASSERT_EQ(fac.FacturacionAutomatica(131, msg), 500001) << Lista(Mostrados()) << msg.toStdString();
+    ASSERT_EQ(fac.FacturacionAutomatica(132, msg), 500002) << Lista(Mostrados()) << msg.toStdString();
+    Sql("INSERT INTO DIRCCION (CodigoCliente, Tipo, CodigoDireccion, Nombre, RazonSocial, Direccion, CodigoPostal, "
+        "Poblacion, Provincia, Pais, CodigoPais, CIF) VALUES (31, 'Factura', '1', 'Sede', 'Sede SA', 'Calle 3', "
+        "'48001', 'Bilbao', 'Bizkaia', 'España', 'ES', 'B12345674')");
+    ASSERT_EQ(fac.FacturacionAutomatica(133, msg), 500003) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroFactura, Nombre, RazonSocial, Direccion, Poblacion, Provincia, CIF, Origen, "
+                       "CodigoEntidad, CodigoSucursal, DigitosControl, NumeroCuenta, CodigoIBAN, CodigoSWIFT, "
+                       "NumeroFacturaAuxiliar, CodigoResponsableCuenta, CodigoAgrupacion FROM FACTURA "
+                       "ORDER BY NumeroFactura"),
+              "500001|Nombre|Razón|Calle 1|Donostia|Bizkaia|12345678Z|Nacional|2100|0001|45|0123456789|"
+              "ES7621000001450123456789|CAIXESBBXXX|AUX-131|4|AG\n"
+              "500002|Cliente 31|Cliente SA||Irun|Gipuzkoa|12345678Z|Nacional|2100|0001|45|0123456789|"
+              "ES7621000001450123456789|CAIXESBBXXX|AUX-132|4|AG\n"
+              "500003|Sede|Sede SA|Calle 3|Bilbao|Bizkaia|B12345674|Nacional|2100|0001|45|0123456789|"
+              "ES7621000001450123456789|CAIXESBBXXX|AUX-133|4|AG");
+}
+
 TEST_F(FacturacionAutomaticaTest, TheInvoiceRowIsWrittenBoundWithTheValuesAndDefaultsOfTheKeyedTable)
 {
     // Two notes alike but for their number, with empty texts, numbers and
