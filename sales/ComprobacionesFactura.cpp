@@ -541,10 +541,11 @@ bool EsNombreTablaFactura(const QString& Nombre)
 
 namespace {
 
-// The columns kept per connection and "LOGICAL.TABLE".
+// The columns kept per connection and "LOGICAL.TABLE" (each thread its own:
+// a connection serves the thread that opened it).
 QHash<QString, QList<fw::db::TColumnInfo>>& ColumnasGuardadasFactura()
 {
-    static QHash<QString, QList<fw::db::TColumnInfo>> columnas;
+    thread_local QHash<QString, QList<fw::db::TColumnInfo>> columnas;
     return columnas;
 }
 
@@ -923,9 +924,9 @@ QVariant ValorFactura(fw::db::TDbConnection& c, const QString& Sql, const QVaria
 
 const QList<TSerieFactura>* SeriesLecturaFactura(fw::db::TDbConnection& c)
 {
-    static qint64 sLectura = 0;
-    static const fw::db::TDbConnection* sConexion = nullptr;
-    static QList<TSerieFactura> sSeries;
+    thread_local qint64 sLectura = 0;
+    thread_local const fw::db::TDbConnection* sConexion = nullptr;
+    thread_local QList<TSerieFactura> sSeries;
     const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
     if (lectura == 0)
         return nullptr;
@@ -1006,8 +1007,8 @@ TEntornoFiscalFactura LeerEntornoFiscalFactura()
     if (!ModuloDatos)
         return e;
     // Read once for a reading of the parameters in course.
-    static qint64 sLectura = 0;
-    static TEntornoFiscalFactura sLeido;
+    thread_local qint64 sLectura = 0;
+    thread_local TEntornoFiscalFactura sLeido;
     const qint64 lectura = TMDFacturacion::TLecturaParametros::EnCurso();
     if (lectura != 0 && lectura == sLectura)
         return sLeido;

@@ -108,7 +108,8 @@ namespace {
 
 // The parameters read for the runs in course: the row's values by the
 // field names in upper case; read on first use. The statement and the
-// place of each name are kept while the table's columns stand.
+// place of each name are kept while the table's columns stand. Each thread
+// keeps its own: a run reads on the thread that holds its connection.
 struct TParametrosLeidos {
     int Nivel = 0;
     qint64 Lectura = 0;
@@ -126,7 +127,7 @@ struct TParametrosLeidos {
 };
 TParametrosLeidos& ParametrosLeidos()
 {
-    static TParametrosLeidos p;
+    thread_local TParametrosLeidos p;
     return p;
 }
 

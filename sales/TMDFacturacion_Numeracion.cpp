@@ -52,7 +52,7 @@ QString FuncionSerieNum(fw::db::TDbConnection& C, int Serie)
 // table's columns; past a few hundred they are made again).
 QString NombreEnMayusculas(QStringView Nombre)
 {
-    static QHash<QString, QString> sNombres;
+    thread_local QHash<QString, QString> sNombres;
     const QString nombre = Nombre.toString();
     const auto it = sNombres.constFind(nombre);
     if (it != sNombres.cend())
