@@ -470,14 +470,12 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     }
     if (correcto && !grabarPendiente())
         correcto = false;
-    // The invoices' rows written by statement are read at the table's
-    // first move below.
+    // The invoices' rows and the prepared lines written by statement, as
+    // their statements handed them back, are the tables' rows.
     if (std::exchange(fFacturasInsertadas, false))
-        TMPFactura->CancelRange();
-    // The prepared lines written by the server are read again at the
-    // table's next move.
+        TMPFactura->TomarFilasEscritas();
     if (std::exchange(fLineasCopiadas, false))
-        TMPLAlbaran->CancelRange();
+        TMPLAlbaran->TomarFilasEscritas();
     // Every prepared invoice totalled. Their totals go to the table by
     // statement (no row of it reads another's totals), and the table is
     // read again once all of them are written.
@@ -494,7 +492,7 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     }
     fTotalesPorSentencia = false;
     if (std::exchange(fTotalesEscritos, false))
-        TMPFactura->CancelRange();
+        TMPFactura->TomarFilasEscritas();
     TMPFactura->First();
     fLineasTotalizadasVigentes = true;
     fNotaLineasLeidas = 0;
@@ -553,9 +551,9 @@ bool TfFACTFAC3::InsertarFacturaPreparada()
                 + nombres.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(','))
                 + QLatin1Char(')');
     }
-    // Kept prepared by the connection; a refused row goes through the post,
-    // which tells why.
-    if (!c->ReadRows(texto, valores, 0, [](const QVariant*) { }))
+    // Kept prepared by the connection, the row as written handed back to
+    // the table; a refused row goes through the post, which tells why.
+    if (!TMPFactura->EscribirFilas(texto, valores))
         return false;
     TMPFactura->Cancel();
     fFacturasInsertadas = true;
@@ -746,7 +744,7 @@ void TfFACTFAC3::VaciarTabla(TZRBTable& Tabla)
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (c && c->Exec(QStringLiteral("DELETE FROM ") + Tabla.TableName()).Ok()) {
-        Tabla.CancelRange();
+        Tabla.TomarTablaVaciada();
         return;
     }
     Tabla.EmptyTable();
@@ -761,8 +759,8 @@ void TfFACTFAC3::VaciarTablasRun()
           : QString();
     // Kept prepared by the connection: the same text at every run.
     if (!sql.isEmpty() && c->ReadRows(sql, {}, 0, [](const QVariant*) { })) {
-        TMPFactura->CancelRange();
-        TMPLAlbaran->CancelRange();
+        TMPFactura->TomarTablaVaciada();
+        TMPLAlbaran->TomarTablaVaciada();
         fSeleccionVaciada = true;
         return;
     }
@@ -818,8 +816,9 @@ bool TfFACTFAC3::CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactu
     }
     if (fMarcaCopiaLinea != marca)
         return false;
-    // Kept prepared by the connection: the same text for every line.
-    return c->ReadRows(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea}, 0, [](const QVariant*) { });
+    // Kept prepared by the connection: the same text for every line, the
+    // line as copied handed back to the table.
+    return TMPLAlbaran->EscribirFilas(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea});
 }
 
 void TfFACTFAC3::PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)
@@ -1020,7 +1019,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
             }
             return true;
         }
-        if (fTotalesPorSentencia && EscribirTotales(*c, factura, totales))
+        if (fTotalesPorSentencia && EscribirTotales(factura, totales))
             return true;
         TMPFactura->Edit();
         for (const auto& [campo, valor] : totales)
@@ -1044,8 +1043,7 @@ bool TfFACTFAC3::TotalesEnFilaPosibles()
            && !TMPFactura->AfterCancel && !TMPFactura->BeforeEdit && !TMPFactura->AfterEdit;
 }
 
-bool TfFACTFAC3::EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
-                                 const QList<std::pair<QString, QVariant>>& Totales)
+bool TfFACTFAC3::EscribirTotales(qlonglong Factura, const QList<std::pair<QString, QVariant>>& Totales)
 {
     // A table whose changes are recorded writes through its rows, which
     // record them.
@@ -1071,8 +1069,9 @@ bool TfFACTFAC3::EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
     if (nuevoTexto)
         fTextoTotales = QStringLiteral("UPDATE ") + NombreTMPFactura() + QStringLiteral(" SET ")
                         + asignaciones.join(QStringLiteral(", ")) + QStringLiteral(" WHERE NumeroFactura = ?");
-    // Kept prepared by the connection: the same text for every invoice.
-    if (!C.ReadRows(fTextoTotales, valores, 0, [](const QVariant*) { }))
+    // Kept prepared by the connection: the same text for every invoice;
+    // the rows as written handed back to the table.
+    if (!TMPFactura->EscribirFilas(fTextoTotales, valores))
         return false;
     fTotalesEscritos = true;
     return true;

@@ -135,11 +135,11 @@ private:
     TMemoriaAjustesCertificado fAjustesCertificado;
     bool Totalizar(const QString& Opciones, bool IVAIncluido);
     // The totals of the prepared invoice Factura written by one statement
-    // kept by the connection, the table's row left as read; false when
-    // they must go through the table's row (its changes recorded, or the
-    // statement refused).
-    bool EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
-                         const QList<std::pair<QString, QVariant>>& Totales);
+    // kept by the connection, the row as written handed back to the table
+    // (taken once every invoice is totalled); false when they must go
+    // through the table's row (its changes recorded, or the statement
+    // refused).
+    bool EscribirTotales(qlonglong Factura, const QList<std::pair<QString, QVariant>>& Totales);
     // Whether the current prepared invoice, not written yet, can take its
     // totals into its row (it is written by its insert statement).
     bool TotalesEnFilaPosibles();
