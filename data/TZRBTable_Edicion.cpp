@@ -473,10 +473,28 @@ bool TZRBTable::EscribirFilas(const QString& Sql, const QVariantList& Valores, f
         e.Pendientes = true;
         e.Valida = TZRBTableInterno::ContenidoEntero(*this);
     }
-    const QString sql = Sql.trimmed();
-    const bool alta = sql.startsWith(QLatin1String("INSERT "), Qt::CaseInsensitive);
-    const bool cambio = sql.startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive);
-    if (!(alta || cambio) || sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+    // What the text writes, and the text with the rows handed back: made
+    // once for each text written (a working table is written by a few).
+    const TPrivado::TTextoEscritura* texto = nullptr;
+    for (const TPrivado::TTextoEscritura& t : std::as_const(d->TextosEscritura))
+        if (t.Escrita == Sql) {
+            texto = &t;
+            break;
+        }
+    if (!texto) {
+        TPrivado::TTextoEscritura nuevo;
+        nuevo.Escrita = Sql;
+        const QString sql = Sql.trimmed();
+        nuevo.Alta = sql.startsWith(QLatin1String("INSERT "), Qt::CaseInsensitive);
+        const bool cambio = sql.startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive);
+        if ((nuevo.Alta || cambio) && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+            nuevo.Devuelta = Sql + QStringLiteral(" RETURNING ") + TZRBTableInterno::ListaSeleccion(*this);
+        if (d->TextosEscritura.size() >= 4)
+            d->TextosEscritura.removeFirst();
+        d->TextosEscritura.append(nuevo);
+        texto = &d->TextosEscritura.constLast();
+    }
+    if (texto->Devuelta.isEmpty())
         e.Valida = false;
     if (!e.Valida) {
         // Run as it is; the take reads.
@@ -491,19 +509,8 @@ bool TZRBTable::EscribirFilas(const QString& Sql, const QVariantList& Valores, f
             *Fallo = error;
         return false;
     }
-    // The text with the rows handed back, made once for each text written.
-    QString devuelta;
-    for (const auto& [escrita, conRetorno] : std::as_const(d->TextosEscritura))
-        if (escrita == Sql) {
-            devuelta = conRetorno;
-            break;
-        }
-    if (devuelta.isEmpty()) {
-        devuelta = Sql + QStringLiteral(" RETURNING ") + TZRBTableInterno::ListaSeleccion(*this);
-        if (d->TextosEscritura.size() >= 4)
-            d->TextosEscritura.removeFirst();
-        d->TextosEscritura.append({Sql, devuelta});
-    }
+    const bool alta = texto->Alta;
+    const QString devuelta = texto->Devuelta;
     fw::dataset::TAlmacenFilas filas;
     try {
         filas = TZRBTableInterno::Leer(*this, {devuelta, Valores}, true);

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -116,9 +115,14 @@ struct TZRBTable::TPrivado {
         bool Valida = false;
         bool Pendientes = false; // written since the last take
     } Escritas;
-    // The texts EscribirFilas ran with the rows handed back, by the
-    // caller's text (a few: a working table is written by one or two).
-    QList<QPair<QString, QString>> TextosEscritura;
+    // The texts EscribirFilas ran, by the caller's text (a few: a working
+    // table is written by one or two): whether it inserts, and the text
+    // with the rows handed back (empty: it cannot hand them back).
+    struct TTextoEscritura {
+        QString Escrita, Devuelta;
+        bool Alta = false;
+    };
+    QList<TTextoEscritura> TextosEscritura;
     // The rows held were taken as the table's content without a read: the
     // next First stands on them (once; any load forgets it).
     bool PrimeroSinLeer = false;
