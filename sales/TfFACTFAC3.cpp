@@ -401,11 +401,31 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
             return true;
         return GrabarFacturaPreparada(static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura"))));
     };
+    // A note's lines of one invoice, in the selection's order, copied
+    // together (one by one when they cannot be).
+    QList<int> lineas;
+    int albaranLineas = 0;
+    qlonglong facturaLineas = 0;
+    const auto copiarLineas = [&] {
+        if (lineas.isEmpty())
+            return;
+        const QList<int> copiadas = std::exchange(lineas, {});
+        if (CopiarLineas(albaranLineas, copiadas, facturaLineas)) {
+            fLineasCopiadas = true;
+            return;
+        }
+        for (const int linea : copiadas)
+            PrepararLinea(albaranLineas, linea, facturaLineas);
+    };
     Temporal->First();
     while (!Temporal->Eof()) {
         const qlonglong factura = static_cast<qlonglong>(Num(*Temporal, QStringLiteral("NumeroFactura")));
         const int albaran = static_cast<int>(Num(*Temporal, QStringLiteral("NumeroAlbaran")));
         const int linea = static_cast<int>(Num(*Temporal, QStringLiteral("Linea")));
+        // The lines of a note gathered so far are copied before any row
+        // that is not one of them.
+        if (!(albaran != 0 && linea != 0))
+            copiarLineas();
         // A row waiting for its note's lines is written before any row
         // that is not one of them (as a note's failed row, it stops the
         // preparation when not even its own row can be written).
@@ -438,10 +458,15 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
                 break;
             }
         } else if (linea != 0) {
-            PrepararLinea(albaran, linea, factura);
+            if (!lineas.isEmpty() && (albaran != albaranLineas || factura != facturaLineas))
+                copiarLineas();
+            albaranLineas = albaran;
+            facturaLineas = factura;
+            lineas << linea;
         }
         Temporal->Next();
     }
+    copiarLineas();
     // The only invoice of the selection, still waiting with its first
     // note: totalled from its lines before its row is written, in the row
     // written (totalled first as the pass below would total it).
@@ -768,11 +793,47 @@ void TfFACTFAC3::VaciarTablasRun()
         VaciarTabla(*t);
 }
 
-// The note's line copied into the prepared lines by the server, with the
-// invoice's number: an empty text or number of the note's line is written
-// as the table's default, as a row posted field by field leaves it. False
-// when the statement cannot be made (the caller copies it field by field).
+// The note's lines copied into the prepared lines by the server, in line
+// order, with the invoice's number: an empty text or number of the note's
+// line is written as the table's default, as a row posted field by field
+// leaves it. False when the statement cannot be made (the caller copies
+// them one by one).
+bool TfFACTFAC3::CopiarLineas(int NumeroAlbaran, const QList<int>& Lineas, qlonglong NumeroFactura)
+{
+    if (Lineas.isEmpty())
+        return true;
+    if (Lineas.size() == 1)
+        return CopiarLinea(NumeroAlbaran, Lineas.constFirst(), NumeroFactura);
+    if (!PrepararTextoCopiaLinea())
+        return false;
+    // Kept prepared by the connection: one text for each count of lines.
+    // "… AND Linea = ?" becomes "… AND Linea IN (?, …) ORDER BY Linea".
+    QString texto = fTextoCopiaLinea.chopped(3) + QStringLiteral("IN (?");
+    QVariantList valores{NumeroFactura, NumeroAlbaran};
+    for (const int linea : Lineas) {
+        if (valores.size() > 2)
+            texto += QStringLiteral(", ?");
+        valores << linea;
+    }
+    texto += QStringLiteral(") ORDER BY Linea");
+    // The lines as copied handed back to the table.
+    return TMPLAlbaran->EscribirFilas(texto, valores);
+}
+
+// The note's line copied into the prepared lines by the server (as
+// CopiarLineas copies a note's lines).
 bool TfFACTFAC3::CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)
+{
+    if (!PrepararTextoCopiaLinea())
+        return false;
+    // Kept prepared by the connection: the same text for every line, the
+    // line as copied handed back to the table.
+    return TMPLAlbaran->EscribirFilas(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea});
+}
+
+// The copy's text for the marking column of the run's mode, made once;
+// false when it cannot be made.
+bool TfFACTFAC3::PrepararTextoCopiaLinea()
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c)
@@ -814,11 +875,7 @@ bool TfFACTFAC3::CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactu
                                                                               "AND Linea = ?");
         fMarcaCopiaLinea = marca;
     }
-    if (fMarcaCopiaLinea != marca)
-        return false;
-    // Kept prepared by the connection: the same text for every line, the
-    // line as copied handed back to the table.
-    return TMPLAlbaran->EscribirFilas(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea});
+    return fMarcaCopiaLinea == marca;
 }
 
 void TfFACTFAC3::PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)

@@ -184,6 +184,8 @@ private:
     bool fFacturaNoGrabada = false;
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
     bool CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
+    bool CopiarLineas(int NumeroAlbaran, const QList<int>& Lineas, qlonglong NumeroFactura);
+    bool PrepararTextoCopiaLinea();
     void EscribirSeleccion(const QList<QVariantList>& Filas);
     // The selection was emptied by VaciarTablasRun and nothing written in
     // it since.
