@@ -6,6 +6,8 @@
 #include "data/TZRBDatabase.h"
 #include "platform/dataset/FallosTolerados.h"
 
+#include <utility>
+
 using fw::dataset::TFila;
 
 TZRBTable::TZRBTable(QObject* Owner) : TDataSet(Owner), d(std::make_unique<TPrivado>())
@@ -40,6 +42,7 @@ int TZRBTable::RecordCount() const
 void TZRBTable::InternalOpen()
 {
     TZRBTableInterno::InstalarGanchos(*this);
+    TZRBTableInterno::OlvidarEscritas(*this);
     // Every open asks the connection, which keeps the catalog while it
     // holds: a table changed since the last open is seen with its new shape.
     d->CatalogoLeido = false;
@@ -88,6 +91,7 @@ void TZRBTable::InternalClose()
 {
     if (!d->Destruyendo)
         GuardarPropiedadesCampos();
+    TZRBTableInterno::OlvidarEscritas(*this);
     d->Filas.clear();
     d->FechasLeidas.clear();
     d->Pos = -1;
@@ -101,6 +105,7 @@ void TZRBTable::InternalRefresh()
     // back to the current key.
     d->CatalogoLeido = false;
     d->FechasLeidas.clear();
+    TZRBTableInterno::OlvidarEscritas(*this);
     TZRBTableInterno::ResolverOrden(*this);
     DefinirCampos(TZRBTableInterno::DefinicionesCampos(*this));
     TZRBTableInterno::CargarPrimero(*this);
@@ -283,6 +288,12 @@ fw::dataset::TBookmark TZRBTableInterno::MarcaDeClave(const QVariantList& Clave)
 
 bool TZRBTable::InternalFirst()
 {
+    // Rows just taken as the table's content, from its start: stood on as
+    // a read of them would leave the table.
+    if (std::exchange(d->PrimeroSinLeer, false) && d->Inicio && !d->Recargar) {
+        d->Pos = d->Filas.isEmpty() ? -1 : 0;
+        return d->Pos >= 0;
+    }
     if (d->Completo && !d->Recargar) {
         d->Pos = d->Filas.isEmpty() ? -1 : 0;
         return d->Pos >= 0;
@@ -416,6 +427,7 @@ int TZRBTable::InternalRecNo() const
 
 void TZRBTableInterno::ReabrirSiAbierta(TZRBTable& T)
 {
+    OlvidarEscritas(T);
     T.d->Recargar = true;
     if (T.Active())
         T.First();

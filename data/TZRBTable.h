@@ -164,6 +164,30 @@ public:
     void DeleteTable();
     // True while a delete runs; open, close, refresh and searches wait.
     bool Eliminando() const { return fEliminando; }
+
+    // ---- Rows the program writes by statement (TZRBTable_Edicion.cpp) ----
+    // The program has just emptied the table by a statement of its own: the
+    // range given up and the table at its first (no) row, as CancelRange
+    // leaves it, without reading. A table not open or being edited gives up
+    // its range as CancelRange does.
+    void TomarTablaVaciada();
+    // Runs Sql, an INSERT or an UPDATE of this table's rows made by the
+    // program (values bound in order, no RETURNING of its own), on the
+    // table's connection. While the rows held are the table's whole content
+    // (no range or SQL filter, every row held, a key of numbers) the same
+    // statement hands back the rows it wrote as the server now holds them,
+    // read as the table reads its blocks, and the table keeps them for
+    // TomarFilasEscritas; otherwise it runs as it is. False, Fallo saying
+    // why, when the statement fails.
+    bool EscribirFilas(const QString& Sql, const QVariantList& Valores, fw::db::TDbError* Fallo = nullptr);
+    // The range given up and the table at its first row, as CancelRange
+    // leaves it: the rows EscribirFilas kept put among the rows held by
+    // their key, without reading, when nothing else has moved, edited or
+    // read the table since the first of them, every row written is one
+    // that was held (an UPDATE) or a new one (an INSERT), and the rows held
+    // are still the table's whole content; otherwise read, as CancelRange
+    // reads.
+    void TomarFilasEscritas();
     // Installs the new-record and after-delete hooks around the form's own
     // handlers; call once the form has set its handlers (the table also
     // installs them at its first Open).

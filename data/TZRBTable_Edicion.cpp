@@ -14,8 +14,10 @@
 #include "platform/db/ValoresLeidos.h"
 #include "platform/widgets/ManejoExcepciones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using fw::dataset::TFila;
 using fw::db::TColumnKind;
@@ -279,6 +281,7 @@ void TZRBTableInterno::EscribirPost(TZRBTable& T, const fw::dataset::TDatosPost&
 bool TZRBTable::InternalDelete()
 {
     TZRBTableInterno::InstalarGanchos(*this);
+    d->Escritas.Valida = false;
     if (d->Pos < 0 || d->Pos >= d->Filas.size())
         return !d->Filas.isEmpty();
     fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
@@ -317,6 +320,7 @@ bool TZRBTable::InternalDelete()
 
 void TZRBTable::EmptyTable()
 {
+    d->Escritas.Valida = false;
     fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
     Ejecutar(*this, c, {QStringLiteral("DELETE FROM ") + TZRBTableInterno::NombreSQL(*this), {}});
     if (Active()) {
@@ -327,12 +331,251 @@ void TZRBTable::EmptyTable()
 
 void TZRBTable::DeleteTable()
 {
+    d->Escritas.Valida = false;
     fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
     Ejecutar(*this, c, {QStringLiteral("DROP TABLE ") + TZRBTableInterno::NombreSQL(*this), {}});
     d->CatalogoLeido = false;
     d->OrdenResuelto = false;
     if (Active())
         Close();
+}
+
+// ---- Rows written by statement ----
+//
+// A working table the program fills by statements of its own (a copy of
+// rows by INSERT … SELECT, a number put in by UPDATE) would be read again
+// after them only to hold what those statements wrote. The same statement
+// hands those rows back (RETURNING the table's columns, read into the rows
+// held as a block of the table is read: the server's values, its defaults
+// and conversions included), and the table puts them among the rows it
+// holds by their key. That stands only while the rows held are the table's
+// whole content: another user's rows in a table the program does not keep
+// to itself are seen, as always, at the table's next read.
+
+void TZRBTableInterno::OlvidarEscritas(TZRBTable& T)
+{
+    TZRBTable::TPrivado::TFilasEscritas& e = T.d->Escritas;
+    if (e.Pendientes) {
+        e.Filas.clear();
+        e.Altas.clear();
+    }
+    e.Pendientes = false;
+    e.Valida = false;
+    T.d->PrimeroSinLeer = false;
+}
+
+bool TZRBTableInterno::ContenidoEntero(const TZRBTable& T)
+{
+    const TZRBTable::TPrivado& d = *T.d;
+    if (!T.Active() || d.Recargar || !d.Inicio || !d.Fin || T.Mostrar0Percent || T.LecturaHaciaAdelante
+        || !TextosGuardables(T) || d.ColumnaPaginacion.isEmpty() || !T.CalculaRangoFiltro().isEmpty())
+        return false;
+    // Keys the program orders as the server does: numbers, never null.
+    for (int i = 0; i < d.ColumnaPaginacion.size(); ++i) {
+        const int columna = d.ColumnaPaginacion.at(i);
+        if (columna < 0 || columna >= d.Columnas.size())
+            return false;
+        const fw::db::TColumnInfo& info = d.Columnas.at(columna);
+        if (!info.NotNull && !d.ClavePrimaria.contains(info.Name, Qt::CaseInsensitive))
+            return false;
+        switch (info.Kind) {
+        case TColumnKind::Integer:
+        case TColumnKind::SmallInt:
+        case TColumnKind::BigInt:
+        case TColumnKind::Float:
+        case TColumnKind::Decimal:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+int TZRBTableInterno::CompararClaves(const TZRBTable& T, const fw::dataset::TAlmacenFilas& A, int IndiceA,
+                                     const fw::dataset::TAlmacenFilas& B, int IndiceB, bool& Comparable)
+{
+    const TZRBTable::TPrivado& d = *T.d;
+    for (int i = 0; i < d.ColumnaPaginacion.size(); ++i) {
+        const int columna = d.ColumnaPaginacion.at(i);
+        fw::dataset::TValorEnSitio a, b;
+        if (!A.ValorEnSitio(IndiceA, columna, a) || !B.ValorEnSitio(IndiceB, columna, b)) {
+            Comparable = false;
+            return 0;
+        }
+        using TClase = fw::dataset::TValorEnSitio::TClase;
+        const bool numeros = (a.Clase == TClase::Entero || a.Clase == TClase::Real)
+                             && (b.Clase == TClase::Entero || b.Clase == TClase::Real);
+        if (!numeros) {
+            Comparable = false;
+            return 0;
+        }
+        int orden = 0;
+        if (a.Clase == TClase::Entero && b.Clase == TClase::Entero) {
+            orden = a.Entero < b.Entero ? -1 : a.Entero > b.Entero ? 1 : 0;
+        } else {
+            const long double x = a.Clase == TClase::Entero ? static_cast<long double>(a.Entero) : a.Real;
+            const long double y = b.Clase == TClase::Entero ? static_cast<long double>(b.Entero) : b.Real;
+            orden = x < y ? -1 : x > y ? 1 : 0;
+        }
+        if (orden != 0)
+            return d.Descendente.value(i) ? -orden : orden;
+    }
+    return 0;
+}
+
+void TZRBTableInterno::TomarComoPrimerBloque(TZRBTable& T, fw::dataset::TAlmacenFilas Filas)
+{
+    // What CargarPrimero leaves after reading these rows with no range.
+    TZRBTable::TPrivado& d = *T.d;
+    d.Completo = ModoCompleto(T);
+    const int n = d.Completo                 ? 0
+                  : T.LecturaHaciaAdelante ? TamanoBloque(T.NumRegistrosBloqueContiguo)
+                                           : TamanoBloque(T.NumRegistrosBloqueInicial);
+    if (d.Completo)
+        T.fNumRegistrosBloque = QStringLiteral("100 PERCENT");
+    else
+        EscribirTamanoBloque(T, n);
+    if (!d.Completo && n > 0 && Filas.size() > n)
+        Filas.QuitarUltimas(static_cast<int>(Filas.size()) - n);
+    d.Filas = std::move(Filas);
+    d.Pos = d.Filas.isEmpty() ? -1 : 0;
+    d.Inicio = true;
+    d.Fin = d.Completo || d.Filas.size() < n;
+    d.Recargar = false;
+    T.fRange.clear();
+    d.ValoresRango.clear();
+    // The first row stood on as CancelRange's First would after its read.
+    d.PrimeroSinLeer = true;
+    T.First();
+    d.PrimeroSinLeer = false;
+}
+
+void TZRBTable::TomarTablaVaciada()
+{
+    TZRBTableInterno::OlvidarEscritas(*this);
+    if (!Active() || State() != fw::dataset::TDataSetState::dsBrowse) {
+        CancelRange();
+        return;
+    }
+    TZRBTableInterno::TomarComoPrimerBloque(*this, {});
+}
+
+bool TZRBTable::EscribirFilas(const QString& Sql, const QVariantList& Valores, fw::db::TDbError* Fallo)
+{
+    fw::db::TDbConnection& c = TZRBTableInterno::Conexion(*this);
+    TPrivado::TFilasEscritas& e = d->Escritas;
+    // The first write since the rows held were taken or read: they must be
+    // the table's whole content for the rows written to be put among them.
+    if (!e.Pendientes) {
+        e.Filas.clear();
+        e.Altas.clear();
+        e.Pendientes = true;
+        e.Valida = TZRBTableInterno::ContenidoEntero(*this);
+    }
+    // What the text writes, and the text with the rows handed back: made
+    // once for each text written (a working table is written by a few).
+    const TPrivado::TTextoEscritura* texto = nullptr;
+    for (const TPrivado::TTextoEscritura& t : std::as_const(d->TextosEscritura))
+        if (t.Escrita == Sql) {
+            texto = &t;
+            break;
+        }
+    if (!texto) {
+        TPrivado::TTextoEscritura nuevo;
+        nuevo.Escrita = Sql;
+        const QString sql = Sql.trimmed();
+        nuevo.Alta = sql.startsWith(QLatin1String("INSERT "), Qt::CaseInsensitive);
+        const bool cambio = sql.startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive);
+        if ((nuevo.Alta || cambio) && !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive))
+            nuevo.Devuelta = Sql + QStringLiteral(" RETURNING ") + TZRBTableInterno::ListaSeleccion(*this);
+        if (d->TextosEscritura.size() >= 4)
+            d->TextosEscritura.removeFirst();
+        d->TextosEscritura.append(nuevo);
+        texto = &d->TextosEscritura.constLast();
+    }
+    if (texto->Devuelta.isEmpty())
+        e.Valida = false;
+    if (!e.Valida) {
+        // Run as it is; the take reads.
+        e.Filas.clear();
+        e.Altas.clear();
+        const TSentenciaTabla s{Sql, Valores};
+        TZRBTableInterno::Traza(*this, s);
+        fw::db::TDbError error;
+        if (c.ReadRows(Sql, Valores, 0, [](const QVariant*) { }, &error))
+            return true;
+        if (Fallo)
+            *Fallo = error;
+        return false;
+    }
+    const bool alta = texto->Alta;
+    const QString devuelta = texto->Devuelta;
+    fw::dataset::TAlmacenFilas filas;
+    try {
+        filas = TZRBTableInterno::Leer(*this, {devuelta, Valores}, true);
+    } catch (const fw::db::TDbException& ex) {
+        // Refused: told to the caller; the take reads.
+        e.Valida = false;
+        if (Fallo)
+            *Fallo = ex.Error;
+        return false;
+    }
+    for (int i = 0; i < filas.size(); ++i) {
+        e.Filas.AnexarFilaDe(filas, i);
+        e.Altas.append(alta);
+    }
+    return true;
+}
+
+void TZRBTable::TomarFilasEscritas()
+{
+    TPrivado::TFilasEscritas& e = d->Escritas;
+    const bool tomar = e.Pendientes && e.Valida && State() == fw::dataset::TDataSetState::dsBrowse
+                       && TZRBTableInterno::ContenidoEntero(*this);
+    const fw::dataset::TAlmacenFilas escritas = e.Filas;
+    const QVector<bool> altas = e.Altas;
+    TZRBTableInterno::OlvidarEscritas(*this);
+    if (!tomar) {
+        CancelRange();
+        return;
+    }
+    // The rows held in key order, each written row put at its key: an
+    // insert where no row is held, an update over the row it names.
+    struct TLugar {
+        const fw::dataset::TAlmacenFilas* Filas;
+        int Indice;
+    };
+    QVector<TLugar> lugares;
+    lugares.reserve(d->Filas.size() + escritas.size());
+    for (int i = 0; i < d->Filas.size(); ++i)
+        lugares.append({&d->Filas, i});
+    bool comparable = true;
+    for (int w = 0; w < escritas.size() && comparable; ++w) {
+        const auto lugar = std::lower_bound(lugares.begin(), lugares.end(), w, [&](const TLugar& L, int W) {
+            return TZRBTableInterno::CompararClaves(*this, *L.Filas, L.Indice, escritas, W, comparable) < 0;
+        });
+        const bool hallada = lugar != lugares.end()
+                             && TZRBTableInterno::CompararClaves(*this, *lugar->Filas, lugar->Indice, escritas, w,
+                                                                 comparable)
+                                    == 0;
+        if (!comparable || hallada == altas.at(w)) {
+            comparable = false;
+            break;
+        }
+        if (hallada)
+            *lugar = {&escritas, w};
+        else
+            lugares.insert(lugar, {&escritas, w});
+    }
+    if (!comparable) {
+        CancelRange();
+        return;
+    }
+    fw::dataset::TAlmacenFilas nuevas;
+    for (const TLugar& l : std::as_const(lugares))
+        nuevas.AnexarFilaDe(*l.Filas, l.Indice);
+    TZRBTableInterno::TomarComoPrimerBloque(*this, std::move(nuevas));
 }
 
 // ---- Hooks ----

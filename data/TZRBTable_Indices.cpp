@@ -92,6 +92,7 @@ void TZRBTableInterno::LeerCatalogo(TZRBTable& T)
     T.d->CatalogoLeido = !T.d->Columnas.isEmpty();
     T.d->OrdenResuelto = false;
     T.d->Textos = {};
+    T.d->TextosEscritura.clear();
 }
 
 // The fields of the order in force: IndexFieldNames when set last, else the
@@ -419,11 +420,17 @@ fw::db::TClaseCelda TomaDeLectura(TLecturaColumna Lectura)
 
 } // namespace zrbTableIndices
 
-fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S)
+fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentenciaTabla& S, bool Escritura)
 {
     Traza(T, S);
     fw::dataset::TAlmacenFilas filas;
-    if (T.Mostrar0Percent)
+    // What the table reads may replace the rows held: the rows written by
+    // statement since are not taken over them (the take reads).
+    if (!Escritura) {
+        T.d->Escritas.Valida = false;
+        T.d->PrimeroSinLeer = false;
+    }
+    if (T.Mostrar0Percent && !Escritura)
         return filas;
     fw::db::TDbConnection& c = Conexion(T);
     fw::db::TDbError error;
@@ -609,7 +616,7 @@ fw::dataset::TAlmacenFilas TZRBTableInterno::Leer(TZRBTable& T, const TSentencia
         const decltype(otro)& otro_;
     } destino(filas, n, tomas.constData(), otro);
     const auto leer = [&] { return c.ReadRawRowsInto(S.Sql, S.Valores, destino, &error); };
-    const bool ok = c.RunWithTimeLimit(TiempoLimite(T), [&leer] { return leer(); });
+    const bool ok = Escritura ? leer() : c.RunWithTimeLimit(TiempoLimite(T), [&leer] { return leer(); });
     if (!ok) {
         if (!error.IsError())
             error = c.LastError();

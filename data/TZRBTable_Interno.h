@@ -102,6 +102,30 @@ struct TZRBTable::TPrivado {
     bool Recargar = false;
     // The table is being destroyed: its close keeps nothing for a re-open.
     bool Destruyendo = false;
+
+    // The rows the program wrote by statement (EscribirFilas) since the rows
+    // held were last the table's whole content, as the server handed them
+    // back, in the order written, and whether each was inserted (else
+    // updated). Valida: they may still be taken (any read, post or delete
+    // of the table ends that: the take reads); open, close, a range's
+    // change and the take itself let them go.
+    struct TFilasEscritas {
+        fw::dataset::TAlmacenFilas Filas;
+        QVector<bool> Altas;
+        bool Valida = false;
+        bool Pendientes = false; // written since the last take
+    } Escritas;
+    // The texts EscribirFilas ran, by the caller's text (a few: a working
+    // table is written by one or two): whether it inserts, and the text
+    // with the rows handed back (empty: it cannot hand them back).
+    struct TTextoEscritura {
+        QString Escrita, Devuelta;
+        bool Alta = false;
+    };
+    QList<TTextoEscritura> TextosEscritura;
+    // The rows held were taken as the table's content without a read: the
+    // next First stands on them (once; any load forgets it).
+    bool PrimeroSinLeer = false;
 };
 
 // The table's hooks, set in the dataset's events around the form's own
@@ -170,7 +194,11 @@ struct TZRBTableInterno {
     // empty) joined to the table's own, ordered, limited (0: no limit).
     static TSentenciaTabla Seleccion(const TZRBTable& T, const QString& Where, const QVariantList& Valores,
                                      bool Ascendente, int Limite);
-    static fw::dataset::TAlmacenFilas Leer(TZRBTable& T, const TSentenciaTabla& S);
+    // Escritura: S writes the rows it hands back (INSERT/UPDATE …
+    // RETURNING): run without the time limit of a user's condition, always
+    // (even where the table reads no row), and the rows written by
+    // statement kept so far stay.
+    static fw::dataset::TAlmacenFilas Leer(TZRBTable& T, const TSentenciaTabla& S, bool Escritura = false);
     // The time limit of the table's statements: TiempoLimiteFiltroUsuario
     // while the user's condition is part of them, else none (0).
     static int TiempoLimite(const TZRBTable& T);
@@ -221,6 +249,19 @@ struct TZRBTableInterno {
     static void PrepararClave(const TZRBTable& T, const QVariantList& Clave, int N, TClaveBuscada& Salida);
     static int PrimeraFilaConClave(const TZRBTable& T, const fw::dataset::TAlmacenFilas& Filas,
                                    const TClaveBuscada& Clave, int Desde, int Cuantas);
+    // The rows written by statement let go: the table reads at its next
+    // take (TomarFilasEscritas).
+    static void OlvidarEscritas(TZRBTable& T);
+    // Whether the rows held are the table's whole content in an order the
+    // program can follow (every paging field a number), open and browsing.
+    static bool ContenidoEntero(const TZRBTable& T);
+    // Rows of the table ordered by its paging key: <0, 0, >0; false in
+    // Comparable when a key value is not a number (null included).
+    static int CompararClaves(const TZRBTable& T, const fw::dataset::TAlmacenFilas& A, int IndiceA,
+                              const fw::dataset::TAlmacenFilas& B, int IndiceB, bool& Comparable);
+    // Filas become the rows held as a read of the first block with no range
+    // would leave them, and the table goes to its first row without reading.
+    static void TomarComoPrimerBloque(TZRBTable& T, fw::dataset::TAlmacenFilas Filas);
     static bool IrAClave(TZRBTable& T, const QVariantList& Valores, bool Exacta, bool DeClase = false,
                          const TClaveBuscada* Preparada = nullptr);
     static TSentenciaTabla CondicionCampos(const TZRBTable& T, const QList<fw::dataset::TField*>& Campos,

@@ -403,11 +403,31 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
             return true;
         return GrabarFacturaPreparada(static_cast<qlonglong>(Num(*TMPFactura, QStringLiteral("NumeroFactura"))));
     };
+    // A note's lines of one invoice, in the selection's order, copied
+    // together (one by one when they cannot be).
+    QList<int> lineas;
+    int albaranLineas = 0;
+    qlonglong facturaLineas = 0;
+    const auto copiarLineas = [&] {
+        if (lineas.isEmpty())
+            return;
+        const QList<int> copiadas = std::exchange(lineas, {});
+        if (CopiarLineas(albaranLineas, copiadas, facturaLineas)) {
+            fLineasCopiadas = true;
+            return;
+        }
+        for (const int linea : copiadas)
+            PrepararLinea(albaranLineas, linea, facturaLineas);
+    };
     Temporal->First();
     while (!Temporal->Eof()) {
         const qlonglong factura = static_cast<qlonglong>(Num(*Temporal, QStringLiteral("NumeroFactura")));
         const int albaran = static_cast<int>(Num(*Temporal, QStringLiteral("NumeroAlbaran")));
         const int linea = static_cast<int>(Num(*Temporal, QStringLiteral("Linea")));
+        // The lines of a note gathered so far are copied before any row
+        // that is not one of them.
+        if (!(albaran != 0 && linea != 0))
+            copiarLineas();
         // A row waiting for its note's lines is written before any row
         // that is not one of them (as a note's failed row, it stops the
         // preparation when not even its own row can be written).
@@ -440,10 +460,15 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
                 break;
             }
         } else if (linea != 0) {
-            PrepararLinea(albaran, linea, factura);
+            if (!lineas.isEmpty() && (albaran != albaranLineas || factura != facturaLineas))
+                copiarLineas();
+            albaranLineas = albaran;
+            facturaLineas = factura;
+            lineas << linea;
         }
         Temporal->Next();
     }
+    copiarLineas();
     // The only invoice of the selection, still waiting with its first
     // note: totalled from its lines before its row is written, in the row
     // written (totalled first as the pass below would total it).
@@ -472,14 +497,12 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     }
     if (correcto && !grabarPendiente())
         correcto = false;
-    // The invoices' rows written by statement are read at the table's
-    // first move below.
+    // The invoices' rows and the prepared lines written by statement, as
+    // their statements handed them back, are the tables' rows.
     if (std::exchange(fFacturasInsertadas, false))
-        TMPFactura->CancelRange();
-    // The prepared lines written by the server are read again at the
-    // table's next move.
+        TMPFactura->TomarFilasEscritas();
     if (std::exchange(fLineasCopiadas, false))
-        TMPLAlbaran->CancelRange();
+        TMPLAlbaran->TomarFilasEscritas();
     // Every prepared invoice totalled. Their totals go to the table by
     // statement (no row of it reads another's totals), and the table is
     // read again once all of them are written.
@@ -496,7 +519,7 @@ bool TfFACTFAC3::PrepararFacturas(const QString& Opciones)
     }
     fTotalesPorSentencia = false;
     if (std::exchange(fTotalesEscritos, false))
-        TMPFactura->CancelRange();
+        TMPFactura->TomarFilasEscritas();
     TMPFactura->First();
     fLineasTotalizadasVigentes = true;
     fNotaLineasLeidas = 0;
@@ -555,9 +578,9 @@ bool TfFACTFAC3::InsertarFacturaPreparada()
                 + nombres.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(','))
                 + QLatin1Char(')');
     }
-    // Kept prepared by the connection; a refused row goes through the post,
-    // which tells why.
-    if (!c->ReadRows(texto, valores, 0, [](const QVariant*) { }))
+    // Kept prepared by the connection, the row as written handed back to
+    // the table; a refused row goes through the post, which tells why.
+    if (!TMPFactura->EscribirFilas(texto, valores))
         return false;
     TMPFactura->Cancel();
     fFacturasInsertadas = true;
@@ -748,7 +771,7 @@ void TfFACTFAC3::VaciarTabla(TZRBTable& Tabla)
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (c && c->Exec(QStringLiteral("DELETE FROM ") + Tabla.TableName()).Ok()) {
-        Tabla.CancelRange();
+        Tabla.TomarTablaVaciada();
         return;
     }
     Tabla.EmptyTable();
@@ -763,8 +786,8 @@ void TfFACTFAC3::VaciarTablasRun()
           : QString();
     // Kept prepared by the connection: the same text at every run.
     if (!sql.isEmpty() && c->ReadRows(sql, {}, 0, [](const QVariant*) { })) {
-        TMPFactura->CancelRange();
-        TMPLAlbaran->CancelRange();
+        TMPFactura->TomarTablaVaciada();
+        TMPLAlbaran->TomarTablaVaciada();
         fSeleccionVaciada = true;
         return;
     }
@@ -772,11 +795,47 @@ void TfFACTFAC3::VaciarTablasRun()
         VaciarTabla(*t);
 }
 
-// The note's line copied into the prepared lines by the server, with the
-// invoice's number: an empty text or number of the note's line is written
-// as the table's default, as a row posted field by field leaves it. False
-// when the statement cannot be made (the caller copies it field by field).
+// The note's lines copied into the prepared lines by the server, in line
+// order, with the invoice's number: an empty text or number of the note's
+// line is written as the table's default, as a row posted field by field
+// leaves it. False when the statement cannot be made (the caller copies
+// them one by one).
+bool TfFACTFAC3::CopiarLineas(int NumeroAlbaran, const QList<int>& Lineas, qlonglong NumeroFactura)
+{
+    if (Lineas.isEmpty())
+        return true;
+    if (Lineas.size() == 1)
+        return CopiarLinea(NumeroAlbaran, Lineas.constFirst(), NumeroFactura);
+    if (!PrepararTextoCopiaLinea())
+        return false;
+    // Kept prepared by the connection: one text for each count of lines.
+    // "… AND Linea = ?" becomes "… AND Linea IN (?, …) ORDER BY Linea".
+    QString texto = fTextoCopiaLinea.chopped(3) + QStringLiteral("IN (?");
+    QVariantList valores{NumeroFactura, NumeroAlbaran};
+    for (const int linea : Lineas) {
+        if (valores.size() > 2)
+            texto += QStringLiteral(", ?");
+        valores << linea;
+    }
+    texto += QStringLiteral(") ORDER BY Linea");
+    // The lines as copied handed back to the table.
+    return TMPLAlbaran->EscribirFilas(texto, valores);
+}
+
+// The note's line copied into the prepared lines by the server (as
+// CopiarLineas copies a note's lines).
 bool TfFACTFAC3::CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)
+{
+    if (!PrepararTextoCopiaLinea())
+        return false;
+    // Kept prepared by the connection: the same text for every line, the
+    // line as copied handed back to the table.
+    return TMPLAlbaran->EscribirFilas(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea});
+}
+
+// The copy's text for the marking column of the run's mode, made once;
+// false when it cannot be made.
+bool TfFACTFAC3::PrepararTextoCopiaLinea()
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c)
@@ -818,10 +877,7 @@ bool TfFACTFAC3::CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactu
                                                                               "AND Linea = ?");
         fMarcaCopiaLinea = marca;
     }
-    if (fMarcaCopiaLinea != marca)
-        return false;
-    // Kept prepared by the connection: the same text for every line.
-    return c->ReadRows(fTextoCopiaLinea, {NumeroFactura, NumeroAlbaran, Linea}, 0, [](const QVariant*) { });
+    return fMarcaCopiaLinea == marca;
 }
 
 void TfFACTFAC3::PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura)
@@ -1022,7 +1078,7 @@ bool TfFACTFAC3::Totalizar(const QString& Opciones, bool IVAIncluido)
             }
             return true;
         }
-        if (fTotalesPorSentencia && EscribirTotales(*c, factura, totales))
+        if (fTotalesPorSentencia && EscribirTotales(factura, totales))
             return true;
         TMPFactura->Edit();
         for (const auto& [campo, valor] : totales)
@@ -1046,8 +1102,7 @@ bool TfFACTFAC3::TotalesEnFilaPosibles()
            && !TMPFactura->AfterCancel && !TMPFactura->BeforeEdit && !TMPFactura->AfterEdit;
 }
 
-bool TfFACTFAC3::EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
-                                 const QList<std::pair<QString, QVariant>>& Totales)
+bool TfFACTFAC3::EscribirTotales(qlonglong Factura, const QList<std::pair<QString, QVariant>>& Totales)
 {
     // A table whose changes are recorded writes through its rows, which
     // record them.
@@ -1073,8 +1128,9 @@ bool TfFACTFAC3::EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
     if (nuevoTexto)
         fTextoTotales = QStringLiteral("UPDATE ") + NombreTMPFactura() + QStringLiteral(" SET ")
                         + asignaciones.join(QStringLiteral(", ")) + QStringLiteral(" WHERE NumeroFactura = ?");
-    // Kept prepared by the connection: the same text for every invoice.
-    if (!C.ReadRows(fTextoTotales, valores, 0, [](const QVariant*) { }))
+    // Kept prepared by the connection: the same text for every invoice;
+    // the rows as written handed back to the table.
+    if (!TMPFactura->EscribirFilas(fTextoTotales, valores))
         return false;
     fTotalesEscritos = true;
     return true;

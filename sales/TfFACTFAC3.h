@@ -135,11 +135,11 @@ private:
     TMemoriaAjustesCertificado fAjustesCertificado;
     bool Totalizar(const QString& Opciones, bool IVAIncluido);
     // The totals of the prepared invoice Factura written by one statement
-    // kept by the connection, the table's row left as read; false when
-    // they must go through the table's row (its changes recorded, or the
-    // statement refused).
-    bool EscribirTotales(fw::db::TDbConnection& C, qlonglong Factura,
-                         const QList<std::pair<QString, QVariant>>& Totales);
+    // kept by the connection, the row as written handed back to the table
+    // (taken once every invoice is totalled); false when they must go
+    // through the table's row (its changes recorded, or the statement
+    // refused).
+    bool EscribirTotales(qlonglong Factura, const QList<std::pair<QString, QVariant>>& Totales);
     // Whether the current prepared invoice, not written yet, can take its
     // totals into its row (it is written by its insert statement).
     bool TotalesEnFilaPosibles();
@@ -184,6 +184,8 @@ private:
     bool fFacturaNoGrabada = false;
     void PrepararLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
     bool CopiarLinea(int NumeroAlbaran, int Linea, qlonglong NumeroFactura);
+    bool CopiarLineas(int NumeroAlbaran, const QList<int>& Lineas, qlonglong NumeroFactura);
+    bool PrepararTextoCopiaLinea();
     void EscribirSeleccion(const QList<QVariantList>& Filas);
     // The selection was emptied by VaciarTablasRun and nothing written in
     // it since.

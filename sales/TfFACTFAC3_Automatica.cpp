@@ -417,17 +417,17 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
     }
     fLineasTotalizadas.clear();
     // The working tables take the numbers given: one kept statement a
-    // prepared invoice, the table read again at its next move; row by row
-    // through the table when the statement cannot be run.
+    // prepared invoice, which hands the row as written back to the table;
+    // row by row through the table when the statement cannot be run.
     const auto anotar = [&] {
         bool escritas = true;
         for (const TPreparada& p : preparadas)
             escritas = escritas
-                       && c->ReadRows(QStringLiteral("UPDATE ") + NombreTMPFactura()
-                                          + QStringLiteral(" SET NumeroFacturaReal = ? WHERE NumeroFactura = ?"),
-                                      {p.Real, p.Provisional}, 0, [](const QVariant*) { });
+                       && TMPFactura->EscribirFilas(QStringLiteral("UPDATE ") + NombreTMPFactura()
+                                                        + QStringLiteral(" SET NumeroFacturaReal = ? WHERE NumeroFactura = ?"),
+                                                    {p.Real, p.Provisional});
         if (escritas) {
-            TMPFactura->CancelRange();
+            TMPFactura->TomarFilasEscritas();
         } else {
             for (TMPFactura->First(); !TMPFactura->Eof(); TMPFactura->Next())
                 for (const TPreparada& p : preparadas)

@@ -566,6 +566,27 @@ void TAlmacenFilas::Anexar(const TAlmacenFilas& Otras)
     AnadirBloquesDe(Otras);
 }
 
+void TAlmacenFilas::AnexarFilaDe(const TAlmacenFilas& Otras, int Indice)
+{
+    if (Indice < 0 || Indice >= Otras.filas_.size())
+        return;
+    construyendo_.reset();
+    if (filas_.isEmpty())
+        columnaClave_ = Otras.columnaClave_;
+    TRefFila r = Otras.filas_.at(Indice);
+    if (Otras.columnaClave_ != columnaClave_)
+        r.Clave = ClaveDeFila(*r.Bloque, r.Inicio);
+    filas_.append(r);
+    // Its block kept by this store too (once).
+    if (std::none_of(bloques_.cbegin(), bloques_.cend(),
+                     [&r](const std::shared_ptr<const TBloque>& Mio) { return Mio.get() == r.Bloque; })) {
+        const auto b = std::find_if(Otras.bloques_.cbegin(), Otras.bloques_.cend(),
+                                    [&r](const std::shared_ptr<const TBloque>& B) { return B.get() == r.Bloque; });
+        if (b != Otras.bloques_.cend())
+            bloques_.append(*b);
+    }
+}
+
 void TAlmacenFilas::Anteponer(const TAlmacenFilas& Otras)
 {
     construyendo_.reset();

@@ -241,6 +241,9 @@ public:
 
     // ---- Rearranging (references only) ----
     void Anexar(const TAlmacenFilas& Otras);
+    // Row Indice of Otras added after these rows, by reference (nothing
+    // out of range).
+    void AnexarFilaDe(const TAlmacenFilas& Otras, int Indice);
     void Anteponer(const TAlmacenFilas& Otras);
     void QuitarPrimeras(int N);
     void QuitarUltimas(int N);
