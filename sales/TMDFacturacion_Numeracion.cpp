@@ -800,9 +800,15 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
     // Candidates: not later than the new invoice, nobody's predecessor
     // yet; the series whose invoices do not join the chain are left out by
     // their ranges, and each candidate's own series is checked below.
-    QString sql = QStringLiteral("SELECT F.NumeroFactura FROM FACTURA F WHERE F.NumeroFactura <> ? "
-                                 "AND NOT EXISTS (SELECT 1 FROM FACTURA X WHERE X.NumeroFacturaAnterior = "
-                                 "F.NumeroFactura AND X.NumeroFactura <> ?)");
+    // The invoices are read newest first, a page at a time, each with
+    // whether another one (not the new one) follows it already: the date's
+    // index gives the order and the predecessor's index the answer, so the
+    // read stops near the chain's end however many invoices stand before it
+    // (asked as "nobody follows it" of every invoice, the engines compared
+    // the whole table with itself for every new invoice).
+    QString sql = QStringLiteral("SELECT F.NumeroFactura, CASE WHEN EXISTS (SELECT 1 FROM FACTURA X WHERE "
+                                 "X.NumeroFacturaAnterior = F.NumeroFactura AND X.NumeroFactura <> ?) THEN 1 ELSE 0 "
+                                 "END FROM FACTURA F WHERE F.NumeroFactura <> ?");
     QVariantList valores{NumeroFactura, NumeroFactura};
     if (fecha.isNull()) {
         sql += QStringLiteral(" AND F.Fecha IS NULL");
@@ -838,19 +844,31 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
             }
     }
     sql += QStringLiteral(" ORDER BY F.Fecha DESC, F.Hora DESC, F.NumeroFactura DESC");
-    // Ranges nested in an excluded one may still chain: a few candidates
-    // are read and each is judged by the series it belongs to.
-    sql += QStringLiteral(" LIMIT 20");
+    // Ranges nested in an excluded one may still chain: up to twenty
+    // candidates are judged, in order, each by the series it belongs to.
+    constexpr int kPagina = 32;
+    constexpr int kCandidatos = 20;
     qlonglong anterior = 0;
-    if (!c->ReadRows(sql, valores, 1, [&](const QVariant* v) {
-            if (anterior > 0)
-                return;
-            const qlonglong n = static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]));
-            const QString f = series.isEmpty() ? QString() : FuncionDeNumero(series, n);
-            if (propia ? f == kAutoencadenadas : !fuera(f))
-                anterior = n;
-        }))
-        return false;
+    int candidatos = 0;
+    for (int desde = 0; anterior == 0 && candidatos < kCandidatos; desde += kPagina) {
+        QString pagina = sql + QStringLiteral(" LIMIT %1").arg(kPagina);
+        if (desde > 0)
+            pagina += QStringLiteral(" OFFSET %1").arg(desde);
+        int filas = 0;
+        if (!c->ReadRows(pagina, valores, 2, [&](const QVariant* v) {
+                ++filas;
+                if (anterior > 0 || candidatos >= kCandidatos || fw::db::NumeroDeValor(v[1]) != 0)
+                    return;
+                ++candidatos;
+                const qlonglong n = static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]));
+                const QString f = series.isEmpty() ? QString() : FuncionDeNumero(series, n);
+                if (propia ? f == kAutoencadenadas : !fuera(f))
+                    anterior = n;
+            }))
+            return false;
+        if (filas < kPagina)
+            break;
+    }
     // Kept prepared by the connection: the same text for every invoice.
     return c->ReadRows(QStringLiteral("UPDATE FACTURA SET NumeroFacturaAnterior = ? WHERE NumeroFactura = ?"),
                        {anterior > 0 ? QVariant(anterior) : QVariant(QMetaType::fromType<qlonglong>()), NumeroFactura},

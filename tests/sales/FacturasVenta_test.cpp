@@ -289,6 +289,35 @@ TEST_F(FacturasVentaTest, EachInvoiceLinksToTheLatestEarlierOneThatNobodyFollows
     EXPECT_EQ(Consulta("SELECT NumeroFacturaAnterior FROM FACTURA WHERE NumeroFactura = 1007"), "1006");
 }
 
+// However many of the invoices before it others follow already, a new
+// invoice links to the latest that nobody follows: here forty followed ones
+// (the last of them by an invoice dated after the new one) stand between.
+TEST_F(FacturasVentaTest, TheLinkLooksPastEveryInvoiceThatOthersFollowAlready)
+{
+    Sql("UPDATE PARAFACT SET Series = 'SI'");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, Funcion) VALUES (1, 4, 'Facturas')");
+    Factura(1001, F(2026, 5, 1), 10);
+    for (int i = 0; i < 40; ++i) {
+        Factura(1100 + i, F(2026, 6, 1).addSecs(60 * i), 10);
+        if (i > 0)
+            Sql(QStringLiteral("UPDATE FACTURA SET NumeroFacturaAnterior = %1 WHERE NumeroFactura = %2")
+                    .arg(1099 + i)
+                    .arg(1100 + i));
+    }
+    Factura(1200, F(2026, 7, 1), 10);
+    Sql("UPDATE FACTURA SET NumeroFacturaAnterior = 1139 WHERE NumeroFactura = 1200");
+    Factura(1300, F(2026, 6, 15), 10);
+    ASSERT_TRUE(TMDFacturacion::EnlazarFacturaAnterior(1300, 1, false, {}));
+    EXPECT_EQ(Consulta("SELECT NumeroFacturaAnterior FROM FACTURA WHERE NumeroFactura = 1300"), "1001");
+    // Once 1001 and 1300 are followed too, nobody is left to follow.
+    Factura(1301, F(2026, 6, 16), 10);
+    Sql("UPDATE FACTURA SET NumeroFacturaAnterior = 1001 WHERE NumeroFactura = 1100");
+    Factura(1201, F(2026, 7, 2), 10);
+    Sql("UPDATE FACTURA SET NumeroFacturaAnterior = 1300 WHERE NumeroFactura = 1201");
+    ASSERT_TRUE(TMDFacturacion::EnlazarFacturaAnterior(1301, 1, false, {}));
+    EXPECT_EQ(Consulta("SELECT COALESCE(NumeroFacturaAnterior, 0) FROM FACTURA WHERE NumeroFactura = 1301"), "0");
+}
+
 TEST_F(FacturasVentaTest, ANoteIsInvoicedInTheSeriesOfItsKind)
 {
     Sql("UPDATE PARAFACT SET Series = 'SI'");
