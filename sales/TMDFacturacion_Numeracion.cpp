@@ -801,14 +801,17 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
     // yet; the series whose invoices do not join the chain are left out by
     // their ranges, and each candidate's own series is checked below.
     // The invoices are read newest first, a page at a time, each with
-    // whether another one (not the new one) follows it already: the date's
+    // the one (not the new one) that follows it already, if any: the date's
     // index gives the order and the predecessor's index the answer, so the
     // read stops near the chain's end however many invoices stand before it
     // (asked as "nobody follows it" of every invoice, the engines compared
     // the whole table with itself for every new invoice).
-    QString sql = QStringLiteral("SELECT F.NumeroFactura, CASE WHEN EXISTS (SELECT 1 FROM FACTURA X WHERE "
-                                 "X.NumeroFacturaAnterior = F.NumeroFactura AND X.NumeroFactura <> ?) THEN 1 ELSE 0 "
-                                 "END FROM FACTURA F WHERE F.NumeroFactura <> ?");
+    // The follower is asked row by row (a subquery of one row, which the
+    // engines answer by the index for each invoice read, where an EXISTS
+    // may be answered by hashing the whole table first).
+    QString sql = QStringLiteral("SELECT F.NumeroFactura, (SELECT X.NumeroFactura FROM FACTURA X WHERE "
+                                 "X.NumeroFacturaAnterior = F.NumeroFactura AND X.NumeroFactura <> ? LIMIT 1) "
+                                 "FROM FACTURA F WHERE F.NumeroFactura <> ?");
     QVariantList valores{NumeroFactura, NumeroFactura};
     if (fecha.isNull()) {
         sql += QStringLiteral(" AND F.Fecha IS NULL");
@@ -857,7 +860,7 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
         int filas = 0;
         if (!c->ReadRows(pagina, valores, 2, [&](const QVariant* v) {
                 ++filas;
-                if (anterior > 0 || candidatos >= kCandidatos || fw::db::NumeroDeValor(v[1]) != 0)
+                if (anterior > 0 || candidatos >= kCandidatos || !v[1].isNull())
                     return;
                 ++candidatos;
                 const qlonglong n = static_cast<qlonglong>(fw::db::NumeroDeValor(v[0]));
