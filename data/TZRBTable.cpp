@@ -113,7 +113,7 @@ void TZRBTable::InternalRefresh()
 
 // ---- Loading blocks ----
 
-void TZRBTableInterno::CargarPrimero(TZRBTable& T)
+int TZRBTableInterno::TamanoPrimerBloque(TZRBTable& T)
 {
     TZRBTable::TPrivado& d = *T.d;
     d.Completo = ModoCompleto(T);
@@ -126,6 +126,13 @@ void TZRBTableInterno::CargarPrimero(TZRBTable& T)
         T.fNumRegistrosBloque = QStringLiteral("100 PERCENT");
     else
         EscribirTamanoBloque(T, n);
+    return n;
+}
+
+void TZRBTableInterno::CargarPrimero(TZRBTable& T)
+{
+    TZRBTable::TPrivado& d = *T.d;
+    const int n = TamanoPrimerBloque(T);
     d.Filas = Leer(T, Seleccion(T, QString(), {}, true, n));
     d.Pos = d.Filas.isEmpty() ? -1 : 0;
     d.Inicio = true;

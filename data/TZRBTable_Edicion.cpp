@@ -428,14 +428,7 @@ void TZRBTableInterno::TomarComoPrimerBloque(TZRBTable& T, fw::dataset::TAlmacen
 {
     // What CargarPrimero leaves after reading these rows with no range.
     TZRBTable::TPrivado& d = *T.d;
-    d.Completo = ModoCompleto(T);
-    const int n = d.Completo                 ? 0
-                  : T.LecturaHaciaAdelante ? TamanoBloque(T.NumRegistrosBloqueContiguo)
-                                           : TamanoBloque(T.NumRegistrosBloqueInicial);
-    if (d.Completo)
-        T.fNumRegistrosBloque = QStringLiteral("100 PERCENT");
-    else
-        EscribirTamanoBloque(T, n);
+    const int n = TamanoPrimerBloque(T);
     if (!d.Completo && n > 0 && Filas.size() > n)
         Filas.QuitarUltimas(static_cast<int>(Filas.size()) - n);
     d.Filas = std::move(Filas);

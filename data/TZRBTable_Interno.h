@@ -225,6 +225,9 @@ struct TZRBTableInterno {
                            const QVariantList& Clave, int N);
 
     // Loads: the first block, the last block, the block at or after a key.
+    // Sets the table whole or in blocks, as its settings say, and gives
+    // the size of its first block (0: whole).
+    static int TamanoPrimerBloque(TZRBTable& T);
     static void CargarPrimero(TZRBTable& T);
     static void CargarUltimo(TZRBTable& T);
     // Exacta: only a block whose first row has the key (DeClase: Clave in
