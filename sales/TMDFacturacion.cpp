@@ -362,11 +362,18 @@ qlonglong MaximoFac(const QString& Tabla, const QString& Campo, qlonglong Desde,
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
     if (!c)
         return 0;
-    QString sql = QStringLiteral("SELECT MAX(") + Campo + QStringLiteral(") FROM ") + Tabla;
+    QString sql;
     QVariantList valores;
     if (Hasta > 0) {
-        sql += QStringLiteral(" WHERE ") + Campo + QStringLiteral(" >= ? AND ") + Campo + QStringLiteral(" <= ?");
+        // The range read downwards to its first number: planned once for
+        // any range, the engine would take MAX over the whole range, every
+        // number of the series.
+        sql = QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM ") + Tabla + QStringLiteral(" WHERE ") + Campo
+              + QStringLiteral(" >= ? AND ") + Campo + QStringLiteral(" <= ? ORDER BY ") + Campo
+              + QStringLiteral(" DESC LIMIT 1");
         valores << Desde << Hasta;
+    } else {
+        sql = QStringLiteral("SELECT MAX(") + Campo + QStringLiteral(") FROM ") + Tabla;
     }
     // One of four texts: kept ready on the connection.
     return static_cast<qlonglong>(NumeroFac(ValorFactura(*c, sql, valores)));

@@ -849,12 +849,19 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
     sql += QStringLiteral(" ORDER BY F.Fecha DESC, F.Hora DESC, F.NumeroFactura DESC");
     // Ranges nested in an excluded one may still chain: up to twenty
     // candidates are judged, in order, each by the series it belongs to.
+    // The newest one is asked alone first: it is the one wanted unless
+    // another series or a follower stands in the way. The server plans a
+    // statement kept prepared once, for the table as it was then: asked for
+    // one row it reads the date's index at any size, where the plan of a
+    // page made while the table was small reads and sorts the whole table,
+    // and keeps doing so as the table grows.
     constexpr int kPagina = 32;
     constexpr int kCandidatos = 20;
     qlonglong anterior = 0;
     int candidatos = 0;
-    for (int desde = 0; anterior == 0 && candidatos < kCandidatos; desde += kPagina) {
-        QString pagina = sql + QStringLiteral(" LIMIT %1").arg(kPagina);
+    for (int desde = 0; anterior == 0 && candidatos < kCandidatos; desde += desde == 0 ? 1 : kPagina) {
+        const int filasPagina = desde == 0 ? 1 : kPagina;
+        QString pagina = sql + QStringLiteral(" LIMIT %1").arg(filasPagina);
         if (desde > 0)
             pagina += QStringLiteral(" OFFSET %1").arg(desde);
         int filas = 0;
@@ -869,7 +876,7 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
                     anterior = n;
             }))
             return false;
-        if (filas < kPagina)
+        if (filas < filasPagina)
             break;
     }
     // Kept prepared by the connection: the same text for every invoice.
