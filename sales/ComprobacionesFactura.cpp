@@ -812,12 +812,16 @@ const QStringList& ColumnasNotaFactura()
 const QStringList& ColumnasClienteFactura()
 {
     // SeleccionarAlbaran, PrepararNota, the selection's and the two
-    // documents' checks.
+    // documents' checks, and the invoice's due dates (pay days, holiday
+    // month, account and bank).
     static const QStringList columnas{
         QStringLiteral("Nombre"),    QStringLiteral("RazonSocial"), QStringLiteral("Direccion"),
         QStringLiteral("CodigoPostal"), QStringLiteral("Poblacion"), QStringLiteral("Provincia"),
         QStringLiteral("Pais"),      QStringLiteral("CodigoPais"),  QStringLiteral("CIF"),
         QStringLiteral("Origen"),    QStringLiteral("ClaveIdPaisResidencia"),
+        QStringLiteral("DiaPago1"),  QStringLiteral("DiaPago2"),    QStringLiteral("DiaPago3"),
+        QStringLiteral("MesVacaciones"), QStringLiteral("CuentaContable"), QStringLiteral("Codigo"),
+        QStringLiteral("CodigoBancoCobro"),
     };
     return columnas;
 }

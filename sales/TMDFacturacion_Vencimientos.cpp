@@ -138,7 +138,7 @@ bool TMDFacturacion::CalcularVencimientosFactura(int NumeroFactura, QString* Mot
     if (TLecturaParametros::EnCurso() != 0) {
         TFilaFactura fila;
         if (LeerFilaFactura(*c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"),
-                            {static_cast<qlonglong>(f.CodigoCliente)}, fila)) {
+                            {static_cast<qlonglong>(f.CodigoCliente)}, fila, &ColumnasClienteFactura())) {
             const QVariant v[] = {fila.Valor(QLatin1String("DiaPago1")),      fila.Valor(QLatin1String("DiaPago2")),
                                   fila.Valor(QLatin1String("DiaPago3")),      fila.Valor(QLatin1String("MesVacaciones")),
                                   fila.Valor(QLatin1String("CuentaContable")), fila.Valor(QLatin1String("Codigo")),

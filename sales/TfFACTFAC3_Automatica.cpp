@@ -27,6 +27,7 @@
 #include "sales/TMDFacturacion.h"
 
 #include <QDir>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -489,27 +490,57 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
             else
                 numero = r.toLongLong();
         }
-        // The lines: each one found not invoiced yet, and marked.
+        // The lines: each one found not invoiced yet, and marked. A note's
+        // lines go by one statement, up to sixteen at a time, which tells
+        // back the lines it marked; its list of lines is one of three sizes
+        // (the last line repeated to fill it), so that the connection keeps
+        // three texts prepared however many lines the notes have.
         if (fallo.isEmpty()) {
             sinSalvaguardas();
-            for (const auto& [albaran, linea] : p.Lineas) {
-                // Kept prepared by the connection; the rows it marked told
-                // back by the statement itself.
-                fw::db::TDbResult marca;
-                marca.RowsAffected = 0;
-                c->ReadRows(QStringLiteral("UPDATE LALBARAN SET NumeroFactura = ? WHERE NumeroAlbaran = ? AND Linea = ? "
-                                           "AND NumeroFactura = 0 RETURNING Linea"),
-                            {numero, albaran, linea}, 0, [&](const QVariant*) { ++marca.RowsAffected; },
-                            &marca.Error);
-                if (!marca.Ok() || marca.RowsAffected != 1) {
-                    fallo = QStringLiteral("Error: ¡El albarán ") + QString::number(albaran)
-                            + QStringLiteral(" no ha podido ser marcado con la factura ") + QString::number(numero)
-                            + QStringLiteral("! Motivo: ")
-                            + (marca.Ok() ? QStringLiteral("la línea ") + QString::number(linea)
-                                                + QStringLiteral(" ya está facturada.")
-                                          : marca.Error.Text);
-                    break;
+            const auto noMarcada = [&](int Albaran, const QString& Motivo) {
+                return QStringLiteral("Error: ¡El albarán ") + QString::number(Albaran)
+                       + QStringLiteral(" no ha podido ser marcado con la factura ") + QString::number(numero)
+                       + QStringLiteral("! Motivo: ") + Motivo;
+            };
+            for (qsizetype i = 0; i < p.Lineas.size() && fallo.isEmpty();) {
+                const int albaran = p.Lineas.at(i).first;
+                qsizetype fin = i + 1;
+                while (fin < p.Lineas.size() && fin - i < 16 && p.Lineas.at(fin).first == albaran)
+                    ++fin;
+                const qsizetype lineas = fin - i;
+                const qsizetype plazas = lineas == 1 ? 1 : lineas <= 4 ? 4 : 16;
+                QString sql = QStringLiteral("UPDATE LALBARAN SET NumeroFactura = ? WHERE NumeroAlbaran = ? AND "
+                                             "NumeroFactura = 0 AND Linea IN (?");
+                QVariantList valores{numero, albaran};
+                for (qsizetype k = 0; k < plazas; ++k) {
+                    if (k > 0)
+                        sql += QStringLiteral(", ?");
+                    valores << p.Lineas.at(i + std::min(k, lineas - 1)).second;
                 }
+                sql += QStringLiteral(") RETURNING Linea");
+                // Kept prepared by the connection.
+                QHash<int, int> marcadas;
+                fw::db::TDbError errorMarca;
+                const bool marcado = c->ReadRows(
+                    sql, valores, 1,
+                    [&](const QVariant* v) { ++marcadas[static_cast<int>(fw::db::NumeroDeValor(v[0]))]; },
+                    &errorMarca);
+                for (qsizetype k = i; k < fin; ++k) {
+                    const int linea = p.Lineas.at(k).second;
+                    if (!marcado) {
+                        fallo = noMarcada(albaran, errorMarca.Text);
+                        break;
+                    }
+                    // Each line once: one listed twice is invoiced already
+                    // the second time.
+                    if (marcadas.value(linea) == 0) {
+                        fallo = noMarcada(albaran, QStringLiteral("la línea ") + QString::number(linea)
+                                                       + QStringLiteral(" ya está facturada."));
+                        break;
+                    }
+                    --marcadas[linea];
+                }
+                i = fin;
             }
         }
         if (fallo.isEmpty()) {

@@ -758,3 +758,36 @@ TEST_F(FacturacionAutomaticaTest, EachNotesCollectionsFollowTheTermsAsTheyStandA
 }
 
 } // namespace facturacionAutomaticaTest
+
+// A note's lines are marked together, sixteen at a time: a note of twenty
+// lines is marked whole. A line another invoice takes meanwhile (here the
+// invoice's own insert marks it) stops the invoice with the line named, and
+// nothing of the invoice stays.
+TEST_F(FacturacionAutomaticaTest, EveryLineOfTheNoteIsMarkedAndOneTakenMeanwhileStopsTheInvoice)
+{
+    Nota(171);
+    for (int linea = 1; linea <= 20; ++linea)
+        Linea(171, linea, 1, 21);
+    TfFACTFAC3 fac;
+    QString msg;
+    ASSERT_EQ(fac.FacturacionAutomatica(171, msg), 500001) << Lista(Mostrados()) << msg.toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 171 AND NumeroFactura = 500001"), "20");
+
+    Nota(172);
+    for (int linea = 1; linea <= 3; ++linea)
+        Linea(172, linea, 1, 21);
+    if (fwtest::UsingPostgres()) {
+        Sql("CREATE FUNCTION fw_prueba_marca() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "UPDATE LALBARAN SET NumeroFactura = 999 WHERE NumeroAlbaran = 172 AND Linea = 2; RETURN NEW; END $$");
+        Sql("CREATE TRIGGER fw_prueba_marca AFTER INSERT ON FACTURA FOR EACH ROW EXECUTE FUNCTION fw_prueba_marca()");
+    } else {
+        Sql("CREATE TRIGGER fw_prueba_marca AFTER INSERT ON FACTURA BEGIN UPDATE LALBARAN SET NumeroFactura = 999 "
+            "WHERE NumeroAlbaran = 172 AND Linea = 2; END");
+    }
+    Responder({});
+    EXPECT_EQ(fac.FacturacionAutomatica(172, msg), 0);
+    EXPECT_EQ(msg, QStringLiteral("Error: ¡El albarán 172 no ha podido ser marcado con la factura 500002! Motivo: la "
+                                  "línea 2 ya está facturada."));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FACTURA WHERE NumeroFactura > 500001"), "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 172 AND NumeroFactura <> 0"), "0");
+}
