@@ -154,12 +154,23 @@ bool TSeriesBloqueo::LockTableON(const QString& Funcion)
     fFuncion = Funcion;
     fNivel = 1;
     // The row of a name is added once, under the lock, so two programs never
-    // race for it. The same text at every lock: kept prepared by the
+    // race for it; this program asks for it at its first lock of the name
+    // in each database. The same text at every lock: kept prepared by the
     // connection; refused (the table missing among others), it goes the
     // data module's way, which makes the table and tells a failure.
+    const fw::db::TDbServerConfig& servidor = c->Config();
+    const QString fila = QStringList{QString::number(static_cast<int>(servidor.Engine)), servidor.DataFolder,
+                                     servidor.Host, QString::number(servidor.Port), servidor.ServerDatabase,
+                                     c->LogicalDatabase(), Funcion}
+                             .join(QChar(0));
+    fFilaBloqueoPendiente.clear();
+    if (fFilasBloqueo.contains(fila))
+        return true;
     static const QString kFilaBloqueo = QStringLiteral(
         "INSERT INTO LOCKTAB (IdRegistro) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM LOCKTAB WHERE IdRegistro = ?)");
-    if (!c->ReadRows(kFilaBloqueo, {Funcion, Funcion}, 0, [](const QVariant*) { }))
+    if (c->ReadRows(kFilaBloqueo, {Funcion, Funcion}, 0, [](const QVariant*) { }))
+        fFilaBloqueoPendiente = fila;
+    else
         fModulo.EjecutarSentenciaSQLParametros(kFilaBloqueo, QStringLiteral("Database"), QString(),
                                                {Funcion, Funcion});
     return true;
@@ -175,6 +186,11 @@ bool TSeriesBloqueo::LockTableOFF()
     bool liberado = true;
     if (fConexionBloqueo && fConexionBloqueo == Conexion())
         liberado = fConexionBloqueo->UnlockName(fFuncion);
+    // The row written under the lock stands once the lock is given back
+    // (on SQLite its release commits it).
+    if (liberado && !fFilaBloqueoPendiente.isEmpty())
+        fFilasBloqueo.insert(fFilaBloqueoPendiente);
+    fFilaBloqueoPendiente.clear();
     fConexionBloqueo = nullptr;
     fFuncion.clear();
     return liberado;

@@ -4,6 +4,7 @@
 // one (ModuloDatos->SeriesBloqueo()) and forwards its published routines to
 // it. Every statement runs on the company connection ("Database"), values
 // bound.
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -70,4 +71,9 @@ private:
     int fNivel = 0;
     QString fFuncion;
     fw::db::TDbConnection* fConexionBloqueo = nullptr;
+    // The LOCKTAB rows this program has added or found, by database and
+    // name (kept once the lock that wrote one is given back), and the one
+    // of the lock held.
+    QSet<QString> fFilasBloqueo;
+    QString fFilaBloqueoPendiente;
 };

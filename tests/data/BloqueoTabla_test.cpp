@@ -99,10 +99,13 @@ TEST_F(BloqueoTabla, LasRetencionesSeAnidanYLaUltimaLibera)
     modulo->LockTableOFF();
     ASSERT_TRUE(otra->LockName("Facturación", 2000)) << otra->LastError().Text.toStdString();
     EXPECT_TRUE(otra->UnlockName("Facturación"));
-    // The name's row is added once.
+    // The name's row is added once; another name adds its own.
     ASSERT_TRUE(modulo->LockTableON("Facturación"));
     modulo->LockTableOFF();
     EXPECT_EQ(modulo->FilasSentencia("SELECT IdRegistro FROM LOCKTAB", {}).size(), 1);
+    ASSERT_TRUE(modulo->LockTableON("Albaranes"));
+    modulo->LockTableOFF();
+    EXPECT_EQ(modulo->FilasSentencia("SELECT IdRegistro FROM LOCKTAB ORDER BY IdRegistro", {}).size(), 2);
 }
 
 // A name held by another program is waited for, bounded, and refused with
