@@ -46,7 +46,8 @@ public:
     // program's hold is waited for at most EsperaBloqueoSegundos() seconds;
     // then the user is told "¡El proceso «Funcion» está siendo realizado por
     // otro usuario! Inténtelo de nuevo más tarde." and nothing is taken
-    // (false). The first lock of a name adds its LOCKTAB row.
+    // (false). The first lock of a name adds its LOCKTAB row (this program
+    // asks for it at its first lock of the name in each database).
     bool LockTableON(const QString& Funcion);
     // Gives back one hold; the last frees the lock (on SQLite, committing
     // what was written under it). Nothing when none is held. False when the
