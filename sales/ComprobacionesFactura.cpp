@@ -14,6 +14,7 @@
 #include "helpers/FuncionesGenerales.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/Identificadores.h"
 #include "platform/db/ValoresLeidos.h"
 #include "sales/CausasFactura.h"
 #include "sales/TMDFacturacion.h"
@@ -101,27 +102,7 @@ bool SelectTodasFactura(const QString& Sql, QStringView& Tabla, QStringView& Res
         fin = texto.size();
     Tabla = texto.left(fin);
     Resto = texto.mid(fin);
-    const auto letra = [](QChar ch) {
-        return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_';
-    };
-    const auto cifra = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
-    int partes = 0;
-    bool alPrincipio = true;
-    for (const QChar ch : Tabla) {
-        if (alPrincipio) {
-            if (!letra(ch))
-                return false;
-            alPrincipio = false;
-            ++partes;
-        } else if (ch == u'.') {
-            if (partes == 2)
-                return false;
-            alPrincipio = true;
-        } else if (!letra(ch) && !cifra(ch)) {
-            return false;
-        }
-    }
-    return !alPrincipio;
+    return fw::db::EsIdentificadorSQL(Tabla, 2);
 }
 
 // One document as the checks see it, whichever table it comes from.
@@ -813,11 +794,8 @@ const QStringList& ColumnasClienteFactura()
 {
     // SeleccionarAlbaran, PrepararNota, the selection's and the two
     // documents' checks, and the invoice's due dates (pay days, holiday
-    // month, account and bank).
-    static const QStringList columnas{
-        QStringLiteral("Nombre"),    QStringLiteral("RazonSocial"), QStringLiteral("Direccion"),
-        QStringLiteral("CodigoPostal"), QStringLiteral("Poblacion"), QStringLiteral("Provincia"),
-        QStringLiteral("Pais"),      QStringLiteral("CodigoPais"),  QStringLiteral("CIF"),
+    // month, account and bank): the address's columns and these.
+    static const QStringList columnas = ColumnasDireccionFactura() + QStringList{
         QStringLiteral("Origen"),    QStringLiteral("ClaveIdPaisResidencia"),
         QStringLiteral("DiaPago1"),  QStringLiteral("DiaPago2"),    QStringLiteral("DiaPago3"),
         QStringLiteral("MesVacaciones"), QStringLiteral("CuentaContable"), QStringLiteral("Codigo"),

@@ -859,8 +859,8 @@ bool TMDFacturacion::EnlazarFacturaAnterior(qlonglong NumeroFactura, int CodigoS
     constexpr int kCandidatos = 20;
     qlonglong anterior = 0;
     int candidatos = 0;
-    for (int desde = 0; anterior == 0 && candidatos < kCandidatos; desde += desde == 0 ? 1 : kPagina) {
-        const int filasPagina = desde == 0 ? 1 : kPagina;
+    for (int desde = 0, filasPagina = 1; anterior == 0 && candidatos < kCandidatos;
+         desde += filasPagina, filasPagina = kPagina) {
         QString pagina = sql + QStringLiteral(" LIMIT %1").arg(filasPagina);
         if (desde > 0)
             pagina += QStringLiteral(" OFFSET %1").arg(desde);

@@ -808,16 +808,16 @@ bool TfFACTFAC3::CopiarLineas(int NumeroAlbaran, const QList<int>& Lineas, qlong
         return CopiarLinea(NumeroAlbaran, Lineas.constFirst(), NumeroFactura);
     if (!PrepararTextoCopiaLinea())
         return false;
-    // Kept prepared by the connection: one text for each count of lines.
-    // "… AND Linea = ?" becomes "… AND Linea IN (?, …) ORDER BY Linea".
-    QString texto = fTextoCopiaLinea.chopped(3) + QStringLiteral("IN (?");
-    QVariantList valores{NumeroFactura, NumeroAlbaran};
-    for (const int linea : Lineas) {
-        if (valores.size() > 2)
-            texto += QStringLiteral(", ?");
-        valores << linea;
-    }
-    texto += QStringLiteral(") ORDER BY Linea");
+    // Kept prepared by the connection: one text for each size of the list,
+    // padded to a power of two (ListaValores; a line listed twice is
+    // copied once). "… AND Linea = ?" becomes "… AND Linea IN (?, …) ORDER
+    // BY Linea".
+    QVariantList lineas;
+    for (const int linea : Lineas)
+        lineas << linea;
+    const QString texto = fTextoCopiaLinea.chopped(3) + QStringLiteral("IN (") + fw::db::ListaValores(lineas)
+                          + QStringLiteral(") ORDER BY Linea");
+    const QVariantList valores = QVariantList{NumeroFactura, NumeroAlbaran} + lineas;
     // The lines as copied handed back to the table.
     return TMPLAlbaran->EscribirFilas(texto, valores);
 }

@@ -21,6 +21,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
 #include "printing/TfListadoImpreso.h"
 #include "sales/ComprobacionesFactura.h"
@@ -492,9 +493,9 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
         }
         // The lines: each one found not invoiced yet, and marked. A note's
         // lines go by one statement, up to sixteen at a time, which tells
-        // back the lines it marked; its list of lines is one of three sizes
-        // (the last line repeated to fill it), so that the connection keeps
-        // three texts prepared however many lines the notes have.
+        // back the lines it marked; its list of lines is padded to a power
+        // of two (ListaValores), so that the connection keeps a few texts
+        // prepared however many lines the notes have.
         if (fallo.isEmpty()) {
             sinSalvaguardas();
             const auto noMarcada = [&](int Albaran, const QString& Motivo) {
@@ -507,30 +508,24 @@ QString TfFACTFAC3::ActualizarFacturas(const QString& Modalidad)
                 qsizetype fin = i + 1;
                 while (fin < p.Lineas.size() && fin - i < 16 && p.Lineas.at(fin).first == albaran)
                     ++fin;
-                const qsizetype lineas = fin - i;
-                const qsizetype plazas = lineas == 1 ? 1 : lineas <= 4 ? 4 : 16;
-                QString sql = QStringLiteral("UPDATE LALBARAN SET NumeroFactura = ? WHERE NumeroAlbaran = ? AND "
-                                             "NumeroFactura = 0 AND Linea IN (?");
-                QVariantList valores{numero, albaran};
-                for (qsizetype k = 0; k < plazas; ++k) {
-                    if (k > 0)
-                        sql += QStringLiteral(", ?");
-                    valores << p.Lineas.at(i + std::min(k, lineas - 1)).second;
-                }
-                sql += QStringLiteral(") RETURNING Linea");
+                QVariantList lineas;
+                for (qsizetype k = i; k < fin; ++k)
+                    lineas << p.Lineas.at(k).second;
+                const QString sql = QStringLiteral("UPDATE LALBARAN SET NumeroFactura = ? WHERE NumeroAlbaran = ? "
+                                                   "AND NumeroFactura = 0 AND Linea IN (")
+                                    + fw::db::ListaValores(lineas) + QStringLiteral(") RETURNING Linea");
                 // Kept prepared by the connection.
                 QHash<int, int> marcadas;
                 fw::db::TDbError errorMarca;
-                const bool marcado = c->ReadRows(
-                    sql, valores, 1,
-                    [&](const QVariant* v) { ++marcadas[static_cast<int>(fw::db::NumeroDeValor(v[0]))]; },
-                    &errorMarca);
+                if (!c->ReadRows(
+                        sql, QVariantList{numero, albaran} + lineas, 1,
+                        [&](const QVariant* v) { ++marcadas[static_cast<int>(fw::db::NumeroDeValor(v[0]))]; },
+                        &errorMarca)) {
+                    fallo = noMarcada(albaran, errorMarca.Text);
+                    break;
+                }
                 for (qsizetype k = i; k < fin; ++k) {
                     const int linea = p.Lineas.at(k).second;
-                    if (!marcado) {
-                        fallo = noMarcada(albaran, errorMarca.Text);
-                        break;
-                    }
                     // Each line once: one listed twice is invoiced already
                     // the second time.
                     if (marcadas.value(linea) == 0) {

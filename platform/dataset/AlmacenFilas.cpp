@@ -577,9 +577,11 @@ void TAlmacenFilas::AnexarFilaDe(const TAlmacenFilas& Otras, int Indice)
     if (Otras.columnaClave_ != columnaClave_)
         r.Clave = ClaveDeFila(*r.Bloque, r.Inicio);
     filas_.append(r);
-    // Its block kept by this store too (once).
-    if (std::none_of(bloques_.cbegin(), bloques_.cend(),
-                     [&r](const std::shared_ptr<const TBloque>& Mio) { return Mio.get() == r.Bloque; })) {
+    // Its block kept by this store too (once; rows come mostly in the
+    // order of their blocks, so the last one is asked first).
+    if ((bloques_.isEmpty() || bloques_.constLast().get() != r.Bloque)
+        && std::none_of(bloques_.cbegin(), bloques_.cend(),
+                        [&r](const std::shared_ptr<const TBloque>& Mio) { return Mio.get() == r.Bloque; })) {
         const auto b = std::find_if(Otras.bloques_.cbegin(), Otras.bloques_.cend(),
                                     [&r](const std::shared_ptr<const TBloque>& B) { return B.get() == r.Bloque; });
         if (b != Otras.bloques_.cend())

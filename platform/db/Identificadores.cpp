@@ -22,11 +22,11 @@ bool EsParteIdentificador(QStringView Parte)
 
 } // namespace
 
-bool EsIdentificadorSQL(const QString& Nombre, int PartesMaximas)
+bool EsIdentificadorSQL(QStringView Nombre, int PartesMaximas)
 {
     // Each part between dots checked where it stands: no list is made (the
     // data layer checks every column name of every statement it builds).
-    const QStringView texto(Nombre);
+    const QStringView texto = Nombre;
     int partes = 0;
     qsizetype desde = 0;
     for (;;) {

@@ -5,6 +5,7 @@
 // statement carries them in its text, unquoted. Every such name passes this
 // check first, so that nothing but a plain name ever reaches the text.
 #include <QString>
+#include <QStringView>
 
 namespace fw::db {
 
@@ -16,6 +17,6 @@ inline constexpr int LongitudMaximaIdentificador = 63;
 // one, a name qualified by "." ("BASE.TABLA", "ESQUEMA.BASE.TABLA") is taken
 // when it has no more parts than that and each part is a plain identifier.
 // Blanks are not part of a name: a name with blanks is refused.
-bool EsIdentificadorSQL(const QString& Nombre, int PartesMaximas = 1);
+bool EsIdentificadorSQL(QStringView Nombre, int PartesMaximas = 1);
 
 } // namespace fw::db
