@@ -35,14 +35,6 @@ QString TextoPorcentajeFactura(double Valor)
     return QString::number(Valor, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$"))) + u'%';
 }
 
-// The printed tables keep 20 characters of an invoice number (the
-// supplier's may have up to 60): the number is cut, never left empty, in
-// the header and its lines alike so that they still go together.
-QString NumeroFacturaImpreso(const QString& Numero)
-{
-    return Numero.left(20);
-}
-
 } // namespace tfCcomLfac
 
 using namespace tfCcomLfac;
@@ -217,9 +209,7 @@ void TfCCOMLFAC::RellenarCabeceras(TfVAZEROVE& Impresion)
         const auto poner = [&cabecera](const QString& Campo, const QVariant& Valor) { Asignar(cabecera, Campo, Valor); };
         cabecera.Append();
         for (const QString& c : camposFactura) {
-            if (c == QLatin1String("NumeroFactura"))
-                poner(c, NumeroFacturaImpreso(numero));
-            else if (c == QLatin1String("Fecha"))
+            if (c == QLatin1String("Fecha"))
                 poner(QStringLiteral("FechaFactura"), f.Valor(c));
             else if (c.startsWith(QLatin1String("PorcentajeIVA")) || c.startsWith(QLatin1String("PorcentajeRgo")))
                 poner(c, TextoPorcentajeFactura(f.Real(c)));
@@ -297,11 +287,10 @@ void TfCCOMLFAC::RellenarLineas(TZRBTable& Lineas, int CodigoProveedor, const QS
     int ultimoRegistro = -1;
     QString ultimoPedido;
     bool primero = true;
-    const QString numeroImpreso = NumeroFacturaImpreso(NumeroFactura);
     const auto cabeceraLinea = [&](const QString& Texto) {
         Lineas.Append();
         Asignar(Lineas, QStringLiteral("CodigoProveedor"), CodigoProveedor);
-        Asignar(Lineas, QStringLiteral("NumeroFactura"), numeroImpreso);
+        Asignar(Lineas, QStringLiteral("NumeroFactura"), NumeroFactura);
         Asignar(Lineas, QStringLiteral("Linea"), contador++);
         Asignar(Lineas, QStringLiteral("LineaMemo"), 0);
         Asignar(Lineas, QStringLiteral("Descripcion"), Texto);
@@ -353,7 +342,7 @@ void TfCCOMLFAC::RellenarLineas(TZRBTable& Lineas, int CodigoProveedor, const QS
             gama = articuloFila.Texto(QStringLiteral("CodigoGama"));
         Lineas.Append();
         Asignar(Lineas, QStringLiteral("CodigoProveedor"), CodigoProveedor);
-        Asignar(Lineas, QStringLiteral("NumeroFactura"), numeroImpreso);
+        Asignar(Lineas, QStringLiteral("NumeroFactura"), NumeroFactura);
         Asignar(Lineas, QStringLiteral("Linea"), contador++);
         Asignar(Lineas, QStringLiteral("LineaMemo"), 0);
         Asignar(Lineas, QStringLiteral("CodigoArticulo"), articulo);
