@@ -142,6 +142,9 @@ TEST_F(TfOCLIOFERTest, TheMenuOpensTheWindowAndANewOfferTakesItsNumberAndChecks)
     auto* form = AbrirOfertas();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Caption(), "Introducción de Ofertas a Clientes");
+    // The attached-documents column has a blank heading, not its field's name.
+    EXPECT_EQ(form->Rejilla->model()->headerData(0, Qt::Horizontal).toString().trimmed(), QString());
+    EXPECT_EQ(form->Rejilla->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Artículo"));
     Tecla(form, Qt::Key_F5);
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Campo(form->Table1, "NumeroOferta"), "1");
