@@ -500,6 +500,13 @@ public:
     // whole number reads 0, an empty reference gives "".
     static QString GetValorCampoFraRectificada(const QString& NombreCampo, const QString& NumeroFacturaRectificada,
                                                int Ejercicio);
+    // The year of the issued-book document that a reference given by its
+    // number alone names: of the years holding that number, the latest not
+    // after EjercicioRectificativa (the corrective document's own), else the
+    // latest after it; 0 when no year holds it. One number may be reused
+    // every year, and a corrective document rectifies what came before it.
+    static int EjercicioFacturaEmitidaRectificada(fw::db::TDbConnection& Conexion, qlonglong NumeroDocumento,
+                                                  int EjercicioRectificativa);
     // The list of references after the user chose rows of NombreTabla
     // (narrowed by Filtro, a condition written by the program) in the
     // search dialog; ValorActual when nothing was chosen or the user

@@ -120,6 +120,18 @@ QString TMDContabilidad::GetValorCampoFraRectificada(const QString& NombreCampo,
     return ejercicio + u'/' + numero;
 }
 
+int TMDContabilidad::EjercicioFacturaEmitidaRectificada(fw::db::TDbConnection& Conexion, qlonglong NumeroDocumento,
+                                                       int EjercicioRectificativa)
+{
+    int ejercicio = 0;
+    Conexion.ReadRows(QStringLiteral("SELECT Ejercicio FROM EMITIDA WHERE NumeroDocumento = ? "
+                                     "ORDER BY CASE WHEN Ejercicio <= ? THEN 0 ELSE 1 END, Ejercicio DESC")
+                          + Conexion.Dialect().LimitClause(1),
+                      {NumeroDocumento, EjercicioRectificativa}, 1,
+                      [&](const QVariant* v) { ejercicio = static_cast<int>(fw::db::NumeroDeValor(v[0])); });
+    return ejercicio;
+}
+
 QString TMDContabilidad::SeleccionarNumeroFacturaRectificada(const QString& NombreTabla, const QString& Filtro,
                                                              const QString& ValorActual,
                                                              const QString& OrigenDocumento)

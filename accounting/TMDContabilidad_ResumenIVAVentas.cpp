@@ -293,16 +293,8 @@ void TMDContabilidad::CalculaResumenIVAVentas(TZRBTable& Temporal, const QString
                     if (item.contains(u'/')) {
                         valida = Entero(item.section(u'/', 0, 0), anio) && Entero(item.section(u'/', 1), numero);
                     } else if (Entero(item, numero)) {
-                        // A number alone: its year, the latest not after the
-                        // corrective invoice's own.
-                        c->ReadRows(QStringLiteral("SELECT Ejercicio FROM EMITIDA WHERE NumeroDocumento = ? "
-                                                   "ORDER BY CASE WHEN Ejercicio <= ? THEN 0 ELSE 1 END, "
-                                                   "Ejercicio DESC")
-                                        + c->Dialect().LimitClause(1),
-                                    {numero, f.Ejercicio}, 1, [&](const QVariant* v) {
-                                        anio = static_cast<int>(fw::db::NumeroDeValor(v[0]));
-                                        valida = anio != 0;
-                                    });
+                        anio = EjercicioFacturaEmitidaRectificada(*c, numero, f.Ejercicio);
+                        valida = anio != 0;
                     }
                     if (!valida)
                         continue;

@@ -377,11 +377,13 @@ int ConvertirIncotermsDHL(const QString& Incoterms)
 
 bool EsPaisUE(const QString& CodigoPais, const QString& CodigoPostal)
 {
+    // Great Britain left the Union and its goods need customs data;
+    // Northern Ireland (postcodes "BT") still trades goods as inside it.
     static const QString kLista =
-        QStringLiteral(",AT,BE,BG,DE,CY,CZ,DK,EE,FI,FR,GB,GR,HU,IE,IT,LT,LU,LV,MT,NL,PL,PT,RO,SE,SI,SK,HR,MC,");
+        QStringLiteral(",AT,BE,BG,DE,CY,CZ,DK,EE,FI,FR,GR,HU,IE,IT,LT,LU,LV,MT,NL,PL,PT,RO,SE,SI,SK,HR,MC,");
     const QString codigo = CodigoPais.toUpper();
-    if (codigo == QLatin1String("GB") && CodigoPostal.toUpper().startsWith(QLatin1String("BT")))
-        return true;
+    if (codigo == QLatin1String("GB"))
+        return CodigoPostal.trimmed().toUpper().startsWith(QLatin1String("BT"));
     return kLista.contains(u',' + codigo + u',');
 }
 

@@ -64,6 +64,9 @@ void ObtenerLineasDetalleExpedicionAlbaran(int NumeroAlbaran, TTMDServiciosWeb_L
 QString ObtenerPDFAlbaran(int NumeroAlbaran);
 // The DHL Express payment-info value of an Incoterms text.
 int ConvertirIncotermsDHL(const QString& Incoterms);
+// Whether a destination's goods travel without customs data: an ISO country
+// of the European list (Spain, the sender's own, is not in it), or Great
+// Britain only for Northern Ireland's postcodes ("BT…").
 bool EsPaisUE(const QString& CodigoPais, const QString& CodigoPostal);
 
 } // namespace TMDServiciosWebDatos

@@ -160,8 +160,13 @@ void Rectificativa(const TFilaFiscal& f, bool EsLibro, bool EmitidaPorTerceros, 
             sql = columnas + QStringLiteral("FROM EMITIDA WHERE Ejercicio = ? AND NumeroDocumento = ?");
             valores = {anio.toInt(), numero.toLongLong()};
         } else {
-            sql = columnas + QStringLiteral("FROM EMITIDA WHERE NumeroDocumento = ?");
-            valores = {referencia.toLongLong()};
+            // A number alone names one document of the book, not every
+            // year's document of that number: the year the accounting
+            // summaries take for it.
+            const qlonglong documento = referencia.toLongLong();
+            sql = columnas + QStringLiteral("FROM EMITIDA WHERE Ejercicio = ? AND NumeroDocumento = ?");
+            valores = {TMDContabilidad::EjercicioFacturaEmitidaRectificada(c, documento, f.Entero("Ejercicio")),
+                       documento};
         }
         TDetalleRectificada d;
         c.ReadRows(sql, valores, 5, [&](const QVariant* v) {

@@ -71,6 +71,26 @@ TEST_F(LibrosIVATest, NextNumberOfEachKindWithinItsRange)
     EXPECT_EQ(mdk->SiguienteDocumentoVentas(2025, 0, QStringLiteral("Serie:12")), 0);
 }
 
+// Ordinary received documents never take a customs document's number: the
+// customs documents in the book do not raise them, and the ordinary numbers
+// that reach the customs range go on after it (and after the self-invoices'
+// range next to it), proposed and saved alike.
+TEST_F(LibrosIVATest, OrdinaryReceivedNumbersGoRoundTheCustomsRange)
+{
+    for (const int n : {57, 800004})
+        Documento(QStringLiteral("RECIBIDA"), 2025, n);
+    EXPECT_EQ(mdk->SiguienteDocumentoCompras(2025, 0, QString()), 58);
+    EXPECT_EQ(mdk->SiguienteDocumentoCompras(2025, 0, QStringLiteral("DUA")), 800005);
+
+    Documento(QStringLiteral("RECIBIDA"), 2025, 799999);
+    EXPECT_EQ(mdk->SiguienteDocumentoCompras(2025, 0, QString()), 1000000);
+    EXPECT_EQ(mdk->AgregarDocumentoLibro(QStringLiteral("RECIBIDA"), 2025, 0, QString(),
+                                         {{QStringLiteral("Origen"), QStringLiteral("Nacional")}}),
+              1000000);
+    EXPECT_EQ(mdk->SiguienteDocumentoCompras(2025, 0, QStringLiteral("DUA")), 800005);
+    EXPECT_EQ(mdk->SiguienteDocumentoCompras(2025, 0, QString()), 1000001);
+}
+
 // A document saved through the numbering: the number the book proposes,
 // the fields as given; a range with no number left is refused with nothing
 // saved, and so is a field name that is none.

@@ -365,4 +365,33 @@ TEST_F(DHLExpressTest, PaperlessTradeAddsTheBuyerOfTheCustomersCentral)
     EXPECT_LT(c.indexOf("</Buyer>"), c.indexOf("<Recipient>"));
 }
 
+// Great Britain is outside the Union: its goods carry their customs value;
+// Northern Ireland's postcodes ("BT") travel as inside it.
+TEST_F(DHLExpressTest, GreatBritainCarriesTheCustomsValueAndNorthernIrelandDoesNot)
+{
+    Sql("INSERT INTO PAIS (Codigo, Descripcion, CodigoPaisISO) VALUES ('GBR', 'Reino Unido', 'GB')");
+    Sql("UPDATE ALBARAN SET CodigoPais = 'GBR' WHERE NumeroAlbaran = 1234");
+    const struct {
+        const char *CodigoPostal, *ValorAduana, *Contenido;
+    } casos[] = {
+        {"SW1A 1AA", "1234.500", "NON_DOCUMENTS"},
+        {"BT1 5GS", "<ausente>", "DOCUMENTS"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.CodigoPostal);
+        Sql("UPDATE ALBARAN SET CodigoPostal = ?, IdEnvio = '', SituacionEnvio = '' WHERE NumeroAlbaran = 1234",
+            {QLatin1String(c.CodigoPostal)});
+        Sql("DELETE FROM BLOBTAB");
+        servidor->OlvidarPeticiones();
+        EXPECT_EQ(Generar(1234.5), QString());
+        const QList<TPeticionHTTPPrueba> p = servidor->Peticiones();
+        ASSERT_EQ(p.size(), 1);
+        EXPECT_EQ(ElementoPeticion(p[0], "CountryCode"), QStringLiteral("ES"));
+        EXPECT_TRUE(p[0].Cuerpo.contains("<PostalCode>" + QByteArray(c.CodigoPostal) + "</PostalCode><CountryCode>GB"
+                                         "</CountryCode>"));
+        EXPECT_EQ(ElementoPeticion(p[0], "CustomsValue"), QLatin1String(c.ValorAduana));
+        EXPECT_EQ(ElementoPeticion(p[0], "Content"), QLatin1String(c.Contenido));
+    }
+}
+
 } // namespace dhlExpressTest

@@ -133,10 +133,15 @@ TEST_F(DatosExpedicionTest, WeightPackagesGoodsAndIncoterms)
                      {"DAP(Entregada)", 7},              {"XYZ", 5}};
     for (const auto& c : incoterms)
         EXPECT_EQ(ConvertirIncotermsDHL(QLatin1String(c.Texto)), c.Valor) << c.Texto;
-    for (const char* pais : {"fr", "FR", "DE", "GB", "MC"})
+    for (const char* pais : {"fr", "FR", "DE", "MC"})
         EXPECT_TRUE(EsPaisUE(QLatin1String(pais), QString())) << pais;
-    for (const char* pais : {"ES", "CH", "NO", ""})
+    for (const char* pais : {"ES", "CH", "NO", "GB", ""})
         EXPECT_FALSE(EsPaisUE(QLatin1String(pais), QString())) << pais;
+    // Great Britain outside the Union; Northern Ireland's postcodes inside.
+    EXPECT_FALSE(EsPaisUE(QStringLiteral("GB"), QStringLiteral("SW1A 1AA")));
+    EXPECT_TRUE(EsPaisUE(QStringLiteral("GB"), QStringLiteral("BT1 5GS")));
+    EXPECT_TRUE(EsPaisUE(QStringLiteral("gb"), QStringLiteral("bt7 1nn")));
+    EXPECT_FALSE(EsPaisUE(QStringLiteral("CH"), QStringLiteral("BT1 5GS")));
     // The lines with an article, their price at the note's rate.
     Sql("UPDATE ARTICULO SET MasaNeta = 0.25 WHERE Codigo = 'A'");
     Sql("UPDATE ALBARAN SET Cambio = 2 WHERE NumeroAlbaran = 1234");

@@ -107,6 +107,37 @@ TEST_F(EtiquetasEmpaqueTest, PackageAndArticleLabelsAndTheirEdgeCases)
     EXPECT_EQ(Valor("SELECT NumeroEtiquetaArticulo FROM LPACKING WHERE Linea = 1").toString(), QStringLiteral("12"));
 }
 
+// Package numbers that start again in each container: the package of each
+// container gets its own labels, with its own weights and quantity.
+TEST_F(EtiquetasEmpaqueTest, PackageNumbersRestartingInEachContainerEachGetTheirLabels)
+{
+    Empaque({1, 1, 1, 1, 3, 6, 8, 30, 0, 1, 0});
+    Empaque({2, 2, 2, 1, 4, 7, 9, 31, 0, 1, 0});
+    ASSERT_TRUE(Pulsar("pbImprimir4_EtiquetasEnvase"));
+    EXPECT_EQ(Odette(), QStringLiteral("00000001|1/1|6|8|3\n00000002|1/1|7|9|4"));
+    EXPECT_EQ(Filas("SELECT Linea, NumeroEtiquetaEnvase FROM LPACKING ORDER BY Linea", 2), QStringLiteral("1|1\n2|2"));
+    EXPECT_EQ(Listado(), QStringLiteral("00000001-00000002"));
+}
+
+// A customer who wants the AVIEXP number: the observations of the order
+// line the note line serves, unless they hold " - " exactly once or there
+// are none; then the note and its line.
+TEST_F(EtiquetasEmpaqueTest, TheAviexpNumberIsTheOrderLinesObservationsOrTheNoteAndLine)
+{
+    Sql("UPDATE CLIENTE SET OpcNumeroDocumento = 'Numero AVIEXP' WHERE Codigo = 70");
+    Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Observaciones) VALUES "
+        "(41, 1, 'A1', 'AV-7 - 311'), (41, 2, 'B1', 'AV - 8 - 312')");
+    Sql("UPDATE LALBARAN SET NumeroRegistro = 41, LineaRegistro = Linea WHERE NumeroAlbaran = 1234");
+    LineaAlbaran(1234, 3, "A1", 6);
+    Empaque({1, 1, 0, 1, 2, 4, 4.5, 0, 0, 0, 1});
+    Empaque({2, 2, 0, 2, 3, 5, 5.5, 0, 0, 0, 1});
+    Empaque({3, 3, 0, 3, 6, 7, 7.5, 0, 0, 0, 1});
+    ASSERT_TRUE(Pulsar("pbImprimir5_EtiquetasArticulo"));
+    EXPECT_EQ(Filas("SELECT CodigoEtiqueta, OpcNumeroDocumento, NumeroDocumento FROM ODETTE ORDER BY CodigoEtiqueta", 3),
+              QStringLiteral("00000001|Numero AVIEXP|1234/1\n00000002|Numero AVIEXP|AV - 8 - 312\n"
+                             "00000003|Numero AVIEXP|1234/3"));
+}
+
 TEST_F(EtiquetasEmpaqueTest, ARangeWithoutRowsOrAWrongAnswerGivesNoLabel)
 {
     Empaque({1, 1, 1, 1, 3, 6, 8, 30, 2, 1, 3});

@@ -76,11 +76,15 @@ TEST_F(FacturaVerifactuTest, ElRegistroDeTresFacturasEsElEsperadoMiembroAMiembro
              {"CodigoPais", "FRA"}, {"ClaveRegimenIVA", "54"}, {"BaseImponible1", 200}, {"PorcentajeIVA1", 21},
              {"ImporteIVA1", 42}, {"PorcentajeRgo1", 5.2}, {"ImporteRgo1", 10.4}, {"TotalFactura", 252.4}});
     // 3: a substitution of invoice 1 with key "R4", its country unknown,
-    // without detail lines: the description "Factura N. " + its number.
+    // without detail lines: the description "Factura N. " + its number; its
+    // customer's residence key "1" (a Spanish id) goes as "0", as an empty
+    // one does.
     Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, Funcion) VALUES (9, 6, 'Facturas Rectificativas')");
+    Sql("INSERT INTO CLIENTE (Codigo, Nombre, Origen, CIF, CodigoPais, ClaveIdPaisResidencia) VALUES (33, "
+        "'Cliente 33', 'Nacional', '12345678Z', 'ES', '1')");
     Factura(900001, F(2026, 6, 5),
-            {{"BaseImponible1", -100}, {"PorcentajeIVA1", 21}, {"ImporteIVA1", -21}, {"TotalFactura", -121},
-             {"NumeroFacturaRectificada", "500001"}, {"ClaveTipoFactura", "R4"},
+            {{"CodigoCliente", 33}, {"BaseImponible1", -100}, {"PorcentajeIVA1", 21}, {"ImporteIVA1", -21},
+             {"TotalFactura", -121}, {"NumeroFacturaRectificada", "500001"}, {"ClaveTipoFactura", "R4"},
              {"TipoFacturaRectificativa", "Sustitucion"}, {"CodigoPais", "ZZ"}});
 
     const QByteArray vendedor = R"("seller":{"tin":"B00000034","businessName":"F\u00e1brica S.A."})";

@@ -187,4 +187,50 @@ TEST_F(PeticionesLROETest, TheBookNamesItsDocumentsByYearAndNumber)
     EXPECT_EQ(mapa, QStringLiteral("8=2026|8\r\n"));
 }
 
+// A book document of chapter 1.2: a substitution that names what it
+// rectifies by the number alone, which three years share, reports the one
+// document of its own year (or the latest before it), and its total holds
+// the surcharge.
+TEST_F(PeticionesLROETest, TheBookReportsTheOneRectifiedDocumentAndTheWholeTotal)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Sql("UPDATE PARACONT SET RegimenIva = ''");
+    const char* const libro =
+        "INSERT INTO EMITIDA (Ejercicio, NumeroDocumento, Fecha, NumeroFactura, CodigoCuenta, CIF, Nombre, Origen, "
+        "Cambio, BaseImponible1, PorcentajeIVA1, ImporteIVA1, PorcentajeRgo1, ImporteRgo1, NumeroFacturaRectificada, "
+        "TipoFacturaRectificativa, ClaveTipoFactura, DescripcionOperacion) "
+        "VALUES (?, ?, ?, ?, '4300031', '12345678Z', 'Cliente del libro', 'Nacional', 1, ?, 21, ?, 5.2, ?, ?, ?, ?, "
+        "'Venta')";
+    Sql(libro, {2024, 57, F(2024, 3, 4), "A-2024", 100, 21, 5.2, "", "", ""});
+    Sql(libro, {2025, 57, F(2025, 5, 6), "A-2025", 1000, 210, 52, "", "", ""});
+    Sql(libro, {2026, 57, F(2026, 7, 8), "A-2026", 10000, 2100, 520, "", "", ""});
+    Sql(libro, {2025, 90, F(2025, 9, 10), "R-90", 300, 63, 15.6, "57", "Sustitucion", "R1"});
+    QString mapa, lista, xml;
+    TMDCFactura::GenerarLROE240AltaModifSinSG(2025, QStringLiteral("2025|90"), QStringLiteral("Alta"), true, mapa,
+                                              lista, xml);
+    EXPECT_EQ(Validar(xml, "240", "FE_SSG"), QString()) << xml.toStdString();
+    EXPECT_EQ(mapa, QStringLiteral("90=2025|90\r\n"));
+    EXPECT_TRUE(xml.contains(QStringLiteral(
+        "<FacturaRectificativa><Codigo>R1</Codigo><Tipo>S</Tipo><ImporteRectificacionSustitutiva>"
+        "<BaseRectificada>1000.00</BaseRectificada><CuotaRectificada>210.00</CuotaRectificada>"
+        "<CuotaRecargoRectificada>52.00</CuotaRecargoRectificada></ImporteRectificacionSustitutiva>"
+        "</FacturaRectificativa><FacturasRectificadasSustituidas><IDFacturaRectificadaSustituida>"
+        "<NumFactura>57</NumFactura><FechaExpedicionFactura>06-05-2025</FechaExpedicionFactura>"
+        "</IDFacturaRectificadaSustituida></FacturasRectificadasSustituidas>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ImporteTotalFactura>378.60</ImporteTotalFactura>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<TipoRecargoEquivalencia>5.20</TipoRecargoEquivalencia>"
+                                            "<CuotaRecargoEquivalencia>15.60</CuotaRecargoEquivalencia>")))
+        << xml.toStdString();
+
+    // A year with no such number of its own takes the latest before it.
+    Sql("UPDATE EMITIDA SET Ejercicio = 2027 WHERE Ejercicio = 2025 AND NumeroDocumento = 90");
+    TMDCFactura::GenerarLROE240AltaModifSinSG(2027, QStringLiteral("2027|90"), QStringLiteral("Alta"), true, mapa,
+                                              lista, xml);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<BaseRectificada>10000.00</BaseRectificada><CuotaRectificada>2100.00"
+                                            "</CuotaRectificada><CuotaRecargoRectificada>520.00"
+                                            "</CuotaRecargoRectificada>")))
+        << xml.toStdString();
+}
+
 } // namespace peticionesLROETest
