@@ -1,7 +1,9 @@
 // A company from nothing: the program started in an empty folder makes
 // company 1 with its euro, its VAT types taken from the admitted rates and
 // the countries of the European Union; a company that was there before is
-// opened as it was.
+// opened as it was; and an invoice of the new company prints through the
+// template it starts with, its bases, rates, taxes, surcharges, discounts,
+// withholding and due dates read back from the PDF and adding up.
 #include "app/RegistroPrograma.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/TfMANTMENU.h"
@@ -158,6 +160,86 @@ TEST_F(EmpresaNuevaTest, ACompanyOpenedBeforeIsLeftAsItWas)
               QStringList{"16/0/0/7"});
 }
 
+// An invoice of two notes' lines at 21 % and 10 % with their surcharges,
+// line discounts, a 15 % withholding and two bills, printed through the
+// template the new company starts with: the paper shows every figure with
+// the euro's two decimals, and its bases plus taxes less the withholding
+// are what it asks to be paid, the sum of its bills.
+TEST_F(EmpresaNuevaTest, ANewCompanysInvoicePrintsItsTaxesDiscountsDueDatesAndTotalsThatAddUp)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    const QDateTime fecha(QDate(2026, 6, 10), QTime(0, 0));
+    Sql("INSERT INTO CLIENTE (Codigo, Nombre, RazonSocial, CIF) VALUES (57, 'Talleres Norte', 'Talleres Norte SL', "
+        "'B95123456')");
+    Sql("INSERT INTO FPAGO (Codigo, Descripcion, NumeroEfectos, VencimientosFactura) VALUES (3, 'Giro 30-60', 2, "
+        "'SI')");
+    Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio) VALUES (8801, ?, 57, 1, 1)",
+        {fecha});
+    Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Dto1, Dto2, "
+        "Importe, PorcentajeIVA, NumeroFactura, CodigoCliente) VALUES (8801, 1, 'BRI-50', 'Brida DN50', 6, 41.3, 0, 0, "
+        "247.8, 21, 3301, 57), (8801, 2, 'JUN-20', 'Junta tórica', 3, 40, 12.5, 8, 96.6, 10, 3301, 57)");
+    // 247,80 at 21 % (52,04; 5,2 %: 12,89) and 96,60 at 10 % (9,66; 1,4 %:
+    // 1,35): 420,34, less 15 % of 344,40 withheld (51,66), 368,68 to pay.
+    Sql("INSERT INTO FACTURA (NumeroFactura, EmpresaContable, Fecha, CodigoCliente, Nombre, RazonSocial, CIF, "
+        "CodigoMoneda, Cambio, CodigoFPago, ImporteBruto, BaseImponible1, PorcentajeIVA1, ImporteIVA1, PorcentajeRgo1, "
+        "ImporteRgo1, BaseImponible2, PorcentajeIVA2, ImporteIVA2, PorcentajeRgo2, ImporteRgo2, TotalFactura, "
+        "PorcentajeRetencionIRPF, ImporteRetencionIRPF, ImporteAnticipo) VALUES (3301, 0, ?, 57, 'Talleres Norte', "
+        "'Talleres Norte SL', 'B95123456', 1, 1, 3, 344.4, 247.8, 21, 52.04, 5.2, 12.89, 96.6, 10, 9.66, 1.4, 1.35, "
+        "420.34, 15, 51.66, 0)",
+        {fecha});
+    Sql("INSERT INTO COBRO (Ejercicio, NumeroEfecto, NumeroOrden, FechaVencimiento, Importe, CodigoBanco) VALUES "
+        "(2026, 3301, 1, ?, 184.34, 0), (2026, 3301, 2, ?, 184.34, 0)",
+        {fecha.addDays(30), fecha.addDays(60)});
+    fw::ui::TMessageService::Instance().Reset();
+
+    QWidget* abierto = nullptr;
+    ModuloDatos->LlamarPrograma(QStringLiteral("TfFACTLFAC"), abierto, QStringLiteral("fFACTLFAC"), QString());
+    auto* form = qobject_cast<TfFACTLFAC*>(abierto);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->PlantillaElegida(), QStringLiteral("FACTURACLI"));
+    form->DesdeFecha->setText(QStringLiteral("01/06/2026"));
+    form->HastaFecha->setText(QStringLiteral("30/06/2026"));
+    const QString pdf = Ruta(QStringLiteral("factura.pdf"));
+    form->ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
+    form->VisualizacionPrevia->setChecked(false);
+    form->pbListar->click();
+    QCoreApplication::processEvents();
+    form->pbSalirClick();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(pdf)) << MensajesMostrados().join(u'\n').toStdString();
+    const QStringList lineas = fwtest::LineasPdfComprobado(pdf);
+    const QString texto = lineas.join(u'\n');
+    SCOPED_TRACE(texto.toStdString());
+    const auto linea = [&](const QString& Que) {
+        for (const QString& l : lineas)
+            if (l.contains(Que))
+                return l;
+        return QString();
+    };
+    EXPECT_TRUE(texto.contains(QStringLiteral("FACTURA")));
+    EXPECT_TRUE(linea(QStringLiteral("Brida DN50")).contains(QStringLiteral("6 41,30 247,80")));
+    // The line discounts, each in its column.
+    EXPECT_TRUE(linea(QStringLiteral("Junta tórica")).contains(QStringLiteral("3 40,00 12,5 8 96,60")));
+    // Each VAT slot: base, rate, tax, surcharge rate and surcharge.
+    EXPECT_TRUE(texto.contains(QStringLiteral("247,80 21% 52,04 5,2% 12,89")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("96,60 10% 9,66 1,4% 1,35")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Importe bruto")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("344,40")));
+    EXPECT_TRUE(linea(QStringLiteral("Total factura")).contains(QStringLiteral("420,34")));
+    EXPECT_TRUE(linea(QStringLiteral("Retención IRPF")).contains(QStringLiteral("15 51,66")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("368,68")));
+    // The bills, with their dates.
+    EXPECT_TRUE(linea(QStringLiteral("10/07/2026")).contains(QStringLiteral("10/07/2026 184,34")));
+    EXPECT_TRUE(linea(QStringLiteral("09/08/2026")).contains(QStringLiteral("09/08/2026 184,34")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("EUR")));
+    // What the paper shows adds up: bases and taxes less the withholding
+    // is what it asks for, and the bills make it.
+    EXPECT_EQ(qRound((247.80 + 52.04 + 12.89 + 96.60 + 9.66 + 1.35) * 100), 42034);
+    EXPECT_EQ(qRound((420.34 - 51.66) * 100), qRound((184.34 * 2) * 100));
+    EXPECT_EQ(MensajesMostrados(), QStringList());
+}
+
 // The tests above, in a copy of this executable started for them alone,
 // on the engine of the run.
 TEST(EmpresaNuevaPrograma, ANewCompanyInAProcessOfItsOwn)
@@ -179,7 +261,7 @@ TEST(EmpresaNuevaPrograma, ANewCompanyInAProcessOfItsOwn)
     ASSERT_TRUE(termino) << salida.toStdString();
     EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit) << salida.toStdString();
     EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
-    EXPECT_EQ(salida.count(QStringLiteral("[       OK ] EmpresaNuevaTest.")), 2) << salida.toStdString();
+    EXPECT_EQ(salida.count(QStringLiteral("[       OK ] EmpresaNuevaTest.")), 3) << salida.toStdString();
     EXPECT_FALSE(salida.contains(QStringLiteral("[  FAILED  ]"))) << salida.toStdString();
 }
 
