@@ -124,6 +124,8 @@ TfMANTMENU::~TfMANTMENU()
     // gone: nothing of it may answer then.
     if (fAreaMdi)
         disconnect(fAreaMdi, nullptr, this, nullptr);
+    // Nor may a form whose menus are merged, when it goes with the area.
+    disconnect(fConexionFusion);
 }
 
 void TfMANTMENU::CrearComponentes()
