@@ -28,7 +28,7 @@ const QString kConsultaFactura = QStringLiteral(
     "F.ImporteBruto, F.BaseImponible1, F.BaseImponible2, F.BaseImponible3, F.PorcentajeIVA1, F.PorcentajeIVA2, "
     "F.PorcentajeIVA3, F.ImporteIVA1, F.ImporteIVA2, F.ImporteIVA3, F.PorcentajeRgo1, F.PorcentajeRgo2, "
     "F.PorcentajeRgo3, F.ImporteRgo1, F.ImporteRgo2, F.ImporteRgo3, F.TotalFactura, F.ImporteAnticipo, "
-    "F.ImporteRetencionIRPF, M.Abreviatura AS DescripcionMoneda, FP.SituacionEfectoPago, FP.CodigoPagoFacturae, "
+    "F.PorcentajeRetencionIRPF, F.ImporteRetencionIRPF, M.Abreviatura AS DescripcionMoneda, FP.SituacionEfectoPago, FP.CodigoPagoFacturae, "
     "FP.DomiciliacionFactura, CL.Codigo, CL.Nombre AS NombreCliente, CL.Direccion AS DireccionCliente, "
     "CL.CodigoPostal AS CPostalCliente, CL.Pais AS PaisCliente, CL.Poblacion AS PoblacionCliente, "
     "CL.Provincia AS ProvinciaCliente, CL.CIF AS CIFCliente, CL.Origen AS OrigenCliente, CL.Instrucciones, "
