@@ -137,8 +137,9 @@ TEST_F(FacturaeTest, TheSavedFileIsOneLineWithItsMarkAndTheProposedNameIsTheTemp
     // file to attach.
     TFacturaElectronicaEDI escritor;
     QString motivo;
+    QStringList temporales;
     Responder({"NO", "", "NO", "", ""});
-    EXPECT_EQ(escritor.GenerarFacturae(1234, TDatosFacturae(), motivo), QString());
+    EXPECT_EQ(escritor.GenerarFacturae(1234, TDatosFacturae(), motivo, temporales), QString());
 }
 
 // Four invoices, each written in the three versions and validated against
@@ -472,6 +473,91 @@ TEST_F(FacturaeTest, WithTheSchemasInstalledAnInvalidDocumentIsToldAndNotSigned)
     EXPECT_TRUE(Mostrados().join('|').contains("A:Error: ")) << Mostrados().join('|').toStdString();
     EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("FacE00000078_signed.xml"))));
     ConfiguracionPrograma().SetDirectorioEjecutable(antes);
+}
+
+// The invoice mail's channel answers only the document it has just made and
+// checked: under a name of the sending's own in the private temporary
+// folder, signed, met by its schema; otherwise nothing, with the reason.
+TEST_F(FacturaeTest, TheMailChannelAnswersOnlyTheDocumentItJustMadeAndChecked)
+{
+    ASSERT_NO_FATAL_FAILURE(ComprobarEsquemas());
+    ASSERT_NO_FATAL_FAILURE(CertificadoEmpresa());
+    Factura(79);
+    Linea(79, 72, 1, 4, 250, 1000);
+    TFacturaElectronicaEDI canal;
+    TDatosFacturae datos;
+    QString motivo;
+    QStringList temporales;
+    const QString noEnviada = QStringLiteral("Error: La Factura-e de la factura 79 no se ha enviado: ");
+    Destino.clear(); // the proposed name stands
+    const QDir temporal(ConfiguracionPrograma().DirectorioTemporal());
+
+    // Without the published schemas beside the program it cannot be checked.
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), QString());
+    EXPECT_TRUE(motivo.startsWith(noEnviada + "no se encuentra el esquema Facturaev3_2_2.xsd")) << motivo.toStdString();
+
+    const QString antes = ConfiguracionPrograma().DirectorioEjecutable();
+    struct TRestablecer {
+        QString Antes;
+        ~TRestablecer() { ConfiguracionPrograma().SetDirectorioEjecutable(Antes); }
+    } restablecer{antes};
+    const QString programa = Ruta(QStringLiteral("programa"));
+    ASSERT_TRUE(QDir().mkpath(programa + "/XSD/facturae"));
+    for (const QString& n : QDir(Esquemas()).entryList(QDir::Files))
+        QFile::copy(QDir(Esquemas()).filePath(n), programa + "/XSD/facturae/" + n);
+    ConfiguracionPrograma().SetDirectorioEjecutable(programa);
+
+    // Checked and signed: the signed copy, named for this sending alone.
+    Responder({"NO", "NO", ""});
+    const QString primero = canal.GenerarFacturae(79, datos, motivo, temporales);
+    ASSERT_FALSE(primero.isEmpty()) << motivo.toStdString() << Mostrados().join('|').toStdString();
+    EXPECT_EQ(QFileInfo(primero).dir(), temporal);
+    EXPECT_TRUE(QFileInfo(primero).fileName().startsWith("FacE00000079_")) << primero.toStdString();
+    EXPECT_TRUE(primero.endsWith("_signed.xml"));
+    EXPECT_EQ(Xmlsec1(primero), 0);
+    EXPECT_EQ(temporales.size(), 2);
+    EXPECT_TRUE(temporales.contains(primero));
+    Responder({"NO", "NO", ""});
+    QStringList otros;
+    const QString segundo = canal.GenerarFacturae(79, datos, motivo, otros);
+    EXPECT_FALSE(segundo.isEmpty());
+    EXPECT_NE(QFileInfo(segundo).fileName(), QFileInfo(primero).fileName());
+
+    // A document its schema refuses (a centre code of no centre): nothing,
+    // and no earlier signed copy either.
+    datos.OficinaContable = QStringLiteral("NOEXISTE");
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), QString());
+    EXPECT_EQ(motivo, noEnviada + "no cumple el esquema Facturaev3_2_2.xsd.");
+    for (const QString& t : temporales)
+        EXPECT_FALSE(t.endsWith("_signed.xml") && QFile::exists(t)) << t.toStdString();
+    // Saved under a chosen name beside an earlier run's signed copy: that
+    // copy goes, so that nothing can take it for this document's.
+    Destino = Ruta(QStringLiteral("FacE79.xml"));
+    {
+        QFile viejo(Ruta(QStringLiteral("FacE79_signed.xml")));
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("<viejo/>");
+    }
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), QString());
+    EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("FacE79_signed.xml"))));
+
+    // A signature that fails: nothing.
+    datos.OficinaContable.clear();
+    Sql(QStringLiteral("UPDATE PARAGENE SET HuellaDigitalCertificado = ?"), {QString(40, u'A')});
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), QString());
+    EXPECT_TRUE(motivo.startsWith(noEnviada + "no se ha podido firmar: ")) << motivo.toStdString();
+    EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("FacE79_signed.xml"))));
+
+    // A firm that does not sign them: the checked document itself.
+    Sql(QStringLiteral("UPDATE PARAGENE SET HuellaDigitalCertificado = ''"));
+    Responder({"NO", "NO", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), Destino) << motivo.toStdString();
+    EXPECT_TRUE(Mostrado("¡Ud. está enviando un Factura-e sin firma!"));
+    EXPECT_EQ(Xmllint(Destino, "3.2.2"), QString());
 }
 
 // A company that reports its invoices by TicketBAI (its tax authority in
