@@ -8,6 +8,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/format/Redondeo.h"
 
+#include <utility>
+
 namespace Facturae {
 
 // ---- The text ----
@@ -168,6 +170,20 @@ std::array<double, 3> DescuentosLineaFacturae(double Cantidad, double Precio, do
     return {a1, a2, a3};
 }
 
+TTotalesFacturae TotalesFacturae(const TFilaEDI& Factura)
+{
+    const auto n = [&Factura](const char* Campo) { return static_cast<long double>(Factura.Numero(QLatin1String(Campo))); };
+    const long double total = n("TotalFactura") - n("ImporteRetencionIRPF");
+    const long double pendiente = total - n("ImporteAnticipo");
+    TTotalesFacturae t;
+    t.Retenido = Factura.Numero(QStringLiteral("ImporteRetencionIRPF"));
+    t.TotalFactura = static_cast<double>(total);
+    t.Anticipo = Factura.Numero(QStringLiteral("ImporteAnticipo"));
+    t.Pendiente = static_cast<double>(pendiente);
+    t.Ejecutable = static_cast<double>(pendiente);
+    return t;
+}
+
 // ---- The parts before the taxes ----
 
 namespace {
@@ -293,7 +309,6 @@ void EscribirCabeceraFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
     const TFilaEDI& f = d.Factura;
     const TFilaEDI& e = d.Empresa;
     const auto texto = [&f](const char* Campo) { return f.Texto(QLatin1String(Campo)).trimmed(); };
-    const auto numero = [&f](const char* Campo) { return f.Numero(QLatin1String(Campo)); };
     const QString cif = texto("CIF");
     const QString moneda = texto("DescripcionMoneda").toUpper();
 
@@ -303,10 +318,12 @@ void EscribirCabeceraFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
                            "xmlns:namespace3=\"http://www.w3.org/2000/09/xmldsig#\" xmlns:namespace=\"")
                 + EspacioNombresFacturae(d.Version) + u'"');
 
-    // File header and its batch of one invoice; the version stands on the
-    // header's own line.
-    const double lote = numero("BaseImponible1") + numero("BaseImponible2") + numero("BaseImponible3")
-                        + numero("ImporteIVA1") + numero("ImporteIVA2") + numero("ImporteIVA3");
+    // File header and its batch of one invoice, which states that invoice's
+    // own totals; the version stands on the header's own line.
+    const TTotalesFacturae totales = TotalesFacturae(f);
+    const std::pair<const char*, double> lote[] = {{"TotalInvoicesAmount", totales.TotalFactura},
+                                                   {"TotalOutstandingAmount", totales.Pendiente},
+                                                   {"TotalExecutableAmount", totales.Ejecutable}};
     t.Abrir(QStringLiteral("FileHeader"), QString(),
             QStringLiteral("<SchemaVersion>") + d.Version + QStringLiteral("</SchemaVersion>"));
     t.Texto(QStringLiteral("Modality"), QStringLiteral("I"));
@@ -314,9 +331,9 @@ void EscribirCabeceraFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
     t.Abrir(QStringLiteral("Batch"));
     t.Texto(QStringLiteral("BatchIdentifier"), cif + QString::number(d.NumeroFactura), 70);
     t.Texto(QStringLiteral("InvoicesCount"), QStringLiteral("1"));
-    for (const char* total : {"TotalInvoicesAmount", "TotalOutstandingAmount", "TotalExecutableAmount"}) {
+    for (const auto& [total, importe] : lote) {
         t.Abrir(QLatin1String(total));
-        t.Numero(QStringLiteral("TotalAmount"), lote);
+        t.Numero(QStringLiteral("TotalAmount"), importe);
         t.Cerrar();
     }
     t.Texto(QStringLiteral("InvoiceCurrencyCode"), moneda);

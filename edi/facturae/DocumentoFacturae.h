@@ -83,6 +83,20 @@ int PrimeraFacturaRectificada(const QString& NumeroFacturaRectificada);
 std::array<double, 3> DescuentosLineaFacturae(double Cantidad, double Precio, double Importe, double Dto1, double Dto2,
                                               double Dto3, int Decimales);
 
+// The totals the document states, from the invoice row. The income-tax
+// withholding is a tax withheld: the invoice total is the bases and taxes
+// (the stored TotalFactura) less it, the advance comes off what is
+// outstanding, and what is left is executable. The batch of the file header
+// states the same three figures.
+struct TTotalesFacturae {
+    double Retenido = 0;
+    double TotalFactura = 0;
+    double Anticipo = 0;
+    double Pendiente = 0;
+    double Ejecutable = 0;
+};
+TTotalesFacturae TotalesFacturae(const TFilaEDI& Factura);
+
 // ---- The document ----
 
 // What the document is written from: the invoice row of the invoice query,
