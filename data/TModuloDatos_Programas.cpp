@@ -7,6 +7,8 @@
 // server, and the start of the dashboard program.
 #include "data/TModuloDatos.h"
 
+#include "data/ClasesFormularioRegistradas.h"
+
 #include "data/ConfiguracionPrograma.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
@@ -114,6 +116,13 @@ void TModuloDatos::RegistrarClaseFormulario(const QString& Clase, TFabricaFormul
 bool TModuloDatos::ClaseFormularioRegistrada(const QString& Clase)
 {
     return ClasesFormulario().contains(Clase);
+}
+
+QStringList ClasesFormularioRegistradas()
+{
+    QStringList r = ClasesFormulario().keys();
+    r.sort();
+    return r;
 }
 
 QWidget* TModuloDatos::CrearFormularioRegistrado(const QString& Clase)

@@ -85,6 +85,7 @@ TfCCOMPEDI::TfCCOMPEDI(QWidget* Parent)
     : TfEntradaDocumento(QStringLiteral("fCCOMPEDI"), Titulo(), QStringLiteral("PEDIDOC"), Parent)
 {
     RepintarAlActivar = true;
+    AltaAlAbrirVacio = true;
     CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
                            "Subtotal", "BaseImponible", "Impuestos", "TotalPedido"},
                           QStringLiteral("#,##0.00"));

@@ -86,6 +86,7 @@ TfCCOMRECE::TfCCOMRECE(QWidget* Parent)
     : TfEntradaDocumento(QStringLiteral("fCCOMRECE"), Titulo(), QStringLiteral("ENTRADA"), Parent)
 {
     RepintarAlActivar = true;
+    AltaAlAbrirVacio = true;
     CampoNumeracion = QStringLiteral("NumeroRegistro");
     // The totals shown beside the tabs, read from the receipt's totals.
     CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",

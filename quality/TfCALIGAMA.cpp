@@ -73,6 +73,7 @@ TfCALIGAMA::TfCALIGAMA(QWidget* Parent)
                         Parent)
 {
     RepintarAlActivar = true;
+    AltaAlAbrirVacio = true;
     pbImprimir = new QToolButton(AreaCliente());
     pbImprimir->setObjectName(QStringLiteral("pbImprimir"));
     pbImprimir->setToolTip(QStringLiteral("Imprimir"));

@@ -87,6 +87,7 @@ TfCALIINSP::TfCALIINSP(QWidget* Parent)
     : TfEntradaDocumento(QStringLiteral("fCALIINSP"), Titulo(), QStringLiteral("INSPECC"), Parent)
 {
     GuardarRejillaAlCerrar = true;
+    AltaAlAbrirVacio = true;
     Table1->CreateField(QStringLiteral("DescripcionGama"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 40);
     CrearBarra();

@@ -74,6 +74,7 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
                         Parent)
 {
     RepintarAlActivar = true;
+    AltaAlAbrirVacio = true;
     // A new report keeps the number it was proposed unless another user
     // took it meanwhile.
     CampoNumeracion = QStringLiteral("NumeroInforme");

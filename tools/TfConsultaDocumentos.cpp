@@ -669,7 +669,9 @@ void TfConsultaDocumentos::pbAccesoClick(QObject*)
         }
         QWidget* form = nullptr;
         ModuloDatos->LlamarPrograma(fAcceso.Clase, form, fAcceso.NombreForm, QString());
-        if (!form)
+        // With no row chosen the window stays open as it came: on a table
+        // with nothing to show, ready for the first document.
+        if (!form || !clave.isValid())
             return;
         auto* tabla = qobject_cast<TDataSet*>(fw::ui::BuscarHijo(form, fAcceso.Tabla));
         if (clave.isValid() && tabla && tabla->Locate(fAcceso.CampoClave, clave))

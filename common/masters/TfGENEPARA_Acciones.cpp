@@ -4,14 +4,17 @@
 
 #include "common/services/ReinicioAplicacion.h"
 #include "data/ContextoDatos.h"
+#include "data/DatosInicialesEmpresa.h"
 #include "data/SecretosCifrados.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDataSource.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Textos.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBComboBox.h"
@@ -118,15 +121,7 @@ QStringList TfGENEPARA::NombresSecretos()
 
 QString TfGENEPARA::PlantillasNumericasPorDefecto()
 {
-    return Lineas({"PlantillaNumerica1=#,###.## "
-                   "Cantidad,Peso,Volumen,Stock,PuntoPedido,LoteMinimo,LoteOptimo,Masa,Plazo,Tiempo,Horas,Dias,Bultos,"
-                   "Piezas,Disponible",
-                   "PlantillaNumerica2=#,###.## Precio,Tarifa",
-                   "PlantillaNumerica3=#,###.## "
-                   "Importe,Seguros,Fletes,Comision,Portes,Riesgo,Base,Valor,Coste,Costo,Saldo,Beneficio,Presupuesto,"
-                   "Impuesto",
-                   "PlantillaNumerica4=#,###.## Porcentaje,Dto,Descuento,Rgo,Recargo",
-                   "PlantillaNumerica5=#,###.## Coeficiente,Factor,Redondeo,Cambio"});
+    return PlantillasNumericasIniciales();
 }
 
 // ---- Opening ----
@@ -171,40 +166,16 @@ bool TfGENEPARA::ModoDemoTicketBAI() const
 
 void TfGENEPARA::AsignarValoresPorDefecto(const QString& Opciones)
 {
+    // The same values a new company's record starts with, and the VAT
+    // types and currency of the company's own rates and currencies.
     if (!Opciones.contains(QLatin1String("PlantillasExt"))) {
-        Asignar("IdRegistro", 1);
-        Asignar("MargenIzquierdoImpresora", QVariant());
-        Asignar("TipoCombinacionTramas", QStringLiteral("Standard"));
-        Asignar("CaracterSeparadorASCII", QStringLiteral("@"));
-        Asignar("SolicitarDialogoImpresora", QStringLiteral("SI"));
-        Asignar("FmtVisualizacionPrevia", QStringLiteral("Normal"));
-        for (const char* c :
-             {"DtosCascadaVenta", "DtosCascadaCompra", "IncorporarDAmpliadaVenta", "IncorporarDAmpliadaCompra"})
-            Asignar(c, QStringLiteral("SI"));
-        for (const char* c : {"IncluirPortesEnDtosVenta", "IVARgoFinanciacionVenta", "IVARgoFinanciacionCompra",
-                              "CantidadUdAltVenta", "CantidadUdAltCompra", "UdAltVentaEnPedido", "IntrastatActivado"})
-            Asignar(c, QStringLiteral("NO"));
-        for (const char* c :
-             {"TipoIVAPortesVenta", "TipoIVAPortesCompra", "NumeroDtosLineaVenta", "NumeroDtosLineaCompra"})
-            Asignar(c, 1);
-        Asignar("TipoPortesVenta", QStringLiteral("Debidos"));
-        Asignar("PortesPagadosDesdeVenta", 0);
-        Asignar("ControlImpresionGeneral", QStringLiteral("Ninguno"));
-        Asignar("TipoLetraListados", QStringLiteral("Por Defecto"));
-        Asignar("FCompresionListados", 1);
-        Asignar("FCompresionTLetraListados", 1);
-        Asignar("PlantillaNumericaStd",
-                PlantillaNumerica(0).isEmpty() ? QStringLiteral("#,###.##") : PlantillaNumerica(0));
-        Asignar("Idiomas", Lineas({"Castellano", "Frances", "Ingles", "Italiano", "Portugues", "Aleman", "Catalan",
-                                   "Euskera", "Gallego"}));
-        Asignar("PerfilesCategoriasGA",
-                Lineas({"Articulo=Familia", "Cliente=Zona,Sector,Segmento", "Proveedor=Zona,Sector,Segmento",
-                        "Cuenta=Zona,Sector,Segmento", "ParteF=ParteFabricacion", "Proceso=Planificacion"}));
-        Asignar("TextoEMailEnvioDocs",
-                Lineas({"Adjunto le remitimos Nuestro Documento de $TipoDocumento$ N.$NumeroDocumento$", "",
-                        "$FirmaEmpresa$", "", "$InformacionVerificacionFirma$", ""})
-                    + QStringLiteral("$PublicidadFabricante$"));
-        Asignar("ModoMargenBeneficio", QStringLiteral("Simple"));
+        TZRBTable* t = Parametros();
+        QList<QPair<QString, QVariant>> valores = ValoresInicialesParametrosGenerales(PlantillaNumerica(0));
+        if (fw::db::TDbConnection* c = t && t->Connection() ? t->Connection()->Conexion() : nullptr)
+            valores += ValoresIVAYMonedaIniciales(*c);
+        for (const auto& [campo, valor] : std::as_const(valores))
+            if (t->FindField(campo))
+                Asignar(campo.toUtf8().constData(), valor);
     }
     Asignar("PlantillaNumericaExt", PlantillasNumericasPorDefecto());
 }

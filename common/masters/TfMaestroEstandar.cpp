@@ -186,6 +186,15 @@ void TfMaestroEstandar::FormCreate(QObject*)
     }
     if (RepintarAlActivar)
         OnActivate = [this](fw::ui::TForm&) { FormActivate(this); };
+    if (AltaAlAbrirVacio)
+        OnShow = [this, primera = true](fw::ui::TForm&) mutable {
+            if (!primera)
+                return;
+            primera = false;
+            if (Table1->Active() && Table1->State() == TDataSetState::dsBrowse && Table1->IsEmpty() && Agregar
+                && Agregar->isEnabled())
+                AgregarClick(this);
+        };
 
     Proteger([this] {
         if (TfGENEINIC* servicios = Servicios())

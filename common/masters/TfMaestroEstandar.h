@@ -155,6 +155,10 @@ protected:
     bool SeleccionarColumnaCero = false; // the grid's column 0 is chosen before a new row
     bool ColumnaCeroAlInsertar = false; // Table1BeforeInsert chooses the grid's column 0
     bool RefrescarTrasCambios = false; // Table1 is read again after every post and delete
+    // An entry window shown with no row to show starts a new one at once
+    // (through its add command, when the user may add): a new company's
+    // first document is typed straight away.
+    bool AltaAlAbrirVacio = false;
     // The field whose number the master proposes for a new row (the
     // greatest plus one): a new row that still holds the proposed number is
     // saved through the safe numbering, so that a number another user took

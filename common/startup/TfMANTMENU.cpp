@@ -8,6 +8,7 @@
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/SeleccionEmpresa.h"
 #include "data/ContextoDatos.h"
+#include "data/DatosInicialesEmpresa.h"
 #include "data/ImpresosIniciales.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
@@ -673,10 +674,14 @@ void TfMANTMENU::ActivarEmpresa()
                          + QString::fromUtf8(e.what()));
         }
     }
-    // A company new to the program gets its print templates before any
-    // window of it opens: every listing prints from the first start.
-    if (inic && activada && fCodigoEmpresaActiva > 0)
+    // A company new to the program gets its starting data (currency, VAT
+    // types, countries) and its print templates before any window of it
+    // opens: its first note is valued and every listing prints from the
+    // first start.
+    if (inic && activada && fCodigoEmpresaActiva > 0) {
+        CreacionDatosInicialesEmpresaOK(inic->Contexto());
         CreacionImpresosEmpresaOK(inic->Contexto());
+    }
     if (activada && encontrada) {
         fNombreEmpresaActiva = nombre;
         fLogotipoEmpresaActiva = logotipo;

@@ -91,6 +91,10 @@ const TListadoConPlantilla kListados[] = {
      nullptr, "FechaRecogida=HOY;DesdeHoraRecogida=08:00;HastaHoraRecogida=12:00;FechaLlegada=HOY"},
     {"TfODETLALB", "fODETLALB", "Albaran EDI", "ALBEDI", "DOCUMENTO DE EXPEDICIÓN EDI", "TORN-8", true, nullptr,
      "FechaLlegada=HOY"},
+    {"TfFACTLFAC", "fFACTLFAC", "Factura", "FACTURACLI", "FACTURA", "Tornillo M8 facturado", true},
+    {"TfFACTLALB", "fFACTLALB", "Albaran", "ALBARANCLI", "ALBARÁN", "Tornillo M8", true},
+    {"TfPEDILCNF", "fPEDILCNF", "Pedido Cliente", "PEDIDOCLI", "CONFIRMACIÓN DE PEDIDO", "Arandela pedida", true},
+    {"TfFACTLPAQ", "fFACTLPAQ", "Lista Empaque", "EMPAQUE", "LISTA DE EMPAQUE", "Tornillo M8", true},
 };
 
 QString TextoPdfInicial(const QString& Ruta)
@@ -262,6 +266,25 @@ protected:
             "'Horas', 0.01)");
         Sql("INSERT INTO ODETTE (CodigoEtiqueta, Receptor, NumeroSerie) VALUES ('00000042', 'Talleres Norte', "
             "'00000042')");
+        // An invoice of its own note, and a customer order.
+        Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, Nombre) VALUES (8802, ?, "
+            "7, 1, 1, 'Talleres Norte')",
+            {hoy});
+        Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Importe, "
+            "PorcentajeIVA, NumeroFactura, CodigoCliente) VALUES (8802, 1, 'TORN-8', 'Tornillo M8 facturado', 20, "
+            "0.35, 7, 21, 91, 7)");
+        Sql("INSERT INTO FACTURA (NumeroFactura, Fecha, CodigoCliente, Nombre, CodigoMoneda, Cambio, ImporteBruto, "
+            "BaseImponible1, PorcentajeIVA1, ImporteIVA1, TotalFactura) VALUES (91, ?, 7, 'Talleres Norte', 1, 1, 7, "
+            "7, 21, 1.47, 8.47)",
+            {hoy});
+        Sql("INSERT INTO PEDIDO (NumeroRegistro, Fecha, CodigoCliente, CodigoMoneda, Cambio, Estado, Nombre) VALUES "
+            "(81, ?, 7, 1, 1, 'Pendiente', 'Talleres Norte')",
+            {hoy});
+        Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Importe, "
+            "PorcentajeIVA, Estado, CodigoCliente, Fecha) VALUES (81, 1, 'ARA-8', 'Arandela pedida', 500, 0.02, 10, "
+            "21, "
+            "'Pendiente', 7, ?)",
+            {hoy});
         // A delivery schedule of the customer, due next week.
         Sql("INSERT INTO DELINS (NumeroMensaje, CodigoCliente, Tipo, FechaMensaje) VALUES ('DF-4471', 7, "
             "'Pedido Abierto', ?)",

@@ -9,7 +9,9 @@
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
+#include "data/ClasesFormularioRegistradas.h"
 #include "data/ConfiguracionPrograma.h"
+#include "data/TZRBTable.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfCALIEQUI.h"
 #include "maintenance/TfMANTAVER.h"
@@ -262,6 +264,99 @@ TEST_F(ProgramasMenuTest, EveryRegisteredProgramOpensAndClosesCleanly)
     }
 }
 
+// The registered windows a user does not open by themselves: each is
+// opened by another window (or a handler of the menu) with what it works
+// on, and why.
+const char* const kAbiertasDesdeOtras[] = {
+    // The queries of the article master's article (its "Consultas").
+    "TfALMACEXI", "TfALMASART", "TfPRODCDIS", "TfPRODOFAR", "TfPRODOEXP", "TfPRODOIMP", "TfPRODVSUP",
+    "TfCCOMFAC3", // the invoicing of receipts: made for one run, no window
+    "TfCCOMIPEC", // the customer order whose lines a purchase order takes
+    "TfCCOMIPED", // the orders a receipt takes
+    "TfCCOMVENC", // the due dates computed for a purchase invoice
+    "TfOPROIOFE", // the lines a supplier offer takes
+    "TfOPROISOL", // the lines a request for offers takes
+    "TfOCLIMAUX", // the margins of a customer offer
+    "TfCONTIANA", // the analytic distribution of an amount being posted
+    "TfGENEACER", // the About box of "&Ayuda"
+    "TfGENECUSR", // "Configuración &Personal", through its handler
+    "TfGENEEXPR", // the expression builder of a field
+    "TfGENEDOCE", // the electronic documents of a record
+    "TfGENECONT", // the contact persons of a record
+    "TfGENECINF", // the users' own reports, from their own menu entries
+    "TfGENEUINF", // the same, a report run
+    "TfGENEUSQL", // the same, a statement run
+};
+
+// Every window the program registers that a user opens by itself has its
+// item in the menu: walked over the launcher's registration, so that a
+// window registered without an item is found.
+TEST_F(ProgramasMenuTest, EveryRegisteredWindowAUserOpensByItselfHasItsMenuItem)
+{
+    QSet<QString> enMenu;
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (!a->property("ClaseForm").toString().isEmpty())
+            enMenu.insert(a->property("ClaseForm").toString());
+    QStringList desdeOtras;
+    for (const char* c : kAbiertasDesdeOtras)
+        desdeOtras << QLatin1String(c);
+    const QStringList registradas = ClasesFormularioRegistradas();
+    ASSERT_TRUE(registradas.contains(QStringLiteral("TfCCOMPEDI")));
+    QStringList sinItem;
+    for (const QString& c : registradas)
+        if (!enMenu.contains(c) && !desdeOtras.contains(c))
+            sinItem << c;
+    EXPECT_EQ(sinItem, QStringList());
+    // And the list of the others names registered windows only.
+    for (const QString& c : std::as_const(desdeOtras))
+        EXPECT_TRUE(registradas.contains(c)) << c.toStdString();
+}
+
+// An entry window opened from the menu on a company without a document of
+// its kind is ready for the first one; with one to show it shows it.
+TEST_F(ProgramasMenuTest, AnEntryWindowWithNothingToShowOpensReadyForANewRecord)
+{
+    const struct {
+        const char* Item;
+        const char* Form;
+    } casos[] = {{"IntroduccindePedidosaProveedor1", "fCCOMPEDI"},
+                 {"IntroduccindeRegistrosdeEntrada1", "fCCOMRECE"},
+                 {"MaestrodeGamasdeControl1", "fCALIGAMA"},
+                 {"IntroduccindeInspecciones1", "fCALIINSP"},
+                 {"IntroduccindeInformesdeNoConformidad1", "fCALINCON"}};
+    Responder(QStringList(10, QStringLiteral("NO")));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Form);
+        Limpiar();
+        QAction* item = menu->ItemMenu(QLatin1String(c.Item));
+        ASSERT_TRUE(item);
+        item->trigger();
+        Procesar();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        QPointer<QWidget> form = area->subWindowList().first()->widget();
+        EXPECT_EQ(form->objectName(), QLatin1String(c.Form));
+        auto* tabla = form->findChild<TZRBTable*>(QStringLiteral("Table1"));
+        ASSERT_TRUE(tabla);
+        EXPECT_EQ(tabla->State(), fw::dataset::TDataSetState::dsInsert);
+        EXPECT_EQ(Anomalias(), QStringList());
+        // Closed untouched, it leaves nothing behind and asks nothing.
+        EXPECT_TRUE(qobject_cast<fw::ui::TForm*>(form.data())->Cerrar());
+        Procesar();
+        EXPECT_FALSE(form);
+        EXPECT_EQ(Anomalias(), QStringList());
+    }
+    // A control range there: the master shows it, as it is.
+    Sql(QStringLiteral("INSERT INTO GCNTROL (Codigo, Descripcion) VALUES (?, ?)"),
+        {QStringLiteral("GC-7"), QStringLiteral("Control de bridas")});
+    menu->ItemMenu(QStringLiteral("MaestrodeGamasdeControl1"))->trigger();
+    Procesar();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    auto* tabla = area->subWindowList().first()->widget()->findChild<TZRBTable*>(QStringLiteral("Table1"));
+    ASSERT_TRUE(tabla);
+    EXPECT_EQ(tabla->State(), fw::dataset::TDataSetState::dsBrowse);
+    EXPECT_EQ(tabla->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("GC-7"));
+}
+
 // The settings of the user, the general parameters and the About box open
 // from their items as the program registers them.
 TEST_F(ProgramasMenuTest, SettingsParametersAndAboutOpenFromTheirMenuItems)
@@ -482,6 +577,12 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
     lineasPedido.insert(lineasPedido.size() - 1, "SeleccionMultiple1|&Selección Múltiple|");
     lineasPedido.insert(lineasPedido.size() - 1,
                         "DarPorTerminadas1|Dar por &Terminadas las líneas seleccionadaas|");
+    // The supplier-offer query adds the offer's detail; the purchase-invoice
+    // query the detail of a receipt, last.
+    QStringList ofertasProveedor = documentos;
+    ofertasProveedor.insert(ofertasProveedor.size() - 1, "VerDetalledeOferta|&Ver Detalle de Oferta|");
+    QStringList facturasCompra = documentos;
+    facturasCompra << "VerDetalledeAlbaran|&Ver Detalle de Albarán|";
     const struct {
         const char* Form;
         const QStringList& Menu;
@@ -591,6 +692,41 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fODETEORSS", ninguno},
         // The transport documents.
         {"fFACTFDCA", ficha},
+        // The masters of control ranges, specifications and print templates.
+        {"fCALIGAMA", ficha},
+        {"fCCOMEPRA", ficha},
+        {"fPRODEOPA", ficha},
+        {"fFACTECLA", ficha},
+        {"fGENEIMPR", ficha},
+        // Purchase orders, receipts, the purchase invoices' record,
+        // inspections and non-conformities.
+        {"fCCOMPEDI", ficha},
+        {"fCCOMRECE", ficha},
+        {"fCCOMHFAC", ficha},
+        {"fCALIINSP", ficha},
+        {"fCALINCON", ficha},
+        // The purchasing and quality listings and queries.
+        {"fCCOMLDOC", ninguno},
+        {"fCCOMCPED", documentos},
+        {"fCCOMDPED", documentos},
+        {"fCCOMLDRE", ninguno},
+        {"fCCOMLETI", ninguno},
+        {"fCCOMCREC", documentos},
+        {"fCCOMLFAC", ninguno},
+        {"fCCOMCFAC", facturasCompra},
+        {"fCCOMLDSO", ninguno},
+        {"fCCOMLDH1", ninguno},
+        {"fCCOMLDH2", ninguno},
+        {"fOPROCOFE", ofertasProveedor},
+        {"fOPRODOFE", documentos},
+        {"fOPROLDOF", ninguno},
+        {"fOPROLDSO", ninguno},
+        {"fCALILGAM", ninguno},
+        {"fCALILINS", ninguno},
+        {"fCALILETI", ninguno},
+        {"fCALILDNC", ninguno},
+        {"fCALICINC", documentos},
+        {"fCALILCER", ninguno},
     };
     const QList<QAction*> items = ProgramasRegistrados();
     ASSERT_EQ(items.size(), int(std::size(casos)));
