@@ -51,6 +51,7 @@ namespace textosAlbaran {
 inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
 inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
 inline const QString kAvisoAlbaran = QStringLiteral("Aviso de Albarán:");
+inline const QString kAlAlbaran = QStringLiteral("al albarán"); // in the messages of its currency
 inline const QString kSinMasLineas = QStringLiteral("¡El albarán no admite más líneas!");
 inline const QString kYaFacturado = QStringLiteral("¡El albarán ya ha sido facturado!");
 inline const QString kLineaFacturada = QStringLiteral(
