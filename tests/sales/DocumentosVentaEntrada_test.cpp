@@ -280,4 +280,59 @@ TEST_F(DocumentosVentaEntradaTest, AnOrderLineKeepsWhatWasTypedWhenTheTariffHasN
               "N|4|7,25|3|6|26,44");
 }
 
+// ------------------------------------------------------------ the note from texts
+
+// Numbering by series without a series 0 gives no number: nothing is
+// written, however often it is asked; a number that is not one refuses
+// the note whole.
+TEST_F(DocumentosVentaEntradaTest, ANoteFromTextsWithoutANumberOrWithAWrongNumberWritesNothing)
+{
+    Sql("UPDATE PARAFACT SET Series = 'SI'");
+    const QString cabecera = QStringLiteral("Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\n");
+    const QString lineas = QStringLiteral("NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|Precio=3,5|\r\n");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Limpiar();
+        EXPECT_EQ(TMDFacturacion::CrearAlbaranDesdeTextos(cabecera, lineas), 0);
+        EXPECT_EQ(Mostrados(), QStringList{"A:No se ha podido determinar un número de albarán para la serie 0."});
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ALBARAN"), "0");
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
+    }
+    Sql("UPDATE PARAFACT SET Series = 'NO'");
+    const struct {
+        const char* Cabecera;
+        const char* Lineas;
+        const char* Mensaje;
+    } casos[] = {
+        {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\n",
+         "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|Precio=3,5|\r\n"
+         "NumeroAlbaran=0|Linea=2|CodigoArticulo=T|Cantidad=dos|Precio=3,5|\r\n",
+         "A:La línea 2 no se ha incorporado al albarán: el valor \"dos\" de Cantidad no es un número."},
+        {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\n",
+         "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|Precio=3x5|\r\n",
+         "A:La línea 1 no se ha incorporado al albarán: el valor \"3x5\" de Precio no es un número."},
+        {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\n",
+         "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|Importe=siete|\r\n",
+         "A:La línea 1 no se ha incorporado al albarán: el valor \"siete\" de Importe no es un número."},
+        {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\nCambio=uno\r\n",
+         "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|\r\n",
+         "A:No se ha creado el albarán: el valor \"uno\" de Cambio no es un número."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Lineas);
+        Limpiar();
+        EXPECT_EQ(TMDFacturacion::CrearAlbaranDesdeTextos(QString::fromUtf8(c.Cabecera), QString::fromUtf8(c.Lineas)),
+                  0);
+        EXPECT_EQ(Mostrados(), QStringList{QString::fromUtf8(c.Mensaje)});
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ALBARAN"), "0");
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
+    }
+    // The same texts with numbers are written.
+    Limpiar();
+    const int nota = TMDFacturacion::CrearAlbaranDesdeTextos(cabecera, lineas);
+    EXPECT_GT(nota, 0) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Cantidad, Precio FROM LALBARAN WHERE NumeroAlbaran = ?", {nota}), "2|3,5");
+}
+
 } // namespace documentosVentaEntradaTest
