@@ -335,4 +335,76 @@ TEST_F(DocumentosVentaEntradaTest, ANoteFromTextsWithoutANumberOrWithAWrongNumbe
     EXPECT_EQ(Consulta("SELECT Cantidad, Precio FROM LALBARAN WHERE NumeroAlbaran = ?", {nota}), "2|3,5");
 }
 
+// ------------------------------------------------------------ copy to another company
+
+// The note window copies the notes shown with their lines into company 3;
+// the lines arrive without their movements, invoices, order lines and
+// transmission.
+TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithoutTheirLinks)
+{
+    PuertaPantallasPrueba().Busqueda.reset();
+    SqlGeneral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?", {"2\r\n3", "JEFE"});
+    SqlGeneral("DELETE FROM EMPRESA");
+    SqlGeneral("INSERT INTO EMPRESA (Codigo, Nombre) VALUES (2, 'Dos'), (3, 'Tres')");
+    {
+        fw::db::TDbConnection servidor(srv->Config(), QString());
+        ASSERT_TRUE(servidor.CreateDatabase(QStringLiteral("EMPRESA3")));
+    }
+    for (const char* tabla : {"ALBARAN", "LALBARAN"})
+        ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("?EMPRESA3"), QString(), 0)) << tabla;
+    Nota(40, 1);
+    Sql("UPDATE ALBARAN SET SuPedido = 'SP-40' WHERE NumeroAlbaran = 40");
+    const auto linea = [&](int Linea, const QString& Articulo, double Cantidad, double Precio, int Base) {
+        Sql(QStringLiteral("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoCliente, CodigoArticulo, Cantidad, "
+                           "Precio, Importe, NumeroRegistro, LineaRegistro, NumeroMovimiento, "
+                           "NumeroMovimientoEntrada, NumeroFactura, NumeroFacturaProvisional, UltimoEnvioAceptado) "
+                           "VALUES (40, ?, 7, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {Linea, Articulo, Cantidad, Precio, Cantidad * Precio, Base + 1, Base + 2, Base + 3, Base + 4, Base + 5,
+             Base + 6, QStringLiteral("E%1").arg(Base / 100)});
+    };
+    linea(1, QStringLiteral("T"), 3, 41, 100);
+    linea(2, QStringLiteral("N"), 5, 7.25, 200);
+    auto* form = AbrirEn<TfFACTALBA>("TfFACTALBA", "fFACTALBA", 40);
+    ASSERT_TRUE(form);
+    for (bool consistencia : {true, false}) {
+        SCOPED_TRACE(consistencia);
+        FilasEnBase(QStringLiteral("EMPRESA3"), QStringLiteral("DELETE FROM LALBARAN"));
+        FilasEnBase(QStringLiteral("EMPRESA3"), QStringLiteral("DELETE FROM ALBARAN"));
+        TfGENECOPI::SetResponder([&](TfGENECOPI& d) {
+            d.ListaEmpresas->item(1)->setSelected(true);
+            d.findChild<QRadioButton*>(QStringLiteral("AgregarYSustituir"))->setChecked(true);
+            d.MantenerConsistencia->setChecked(consistencia);
+            return int(TfGENECOPI::mrOk);
+        });
+        Responder({"SI", "SI"});
+        form->CopiarRegistrosaOtrasEmpresas1->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
+                              QStringLiteral("SELECT NumeroAlbaran, SuPedido FROM ALBARAN ORDER BY NumeroAlbaran")),
+                  QStringList{"40/SP-40"});
+        EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
+                              QStringLiteral("SELECT Linea, CodigoArticulo FROM LALBARAN WHERE NumeroAlbaran = 40 "
+                                             "ORDER BY Linea")),
+                  (QStringList{"1/T", "2/N"}));
+        EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
+                              QStringLiteral("SELECT CAST(SUM(Cantidad) AS INTEGER), CAST(SUM(Importe * 4) AS INTEGER) "
+                                             "FROM LALBARAN")),
+                  QStringList{"8/637"});
+        EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
+                              QStringLiteral("SELECT Linea, CAST(COALESCE(NumeroRegistro, 0) + COALESCE(LineaRegistro, 0) "
+                                             "+ COALESCE(NumeroMovimiento, 0) + COALESCE(NumeroMovimientoEntrada, 0) "
+                                             "+ COALESCE(NumeroFactura, 0) + COALESCE(NumeroFacturaProvisional, 0) "
+                                             "AS INTEGER) FROM LALBARAN ORDER BY Linea")),
+                  (QStringList{"1/0", "2/0"}));
+        EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
+                              QStringLiteral("SELECT Linea, COALESCE(UltimoEnvioAceptado, '') FROM LALBARAN "
+                                             "ORDER BY Linea")),
+                  (QStringList{"1/", "2/"}));
+    }
+    // The note itself keeps its links.
+    EXPECT_EQ(Consulta("SELECT Linea, NumeroMovimiento, UltimoEnvioAceptado FROM LALBARAN WHERE NumeroAlbaran = 40 "
+                       "ORDER BY Linea"),
+              "1|103|E1\n2|203|E2");
+}
+
 } // namespace documentosVentaEntradaTest
