@@ -573,7 +573,12 @@ void TfCCOMRECE::DBGrid1Enter(QObject*)
 
 void TfCCOMRECE::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    Proteger([this, &Key, Shift] { TeclaEliminarLinea(Key, Shift); });
+    // A receipt takes lines whoever made it (the window, an order import, a
+    // file): not only the one whose last line was just typed.
+    Proteger([this, &Key, Shift] {
+        if (!TeclaEliminarLinea(Key, Shift))
+            TeclaNuevaLinea(Key, Shift, NumeroRegistroActual() != 0);
+    });
 }
 
 void TfCCOMRECE::DBGrid1DblClick(QObject*)
