@@ -1210,3 +1210,44 @@ TEST_F(TfCCOMRECETest, ALineCopiedForAnotherLotCompletesItsOrderLine)
 }
 
 } // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+// Tab from the article goes on to the quantity, whether the article was
+// typed in its cell or is only chosen; the description the article gave
+// stays.
+TEST_F(TfCCOMRECETest, TabGoesFromTheArticleToTheQuantity)
+{
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    form->Rejilla->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    const auto campoActual = [&] {
+        const auto* f = form->Rejilla->CampoDeColumna(form->Rejilla->currentIndex().column());
+        return f ? f->FieldName() : QString();
+    };
+    IrAColumna(form, "CodigoArticulo");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campoActual(), "Cantidad");
+    EXPECT_EQ(Campo(form->Table2, "CodigoArticulo"), "A");
+    EXPECT_EQ(Campo(form->Table2, "Descripcion"), "Artículo A");
+    // The quantity's cell is being typed in, as after any Tab in a cell.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Campo(form->Table2, "Cantidad"), "3");
+
+    // Tab on the article's cell, nothing typed in it.
+    IrAColumna(form, "CodigoArticulo");
+    Tecla(form, Qt::Key_Tab);
+    EXPECT_EQ(campoActual(), "Cantidad");
+    EXPECT_EQ(Campo(form->Table2, "Descripcion"), "Artículo A");
+    Tecla(form, Qt::Key_Escape);
+}
+
+} // namespace tfCCOMRECETest
