@@ -198,12 +198,56 @@ constexpr int kMaxNumeroFactura = 20;
 constexpr int kMaxCorreo = 60;
 constexpr int kMaxCodigoCentro = 10;
 
+// ISO 3166-1: each country's two-letter code followed by its three-letter one.
+constexpr const char* kPaisesISO =
+    "ADAND AEARE AFAFG AGATG AIAIA ALALB AMARM AOAGO AQATA ARARG ASASM ATAUT AUAUS AWABW AXALA AZAZE "
+    "BABIH BBBRB BDBGD BEBEL BFBFA BGBGR BHBHR BIBDI BJBEN BLBLM BMBMU BNBRN BOBOL BQBES BRBRA BSBHS "
+    "BTBTN BVBVT BWBWA BYBLR BZBLZ CACAN CCCCK CDCOD CFCAF CGCOG CHCHE CICIV CKCOK CLCHL CMCMR CNCHN "
+    "COCOL CRCRI CUCUB CVCPV CWCUW CXCXR CYCYP CZCZE DEDEU DJDJI DKDNK DMDMA DODOM DZDZA ECECU EEEST "
+    "EGEGY EHESH ERERI ESESP ETETH FIFIN FJFJI FKFLK FMFSM FOFRO FRFRA GAGAB GBGBR GDGRD GEGEO GFGUF "
+    "GGGGY GHGHA GIGIB GLGRL GMGMB GNGIN GPGLP GQGNQ GRGRC GSSGS GTGTM GUGUM GWGNB GYGUY HKHKG HMHMD "
+    "HNHND HRHRV HTHTI HUHUN IDIDN IEIRL ILISR IMIMN ININD IOIOT IQIRQ IRIRN ISISL ITITA JEJEY JMJAM "
+    "JOJOR JPJPN KEKEN KGKGZ KHKHM KIKIR KMCOM KNKNA KPPRK KRKOR KWKWT KYCYM KZKAZ LALAO LBLBN LCLCA "
+    "LILIE LKLKA LRLBR LSLSO LTLTU LULUX LVLVA LYLBY MAMAR MCMCO MDMDA MEMNE MFMAF MGMDG MHMHL MKMKD "
+    "MLMLI MMMMR MNMNG MOMAC MPMNP MQMTQ MRMRT MSMSR MTMLT MUMUS MVMDV MWMWI MXMEX MYMYS MZMOZ NANAM "
+    "NCNCL NENER NFNFK NGNGA NINIC NLNLD NONOR NPNPL NRNRU NUNIU NZNZL OMOMN PAPAN PEPER PFPYF PGPNG "
+    "PHPHL PKPAK PLPOL PMSPM PNPCN PRPRI PSPSE PTPRT PWPLW PYPRY QAQAT REREU ROROU RSSRB RURUS RWRWA "
+    "SASAU SBSLB SCSYC SDSDN SESWE SGSGP SHSHN SISVN SJSJM SKSVK SLSLE SMSMR SNSEN SOSOM SRSUR SSSSD "
+    "STSTP SVSLV SXSXM SYSYR SZSWZ TCTCA TDTCD TFATF TGTGO THTHA TJTJK TKTKL TLTLS TMTKM TNTUN TOTON "
+    "TRTUR TTTTO TVTUV TWTWN TZTZA UAUKR UGUGA UMUMI USUSA UYURY UZUZB VAVAT VCVCT VEVEN VGVGB VIVIR "
+    "VNVNM VUVUT WFWLF WSWSM YEYEM YTMYT ZAZAF ZMZMB ZWZWE ";
+
+} // namespace
+
+// The three-letter code the document's CountryCode takes. The countries'
+// table keeps the two-letter ISO code (the VAT prefixes and the tax
+// services read it so), and a company may have written the three-letter one:
+// both give the same code here; an unknown code is left as it is, for the
+// schema check to name.
+QString CodigoPaisFacturae(const QString& CodigoPaisISO)
+{
+    const QString codigo = CodigoPaisISO.trimmed().toUpper();
+    if (codigo.isEmpty())
+        return QStringLiteral("ESP");
+    if (codigo == QLatin1String("EL")) // Greece by its VAT prefix
+        return QStringLiteral("GRC");
+    if (codigo.size() != 2)
+        return codigo;
+    const QLatin1String tabla(kPaisesISO);
+    for (qsizetype i = 0; i + 5 <= tabla.size(); i += 6)
+        if (tabla.sliced(i, 2) == codigo)
+            return QString(tabla.sliced(i + 2, 3));
+    return codigo;
+}
+
+namespace {
+
 // An address: in Spain with its post code and town, or abroad (a country
 // code other than Spain's) with the post code and town in one text.
 void EscribirDireccion(TTextoFacturae& t, const QString& Direccion, const QString& CodigoPostal,
                        const QString& Poblacion, const QString& Provincia, const QString& CodigoPais)
 {
-    const QString pais = CodigoPais.trimmed().isEmpty() ? QStringLiteral("ESP") : CodigoPais.trimmed().toUpper();
+    const QString pais = CodigoPaisFacturae(CodigoPais);
     if (pais == QLatin1String("ESP")) {
         t.Abrir(QStringLiteral("AddressInSpain"));
         t.Texto(QStringLiteral("Address"), Direccion, kMaxDireccion);

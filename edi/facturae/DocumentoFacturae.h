@@ -65,6 +65,9 @@ QString EspacioNombresFacturae(const QString& Version);
 // "J" (legal entity) for a tax id after "A" and before "zzzz" by ordinal
 // comparison, "F" (individual) otherwise.
 QString TipoPersonaFacturae(const QString& CIF);
+// The document's three-letter country code of a country's ISO code, two or
+// three letters ("ES" and "ESP" give "ESP"; empty: Spain).
+QString CodigoPaisFacturae(const QString& CodigoPaisISO);
 // "U" for "Intracomunitario", "E" for "Extracomunitario", else "R".
 QString TipoResidenciaFacturae(const QString& Origen);
 // The payment-means code: the first two characters when they are "01" to

@@ -25,6 +25,13 @@ TEST(FacturaeReglas, PersonPaymentPeriodAndDiscountRules)
                                                           {"", ""},       {" 4", ""},   {"٠٤", ""}};
     for (const auto& [codigo, medio] : medios)
         EXPECT_EQ(MedioPagoFacturae(QString::fromUtf8(codigo)), QString::fromUtf8(medio)) << codigo;
+    // A new company's countries keep the two-letter ISO code; the document
+    // takes the three-letter one, whichever the table holds.
+    const std::pair<const char*, const char*> paises[] = {{"ES", "ESP"}, {"esp", "ESP"}, {"", "ESP"},  {" fr ", "FRA"},
+                                                          {"GB", "GBR"}, {"EL", "GRC"},  {"GR", "GRC"}, {"DE", "DEU"},
+                                                          {"PT", "PRT"}, {"US", "USA"},  {"ZZ", "ZZ"}};
+    for (const auto& [codigo, documento] : paises)
+        EXPECT_EQ(CodigoPaisFacturae(QString::fromUtf8(codigo)), QLatin1String(documento)) << codigo;
     EXPECT_EQ(TipoResidenciaFacturae("Intracomunitario"), "U");
     EXPECT_EQ(TipoResidenciaFacturae("Extracomunitario"), "E");
     EXPECT_EQ(TipoResidenciaFacturae("Inversion SP"), "R");
