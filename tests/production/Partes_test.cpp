@@ -9,7 +9,8 @@ namespace {
 
 // Order 700 makes 10 P: operations 10 ("Sig:3"), 20 and 30 of P at their
 // sequences; operation 10 consumes 2 M a piece and hands back 0.5 W of
-// waste. Operator 4 earns 12 an hour.
+// waste. Operator 4 reports; the reports that follow by themselves are
+// operator 6's, the default one.
 class PartesTest : public ProduccionTest {
 protected:
     void SetUp() override
@@ -22,7 +23,7 @@ protected:
         // The test's own parameters in place of the defaults.
         Sql(QStringLiteral("DELETE FROM PARAPROD"));
         Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, OperarioPorDefecto, SolicitarDtoMateriales) "
-                           "VALUES (1, 4, 'SI')"));
+                           "VALUES (1, 6, 'SI')"));
         Sql(QStringLiteral("INSERT INTO PARAPRIM (IdRegistro, ActANoControl, ActParadaImputable, "
                            "ActParadaNoImputable) VALUES (1, 60, 70, 80)"));
         Sql(QStringLiteral("INSERT INTO INCIDENC (Codigo, Imputable) VALUES (1, 'NO')"));
@@ -112,13 +113,18 @@ TEST_F(PartesTest, AReportConsumesItsMaterialsAndAtTheLastOperationIsReceivedAtI
     const QString salida = Filas(QStringLiteral("SELECT NumeroMovimientoSalida FROM PARTE"));
     EXPECT_EQ(salida.split(QStringLiteral("\r\n")).size(), 2);
 
-    // Posting it again replaces its materials, and updates its receipt.
+    // Posting it again replaces its materials, and updates its receipt;
+    // the report lists only the movements it has now.
     const QString defectuosa = Filas(QStringLiteral("SELECT NumeroMovimientoDefect FROM PARTE"));
     ASSERT_TRUE(Postar(4, 1)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM MOVIMTO WHERE NumeroDocumento = 700")), QStringLiteral("3"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("2"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroMovimientoDefect FROM PARTE")), defectuosa);
     EXPECT_NE(Filas(QStringLiteral("SELECT NumeroMovimientoSalida FROM PARTE")), salida);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroMovimientoSalida FROM PARTE")),
+              Filas(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE NumeroDocumento = 700 "
+                                   "AND TipoMovimiento IN ('SOF', 'EDE') ORDER BY Numero"))
+                  .replace(u';', QStringLiteral("\r\n")));
 
     // At the last operation the finished pieces enter at the unit cost:
     // operation 10's 20 × 2 and 8 M at 3 over its 4 pieces (10 + 6), and
@@ -130,11 +136,18 @@ TEST_F(PartesTest, AReportConsumesItsMaterialsAndAtTheLastOperationIsReceivedAtI
               QStringLiteral("EOF|5|24|120|9"));
     const QString eof = Filas(QStringLiteral("SELECT NumeroMovimientoEntrada FROM PARTE WHERE NumeroParte = 7"));
     EXPECT_NE(eof, QStringLiteral("0"));
-    // Posted again, the same receipt is updated.
+    // Posted again, the same receipt is updated; corrected to no finished
+    // pieces, the receipt is taken back.
     Sql(QStringLiteral("UPDATE PARTE SET CantidadTerminada = 4 WHERE NumeroParte = 7"));
     ASSERT_TRUE(Postar(4, 7)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Cantidad FROM MOVIMTO WHERE TipoMovimiento = 'EOF'")),
               eof + QStringLiteral("|4"));
+    EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 4);
+    Sql(QStringLiteral("UPDATE PARTE SET CantidadTerminada = 0 WHERE NumeroParte = 7"));
+    ASSERT_TRUE(Postar(4, 7)) << mdp->MotivoParte.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Cantidad FROM MOVIMTO WHERE TipoMovimiento = 'EOF'")),
+              eof + QStringLiteral("|0"));
+    EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 0);
 }
 
 TEST_F(PartesTest, PiecesThatDoNotCountMoveNothing)
@@ -188,15 +201,16 @@ TEST_F(PartesTest, TheNextOperationStartsByItselfFromGradeTwo)
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTE")), QStringLiteral("1"));
 
     // Grade 2 of an unnumbered report: the next operation's report one
-    // second later, by the default operator, with the same pieces and its
-    // planned time; posted in turn.
+    // second later (though another operator's moment is free), by the
+    // default operator, with the same pieces and its planned time; posted
+    // in turn.
     Sql(QStringLiteral("DELETE FROM PARTE"));
     Informe(4, 0, 10, 6);
     ASSERT_TRUE(Postar(4, 0)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(FilasHora(QStringLiteral("SELECT CodigoOperario, Hora, NumeroParte, NumeroSecuencia, NumeroOperacion, "
                                        "CantidadTerminada, GradoAvance, TiempoEjecucion, PiezasContables "
                                        "FROM PARTE WHERE NumeroSecuencia = 20")),
-              QStringLiteral("4|08:00:01|0|20|20|6|2|3|SI"));
+              QStringLiteral("6|08:00:01|0|20|20|6|2|3|SI"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("2"));
 
     // A numbered report's successor takes the next number at the same
@@ -220,15 +234,17 @@ TEST_F(PartesTest, AReportTakesReservedBatchesFirstThenTheOldest)
     Entrada(QStringLiteral("M"), 20, QStringLiteral("A1"));
     Entrada(QStringLiteral("M"), 4, QStringLiteral("R1"));
     Entrada(QStringLiteral("M"), 30, QStringLiteral("B1"));
+    Entrada(QStringLiteral("M"), 3, QStringLiteral("A0"));
+    // Two batches reserved: R1 after the oldest in batch order, A0 before.
     Sql(QStringLiteral("UPDATE ORDEN SET NumerosLoteReservados = ? WHERE Numero = 700"),
-        {QStringLiteral("M;R1\r\nX;Z9\r\n")});
-    // 5 pieces need 10 M: the reserved 4, then 6 of the oldest; waste
-    // takes no batch.
+        {QStringLiteral("M;R1\r\nX;Z9\r\nM;A0\r\n")});
+    // 5 pieces need 10 M: the reserved 4 and 3, then 3 of the oldest other
+    // than those (A0 is not taken again); waste takes no batch.
     Informe(4, 1, 10, 5);
     ASSERT_TRUE(Postar(4, 1)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT TipoMovimiento, CodigoArticulo, Cantidad, NumeroLote FROM MOVIMTO "
                                    "WHERE NumeroDocumento = 700 ORDER BY Numero")),
-              QStringLiteral("SOF|M|4|R1;SOF|M|6|A1;EDE|W|2.5|"));
+              QStringLiteral("SOF|M|4|R1;SOF|M|3|A0;SOF|M|3|A1;EDE|W|2.5|"));
 }
 
 TEST_F(PartesTest, HandDeductedComponentsAndThoseBoughtForTheOperation)
