@@ -113,8 +113,8 @@ TEST_F(PartesTest, AReportConsumesItsMaterialsAndAtTheLastOperationIsReceivedAtI
     const QString salida = Filas(QStringLiteral("SELECT NumeroMovimientoSalida FROM PARTE"));
     EXPECT_EQ(salida.split(QStringLiteral("\r\n")).size(), 2);
 
-    // Posting it again replaces its materials, and updates its receipt;
-    // the report lists only the movements it has now.
+    // Posting it again replaces its materials and its ticket, and updates
+    // its receipt; the report lists only the movements it has now.
     const QString defectuosa = Filas(QStringLiteral("SELECT NumeroMovimientoDefect FROM PARTE"));
     ASSERT_TRUE(Postar(4, 1)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM MOVIMTO WHERE NumeroDocumento = 700")), QStringLiteral("3"));
@@ -125,6 +125,7 @@ TEST_F(PartesTest, AReportConsumesItsMaterialsAndAtTheLastOperationIsReceivedAtI
               Filas(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE NumeroDocumento = 700 "
                                    "AND TipoMovimiento IN ('SOF', 'EDE') ORDER BY Numero"))
                   .replace(u';', QStringLiteral("\r\n")));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoOperario, NumeroParte, Cantidad FROM BONO")), QStringLiteral("4|1|4"));
 
     // At the last operation the finished pieces enter at the unit cost:
     // operation 10's 20 × 2 and 8 M at 3 over its 4 pieces (10 + 6), and
@@ -330,6 +331,63 @@ TEST_F(PartesTest, UnpostingUndoesTheReportAndTheReportsItsPostingWrote)
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroSecuencia FROM PARTE ORDER BY NumeroSecuencia")),
               QStringLiteral("10;20;30"));
     EXPECT_EQ(Movimientos(), QStringLiteral("EOF|P|6|30|"));
+}
+
+TEST_F(PartesTest, AReportPostedAgainLeavesWhatOnePostingLeaves)
+{
+    // Operations 10 and 20 start the next one. Operator 5 typed a report
+    // of operation 20 with the order, day and pieces the program's own
+    // will have; it is his and no posting or unposting takes it.
+    Sql(QStringLiteral("UPDATE OORDEN SET OperacionPERT = 'Sig:3' WHERE NumeroSecuencia = 20"));
+    const struct {
+        int Numero;
+        const char* Partes;
+        const char* Bonos;
+    } casos[] = {
+        // Unnumbered: the next reports a second apart.
+        {0, "4|10|08:00:00|0|6;5|20|08:00:00|0|6;6|20|08:00:01|0|6;6|30|08:00:02|0|6",
+         "4|08:00:00|0|7;6|08:00:01|0|6;6|08:00:02|0|6"},
+        // Numbered: the next numbers at the same moment.
+        {5, "4|10|08:00:00|5|6;5|20|08:00:00|0|6;6|20|08:00:00|6|6;6|30|08:00:00|7|6",
+         "4|08:00:00|5|7;6|08:00:00|6|6;6|08:00:00|7|6"},
+    };
+    const auto partes = [this] {
+        return FilasHora(QStringLiteral("SELECT CodigoOperario, NumeroSecuencia, Hora, NumeroParte, "
+                                        "CantidadTerminada FROM PARTE ORDER BY NumeroSecuencia, CodigoOperario"));
+    };
+    const auto bonos = [this] {
+        return FilasHora(QStringLiteral("SELECT CodigoOperario, Hora, NumeroParte, Cantidad FROM BONO "
+                                        "ORDER BY NumeroParte, Hora"));
+    };
+    const auto movimientos = [this] {
+        return Filas(QStringLiteral("SELECT TipoMovimiento, CodigoArticulo, Cantidad, LineaDocumento FROM MOVIMTO "
+                                    "WHERE NumeroDocumento = 700 ORDER BY TipoMovimiento, CodigoArticulo"));
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Numero);
+        for (const char* tabla : {"PARTE", "BONO", "PARTMAT", "MOVIMTO"})
+            Sql(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        Entrada(QStringLiteral("M"), 100, QString());
+        Informe(5, 0, 20, 6, 0, QStringLiteral("2"), 0, 1.5);
+        // 6 finished and 1 defective piece at operation 10: 14 M issued,
+        // 3.5 W back, the defective piece received, the next two reports
+        // written and the last receives the 6 finished pieces.
+        Informe(4, c.Numero, 10, 6, 1);
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            ASSERT_TRUE(Postar(4, c.Numero)) << mdp->MotivoParte.toStdString();
+            EXPECT_EQ(partes(), QString::fromUtf8(c.Partes));
+            EXPECT_EQ(bonos(), QString::fromUtf8(c.Bonos));
+            EXPECT_EQ(movimientos(), QStringLiteral("EDE|W|3.5|10;EDF|P|1|10;EOF|P|6|30;SOF|M|14|10"));
+            EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("2"));
+            EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 6);
+        }
+        // Unposted, the reports it wrote go and the typed one stays.
+        ASSERT_TRUE(mdp->DesactualizarParte(4, F(2026, 6, 2), QTime(8, 0), c.Numero));
+        EXPECT_EQ(partes(), QString::fromUtf8(c.Partes).section(u';', 0, 1));
+        EXPECT_EQ(bonos(), QString());
+        EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 0);
+    }
 }
 
 } // namespace
