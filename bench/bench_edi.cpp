@@ -38,13 +38,18 @@ QByteArray DelforBench()
 {
     QByteArray t = "UNA:+.? '\r\nUNB+UNOA:3+EMISOR+RECEPTOR+240101:1200+1'\r\nUNH+1+DELFOR:D:96A:UN'\r\n"
                    "BGM+241+BENCH1+5'\r\nDTM+137:20240101:102'\r\nNAD+SU+PROV1'\r\nLOC+11+PUERTA3'\r\n";
+    int segmentos = 5; // UNH to LOC
     for (int a = 0; a < kArticulosBench; ++a) {
         t += "LIN+++" + Alternativo(a).toLatin1() + ":IN'\r\n";
-        for (int l = 0; l < kLineasArticulo; ++l)
+        ++segmentos;
+        for (int l = 0; l < kLineasArticulo; ++l) {
             t += "QTY+1:" + QByteArray::number(l + 1) + "'\r\nDTM+2:" + FechaLinea(l).toString("yyyyMMdd").toLatin1()
                  + ":102'\r\n";
+            segmentos += 2;
+        }
     }
-    return t + "UNT+1+1'\r\nUNZ+1+1'\r\n";
+    // The import refuses a message whose UNT does not count its segments.
+    return t + "UNT+" + QByteArray::number(segmentos + 1) + "+1'\r\nUNZ+1+1'\r\n";
 }
 
 // 512 for each article, then 513 records of five call-off slots.
@@ -63,7 +68,8 @@ QByteArray VdaBench()
             t += registro(rec);
         }
     }
-    return t;
+    // The end record, without which the import refuses the file.
+    return t + registro("51902");
 }
 
 // The LDELINS rows the imports write, inserted bound, one statement a row,

@@ -5,6 +5,12 @@
 // both sides at once and the whole copy is one transaction of that
 // connection: an outer transaction of the caller (a company's headers and
 // lines) takes it in as one of its levels.
+//
+// A form whose rows carry links that mean nothing in another company (a
+// note line's stock movement, invoice or order line) names those columns
+// in the origin table's property "CamposSinCopiar" (a QStringList) while
+// it copies: they are left out of the statements, so new rows take the
+// destination table's defaults and rows replaced keep their own.
 #include "data/TModuloDatos.h"
 
 #include "data/ContextoDatos.h"
@@ -146,11 +152,14 @@ int CopiaRegistrosTablas(TDbConnection& c, TZRBTable& TablaOrigen, TZRBTable& Ta
         TSentenciasCopia s;
         s.Origen = o.Logica == c.LogicalDatabase() ? o.Tabla : o.Logica + QLatin1Char('.') + o.Tabla;
         s.Destino = d.Logica + QLatin1Char('.') + d.Tabla;
+        const QStringList sinCopiar = TablaOrigen.property("CamposSinCopiar").toStringList();
         for (const fw::db::TColumnInfo& col : co.Columns)
             for (const fw::db::TColumnInfo& otra : cd.Columns)
-                if (col.Name.compare(otra.Name, Qt::CaseInsensitive) == 0)
+                if (col.Name.compare(otra.Name, Qt::CaseInsensitive) == 0
+                    && !sinCopiar.contains(col.Name, Qt::CaseInsensitive))
                     s.Columnas << col.Name;
-        s.MismaEstructura = co.Columns.size() == cd.Columns.size() && s.Columnas.size() == co.Columns.size();
+        s.MismaEstructura = sinCopiar.isEmpty() && co.Columns.size() == cd.Columns.size()
+                            && s.Columnas.size() == co.Columns.size();
         for (int i = 0; s.MismaEstructura && i < co.Columns.size(); ++i)
             s.MismaEstructura = co.Columns.at(i).Name.compare(cd.Columns.at(i).Name, Qt::CaseInsensitive) == 0
                                 && co.Columns.at(i).Kind == cd.Columns.at(i).Kind;

@@ -109,7 +109,11 @@ public:
     // defective pieces at their unit cost, and revalues the order's
     // receipts with RecalculoCosteAutomatico "SI"; an operation with
     // "Sig:3" reported at grade 2 or more writes and posts the report of
-    // the next operation. False when the posting stopped: nothing of it is
+    // the next operation, which names this one as its origin. Posting a
+    // report again leaves what one posting leaves: its earlier tickets and
+    // the reports its earlier posting wrote (with all they moved) go
+    // first, its materials are issued anew and its receipts updated in
+    // place. False when the posting stopped: nothing of it is
     // kept and MotivoParte says why ("¡Movimiento EOF no actualizado!.
     // Motivo: " and the warehouse's reason, ...).
     bool ActualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte = 0);
@@ -141,14 +145,22 @@ public:
     // last operation of its component) and of its defective pieces, and
     // the material movements it lists go, each material movement with its
     // material line; the reports its posting wrote for the next operations
-    // ("Sig:3": same day and finished pieces) are undone the same way and
-    // deleted. A report whose pieces do not count ("NO") loses only its
+    // ("Sig:3": same day and finished pieces, and naming this report as
+    // their origin, so that one a person typed is never taken for them)
+    // are undone the same way and deleted. A report whose pieces do not count ("NO") loses only its
     // tickets. False, with a warning (none while many records are being
     // deleted), when the report does not exist or something cannot go;
     // nothing is then removed.
     bool DesactualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte = 0);
     bool DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, int CodigoOperario, const QDateTime& Fecha,
                                          const QTime& Hora, int NumeroParte);
+    // The reports an earlier posting of the report with that key wrote for
+    // the next operations (those that name it as their origin, and theirs
+    // in turn) undone as unposting does and deleted, inside the caller's
+    // transaction: a posting replaces what its earlier self wrote. False
+    // with the reason in Motivo, no message shown.
+    bool QuitarPartesGenerados(fw::db::TDbConnection& C, int CodigoOperario, const QDate& Dia, const QTime& Hora,
+                               int NumeroParte, QString& Motivo);
 
     // Whether no later operation of the same component follows the
     // operation in its order; false for order 0 or when it cannot be read.
@@ -490,6 +502,16 @@ public:
     void SetAlmacen(TMDAlmacen* Almacen) { fAlmacenPropio = Almacen; }
 
 private:
+    // The steps of unposting from one report on, then along the reports
+    // its posting wrote. Generado: the report is itself one a posting wrote
+    // and goes too. SoloEnlace: the next report is found by its origin
+    // alone (a posting replacing its earlier self); otherwise also by the
+    // operation starting the next one, the day and the pieces. Fallo tells
+    // a failure (an empty text for one without words) and gives false.
+    bool DesactualizarCadenaPartes(fw::db::TDbConnection& C, int CodigoOperario, const QDate& Dia, const QTime& Hora,
+                                   int NumeroParte, bool Generado, bool SoloEnlace,
+                                   const std::function<bool(const QString&)>& Fallo);
+
     fw::db::TDbConnection* fConexionPropia = nullptr;
     TMDAlmacen* fAlmacenPropio = nullptr;
 };

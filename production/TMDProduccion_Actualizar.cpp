@@ -3,7 +3,8 @@
 // its finished and defective pieces at their unit cost, the revaluation of
 // the order's receipts when asked, and the report of the next operation
 // when that one starts by itself. One transaction: a posting that stops
-// leaves nothing of itself behind.
+// leaves nothing of itself behind. Posting again replaces what the earlier
+// posting wrote, never adds to it.
 #include "production/PosteoParte_Interno.h"
 #include "production/TMDProduccion.h"
 
@@ -224,6 +225,17 @@ void TMDProduccion::PostarParte(const QString& Almacen, int CodigoOperario, cons
 {
     fw::db::TDbConnection& c = *Conexion();
     TParteLeido p = LeerParte(c, CodigoOperario, Dia, Hora, NumeroParte);
+    // Posted before, the report leaves what one posting leaves: its earlier
+    // tickets and the reports its earlier posting wrote for the next
+    // operations, with all they moved, go before it is posted again.
+    Grabar(c,
+           QStringLiteral("DELETE FROM BONO WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? AND NumeroParte = ?"),
+           ClaveParte(p));
+    {
+        QString motivo;
+        if (!QuitarPartesGenerados(c, p.Operario, p.Dia, p.Hora, p.Numero, motivo))
+            Abortar(motivo);
+    }
     const TOperacionLeida o = LeerOperacion(c, p.Orden, p.Secuencia);
     bool siguiente = false;
     if (o.Existe) {
@@ -393,10 +405,14 @@ void TMDProduccion::GenerarParteSiguiente(const QString& Almacen, const posteoPa
         return c.Exec(
             QStringLiteral("INSERT INTO PARTE (CodigoOperario, Fecha, Hora, NumeroParte, NumeroOrden, NumeroSecuencia, "
                            "CodigoProceso, CodigoComponente, NumeroOperacion, GradoAvance, CantidadTerminada, "
-                           "PiezasContables, TiempoPreparacion, TiempoEjecucion, Tarifa, Importe) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'SI', ?, ?, ?, ?)"),
-            {operario, momento.date(), momento.time(), Numero, P.Orden, secuencia, s.Proceso, s.Componente,
-             s.Operacion, P.Grado, q, preparacion, ejecucion, s.Tarifa, importe});
+                           "PiezasContables, TiempoPreparacion, TiempoEjecucion, Tarifa, Importe, "
+                           "CodigoOperarioOrigen, FechaOrigen, HoraOrigen, NumeroParteOrigen) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'SI', ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QVariantList{operario, momento.date(), momento.time(), Numero, P.Orden, secuencia, s.Proceso, s.Componente,
+                         s.Operacion, P.Grado, q, preparacion, ejecucion, s.Tarifa, importe}
+                // The report it comes from: the one a later posting or
+                // unposting of that report takes away, never one typed.
+                + ClaveParte(P));
     };
     int numero = 0;
     if (P.Numero != 0) {

@@ -60,23 +60,62 @@ bool TMDProduccion::DesactualizarParte(int CodigoOperario, const QDateTime& Fech
 bool TMDProduccion::DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, int CodigoOperario,
                                                     const QDateTime& Fecha, const QTime& Hora, int NumeroParte)
 {
-    fw::db::TDbConnection* c = &C;
     // While many records are deleted at once the answer alone tells.
     const bool avisar = !(ModuloDatos && ModuloDatos->EsEliminacionMultiple);
-    const auto fallo = [avisar](const QString& Texto) {
-        if (avisar)
-            MensajeAviso(Texto);
+    return DesactualizarCadenaPartes(C, CodigoOperario, Fecha.date(), HoraParte(Hora), NumeroParte, false, false,
+                                     [avisar](const QString& Texto) {
+                                         if (avisar && !Texto.isEmpty())
+                                             MensajeAviso(Texto);
+                                         return false;
+                                     });
+}
+
+bool TMDProduccion::QuitarPartesGenerados(fw::db::TDbConnection& C, int CodigoOperario, const QDate& Dia,
+                                          const QTime& Hora, int NumeroParte, QString& Motivo)
+{
+    Motivo.clear();
+    struct TGenerado {
+        int Operario = 0;
+        QDate Dia;
+        QTime Hora;
+        int Numero = 0;
+    };
+    QList<TGenerado> generados;
+    if (!C.ReadRows(QStringLiteral("SELECT CodigoOperario, Fecha, Hora, NumeroParte FROM PARTE "
+                                   "WHERE CodigoOperarioOrigen = ? AND FechaOrigen = ? AND HoraOrigen = ? "
+                                   "AND NumeroParteOrigen = ? ORDER BY CodigoOperario, Fecha, Hora, NumeroParte"),
+                    {CodigoOperario, Dia, HoraParte(Hora), NumeroParte}, 4, [&](const QVariant* v) {
+                        generados.append({EnteroParte(v[0]), fw::db::FechaDeValor(v[1]).date(),
+                                          HoraParte(v[2].toTime()), EnteroParte(v[3])});
+                    })) {
+        Motivo = QStringLiteral("Error abriendo la tabla PARTE");
+        return false;
+    }
+    // What stops the unposting of one is the posting's reason to stop.
+    const auto fallo = [&Motivo](const QString& Texto) {
+        Motivo = Texto.isEmpty() ? QStringLiteral("¡ Parte de la Siguiente Secuencia no Eliminado !") : Texto;
         return false;
     };
+    for (const TGenerado& g : generados)
+        if (!DesactualizarCadenaPartes(C, g.Operario, g.Dia, g.Hora, g.Numero, true, true, fallo))
+            return false;
+    return true;
+}
+
+bool TMDProduccion::DesactualizarCadenaPartes(fw::db::TDbConnection& C, int CodigoOperario, const QDate& Dia,
+                                              const QTime& Hora, int NumeroParte, bool Generado, bool SoloEnlace,
+                                              const std::function<bool(const QString&)>& Fallo)
+{
+    fw::db::TDbConnection* c = &C;
     struct TClave {
         int Operario = 0;
         QDate Dia;
         QTime Hora;
         int Numero = 0;
-    } clave{CodigoOperario, Fecha.date(), HoraParte(Hora), NumeroParte};
+    } clave{CodigoOperario, Dia, HoraParte(Hora), NumeroParte};
     // The report, then each report its posting generated for the next
     // operations, which goes too.
-    for (bool sucesor = false;; sucesor = true) {
+    for (bool sucesor = Generado;; sucesor = true) {
         const QDate dia = clave.Dia;
         const QTime hora = clave.Hora;
         const QVariantList valoresClave{clave.Operario, dia, hora, clave.Numero};
@@ -98,18 +137,22 @@ bool TMDProduccion::DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, in
                              salida = v[5].toString();
                              terminada = fw::db::NumeroDeValor(v[6]);
                          }))
-            return false;
+            return Fallo(QString());
         if (!hallado)
-            return fallo(QStringLiteral("¡No ha sido posible desactualizar el parte!"));
+            return Fallo(QStringLiteral("¡No ha sido posible desactualizar el parte!"));
         if (!c->Exec(QStringLiteral("DELETE FROM BONO WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
                                     "AND NumeroParte = ?"),
                      valoresClave)
                  .Ok())
-            return fallo(QStringLiteral("¡ Bono no Eliminado !"));
-        if (contables == QLatin1String("NO"))
+            return Fallo(QStringLiteral("¡ Bono no Eliminado !"));
+        // A report whose pieces do not count moved nothing. A posting that
+        // replaces what its earlier self wrote still takes such a report
+        // away, with what it wrote in turn.
+        const bool cuenta = contables != QLatin1String("NO");
+        if (!cuenta && !(sucesor && SoloEnlace))
             return true;
         if ((entrada != 0 || defectuosas != 0 || !salida.trimmed().isEmpty()) && !Almacen())
-            return false;
+            return Fallo(QString());
 
         // The receipts of the report: the one it records and any other of
         // the same kind written for the same order, operation, day and
@@ -121,65 +164,86 @@ bool TMDProduccion::DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, in
                                             "ORDER BY Numero"),
                              {Numero, Tipo, orden, secuencia, dia, hora}, 1,
                              [&](const QVariant* v) { movimientos.append(EnteroParte(v[0])); }))
-                return false;
+                return Fallo(QString());
             for (int m : movimientos)
                 if (!Almacen()->EliminarMovimiento(m))
-                    return fallo(QStringLiteral("¡Movimiento ") + QString::number(m)
+                    return Fallo(QStringLiteral("¡Movimiento ") + QString::number(m)
                                  + QStringLiteral(" no eliminado!"));
             return true;
         };
-        if (entrada != 0 && EsUltimaOperacion(orden, secuencia) && !quitarRecepciones(entrada, QStringLiteral("EOF")))
-            return false;
-        if (defectuosas != 0 && !quitarRecepciones(defectuosas, QStringLiteral("EDF")))
-            return false;
+        if (cuenta) {
+            if (entrada != 0 && EsUltimaOperacion(orden, secuencia)
+                && !quitarRecepciones(entrada, QStringLiteral("EOF")))
+                return false;
+            if (defectuosas != 0 && !quitarRecepciones(defectuosas, QStringLiteral("EDF")))
+                return false;
 
-        // The material movements, one number a line; other lines are
-        // passed over.
-        for (const QString& linea : salida.split(QLatin1Char('\n'))) {
-            bool esNumero = false;
-            const int m = linea.trimmed().toInt(&esNumero);
-            if (!esNumero || m <= 0)
-                continue;
-            if (!c->Exec(QStringLiteral("DELETE FROM PARTMAT WHERE NumeroMovimiento = ?"), {m}).Ok())
-                return fallo(QStringLiteral("¡Parte de materiales del movimiento ") + QString::number(m)
-                             + QStringLiteral(" no eliminado!"));
-            if (!Almacen()->EliminarMovimiento(m))
-                return fallo(QStringLiteral("¡Movimiento ") + QString::number(m) + QStringLiteral(" no eliminado!"));
+            // The material movements, one number a line; other lines are
+            // passed over.
+            for (const QString& linea : salida.split(QLatin1Char('\n'))) {
+                bool esNumero = false;
+                const int m = linea.trimmed().toInt(&esNumero);
+                if (!esNumero || m <= 0)
+                    continue;
+                if (!c->Exec(QStringLiteral("DELETE FROM PARTMAT WHERE NumeroMovimiento = ?"), {m}).Ok())
+                    return Fallo(QStringLiteral("¡Parte de materiales del movimiento ") + QString::number(m)
+                                 + QStringLiteral(" no eliminado!"));
+                if (!Almacen()->EliminarMovimiento(m))
+                    return Fallo(QStringLiteral("¡Movimiento ") + QString::number(m)
+                                 + QStringLiteral(" no eliminado!"));
+            }
         }
         if (sucesor
             && !c->Exec(QStringLiteral("DELETE FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
                                        "AND NumeroParte = ?"),
                         valoresClave)
                     .Ok())
-            return fallo(QStringLiteral("¡ Parte de la Siguiente Secuencia no Eliminado !"));
+            return Fallo(QStringLiteral("¡ Parte de la Siguiente Secuencia no Eliminado !"));
 
-        // The next operation's report when this operation starts it: of
-        // the next sequence of the same component, the day unposted and
-        // the same finished pieces.
-        QList<QPair<int, QString>> operaciones;
-        QString pert;
-        if (!c->ReadRows(QStringLiteral("SELECT NumeroSecuencia, CodigoComponente, OperacionPERT FROM OORDEN "
-                                        "WHERE NumeroOrden = ? AND NumeroSecuencia >= ? ORDER BY NumeroSecuencia "
-                                        "LIMIT 2"),
-                         {orden, secuencia}, 3, [&](const QVariant* v) {
-                             if (operaciones.isEmpty())
-                                 pert = v[2].toString();
-                             operaciones.append({EnteroParte(v[0]), v[1].toString()});
-                         }))
-            return false;
-        if (operaciones.size() < 2 || !pert.contains(QLatin1String("Sig:3"))
-            || operaciones[0].second != operaciones[1].second)
-            return true;
+        // The next operation's report that this report's posting wrote: it
+        // names this report as its origin, so that a report a person typed
+        // with the same order, operation, day and pieces is never taken
+        // for it. Unposting asks besides that this operation starts the
+        // next one and that the pieces are still the same (one changed
+        // since is the person's own and stays); a posting that replaces
+        // its earlier self takes whatever its earlier self wrote.
+        const QVariantList origen{clave.Operario, dia, hora, clave.Numero};
         bool siguiente = false;
-        if (!c->ReadRows(QStringLiteral("SELECT CodigoOperario, Fecha, Hora, NumeroParte FROM PARTE "
-                                        "WHERE NumeroOrden = ? AND NumeroSecuencia = ? AND Fecha = ? "
-                                        "AND CantidadTerminada = ? "
-                                        "ORDER BY CodigoOperario, Fecha, Hora, NumeroParte LIMIT 1"),
-                         {orden, operaciones[1].first, Fecha.date(), terminada}, 4, [&](const QVariant* v) {
-                             siguiente = true;
-                             clave = {EnteroParte(v[0]), v[1].toDate(), HoraParte(v[2].toTime()), EnteroParte(v[3])};
-                         }))
-            return false;
+        const auto leerSiguiente = [&](const QString& Condicion, const QVariantList& Valores) {
+            return c->ReadRows(QStringLiteral("SELECT CodigoOperario, Fecha, Hora, NumeroParte FROM PARTE "
+                                              "WHERE CodigoOperarioOrigen = ? AND FechaOrigen = ? "
+                                              "AND HoraOrigen = ? AND NumeroParteOrigen = ?")
+                                   + Condicion
+                                   + QStringLiteral(" ORDER BY CodigoOperario, Fecha, Hora, NumeroParte LIMIT 1"),
+                               origen + Valores, 4, [&](const QVariant* v) {
+                                   siguiente = true;
+                                   clave = {EnteroParte(v[0]), fw::db::FechaDeValor(v[1]).date(),
+                                            HoraParte(v[2].toTime()), EnteroParte(v[3])};
+                               });
+        };
+        if (SoloEnlace) {
+            if (!leerSiguiente(QString(), {}))
+                return Fallo(QString());
+        } else {
+            QList<QPair<int, QString>> operaciones;
+            QString pert;
+            if (!c->ReadRows(QStringLiteral("SELECT NumeroSecuencia, CodigoComponente, OperacionPERT FROM OORDEN "
+                                            "WHERE NumeroOrden = ? AND NumeroSecuencia >= ? "
+                                            "ORDER BY NumeroSecuencia LIMIT 2"),
+                             {orden, secuencia}, 3, [&](const QVariant* v) {
+                                 if (operaciones.isEmpty())
+                                     pert = v[2].toString();
+                                 operaciones.append({EnteroParte(v[0]), v[1].toString()});
+                             }))
+                return Fallo(QString());
+            if (operaciones.size() < 2 || !pert.contains(QLatin1String("Sig:3"))
+                || operaciones[0].second != operaciones[1].second)
+                return true;
+            if (!leerSiguiente(QStringLiteral(" AND NumeroOrden = ? AND NumeroSecuencia = ? AND Fecha = ? "
+                                              "AND CantidadTerminada = ?"),
+                               {orden, operaciones[1].first, Dia, terminada}))
+                return Fallo(QString());
+        }
         if (!siguiente)
             return true;
     }

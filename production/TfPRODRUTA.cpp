@@ -904,11 +904,22 @@ void TfPRODRUTA::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 
 void TfPRODRUTA::DBGridKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key != Qt::Key_Delete || (Shift & ~Qt::KeypadModifier) != Qt::ControlModifier)
+    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
+    TZRBTable* tabla = TablaDeRejilla(Sender);
+    // Insert starts a line, as in the other detail grids; so does the down
+    // arrow past the last line (the grid hands it over only there), the
+    // first line of a route that has none included.
+    if (tabla && mods == Qt::NoModifier
+        && (Key == Qt::Key_Insert
+            || (Key == Qt::Key_Down && tabla->State() == TDataSetState::dsBrowse && tabla->Eof()))) {
+        Key = 0;
+        Proteger([this, tabla] { AgregarLinea(tabla); });
+        return;
+    }
+    if (Key != Qt::Key_Delete || mods != Qt::ControlModifier)
         return;
     // The key never reaches the grid, also while its line is being edited.
     Key = 0;
-    TZRBTable* tabla = TablaDeRejilla(Sender);
     if (!tabla || produccion::EnEdicion(tabla) || TModuloDatos::EsTablaVacia(tabla))
         return;
     QString respuesta;
@@ -934,6 +945,23 @@ void TfPRODRUTA::DBGridKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers 
     for (TZRBTable* t : {Table2, Table4})
         if (!eliminada || t != tabla)
             t->Refresh();
+}
+
+void TfPRODRUTA::AgregarLinea(TZRBTable* Tabla)
+{
+    // Lines hang on a stored route: one being typed is stored first, as
+    // entering a grid does; an alternative hangs on a stored operation.
+    if (produccion::EnEdicion(Table1) && !GrabarDatos(Table1))
+        return;
+    if (produccion::EnEdicion(Table1) || TModuloDatos::EsTablaVacia(Table1) || !Tabla->Active()
+        || Tabla->State() != TDataSetState::dsBrowse)
+        return;
+    if (Tabla == Table4 && (produccion::EnEdicion(Table2) || TModuloDatos::EsTablaVacia(Table2)))
+        return;
+    TZRBDBGrid* rejilla = RejillaDeTabla(Tabla);
+    SetActiveControl(rejilla);
+    Tabla->Append();
+    SeleccionarColumna(rejilla, 0);
 }
 
 void TfPRODRUTA::DocumentacionElectronica1Click(QObject* Sender)

@@ -167,6 +167,7 @@ private:
     void EnlazarEventosLineas();
     void EstadoCambiado();
     void NuevaLinea(TZRBTable* Tabla);
+    void AgregarLinea(TZRBTable* Tabla);
     void TrasGrabarLinea(TZRBTable* Tabla);
     void EliminarAlternativasOperacion();
     TZRBTable* TablaDeRejilla(const QObject* Rejilla) const;

@@ -91,6 +91,9 @@ TfCCOMCPED::TfCCOMCPED(QWidget* Parent)
                   QStringLiteral("Acceso a la Introducción de Pedidos"),
                   {QStringLiteral("TfCCOMPEDI"), QStringLiteral("fCCOMPEDI"), QStringLiteral("Introducción de Pedidos"),
                    QStringLiteral("Table1"), QStringLiteral("NumeroPedido"), QStringLiteral("NumeroPedido")});
+    VerDetalledePedido =
+        AgregarItemDetalle(QStringLiteral("VerDetalledePedido"), QStringLiteral("&Ver Detalle de Pedido"),
+                           QStringLiteral("VerDetalledePedidoClick"));
     resize(1000, 620);
     FormCreate(this);
 }
@@ -190,4 +193,10 @@ void TfCCOMCPED::TerminadosClick(QObject*)
 void TfCCOMCPED::pbAccederA_IntroduccionPedidoClick(QObject* Sender)
 {
     pbAccesoClick(Sender);
+}
+
+void TfCCOMCPED::VerDetalledePedidoClick(QObject*)
+{
+    VerDetalleLineasDocumento(QStringLiteral("LPEDIDOC"), QStringLiteral("NumeroPedido"), QStringLiteral("del Pedido"),
+                              QStringLiteral("Fecha"));
 }

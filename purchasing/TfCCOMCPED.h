@@ -7,7 +7,8 @@
 // the base currency ("Valoración en Moneda Base") or in the order's own.
 // Planned orders are written in green, finished ones in red, cancelled
 // ones in grey. A change of situation or of valuation runs it again. The
-// access button opens the order entry on the current order.
+// access button opens the order entry on the current order; the grid's
+// "&Ver Detalle de Pedido" shows the current order's lines.
 //
 // A document query (tools/TfConsultaDocumentos); ranges bound, never
 // written into the statement.
@@ -15,6 +16,7 @@
 
 #include <QHash>
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -42,10 +44,12 @@ public:
     QCheckBox* ValoracionEnMonedaBase = nullptr; // ticked at first
     QLineEdit* EditTotalBaseImponible = nullptr;
     QLineEdit* EditTotalTotalPedido = nullptr;
+    QAction* VerDetalledePedido = nullptr;
 
     Q_INVOKABLE void PendientesClick(QObject* Sender = nullptr);
     Q_INVOKABLE void TerminadosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbAccederA_IntroduccionPedidoClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerDetalledePedidoClick(QObject* Sender = nullptr);
 
 protected:
     void IniciarSeleccion() override;

@@ -6,12 +6,14 @@
 #include "common/services/Aspecto.h"
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
+#include "data/TZRBQuery.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Referencias.h"
 #include "platform/dataset/Field.h"
 #include "purchasing/Compras_Interno.h"
 #include "purchasing/TMDCompras.h"
+#include "tools/TfGENEVDET.h"
 #include "warehouse/FuncionesPedidos.h"
 
 #include <QCheckBox>
@@ -134,6 +136,9 @@ TfCCOMDPED::TfCCOMDPED(QWidget* Parent)
                   {QStringLiteral("TfCCOMPEDI"), QStringLiteral("fCCOMPEDI"),
                    QStringLiteral("Introducción de Pedidos a Proveedor"), QStringLiteral("Table1"),
                    QStringLiteral("NumeroPedido"), QStringLiteral("NumeroPedido")});
+    VerDetalledeCantidadRecibida1 = AgregarItemDetalle(QStringLiteral("VerDetalledeCantidadRecibida1"),
+                                                       QStringLiteral("&Ver Detalle de Cantidad Recibida"),
+                                                       QStringLiteral("VerDetalledeCantidadRecibida1Click"));
     resize(1100, 640);
     FormCreate(this);
 }
@@ -265,4 +270,46 @@ void TfCCOMDPED::TerminadosClick(QObject*)
 void TfCCOMDPED::pbAccederA_InformeInspeccionClick(QObject* Sender)
 {
     pbAccesoClick(Sender);
+}
+
+void TfCCOMDPED::VerDetalledeCantidadRecibida1Click(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty())
+            return;
+        const int pedido = ClientDataSet1->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger();
+        const int linea = ClientDataSet1->FieldByName(QStringLiteral("Linea"))->AsInteger();
+        TfGENEVDET detalle;
+        detalle.SetCaption(QStringLiteral("Detalle de Entradas del Pedido/Línea: ") + QString::number(pedido)
+                           + u'/' + QString::number(linea));
+        detalle.SetColumnas({ColumnaRejilla("NumeroRegistro", QStringLiteral("R.Entrada"), 60),
+                             ColumnaRejilla("Linea", QStringLiteral("Línea"), 35),
+                             ColumnaRejilla("Fecha", QStringLiteral("Fecha"), 70),
+                             ColumnaRejilla("NumeroAlbaran", QStringLiteral("Albarán"), 80),
+                             ColumnaRejilla("CodigoAlmacenEntrada", QStringLiteral("AL"), 30),
+                             ColumnaRejilla("Cantidad", QStringLiteral("Cantidad"), 60),
+                             ColumnaRejilla("NumeroLote", QStringLiteral("Lote"), 80),
+                             ColumnaRejilla("NumeroFactura", QStringLiteral("N.Factura"), 70),
+                             ColumnaRejilla("Version", QStringLiteral("Versión"), 50),
+                             ColumnaRejilla("Destino", QStringLiteral("Destino"), 100)});
+        // A planned line stands for its whole order: what was received
+        // against any of its lines answers it.
+        QString sentencia = QStringLiteral(
+            "SELECT T1.NumeroRegistro, T1.Linea, T2.Fecha, T2.NumeroAlbaran, T1.CodigoAlmacenEntrada, T1.Cantidad, "
+            "T1.NumeroLote, T1.NumeroFactura, T1.Version, T1.Destino FROM LENTRADA T1 "
+            "LEFT OUTER JOIN ENTRADA T2 ON T1.NumeroRegistro = T2.NumeroRegistro WHERE T1.NumeroPedido = ?");
+        QVariantList valores{pedido};
+        if (ClientDataSet1->FieldByName(QStringLiteral("Estado"))->AsString().trimmed() != QLatin1String("Previsto")) {
+            sentencia += QStringLiteral(" AND T1.LineaPedido = ?");
+            valores << linea;
+        }
+        sentencia += QStringLiteral(" ORDER BY T1.NumeroRegistro, T1.Linea");
+        detalle.QueryDetalle->SetSQLText(sentencia);
+        detalle.QueryDetalle->Params = valores;
+        if (!ModuloDatos->EjecutarQuery(detalle.QueryDetalle, QStringLiteral("Open,Silencio"))) {
+            MensajeAviso(QStringLiteral("¡Imposible ejecutar la sentencia SQL!"));
+            return;
+        }
+        detalle.Mostrar(detalle.QueryDetalle);
+    });
 }

@@ -7,13 +7,17 @@
 // is still to receive. A line of a subcontracted operation ("OF:" order /
 // sequence) is shown as the operation's component article, and the article
 // range applies to that component. A planned line of an order that has
-// lines in other states is listed but left out of the totals. The item
+// lines in other states is listed but left out of the totals. The grid's
+// "&Ver Detalle de Cantidad Recibida" shows the receipts of the current
+// line (of its whole order for a planned line, which stands for the order
+// rather than for one delivery). The item
 // master opens it on its article (its edits, boxes and pbAplicarClick are
 // that window's contract).
 #include "tools/TfConsultaDocumentos.h"
 
 #include <QHash>
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
@@ -46,11 +50,13 @@ public:
     QLineEdit* EditTotalCantidadRecibida = nullptr;
     QLineEdit* EditTotalCantidadPendiente = nullptr;
     QLineEdit* EditTotalImportePendiente = nullptr;
+    QAction* VerDetalledeCantidadRecibida1 = nullptr;
 
     Q_INVOKABLE void PrevistosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void PendientesClick(QObject* Sender = nullptr);
     Q_INVOKABLE void TerminadosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbAccederA_InformeInspeccionClick(QObject* Sender = nullptr);
+    Q_INVOKABLE void VerDetalledeCantidadRecibida1Click(QObject* Sender = nullptr);
 
 protected:
     void IniciarSeleccion() override;

@@ -504,5 +504,10 @@ bool TfCCOMPEDI::ValidarColumnaLinea(const TField* Campo)
 
 void TfCCOMPEDI::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    Proteger([this, &Key, Shift] { TeclaEliminarLinea(Key, Shift); });
+    // An order takes lines whoever made it (the window, an import, another
+    // module's request): not only the one whose last line was just typed.
+    Proteger([this, &Key, Shift] {
+        if (!TeclaEliminarLinea(Key, Shift))
+            TeclaNuevaLinea(Key, Shift, NumeroPedidoActual() != 0);
+    });
 }

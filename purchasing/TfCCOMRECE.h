@@ -215,6 +215,11 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* DuplicarLineaNumerosLote = nullptr;
     bool ValidarDatosLinea(const QString& Campo);
+    // The grid's column of a line field (-1 when none).
+    int ColumnaLineas(const char* Campo) const;
+    // The quantity's cell of the current line chosen (its editor opened
+    // when Editar and the line is being typed); false when it is not shown.
+    bool IrACantidad(bool Editar);
     void RecalcularLinea(const QString& CampoActual);
     QString AlmacenEntradaInspeccion(const QString& CodigoArticulo);
     void MostrarStocksArticulo();
@@ -313,6 +318,9 @@ private:
     QString FacturarEntrada(int NumeroRegistro);
     void AbrirListadoFacturas(const QString& NumeroFactura);
     void EnlazarEventosRecepcion();
+    // Tab from the article's cell goes on to the quantity's.
+    void SaltarDeArticuloACantidad();
+    bool fSaliendoDeArticulo = false;
     void AplicarParametros();
     // The header checks (Objeto: the control being left; none: the whole
     // record).

@@ -235,8 +235,11 @@ void TfCCOMRECE::Table2AfterPost(QObject*)
     const int registro = Table2->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger();
     const QVariantList clave = {registro, linea};
     const int pedido = Table2->FieldByName(QStringLiteral("NumeroPedido"))->AsInteger();
+    // A new line always counts; an edited one when its quantities changed
+    // from those kept at its edit (those of another line must not decide).
     if (pedido != 0 && !EsImportacionPedidos && MDCompras && ModuloDatos
-        && ModuloDatos->HaCambiadoValorCampo(Table2, QStringLiteral("Cantidad;Cantidad2"), DatosAnteriores2))
+        && (EstadoAnterior2 == TDataSetState::dsInsert
+            || ModuloDatos->HaCambiadoValorCampo(Table2, QStringLiteral("Cantidad;Cantidad2"), DatosAnteriores2)))
         MDCompras->ActualizarSituacionPedido(pedido, Table2->FieldByName(QStringLiteral("LineaPedido"))->AsInteger());
     const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString();
     const double precio = Table2->FieldByName(QStringLiteral("Precio"))->AsFloat();

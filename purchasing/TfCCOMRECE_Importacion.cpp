@@ -21,6 +21,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QDateTime>
+#include <functional>
 #include <QToolButton>
 
 using fw::dataset::TDataSetState;
@@ -32,6 +33,19 @@ const QString kProveedorDistinto =
     QStringLiteral("¡El Código de Proveedor debe ser igual al del registro existente!");
 const QString kEstadoNoActualizado = QStringLiteral("¡ El estado del pedido no ha sido actualizado !");
 const QString kTituloProgreso = QStringLiteral("Importación de Pedidos de Compra");
+
+// Asks Texto until Valido accepts the answer (each refusal has told the
+// user why); false when the question is cancelled (an empty answer).
+bool PedirDatoValido(const QString& Texto, QString& Valor, const std::function<bool(const QString&)>& Valido)
+{
+    for (;;) {
+        MensajePedirDato(Texto, Valor);
+        if (Valor.trimmed().isEmpty())
+            return false;
+        if (Valido(Valor))
+            return true;
+    }
+}
 
 TSelectorPedidosRecepcion& Selector()
 {
@@ -184,15 +198,21 @@ bool TfCCOMRECE::ImportarPasadaPedidos(bool Nuevo)
     const QList<TLineaPedidoElegida> lineas = Selector()(proveedorRegistro, ModalidadPorDefectoImportacionPedidos);
     if (lineas.isEmpty())
         return false;
-    QString albaran;
-    MensajePedirDato(QStringLiteral("Introduzca el Número de Albarán de Entrada"), albaran);
+    // The receipt's own delivery-note number is not asked for again.
+    QString albaran =
+        Nuevo ? QString() : Table1->FieldByName(QStringLiteral("NumeroAlbaran"))->AsString().trimmed();
+    if (albaran.isEmpty())
+        MensajePedirDato(QStringLiteral("Introduzca el Número de Albarán de Entrada"), albaran);
+    // The lines chosen are kept while the date and time are asked: a value
+    // mistyped is asked for again, proposing what was typed; only an empty
+    // answer (the question cancelled) ends the import.
     QString textoFecha = fw::FechaRegional(QDate::currentDate());
-    MensajePedirDato(QStringLiteral("Introduzca la Fecha de Recepción:"), textoFecha);
-    if (!ValidarFecha(textoFecha, QStringLiteral("Fecha de Recepción")))
+    if (!PedirDatoValido(QStringLiteral("Introduzca la Fecha de Recepción:"), textoFecha,
+                         [](const QString& Texto) { return ValidarFecha(Texto, QStringLiteral("Fecha de Recepción")); }))
         return false;
     QString textoHora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    MensajePedirDato(QStringLiteral("Introduzca la Hora de Recepción:"), textoHora);
-    if (!ValidarHora(textoHora, QStringLiteral("Hora de Recepción")))
+    if (!PedirDatoValido(QStringLiteral("Introduzca la Hora de Recepción:"), textoHora,
+                         [](const QString& Texto) { return ValidarHora(Texto, QStringLiteral("Hora de Recepción")); }))
         return false;
     QDateTime fecha;
     fw::LeerFechaHoraRegional(textoFecha.trimmed(), fecha);
@@ -354,9 +374,11 @@ bool TfCCOMRECE::ImportarPasadaPedidos(bool Nuevo)
     MostrarMensajeProgreso(QStringLiteral("OFF"), kTituloProgreso, QString(), QString());
     CerrarTransaccion();
     EsImportacionPedidos = false;
+    // The zoom comes back before the receipt is read again: read under the
+    // import's zoom, its totals would stay empty until the next refresh.
+    pbGrid_Zoom->setChecked(zoom);
     pbRefrescarClick(this);
     if (Table1->Active())
         Table1->FindKey({numero});
-    pbGrid_Zoom->setChecked(zoom);
     return true;
 }

@@ -154,6 +154,7 @@ void TfCCOMRECE::CrearLineas()
             return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(), QStringLiteral("Medida"));
         return QString();
     };
+    SaltarDeArticuloACantidad();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     DuplicarLineaNumerosLote = PopupMenu1->addAction(QStringLiteral("&Duplicar la Línea para otros Números de Lote"));
@@ -174,6 +175,57 @@ void TfCCOMRECE::CrearLineas()
             CamposModificados.sort();
         }
     });
+}
+
+int TfCCOMRECE::ColumnaLineas(const char* Campo) const
+{
+    for (int i = 0; Rejilla->model() && i < Rejilla->model()->columnCount(); ++i)
+        if (const TField* f = Rejilla->CampoDeColumna(i);
+            f && f->FieldName().compare(QLatin1String(Campo), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TfCCOMRECE::SaltarDeArticuloACantidad()
+{
+    // Tab from the article goes on to the quantity: the description comes
+    // with the article, and the extended description's "..." is reached by
+    // the mouse. A Tab typed in the article's cell editor moves the grid to
+    // the next cell first (and opens its editor); the move goes on from
+    // there, once the grid is done with it.
+    connect(Rejilla->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Actual, const QModelIndex& Anterior) {
+                fSaliendoDeArticulo = Anterior.isValid() && Actual.row() == Anterior.row()
+                                      && Anterior.column() == ColumnaLineas("CodigoArticulo")
+                                      && Actual.column() > Anterior.column();
+            });
+    connect(Rejilla->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint Pista) {
+                if (Pista != QAbstractItemDelegate::EditNextItem || !fSaliendoDeArticulo)
+                    return;
+                fSaliendoDeArticulo = false;
+                QPointer<TfCCOMRECE> yo(this);
+                QMetaObject::invokeMethod(
+                    this,
+                    [yo] {
+                        // Unless the article was refused and the grid went
+                        // back to it.
+                        if (yo && yo->ColumnaSeleccionada(yo->Rejilla) != yo->ColumnaLineas("CodigoArticulo"))
+                            yo->IrACantidad(true);
+                    },
+                    Qt::QueuedConnection);
+            });
+}
+
+bool TfCCOMRECE::IrACantidad(bool Editar)
+{
+    const int cantidad = ColumnaLineas("Cantidad");
+    if (cantidad < 0 || Rejilla->isColumnHidden(cantidad) || !Rejilla->currentIndex().isValid())
+        return false;
+    SeleccionarColumna(Rejilla, cantidad);
+    if (Editar && EditandoLineas())
+        Rejilla->edit(Rejilla->currentIndex());
+    return true;
 }
 
 // ------------------------------------------------------------ new line
@@ -573,7 +625,18 @@ void TfCCOMRECE::DBGrid1Enter(QObject*)
 
 void TfCCOMRECE::DBGrid1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
-    Proteger([this, &Key, Shift] { TeclaEliminarLinea(Key, Shift); });
+    // A receipt takes lines whoever made it (the window, an order import, a
+    // file): not only the one whose last line was just typed.
+    Proteger([this, &Key, Shift] {
+        if (TeclaEliminarLinea(Key, Shift) || TeclaNuevaLinea(Key, Shift, NumeroRegistroActual() != 0))
+            return;
+        // Tab on the article's cell (not being typed in): on to the quantity.
+        if (Key == Qt::Key_Tab && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier
+            && ColumnaSeleccionada(Rejilla) == ColumnaLineas("CodigoArticulo")
+            && (!EditandoLineas() || ValidarColumnaLinea(Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla))))
+            && IrACantidad(false))
+            Key = 0;
+    });
 }
 
 void TfCCOMRECE::DBGrid1DblClick(QObject*)

@@ -6,6 +6,7 @@
 // program (app/RegistroPrograma.cpp). Without the EDI module the default
 // has no channel: the mail says so and sends nothing.
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -27,8 +28,13 @@ public:
     // The dialog of the administrative data, preset with the customer and
     // the invoice: true when it closed with "&Enviar" (or OK).
     virtual bool PedirDatosAdministrativos(int CodigoCliente, int NumeroFactura, TDatosFacturae& Datos) = 0;
-    // Writes the invoice's Facturae file: its path, or empty with Motivo.
-    virtual QString GenerarFacturae(int NumeroFactura, const TDatosFacturae& Datos, QString& Motivo) = 0;
+    // Writes the invoice's Facturae file, checked and signed as the firm
+    // signs them: the path of the file to attach, or empty with Motivo (a
+    // document that failed its schema or its signature is never answered).
+    // Temporales gets the run's temporary files, which the caller removes
+    // when the sending ends.
+    virtual QString GenerarFacturae(int NumeroFactura, const TDatosFacturae& Datos, QString& Motivo,
+                                    QStringList& Temporales) = 0;
 };
 
 // Without the EDI module: no channel.
@@ -36,7 +42,7 @@ class TFacturaElectronicaSinEDI : public IFacturaElectronica {
 public:
     bool Disponible() const override { return false; }
     bool PedirDatosAdministrativos(int, int, TDatosFacturae&) override { return false; }
-    QString GenerarFacturae(int, const TDatosFacturae&, QString&) override { return QString(); }
+    QString GenerarFacturae(int, const TDatosFacturae&, QString&, QStringList&) override { return QString(); }
 };
 
 // The writer in force (nullptr: none installed, the channel unreachable).

@@ -276,7 +276,9 @@ bool TMDFacturacion::EnviarFacturaPorEMail(int NumeroFactura, const QString& Opc
         if (conCentros && !facturae->PedirDatosAdministrativos(cliente, NumeroFactura, datos))
             return false;
         QString motivo;
-        const QString xml = facturae->GenerarFacturae(NumeroFactura, datos, motivo);
+        QStringList temporales;
+        const QString xml = facturae->GenerarFacturae(NumeroFactura, datos, motivo, temporales);
+        limpieza.Archivos << temporales;
         if (xml.isEmpty()) {
             if (!motivo.isEmpty())
                 MensajeAviso(motivo);
@@ -286,9 +288,8 @@ bool TMDFacturacion::EnviarFacturaPorEMail(int NumeroFactura, const QString& Opc
         // mail.
         if (!conCentros)
             return false;
-        const QFileInfo info(xml);
-        const QString firmado = info.dir().filePath(info.completeBaseName() + QStringLiteral("_signed.xml"));
-        adjuntos << (QFile::exists(firmado) ? firmado : xml);
+        // The writer answers the document it has just made and checked.
+        adjuntos << xml;
     }
 
     tmdFacturacionCorreo::Progreso(QString(), titulo, QStringLiteral("Enviando correo electrónico..."));

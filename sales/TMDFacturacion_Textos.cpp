@@ -8,10 +8,14 @@
 #include "helpers/Numeros.h"
 #include "helpers/TextosComunes.h"
 #include "platform/db/DbConnection.h"
+#include "platform/format/Regional.h"
 #include "sales/AlbaranesGenerados.h"
 
 #include <QDateTime>
 #include <QHash>
+
+#include <cmath>
+#include <optional>
 
 namespace tmdFacturacionTextos {
 
@@ -32,22 +36,37 @@ QHash<QString, fw::db::TColumnInfo> ColumnasTextoAlbaran(fw::db::TDbConnection& 
 
 // A text value as the column keeps it: decimals with the workstation's
 // comma, dates as the workstation writes them, "·" for a line break in the
-// two memo fields that hold several lines.
-QVariant ValorColumna(const fw::db::TColumnInfo& Columna, QString Texto)
+// two memo fields that hold several lines. None for a number column whose
+// text is no number: a quantity, price or amount is never taken for 0 (an
+// empty text is no value, and the column's 0).
+std::optional<QVariant> ValorColumna(const fw::db::TColumnInfo& Columna, QString Texto)
 {
     switch (Columna.Kind) {
     case TColumnKind::Float:
     case TColumnKind::Decimal: {
         QString t = Texto.trimmed();
+        if (t.isEmpty())
+            return QVariant(0.0);
         t.replace(u',', u'.');
         bool ok = false;
         const double v = t.toDouble(&ok);
-        return ok ? v : TextoAFloatDef(Texto);
+        if (ok && std::isfinite(v))
+            return QVariant(v);
+        long double regional = 0;
+        if (fw::LeerNumeroRegional(Texto.trimmed(), regional) && std::isfinite(static_cast<double>(regional)))
+            return QVariant(static_cast<double>(regional));
+        return std::nullopt;
     }
     case TColumnKind::Integer:
     case TColumnKind::SmallInt:
-    case TColumnKind::BigInt:
-        return Texto.trimmed().toLongLong();
+    case TColumnKind::BigInt: {
+        const QString t = Texto.trimmed();
+        if (t.isEmpty())
+            return QVariant(0LL);
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        return ok ? std::optional<QVariant>(QVariant(v)) : std::nullopt;
+    }
     case TColumnKind::DateTime: {
         const QDateTime f = TextoAFechaHoraDef(Texto);
         return f.isValid() ? QVariant(f) : QVariant();
@@ -61,9 +80,11 @@ QVariant ValorColumna(const fw::db::TColumnInfo& Columna, QString Texto)
 }
 
 // The items of one record ("Campo=Valor" separated by Separador) that name
-// a column, less the names never copied.
+// a column, less the names never copied. A number that is not one is told
+// in Error ("the value … of … is not a number"), and the record is not to
+// be written.
 QVariantMap LeerRegistro(const QStringList& Items, const QHash<QString, fw::db::TColumnInfo>& Columnas,
-                         const QStringList& Excluidos, QVariantMap& Excluidas)
+                         const QStringList& Excluidos, QVariantMap& Excluidas, QString& Error)
 {
     QVariantMap r;
     for (const QString& item : Items) {
@@ -75,11 +96,15 @@ QVariantMap LeerRegistro(const QStringList& Items, const QHash<QString, fw::db::
         const auto columna = Columnas.constFind(nombre.toLower());
         if (columna == Columnas.cend())
             continue;
-        if (Excluidos.contains(nombre, Qt::CaseInsensitive)) {
-            fw::ventas::PonerCampoAlbaran(Excluidas, columna->Name, ValorColumna(*columna, valor));
+        const std::optional<QVariant> v = ValorColumna(*columna, valor);
+        if (!v) {
+            if (Error.isEmpty())
+                Error = QStringLiteral("el valor \"") + valor.trimmed() + QStringLiteral("\" de ") + columna->Name
+                        + QStringLiteral(" no es un número");
             continue;
         }
-        fw::ventas::PonerCampoAlbaran(r, columna->Name, ValorColumna(*columna, valor));
+        fw::ventas::PonerCampoAlbaran(Excluidos.contains(nombre, Qt::CaseInsensitive) ? Excluidas : r, columna->Name,
+                                      *v);
     }
     return r;
 }
@@ -116,12 +141,20 @@ int TMDFacturacion::CrearAlbaranDesdeTextos(const QString& Cabecera, const QStri
     fw::ventas::TAlbaranGenerado albaran;
     QVariantMap excluidas;
     const QStringList registros = Renglones(Lineas);
-    for (const QString& registro : registros) {
+    // Every text is read before anything is written: one value that is no
+    // number refuses the note whole.
+    for (int i = 0; i < registros.size(); ++i) {
         QVariantMap claves;
-        QVariantMap linea = LeerRegistro(registro.split(u'|'), columnasLinea,
+        QString error;
+        QVariantMap linea = LeerRegistro(registros.at(i).split(u'|'), columnasLinea,
                                          {QStringLiteral("CodigoCliente"), QStringLiteral("NumeroAlbaran"),
                                           QStringLiteral("Linea")},
-                                         claves);
+                                         claves, error);
+        if (!error.isEmpty()) {
+            avisar(QStringLiteral("La línea ") + QString::number(i + 1) + QStringLiteral(" no se ha incorporado al albarán: ")
+                   + error + QStringLiteral("."));
+            return 0;
+        }
         // The line's own number is kept apart: the writer numbers it.
         if (excluidas.isEmpty())
             excluidas = claves;
@@ -170,11 +203,22 @@ int TMDFacturacion::CrearAlbaranDesdeTextos(const QString& Cabecera, const QStri
     // A new note: the number given, or the next of series 0; a number taken
     // meanwhile moves to the next free one.
     QVariantMap claveCabecera;
+    QString error;
     albaran.Cabecera = LeerRegistro(Renglones(Cabecera), columnasCabecera,
-                                    {QStringLiteral("NumeroAlbaran"), QStringLiteral("rowguid")}, claveCabecera);
+                                    {QStringLiteral("NumeroAlbaran"), QStringLiteral("rowguid")}, claveCabecera, error);
+    if (!error.isEmpty()) {
+        avisar(QStringLiteral("No se ha creado el albarán: ") + error + QStringLiteral("."));
+        return 0;
+    }
     qlonglong numero = fw::ventas::ValorCampoAlbaran(claveCabecera, QStringLiteral("NumeroAlbaran")).toLongLong();
     if (numero <= 0)
         numero = NuevoNumeroAlbaran(0);
+    // No number to give (numbering by series without a series 0, or its
+    // range full): nothing is written, as 0 answers.
+    if (numero <= 0) {
+        avisar(QStringLiteral("No se ha podido determinar un número de albarán para la serie 0."));
+        return 0;
+    }
     for (int intento = 0; intento < 100; ++intento, ++numero) {
         fw::ventas::PonerCampoAlbaran(albaran.Cabecera, QStringLiteral("NumeroAlbaran"), numero);
         fw::ventas::TAlbaranGenerado copia = albaran;

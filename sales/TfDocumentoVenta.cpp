@@ -29,6 +29,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
@@ -701,6 +703,40 @@ const QStringList& TfDocumentoVenta::CamposPrecioLinea()
                                        QStringLiteral("Precio"),         QStringLiteral("Dto1"),
                                        QStringLiteral("Dto2"),           QStringLiteral("Dto3")};
     return campos;
+}
+
+// ------------------------------------------------------------ currency and quantity
+
+QString textosDocumentoVenta::TextoMonedaDocumento(int CodigoMoneda, const QString& Documento)
+{
+    if (CodigoMoneda == 0)
+        return QStringLiteral("Debe asignar moneda ") + Documento + u'.';
+    return QStringLiteral("No existe la moneda ") + QString::number(CodigoMoneda) + QStringLiteral(" asignada ")
+           + Documento + u'.';
+}
+
+bool TfDocumentoVenta::ComprobarMonedaDocumento(const QString& Documento, bool EnLinea)
+{
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    // Without the warehouse module nothing is priced here.
+    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
+        return true;
+    MensajeAviso(textosDocumentoVenta::TextoMonedaDocumento(moneda, Documento)
+                 + (EnLinea ? textosDocumentoVenta::kImporteSinMoneda : QString()));
+    if (!EnLinea && EditCodigoMoneda)
+        DevolverFoco(EditCodigoMoneda);
+    return false;
+}
+
+bool TfDocumentoVenta::ComprobarCantidadLinea() const
+{
+    // The numeric columns keep 20 whole digits: a larger quantity would be
+    // refused by one engine and kept rounded by the other.
+    const long double cantidad = Table2->FieldByName(QStringLiteral("Cantidad"))->AsFloat();
+    if (std::fabs(cantidad) < 1e20L)
+        return true;
+    MensajeAviso(textosDocumentoVenta::kCantidadDemasiadoGrande);
+    return false;
 }
 
 // ------------------------------------------------------------ lines after the header, risk

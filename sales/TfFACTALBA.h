@@ -51,6 +51,7 @@ namespace textosAlbaran {
 inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
 inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
 inline const QString kAvisoAlbaran = QStringLiteral("Aviso de Albarán:");
+inline const QString kAlAlbaran = QStringLiteral("al albarán"); // in the messages of its currency
 inline const QString kSinMasLineas = QStringLiteral("¡El albarán no admite más líneas!");
 inline const QString kYaFacturado = QStringLiteral("¡El albarán ya ha sido facturado!");
 inline const QString kLineaFacturada = QStringLiteral(
@@ -303,6 +304,10 @@ public:
     QString SerieAnterior; // the series last typed for an import
     // Sender pbDuplicar or pbDuplicar2_AlbaranNegativo.
     Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
+    // "Copiar Registros a Otras Empresas": the notes shown with their
+    // lines, each line without its links (CamposEnlaceLineaAlbaran), which
+    // mean nothing in another company.
+    Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbGenerar_RecibosClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImportar2_PedidoClick(QObject* Sender = nullptr);
     Q_INVOKABLE void ImportarunaOrdendeTrabajo1Click(QObject* Sender = nullptr);

@@ -217,6 +217,9 @@ bool TfFACTALBA::ValidarCabecera(QObject* Sender)
         DevolverFoco(EditCodigoCliente);
         return false;
     }
+    // 7b. The currency its lines are priced in.
+    if (todo && !ComprobarMonedaDocumento(textosAlbaran::kAlAlbaran, false))
+        return false;
     // 8. The country.
     const QString pais = f("CodigoPais")->AsString().trimmed();
     if (deja(EditCodigoPais) && !pais.isEmpty()

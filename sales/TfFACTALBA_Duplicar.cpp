@@ -201,3 +201,16 @@ void TfFACTALBA::pbDuplicarClick(QObject* Sender)
         Table2->Refresh();
     });
 }
+
+void TfFACTALBA::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
+{
+    // The copy leaves out the columns its origin table names while it runs
+    // (data/TModuloDatos_Copia.cpp): the copied lines take the other
+    // company's defaults for them.
+    struct TSinEnlaces {
+        TZRBTable* Lineas;
+        ~TSinEnlaces() { Lineas->setProperty("CamposSinCopiar", QVariant()); }
+    } sinEnlaces{Table2};
+    Table2->setProperty("CamposSinCopiar", fw::ventas::CamposEnlaceLineaAlbaran());
+    Proteger([this] { CopiarDocumentoOtrasEmpresas(); });
+}

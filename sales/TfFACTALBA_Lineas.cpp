@@ -344,6 +344,8 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
         MensajeAviso(QStringLiteral("¡Debe introducir la descripción de la línea!"));
         return false;
     }
+    if (deja("Cantidad") && !ComprobarCantidadLinea())
+        return false;
     if (deja("Cantidad") && valor("Cantidad")->AsFloat() != 0) {
         const double minima =
             NumeroAlb(ValorDocumento(QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"), {articulo}));
@@ -369,6 +371,8 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
                 f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
                 columna = i;
     if (columna >= 0 && !ValidarColumnasConLista(Rejilla, columna))
+        return false;
+    if (guardar && !ComprobarMonedaDocumento(textosAlbaran::kAlAlbaran, true))
         return false;
     CalculoLineaAlbaran(Campo);
     if (!EsImportacionPedidos && !EsImportacionDatos && deja("Importe") && valor("Importe")->AsFloat() != 0
@@ -477,6 +481,10 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         && (forzado
             || (libre && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
                           || modificado("Dto3"))))) {
+        // Leaving a priced column of a note without a currency tells why
+        // its amount stays 0.
+        if (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
+            ComprobarMonedaDocumento(textosAlbaran::kAlAlbaran, true);
         const QString articulo = f("CodigoArticulo")->AsString().trimmed();
         const bool enMedida = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta"))
                               && !MDAlmacen->TieneTarifasEnUnidadAlternativa(articulo, QStringLiteral("Venta"));

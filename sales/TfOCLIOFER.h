@@ -63,6 +63,7 @@ inline const QString kRangoWeb = QStringLiteral("No puede utilizar el número de
                                                 "para Ofertas Web. Cambie el dato por favor.");
 inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
 inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta:");
+inline const QString kALaOferta = QStringLiteral("a la oferta"); // in the messages of its currency
 inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabecera no han sido reasignados!");
 inline const QString kInsercionConPedidos = QStringLiteral(
     "¡No es posible la inserción en la posición actual porque hay líneas de oferta asignadas a pedidos!");

@@ -116,6 +116,8 @@ bool TfOCLIOFER::ValidarCampo(QObject* Sender)
             DevolverFoco(EditCodigoCliente);
             return false;
         }
+        if (!Sender && !ComprobarMonedaDocumento(textosOfertaCliente::kALaOferta, false))
+            return false;
         if (cliente != 0) {
             Table1->FieldByName(QStringLiteral("FKeyNombreTabla"))->SetAsString(QStringLiteral("CLIENTE"));
             Table1->FieldByName(QStringLiteral("FKeyClaveRegistro"))->SetAsString(QString::number(cliente));

@@ -136,6 +136,9 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
     Proteger([this] {
         if (EditandoCabecera() || EditandoLineas() || !Table2->Active())
             return;
+        // The order's lines are priced in the offer's currency.
+        if (!ComprobarMonedaDocumento(textosOfertaCliente::kALaOferta, false))
+            return;
         if (PreguntarConversion(kPreguntaLanzar) != QLatin1String("SI"))
             return;
         fw::db::TDbConnection* c = ConexionDocumento();

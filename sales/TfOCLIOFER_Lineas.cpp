@@ -312,6 +312,8 @@ bool TfOCLIOFER::ValidarLinea(const QString& Campo)
         }
         MostrarStocksLinea();
     }
+    if (deja("Cantidad") && !ComprobarCantidadLinea())
+        return false;
     if (deja("Cantidad") && valor("Cantidad")->AsFloat() != 0 && c) {
         double minima = 0;
         c->ReadRows(QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"),
@@ -350,6 +352,8 @@ bool TfOCLIOFER::ValidarLinea(const QString& Campo)
                 f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
                 columna = i;
     if ((guardar || columna >= 0) && !ValidarColumnasConLista(Rejilla, columna))
+        return false;
+    if (guardar && !ComprobarMonedaDocumento(textosOfertaCliente::kALaOferta, true))
         return false;
     CalculoLineaOferta(Campo);
     return true;

@@ -72,6 +72,7 @@ void TfOCLIOFER::CalculoLineaOferta(const QString& Columna)
         return CamposModificados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
     };
     const auto anotar = [&](const char* Nombre) { CamposModificados << QLatin1String(Nombre); };
+    bool sinPrecioTarifa = false;
     const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
     const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
     const QString articulo = f("CodigoArticulo")->AsString().trimmed();
@@ -126,7 +127,11 @@ void TfOCLIOFER::CalculoLineaOferta(const QString& Columna)
             const double cambio = Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat();
             const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionRangoCliente(
                 cliente, articulo, Table1->FieldByName(QStringLiteral("FechaOferta"))->AsDateTime(), cantidad, cambio);
-            if (e && e->value(0).isValid()) {
+            // No price for the article (the answer's 0): the line keeps the
+            // price and discounts it has, typed or found before, and its
+            // price is not worked out again from the cost.
+            sinPrecioTarifa = !e || NumeroPrecio(e->value(0)) == 0;
+            if (!sinPrecioTarifa) {
                 f("PrecioCosto")->SetAsFloat(NumeroPrecio(e->value(0)));
                 f("Precio")->SetAsFloat(NumeroPrecio(e->value(0)));
                 f("Dto1")->SetAsFloat(NumeroPrecio(e->value(1)));
@@ -160,7 +165,7 @@ void TfOCLIOFER::CalculoLineaOferta(const QString& Columna)
         }
         anotar("PrecioCosto");
     }
-    if ((modificado("PrecioCosto") || modificado("PorcentajeBeneficio"))
+    if (!sinPrecioTarifa && (modificado("PrecioCosto") || modificado("PorcentajeBeneficio"))
         && (es("Cantidad") || es("PrecioCosto") || es("PorcentajeBeneficio"))) {
         const long double coste = f("PrecioCosto")->AsFloat();
         const int decimales = ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2;
@@ -169,10 +174,15 @@ void TfOCLIOFER::CalculoLineaOferta(const QString& Columna)
         anotar("Precio");
     }
     if (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
-        || modificado("Dto3"))
+        || modificado("Dto3")) {
+        // Leaving a priced column of an offer without a currency tells why
+        // its amount stays 0.
+        if (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
+            ComprobarMonedaDocumento(textosOfertaCliente::kALaOferta, true);
         f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(f("Cantidad")->AsFloat(), f("Precio")->AsFloat(),
                                                                 f("Dto1")->AsFloat(), f("Dto2")->AsFloat(),
                                                                 f("Dto3")->AsFloat(), moneda));
+    }
 }
 
 void TfOCLIOFER::CalculaLineasImpuestoEcologico()

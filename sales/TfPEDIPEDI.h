@@ -55,6 +55,7 @@ namespace textosPedidoCliente {
 inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
 inline const QString kAsignarCliente = QStringLiteral("¡Debe asignar el Código del Cliente!");
 inline const QString kAvisoPedido = QStringLiteral("Aviso de Pedido:");
+inline const QString kAlPedido = QStringLiteral("al pedido"); // in the messages of its currency
 inline const QString kMismoSuPedido = QStringLiteral("Ya existen pedidos de este cliente con el mismo nº de Su Pedido!");
 inline const QString kSinMasLineas = QStringLiteral("¡El pedido no admite más líneas!");
 inline const QString kNumeroSerieInvalido = QStringLiteral("¡ El número de la serie no es válido !");

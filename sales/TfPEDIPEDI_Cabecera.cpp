@@ -127,6 +127,8 @@ bool TfPEDIPEDI::ValidarCampo(QObject* Sender)
         DevolverFoco(EditCodigoCliente);
         return false;
     }
+    if (!Sender && !ComprobarMonedaDocumento(textosPedidoCliente::kAlPedido, false))
+        return false;
     const QString suPedido = Table1->FieldByName(QStringLiteral("SuPedido"))->AsString().trimmed();
     if (!suPedido.isEmpty()
         && NumeroCab(ValorDocumento(QStringLiteral("SELECT COUNT(*) FROM PEDIDO WHERE CodigoCliente = ? AND SuPedido = ? AND "

@@ -448,6 +448,8 @@ bool TfPEDIPEDI::ValidarLinea(const QString& Campo)
             cliente, Table1->FieldByName(QStringLiteral("CodigoDireccionEnvio"))->AsString().trimmed());
         valor("FechaEntrega")->SetAsDateTime(valor("FechaEntregaJIT")->AsDateTime().addDays(-dias));
     }
+    if (deja("Cantidad") && !ComprobarCantidadLinea())
+        return false;
     if (deja("Cantidad") && valor("Cantidad")->AsFloat() != 0) {
         const QString articulo = valor("CodigoArticulo")->AsString().trimmed();
         const double minima =
@@ -473,6 +475,8 @@ bool TfPEDIPEDI::ValidarLinea(const QString& Campo)
                                     "linea con la cantidad anulada!"));
         resultado = false;
     }
+    if (resultado && guardar && !ComprobarMonedaDocumento(textosPedidoCliente::kAlPedido, true))
+        resultado = false;
     if (resultado)
         CalculoLineaPedido(Campo);
     if (deja("Importe") && valor("Importe")->AsFloat() != 0
@@ -537,7 +541,9 @@ void TfPEDIPEDI::CalculoLineaPedido(const QString& Columna)
             cantidad = CantidadPrecioLin(cantidad, LoteOptimoLin(articulo));
         const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionRangoCliente(
             cliente, articulo, fecha, cantidad, Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat());
-        if (e) {
+        // No price for the article (the answer's 0): the line keeps the
+        // price and discounts it has.
+        if (e && NumeroLin(e->value(0)) != 0) {
             f("Precio")->SetAsFloat(NumeroLin(e->value(0)));
             f("Dto1")->SetAsFloat(NumeroLin(e->value(1)));
             f("Dto2")->SetAsFloat(NumeroLin(e->value(2)));
@@ -550,10 +556,15 @@ void TfPEDIPEDI::CalculoLineaPedido(const QString& Columna)
         MDAlmacen->ComprobacionAlertaStockArticulo(alerta);
     }
     if (todo || modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
-        || modificado("Dto3"))
+        || modificado("Dto3")) {
+        // Leaving a priced column of an order without a currency tells why
+        // its amount stays 0.
+        if (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
+            ComprobarMonedaDocumento(textosPedidoCliente::kAlPedido, true);
         f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(
             f("Cantidad")->AsFloat(), f("Precio")->AsFloat(), f("Dto1")->AsFloat(), f("Dto2")->AsFloat(),
             f("Dto3")->AsFloat(), Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()));
+    }
 }
 
 void TfPEDIPEDI::GenerarLineaRangosLoteOptimo(const QString& CodigoArticulo, double CantidadTotal)

@@ -15,6 +15,7 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/Identificadores.h"
 #include "tools/SalidasConsultas.h"
 #include "tools/TfGENEVDET.h"
 
@@ -440,13 +441,18 @@ QString TfConsultaDocumentos::TextoPanelTotal(const QString& Campo) const
     return QString();
 }
 
-void TfConsultaDocumentos::VerDetalleLineasOferta(const QString& TablaLineas, const QString& CampoFecha)
+void TfConsultaDocumentos::VerDetalleLineasDocumento(const QString& TablaLineas, const QString& CampoClave,
+                                                     const QString& Documento, const QString& CampoFecha)
 {
     if (!ModuloDatos || !ClientDataSet1->Active() || ClientDataSet1->IsEmpty())
         return;
-    const int oferta = ClientDataSet1->FieldByName(QStringLiteral("NumeroOferta"))->AsInteger();
+    // Names of the screen's own, never typed: checked all the same, as
+    // every name that enters a statement.
+    if (!fw::db::EsIdentificadorSQL(TablaLineas) || !fw::db::EsIdentificadorSQL(CampoClave))
+        return;
+    const int numero = ClientDataSet1->FieldByName(CampoClave)->AsInteger();
     TfGENEVDET detalle;
-    detalle.SetCaption(QStringLiteral("Detalle de la Oferta: ") + QString::number(oferta)
+    detalle.SetCaption(QStringLiteral("Detalle ") + Documento + QStringLiteral(": ") + QString::number(numero)
                        + QStringLiteral(" de Fecha: ") + ClientDataSet1->FieldByName(CampoFecha)->AsString());
     detalle.SetColumnas({ColumnaRejilla("Linea", QStringLiteral("Lín"), 25),
                          ColumnaRejilla("CodigoArticulo", QStringLiteral("Articulo"), 75),
@@ -460,14 +466,14 @@ void TfConsultaDocumentos::VerDetalleLineasOferta(const QString& TablaLineas, co
         QStringLiteral("SELECT T1.Linea, T1.CodigoArticulo, T2.CodigoAlternativo, T1.Descripcion, T1.Cantidad, "
                        "T1.Precio, T1.Importe, T1.Estado FROM ")
         + TablaLineas
-        + QStringLiteral(" T1 LEFT OUTER JOIN ARTICULO T2 ON T1.CodigoArticulo = T2.Codigo "
-                         "WHERE T1.NumeroOferta = ? ORDER BY T1.Linea");
+        + QStringLiteral(" T1 LEFT OUTER JOIN ARTICULO T2 ON T1.CodigoArticulo = T2.Codigo WHERE T1.") + CampoClave
+        + QStringLiteral(" = ? ORDER BY T1.Linea");
     detalle.QueryDetalle->SetSQLText(sentencia);
-    detalle.QueryDetalle->Params = {oferta};
+    detalle.QueryDetalle->Params = {numero};
     if (!ModuloDatos->EjecutarQuery(detalle.QueryDetalle, QStringLiteral("Open,Silencio"))) {
         // The statement service tells the engine's reason.
         QString motivo = ModuloDatos->EjecutarSentenciaSQLParametros(sentencia, QStringLiteral("Database"),
-                                                                     QStringLiteral("Silenciosa"), {oferta});
+                                                                     QStringLiteral("Silenciosa"), {numero});
         if (motivo.startsWith(QLatin1String("Error. ")))
             motivo = motivo.mid(7);
         MensajeAviso(QStringLiteral("¡Imposible ejecutar la sentencia SQL!. Motivo: ") + motivo);

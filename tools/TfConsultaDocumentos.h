@@ -242,10 +242,18 @@ protected:
         return true;
     }
     // The detail window (tools/TfGENEVDET, modal) of the current row's
-    // offer (NumeroOferta, dated by CampoFecha): its lines of TablaLineas
-    // with the article's alternative code; a statement the database
-    // refuses is told with the engine's reason and shows no window.
-    void VerDetalleLineasOferta(const QString& TablaLineas, const QString& CampoFecha);
+    // document (its number in CampoClave, dated by CampoFecha; the caption
+    // reads "Detalle " + Documento, "de la Oferta" say): its lines of
+    // TablaLineas with the article's alternative code; a statement the
+    // database refuses is told with the engine's reason and shows no window.
+    void VerDetalleLineasDocumento(const QString& TablaLineas, const QString& CampoClave, const QString& Documento,
+                                   const QString& CampoFecha);
+    // An offer's lines (NumeroOferta).
+    void VerDetalleLineasOferta(const QString& TablaLineas, const QString& CampoFecha)
+    {
+        VerDetalleLineasDocumento(TablaLineas, QStringLiteral("NumeroOferta"), QStringLiteral("de la Oferta"),
+                                  CampoFecha);
+    }
     // After the totals bar is worked out (a screen's own figures).
     virtual void TrasCalcularTotales() { }
     // The position of a column in the copy (-1 when none).

@@ -683,6 +683,11 @@ public:
     // Quantity times price, then the three discounts in cascade, rounded to
     // the currency's decimals after each step; 0 for an unknown currency.
     double CalculaImporteLinea(double Cantidad, double Precio, double Dto1, double Dto2, double Dto3, int CodigoMoneda);
+    // Whether CalculaImporteLinea can price in the currency: MONEDA holds
+    // it (0, no currency, never). A document that prices its lines asks
+    // first and tells the user which currency is missing, so that the 0 it
+    // would get is never shown as an amount.
+    bool MonedaImporteLinea(int CodigoMoneda);
 
     // ---- Supplier price agreements (TMDAlmacen_EspecProveedor.cpp) ----
     // The article may be an "OF:", "UC:" or "UE:" reference. Cambio 0 is 1.

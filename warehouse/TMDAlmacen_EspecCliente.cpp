@@ -65,6 +65,16 @@ QString ParametroRecordado(fw::db::TDbConnection* c, const QString& Campo)
         .toString();
 }
 
+// The decimals of a currency (invalid: MONEDA does not hold it), read once
+// while a scope is open.
+QVariant DecimalesMonedaRecordados(fw::db::TDbConnection* c, int CodigoMoneda)
+{
+    return Recordado(QStringLiteral("MONEDA.Decimales|") + QString::number(CodigoMoneda), [&] {
+        int d = 0;
+        return DecimalesMoneda(c, CodigoMoneda, d) ? QVariant(d) : QVariant();
+    });
+}
+
 bool LeerGruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo);
 
 // The analysis groups of the customer and of the article in their default
@@ -358,11 +368,13 @@ double TMDAlmacen::CalculaImporteLinea(double Cantidad, double Precio, double Dt
         const auto& gancho = MDAlmacenExt().CalculaImporteLinea;
         return gancho ? gancho(Cantidad, Precio, Dto1, Dto2, Dto3, CodigoMoneda) : 0;
     }
-    const QVariant decimales = Recordado(QStringLiteral("MONEDA.Decimales|") + QString::number(CodigoMoneda), [&] {
-        int d = 0;
-        return DecimalesMoneda(Conexion(), CodigoMoneda, d) ? QVariant(d) : QVariant();
-    });
+    const QVariant decimales = DecimalesMonedaRecordados(Conexion(), CodigoMoneda);
     if (!decimales.isValid())
         return 0;
     return fw::funciones::ImporteLineaEnCascada(Cantidad, Precio, Dto1, Dto2, Dto3, decimales.toInt());
+}
+
+bool TMDAlmacen::MonedaImporteLinea(int CodigoMoneda)
+{
+    return DecimalesMonedaRecordados(Conexion(), CodigoMoneda).isValid();
 }

@@ -411,6 +411,24 @@ bool TfEntradaDocumento::TeclaEliminarLinea(int& Key, Qt::KeyboardModifiers Shif
     return true;
 }
 
+bool TfEntradaDocumento::TeclaNuevaLinea(int& Key, Qt::KeyboardModifiers Shift, bool HayDocumento)
+{
+    if (Modificadores(Shift) != Qt::NoModifier || !Table2)
+        return false;
+    // The grid hands the down arrow over only past the last line.
+    const bool alFinal = Key == Qt::Key_Down && Table2->State() == TDataSetState::dsBrowse && Table2->Eof();
+    if (Key != Qt::Key_Insert && !alFinal)
+        return false;
+    Key = 0;
+    if (!HayDocumento || !Table2->Active() || EditandoLineas())
+        return true;
+    // A header being typed is stored first, as entering the grid does.
+    if (EditandoCabecera() && !GrabarDatos(Table1))
+        return true;
+    Table2->Append();
+    return true;
+}
+
 // ------------------------------------------------------------ keys and closing
 
 void TfEntradaDocumento::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)

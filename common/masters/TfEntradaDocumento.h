@@ -18,7 +18,9 @@
 //   - the edit controls on while the header or a line is being edited;
 //   - Esc cancels what is being edited and F6 deletes the document (the
 //     window's own pbCancelarClick and Eliminar1Click, by name);
-//   - Ctrl+Del on the grid deletes the line after asking (TeclaEliminarLinea);
+//   - Ctrl+Del on the grid deletes the line after asking (TeclaEliminarLinea),
+//     Insert or the down arrow past the last line opens a new one
+//     (TeclaNuevaLinea);
 //   - closing drops a new line the user has not touched, and keeps the
 //     user's grid layout when the window asks (GuardarRejillaAlCerrar);
 //   - the check of the line column the user leaves (SeguirSalidaColumna,
@@ -135,6 +137,12 @@ protected:
     // says nothing more, any other failure "¡No ha sido posible eliminar la
     // línea!".
     bool TeclaEliminarLinea(int& Key, Qt::KeyboardModifiers Shift);
+    // Insert, or the down arrow past the last line, on the lines' grid: true
+    // (the key consumed) when it was one of them. A stored document
+    // (HayDocumento) gets a new line after its last one, whatever made it
+    // and however many lines it has, unless a line is being edited; a
+    // header being typed is stored first.
+    bool TeclaNuevaLinea(int& Key, Qt::KeyboardModifiers Shift, bool HayDocumento);
 
     // The check of a line column the user leaves, from now on: a refusal
     // takes the user back to it.

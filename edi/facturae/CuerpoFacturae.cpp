@@ -71,6 +71,31 @@ void EscribirImpuestos(TTextoFacturae& t, const TFilaEDI& f)
     t.Cerrar();
 }
 
+// The income-tax withholding, a tax withheld ("04") on the invoice's bases
+// at its rate; nothing when the invoice withholds nothing.
+constexpr const char* kRetencionIRPF = "04";
+
+void EscribirRetenciones(TTextoFacturae& t, const TFilaEDI& f)
+{
+    const double retenido = f.Numero(QStringLiteral("ImporteRetencionIRPF"));
+    if (retenido == 0)
+        return;
+    const double bases = f.Numero(QStringLiteral("BaseImponible1")) + f.Numero(QStringLiteral("BaseImponible2"))
+                         + f.Numero(QStringLiteral("BaseImponible3"));
+    t.Abrir(QStringLiteral("TaxesWithheld"));
+    t.Abrir(QStringLiteral("Tax"));
+    t.Texto(QStringLiteral("TaxTypeCode"), QLatin1String(kRetencionIRPF));
+    t.Numero(QStringLiteral("TaxRate"), f.Numero(QStringLiteral("PorcentajeRetencionIRPF")));
+    t.Abrir(QStringLiteral("TaxableBase"));
+    t.Numero(QStringLiteral("TotalAmount"), bases);
+    t.Cerrar();
+    t.Abrir(QStringLiteral("TaxAmount"));
+    t.Numero(QStringLiteral("TotalAmount"), retenido);
+    t.Cerrar();
+    t.Cerrar();
+    t.Cerrar();
+}
+
 void EscribirTotales(TTextoFacturae& t, const TFilaEDI& f)
 {
     const auto n = [&f](const char* Campo) { return f.Numero(QLatin1String(Campo)); };
@@ -78,7 +103,7 @@ void EscribirTotales(TTextoFacturae& t, const TFilaEDI& f)
                  dtoPPago = n("ImporteDtoPPago");
     const double rgoFinanciacion = n("ImporteRgoFinanciacion"), portes = n("ImportePortes"),
                  embalaje = n("ImporteEmbalaje"), seguros = n("Seguros"), fletes = n("Fletes");
-    const double anticipo = n("ImporteAnticipo"), total = n("TotalFactura");
+    const TTotalesFacturae totales = TotalesFacturae(f);
     const bool descuentos = dtoComercial != 0 || dtoEspecial != 0 || dtoPPago != 0;
     const bool cargos = rgoFinanciacion != 0 || portes != 0 || embalaje != 0 || seguros != 0 || fletes != 0;
 
@@ -129,20 +154,20 @@ void EscribirTotales(TTextoFacturae& t, const TFilaEDI& f)
              n("BaseImponible1") + n("BaseImponible2") + n("BaseImponible3"));
     t.Numero(QStringLiteral("TotalTaxOutputs"), n("ImporteIVA1") + n("ImporteIVA2") + n("ImporteIVA3")
                                                     + n("ImporteRgo1") + n("ImporteRgo2") + n("ImporteRgo3"));
-    t.Texto(QStringLiteral("TotalTaxesWithheld"), QStringLiteral("0.00"));
-    t.Numero(QStringLiteral("InvoiceTotal"), total);
-    if (anticipo != 0) {
+    t.Numero(QStringLiteral("TotalTaxesWithheld"), totales.Retenido);
+    t.Numero(QStringLiteral("InvoiceTotal"), totales.TotalFactura);
+    if (totales.Anticipo != 0) {
         t.Abrir(QStringLiteral("PaymentsOnAccount"));
         t.Abrir(QStringLiteral("PaymentOnAccount"));
         t.Fecha(QStringLiteral("PaymentOnAccountDate"), f.Fecha(QStringLiteral("Fecha")).date());
-        t.Numero(QStringLiteral("PaymentOnAccountAmount"), anticipo);
+        t.Numero(QStringLiteral("PaymentOnAccountAmount"), totales.Anticipo);
         t.Cerrar();
         t.Cerrar();
     }
-    t.Numero(QStringLiteral("TotalOutstandingAmount"), total - anticipo);
-    if (anticipo != 0)
-        t.Numero(QStringLiteral("TotalPaymentsOnAccount"), anticipo);
-    t.Numero(QStringLiteral("TotalExecutableAmount"), total - anticipo - n("ImporteRetencionIRPF"));
+    t.Numero(QStringLiteral("TotalOutstandingAmount"), totales.Pendiente);
+    if (totales.Anticipo != 0)
+        t.Numero(QStringLiteral("TotalPaymentsOnAccount"), totales.Anticipo);
+    t.Numero(QStringLiteral("TotalExecutableAmount"), totales.Ejecutable);
     t.Cerrar();
 }
 
@@ -240,6 +265,23 @@ void EscribirLinea(TTextoFacturae& t, const TFilaEDI& l, const TFacturaeEnCurso&
     else
         t.Numero(QStringLiteral("GrossAmount"), importe, 6);
 
+    // The line's share of the withholding, as its output tax is written: for
+    // information, on its own amount.
+    if (d.Factura.Numero(QStringLiteral("ImporteRetencionIRPF")) != 0) {
+        const double retencion = d.Factura.Numero(QStringLiteral("PorcentajeRetencionIRPF"));
+        t.Abrir(QStringLiteral("TaxesWithheld"));
+        t.Abrir(QStringLiteral("Tax"));
+        t.Texto(QStringLiteral("TaxTypeCode"), QLatin1String(kRetencionIRPF));
+        t.Numero(QStringLiteral("TaxRate"), retencion);
+        t.Abrir(QStringLiteral("TaxableBase"));
+        t.Numero(QStringLiteral("TotalAmount"), importe);
+        t.Cerrar();
+        t.Abrir(QStringLiteral("TaxAmount"));
+        t.Numero(QStringLiteral("TotalAmount"), importe * retencion / 100);
+        t.Cerrar();
+        t.Cerrar();
+        t.Cerrar();
+    }
     const double iva = n("PorcentajeIVA");
     t.Abrir(QStringLiteral("TaxesOutputs"));
     t.Abrir(QStringLiteral("Tax"));
@@ -322,6 +364,7 @@ void EscribirDatosAdicionales(TTextoFacturae& t, const TFacturaeEnCurso& d)
 void EscribirCuerpoFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
 {
     EscribirImpuestos(t, d.Factura);
+    EscribirRetenciones(t, d.Factura);
     EscribirTotales(t, d.Factura);
     t.Abrir(QStringLiteral("Items"));
     for (const TFilaEDI& l : d.Lineas)

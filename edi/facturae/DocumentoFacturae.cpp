@@ -8,6 +8,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/format/Redondeo.h"
 
+#include <utility>
+
 namespace Facturae {
 
 // ---- The text ----
@@ -168,6 +170,20 @@ std::array<double, 3> DescuentosLineaFacturae(double Cantidad, double Precio, do
     return {a1, a2, a3};
 }
 
+TTotalesFacturae TotalesFacturae(const TFilaEDI& Factura)
+{
+    const auto n = [&Factura](const char* Campo) { return static_cast<long double>(Factura.Numero(QLatin1String(Campo))); };
+    const long double total = n("TotalFactura") - n("ImporteRetencionIRPF");
+    const long double pendiente = total - n("ImporteAnticipo");
+    TTotalesFacturae t;
+    t.Retenido = Factura.Numero(QStringLiteral("ImporteRetencionIRPF"));
+    t.TotalFactura = static_cast<double>(total);
+    t.Anticipo = Factura.Numero(QStringLiteral("ImporteAnticipo"));
+    t.Pendiente = static_cast<double>(pendiente);
+    t.Ejecutable = static_cast<double>(pendiente);
+    return t;
+}
+
 // ---- The parts before the taxes ----
 
 namespace {
@@ -182,12 +198,56 @@ constexpr int kMaxNumeroFactura = 20;
 constexpr int kMaxCorreo = 60;
 constexpr int kMaxCodigoCentro = 10;
 
+// ISO 3166-1: each country's two-letter code followed by its three-letter one.
+constexpr const char* kPaisesISO =
+    "ADAND AEARE AFAFG AGATG AIAIA ALALB AMARM AOAGO AQATA ARARG ASASM ATAUT AUAUS AWABW AXALA AZAZE "
+    "BABIH BBBRB BDBGD BEBEL BFBFA BGBGR BHBHR BIBDI BJBEN BLBLM BMBMU BNBRN BOBOL BQBES BRBRA BSBHS "
+    "BTBTN BVBVT BWBWA BYBLR BZBLZ CACAN CCCCK CDCOD CFCAF CGCOG CHCHE CICIV CKCOK CLCHL CMCMR CNCHN "
+    "COCOL CRCRI CUCUB CVCPV CWCUW CXCXR CYCYP CZCZE DEDEU DJDJI DKDNK DMDMA DODOM DZDZA ECECU EEEST "
+    "EGEGY EHESH ERERI ESESP ETETH FIFIN FJFJI FKFLK FMFSM FOFRO FRFRA GAGAB GBGBR GDGRD GEGEO GFGUF "
+    "GGGGY GHGHA GIGIB GLGRL GMGMB GNGIN GPGLP GQGNQ GRGRC GSSGS GTGTM GUGUM GWGNB GYGUY HKHKG HMHMD "
+    "HNHND HRHRV HTHTI HUHUN IDIDN IEIRL ILISR IMIMN ININD IOIOT IQIRQ IRIRN ISISL ITITA JEJEY JMJAM "
+    "JOJOR JPJPN KEKEN KGKGZ KHKHM KIKIR KMCOM KNKNA KPPRK KRKOR KWKWT KYCYM KZKAZ LALAO LBLBN LCLCA "
+    "LILIE LKLKA LRLBR LSLSO LTLTU LULUX LVLVA LYLBY MAMAR MCMCO MDMDA MEMNE MFMAF MGMDG MHMHL MKMKD "
+    "MLMLI MMMMR MNMNG MOMAC MPMNP MQMTQ MRMRT MSMSR MTMLT MUMUS MVMDV MWMWI MXMEX MYMYS MZMOZ NANAM "
+    "NCNCL NENER NFNFK NGNGA NINIC NLNLD NONOR NPNPL NRNRU NUNIU NZNZL OMOMN PAPAN PEPER PFPYF PGPNG "
+    "PHPHL PKPAK PLPOL PMSPM PNPCN PRPRI PSPSE PTPRT PWPLW PYPRY QAQAT REREU ROROU RSSRB RURUS RWRWA "
+    "SASAU SBSLB SCSYC SDSDN SESWE SGSGP SHSHN SISVN SJSJM SKSVK SLSLE SMSMR SNSEN SOSOM SRSUR SSSSD "
+    "STSTP SVSLV SXSXM SYSYR SZSWZ TCTCA TDTCD TFATF TGTGO THTHA TJTJK TKTKL TLTLS TMTKM TNTUN TOTON "
+    "TRTUR TTTTO TVTUV TWTWN TZTZA UAUKR UGUGA UMUMI USUSA UYURY UZUZB VAVAT VCVCT VEVEN VGVGB VIVIR "
+    "VNVNM VUVUT WFWLF WSWSM YEYEM YTMYT ZAZAF ZMZMB ZWZWE ";
+
+} // namespace
+
+// The three-letter code the document's CountryCode takes. The countries'
+// table keeps the two-letter ISO code (the VAT prefixes and the tax
+// services read it so), and a company may have written the three-letter one:
+// both give the same code here; an unknown code is left as it is, for the
+// schema check to name.
+QString CodigoPaisFacturae(const QString& CodigoPaisISO)
+{
+    const QString codigo = CodigoPaisISO.trimmed().toUpper();
+    if (codigo.isEmpty())
+        return QStringLiteral("ESP");
+    if (codigo == QLatin1String("EL")) // Greece by its VAT prefix
+        return QStringLiteral("GRC");
+    if (codigo.size() != 2)
+        return codigo;
+    const QLatin1String tabla(kPaisesISO);
+    for (qsizetype i = 0; i + 5 <= tabla.size(); i += 6)
+        if (tabla.sliced(i, 2) == codigo)
+            return QString(tabla.sliced(i + 2, 3));
+    return codigo;
+}
+
+namespace {
+
 // An address: in Spain with its post code and town, or abroad (a country
 // code other than Spain's) with the post code and town in one text.
 void EscribirDireccion(TTextoFacturae& t, const QString& Direccion, const QString& CodigoPostal,
                        const QString& Poblacion, const QString& Provincia, const QString& CodigoPais)
 {
-    const QString pais = CodigoPais.trimmed().isEmpty() ? QStringLiteral("ESP") : CodigoPais.trimmed().toUpper();
+    const QString pais = CodigoPaisFacturae(CodigoPais);
     if (pais == QLatin1String("ESP")) {
         t.Abrir(QStringLiteral("AddressInSpain"));
         t.Texto(QStringLiteral("Address"), Direccion, kMaxDireccion);
@@ -293,7 +353,6 @@ void EscribirCabeceraFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
     const TFilaEDI& f = d.Factura;
     const TFilaEDI& e = d.Empresa;
     const auto texto = [&f](const char* Campo) { return f.Texto(QLatin1String(Campo)).trimmed(); };
-    const auto numero = [&f](const char* Campo) { return f.Numero(QLatin1String(Campo)); };
     const QString cif = texto("CIF");
     const QString moneda = texto("DescripcionMoneda").toUpper();
 
@@ -303,10 +362,12 @@ void EscribirCabeceraFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
                            "xmlns:namespace3=\"http://www.w3.org/2000/09/xmldsig#\" xmlns:namespace=\"")
                 + EspacioNombresFacturae(d.Version) + u'"');
 
-    // File header and its batch of one invoice; the version stands on the
-    // header's own line.
-    const double lote = numero("BaseImponible1") + numero("BaseImponible2") + numero("BaseImponible3")
-                        + numero("ImporteIVA1") + numero("ImporteIVA2") + numero("ImporteIVA3");
+    // File header and its batch of one invoice, which states that invoice's
+    // own totals; the version stands on the header's own line.
+    const TTotalesFacturae totales = TotalesFacturae(f);
+    const std::pair<const char*, double> lote[] = {{"TotalInvoicesAmount", totales.TotalFactura},
+                                                   {"TotalOutstandingAmount", totales.Pendiente},
+                                                   {"TotalExecutableAmount", totales.Ejecutable}};
     t.Abrir(QStringLiteral("FileHeader"), QString(),
             QStringLiteral("<SchemaVersion>") + d.Version + QStringLiteral("</SchemaVersion>"));
     t.Texto(QStringLiteral("Modality"), QStringLiteral("I"));
@@ -314,9 +375,9 @@ void EscribirCabeceraFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
     t.Abrir(QStringLiteral("Batch"));
     t.Texto(QStringLiteral("BatchIdentifier"), cif + QString::number(d.NumeroFactura), 70);
     t.Texto(QStringLiteral("InvoicesCount"), QStringLiteral("1"));
-    for (const char* total : {"TotalInvoicesAmount", "TotalOutstandingAmount", "TotalExecutableAmount"}) {
+    for (const auto& [total, importe] : lote) {
         t.Abrir(QLatin1String(total));
-        t.Numero(QStringLiteral("TotalAmount"), lote);
+        t.Numero(QStringLiteral("TotalAmount"), importe);
         t.Cerrar();
     }
     t.Texto(QStringLiteral("InvoiceCurrencyCode"), moneda);

@@ -65,6 +65,9 @@ QString EspacioNombresFacturae(const QString& Version);
 // "J" (legal entity) for a tax id after "A" and before "zzzz" by ordinal
 // comparison, "F" (individual) otherwise.
 QString TipoPersonaFacturae(const QString& CIF);
+// The document's three-letter country code of a country's ISO code, two or
+// three letters ("ES" and "ESP" give "ESP"; empty: Spain).
+QString CodigoPaisFacturae(const QString& CodigoPaisISO);
 // "U" for "Intracomunitario", "E" for "Extracomunitario", else "R".
 QString TipoResidenciaFacturae(const QString& Origen);
 // The payment-means code: the first two characters when they are "01" to
@@ -82,6 +85,20 @@ int PrimeraFacturaRectificada(const QString& NumeroFacturaRectificada);
 // their rates, A1 the rest, each rounded to the currency's decimals.
 std::array<double, 3> DescuentosLineaFacturae(double Cantidad, double Precio, double Importe, double Dto1, double Dto2,
                                               double Dto3, int Decimales);
+
+// The totals the document states, from the invoice row. The income-tax
+// withholding is a tax withheld: the invoice total is the bases and taxes
+// (the stored TotalFactura) less it, the advance comes off what is
+// outstanding, and what is left is executable. The batch of the file header
+// states the same three figures.
+struct TTotalesFacturae {
+    double Retenido = 0;
+    double TotalFactura = 0;
+    double Anticipo = 0;
+    double Pendiente = 0;
+    double Ejecutable = 0;
+};
+TTotalesFacturae TotalesFacturae(const TFilaEDI& Factura);
 
 // ---- The document ----
 

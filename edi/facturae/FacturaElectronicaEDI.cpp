@@ -1,8 +1,11 @@
 // The invoice mail's Facturae channel: the centres asked in TfFACTFACE, the
-// file written by TMDOdette::GenerarFacturae.
+// document written, checked and signed by TMDOdette::GenerarFacturaeComprobada.
+#include "data/ConfiguracionPrograma.h"
 #include "edi/facturae/Facturae.h"
 #include "edi/facturae/TfFACTFACE.h"
+#include "platform/services/TbcFirmas.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -27,14 +30,34 @@ bool TFacturaElectronicaEDI::PedirDatosAdministrativos(int CodigoCliente, int Nu
     return true;
 }
 
-QString TFacturaElectronicaEDI::GenerarFacturae(int NumeroFactura, const TDatosFacturae& Datos, QString& Motivo)
+QString TFacturaElectronicaEDI::GenerarFacturae(int NumeroFactura, const TDatosFacturae& Datos, QString& Motivo,
+                                                QStringList& Temporales)
 {
     Motivo.clear();
-    const QString archivo =
-        TMDOdette::GenerarFacturae(NumeroFactura, Datos.OficinaContable, Datos.OrganoGestor, Datos.UnidadTramitadora,
-                                   Datos.OrganoProponente, Datos.Version == QLatin1String("3.2"),
-                                   Datos.Version == QLatin1String("3.2.1"), Datos.Version == QLatin1String("3.2.2"));
-    // A file that could not be saved is nothing to attach (the user was
-    // told why).
-    return !archivo.isEmpty() && QFileInfo::exists(archivo) ? archivo : QString();
+    Temporales.clear();
+    // A name of this sending's own in the private temporary folder: no
+    // earlier run's file, signed or not, can stand in for this one's. The
+    // empty file only reserved the name; the dialog must not find it there.
+    const QString propuesto = ConfiguracionPrograma().ArchivoTemporal(
+        QStringLiteral("FacE%1_").arg(NumeroFactura, 8, 10, QLatin1Char('0')), QStringLiteral(".xml"));
+    if (propuesto.isEmpty()) {
+        Motivo = QStringLiteral("Error: No ha sido posible crear el archivo temporal de la Factura-e de la factura ")
+                 + QString::number(NumeroFactura) + u'.';
+        return QString();
+    }
+    QFile::remove(propuesto);
+    Temporales << propuesto << fw::services::TbcFacturaE::ArchivoFirmado(propuesto);
+    const TMDOdette::TFacturaeGenerada r = TMDOdette::GenerarFacturaeComprobada(
+        NumeroFactura, {Datos.OficinaContable, Datos.OrganoGestor, Datos.UnidadTramitadora, Datos.OrganoProponente},
+        Datos.Version == QLatin1String("3.2"), Datos.Version == QLatin1String("3.2.1"),
+        Datos.Version == QLatin1String("3.2.2"), propuesto, true);
+    // Stopped by a check or cancelled: the user was told, or chose so.
+    if (r.Archivo.isEmpty())
+        return QString();
+    if (!r.Valido) {
+        Motivo = QStringLiteral("Error: La Factura-e de la factura ") + QString::number(NumeroFactura)
+                 + QStringLiteral(" no se ha enviado: ") + r.Motivo + u'.';
+        return QString();
+    }
+    return r.Firmado.isEmpty() ? r.Archivo : r.Firmado;
 }

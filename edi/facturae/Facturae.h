@@ -5,8 +5,33 @@
 #include "sales/FacturaElectronica.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 namespace TMDOdette {
+
+// What one run of the Facturae routine made.
+struct TFacturaeGenerada {
+    // The file saved where the user chose; empty when a check stopped the
+    // run or the user cancelled the save dialog.
+    QString Archivo;
+    // The signed copy this run wrote beside it; empty when it is unsigned.
+    QString Firmado;
+    // Saved, met its version's schema and, when the firm signs Facturae
+    // invoices, signed: the document may leave the program.
+    bool Valido = false;
+    // Why it may not, in the system's words (the user was told already).
+    QString Motivo;
+};
+
+// The routine below, proposing Propuesto in the save dialog. A document
+// that leaves the program (EsquemaObligatorio) must be checked: without the
+// version's published schema it is not valid. A signed copy left beside the
+// chosen file by an earlier run is removed before this one is checked.
+TFacturaeGenerada GenerarFacturaeComprobada(int NumeroFactura, const std::array<QString, 4>& Centros, bool Version32,
+                                            bool Version321, bool Version322, const QString& Propuesto,
+                                            bool EsquemaObligatorio);
 
 // Writes the Facturae document of the invoice (version 3.2 when its flag is
 // set, else 3.2.1 when its flag is set, else 3.2.2; the 3.2.2 flag asks for
@@ -34,6 +59,12 @@ class TFacturaElectronicaEDI : public IFacturaElectronica {
 public:
     bool Disponible() const override { return true; }
     bool PedirDatosAdministrativos(int CodigoCliente, int NumeroFactura, TDatosFacturae& Datos) override;
-    // The saved file's name; empty when nothing was saved.
-    QString GenerarFacturae(int NumeroFactura, const TDatosFacturae& Datos, QString& Motivo) override;
+    // The document of this run, proposed under a name of its own in the
+    // private temporary folder: its signed copy when the firm signs Facturae
+    // invoices, else the saved file; empty, with the reason, when it was not
+    // saved, does not meet its schema or could not be signed. Temporales
+    // gets the files of the run in the temporary folder, for the caller to
+    // remove once the mail is done.
+    QString GenerarFacturae(int NumeroFactura, const TDatosFacturae& Datos, QString& Motivo,
+                            QStringList& Temporales) override;
 };

@@ -28,7 +28,7 @@ const QString kConsultaFactura = QStringLiteral(
     "F.ImporteBruto, F.BaseImponible1, F.BaseImponible2, F.BaseImponible3, F.PorcentajeIVA1, F.PorcentajeIVA2, "
     "F.PorcentajeIVA3, F.ImporteIVA1, F.ImporteIVA2, F.ImporteIVA3, F.PorcentajeRgo1, F.PorcentajeRgo2, "
     "F.PorcentajeRgo3, F.ImporteRgo1, F.ImporteRgo2, F.ImporteRgo3, F.TotalFactura, F.ImporteAnticipo, "
-    "F.ImporteRetencionIRPF, M.Abreviatura AS DescripcionMoneda, FP.SituacionEfectoPago, FP.CodigoPagoFacturae, "
+    "F.PorcentajeRetencionIRPF, F.ImporteRetencionIRPF, M.Abreviatura AS DescripcionMoneda, FP.SituacionEfectoPago, FP.CodigoPagoFacturae, "
     "FP.DomiciliacionFactura, CL.Codigo, CL.Nombre AS NombreCliente, CL.Direccion AS DireccionCliente, "
     "CL.CodigoPostal AS CPostalCliente, CL.Pais AS PaisCliente, CL.Poblacion AS PoblacionCliente, "
     "CL.Provincia AS ProvinciaCliente, CL.CIF AS CIFCliente, CL.Origen AS OrigenCliente, CL.Instrucciones, "
@@ -88,23 +88,28 @@ QString CarpetaEsquemasFacturae()
     return QFileInfo(arriba).isDir() ? QDir::cleanPath(arriba) : junto;
 }
 
-QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const QString& OrganoGestor,
-                        const QString& UnidadTramitadora, const QString& OrganoProponente, bool Version32,
-                        bool Version321, bool Version322)
+TFacturaeGenerada GenerarFacturaeComprobada(int NumeroFactura, const std::array<QString, 4>& Centros, bool Version32,
+                                            bool Version321, bool Version322, const QString& Propuesto,
+                                            bool EsquemaObligatorio)
 {
+    TFacturaeGenerada r;
     if (TMDOdetteExt::EstaRedefinida(QStringLiteral("GenerarFacturae"))) {
-        QString r;
-        TMDOdetteExt::GenerarFacturae(r);
+        // The firm's own routine writes, checks and signs as it sees fit.
+        TMDOdetteExt::GenerarFacturae(r.Archivo);
+        const QString firmado = fw::services::TbcFacturaE::ArchivoFirmado(r.Archivo);
+        if (!r.Archivo.isEmpty() && QFileInfo::exists(firmado))
+            r.Firmado = firmado;
+        r.Valido = !r.Archivo.isEmpty() && QFileInfo::exists(r.Archivo);
         return r;
     }
     Facturae::TFacturaeEnCurso d;
     d.NumeroFactura = NumeroFactura;
     d.Version = Facturae::VersionFacturae(Version32, Version321);
     d.FechaRectificada = Version322;
-    d.Centros = {OficinaContable.trimmed(), OrganoGestor.trimmed(), UnidadTramitadora.trimmed(),
-                 OrganoProponente.trimmed()};
+    for (std::size_t i = 0; i < Centros.size(); ++i)
+        d.Centros[i] = Centros[i].trimmed();
     if (!GrabacionEDI::LeerFilaEDI(kConsultaFactura, {NumeroFactura}, d.Factura))
-        return QString();
+        return r;
     GrabacionEDI::LeerFilaEDI(QStringLiteral("SELECT CIF, RazonSocial, Direccion, CodigoPostal, Poblacion, Provincia, "
                                              "DirecCorreoElectronico, ModoAplicHuellaDigital FROM PARAGENE "
                                              "ORDER BY IdRegistro LIMIT 1"),
@@ -114,16 +119,16 @@ QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const
     // The checks, each one stopping with its warning.
     if (d.Empresa.Texto(QStringLiteral("CIF")).trimmed().isEmpty()) {
         MensajeAviso(QStringLiteral("Debe definir el CIF de su empresa en Parámetros Globales"));
-        return QString();
+        return r;
     }
     if (f.Texto(QStringLiteral("CIF")).trimmed().isEmpty()) {
         MensajeAviso(QStringLiteral("El cliente no tiene el CIF definido"));
-        return QString();
+        return r;
     }
     if (Facturae::MedioPagoFacturae(f.Texto(QStringLiteral("CodigoPagoFacturae")).trimmed()).isEmpty()) {
         MensajeAviso(QStringLiteral("El código de Forma de Pago de Factura-e no es un valor válido. Revisa la tabla "
                                     "de Formas de Pago."));
-        return QString();
+        return r;
     }
     // A corrective invoice must say how it corrects, an invoice needs a
     // taxable base and lines: the schemas take no document without them.
@@ -131,25 +136,25 @@ QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const
     if (!f.Texto(QStringLiteral("NumeroFacturaRectificada")).trimmed().isEmpty()
         && tipoRectificativa != QLatin1String("Sustitucion") && tipoRectificativa != QLatin1String("Diferencias")) {
         MensajeAviso(QStringLiteral("Debe indicar el tipo de factura rectificativa."));
-        return QString();
+        return r;
     }
     if (f.Numero(QStringLiteral("BaseImponible1")) == 0 && f.Numero(QStringLiteral("BaseImponible2")) == 0
         && f.Numero(QStringLiteral("BaseImponible3")) == 0) {
         MensajeAviso(QStringLiteral("La factura no tiene bases imponibles."));
-        return QString();
+        return r;
     }
     if (!GrabacionEDI::LeerFilasEDI(kConsultaLineasAlbaran, {NumeroFactura}, d.Lineas))
-        return QString();
+        return r;
     if (d.Lineas.isEmpty() && !GrabacionEDI::LeerFilasEDI(kConsultaLineasObra, {NumeroFactura}, d.Lineas))
-        return QString();
+        return r;
     if (d.Lineas.isEmpty()) {
         MensajeAviso(QStringLiteral("La factura no tiene líneas."));
-        return QString();
+        return r;
     }
     const bool domiciliada = f.Texto(QStringLiteral("DomiciliacionFactura")).trimmed() == QLatin1String("I");
     if (!GrabacionEDI::LeerFilasEDI(domiciliada ? kConsultaCobrosBanco : kConsultaCobros, {NumeroFactura},
                                     d.Vencimientos))
-        return QString();
+        return r;
 
     QString ampliadas = QStringLiteral("NO");
     MensajeConfirmacion(QStringLiteral("¿Desea incorporar las descripciones ampliadas?"), QStringLiteral("NO"),
@@ -162,47 +167,75 @@ QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const
     Facturae::EscribirCierreFacturae(texto);
 
     // Where to save it: cancelled, nothing is written, signed or told.
-    QString archivo = QDir(ConfiguracionPrograma().DirectorioTemporal())
-                          .filePath(QStringLiteral("FacE%1.xml").arg(NumeroFactura, 8, 10, QLatin1Char('0')));
+    QString archivo = Propuesto;
     int filtro = 1;
     if (!PuertaPantallas().DialogoGuardarArchivo(nullptr, QString(), kFiltroGuardar, archivo, filtro))
-        return QString();
+        return r;
+    r.Archivo = archivo;
 
     QSaveFile salida(archivo);
     const QByteArray bytes = texto.Bytes();
     const bool grabado = salida.open(QIODevice::WriteOnly) && salida.write(bytes) == bytes.size() && salida.commit();
+    // A signed copy beside it is an earlier document's, and goes: only this
+    // run's signature may stand next to this document.
+    const QString firmado = fw::services::TbcFacturaE::ArchivoFirmado(archivo);
     if (!grabado) {
         MensajeAviso(
             QStringLiteral("¡El directorio indicado no existe, o no tiene permisos para guardar en esta ubicación!"));
+        r.Motivo = QStringLiteral("no se ha podido guardar el archivo ") + archivo;
+    } else if (QFileInfo::exists(firmado) && !QFile::remove(firmado)) {
+        r.Motivo = QStringLiteral("no se ha podido borrar la copia firmada anterior ") + firmado;
+        MensajeAviso(QStringLiteral("Error: ") + r.Motivo);
     } else {
-        // The published schema, when the program has it, before the
-        // signature.
-        bool valido = true;
+        // The published schema before the signature: when the program has
+        // it, or always when the document is to leave the program.
         const QString carpeta = CarpetaEsquemasFacturae();
-        if (QFileInfo::exists(QDir(carpeta).filePath(EsquemaVersion(d.Version)))) {
-            const QString motivo =
-                fw::services::TbcUtilidades().ValidarXMLConEsquema(archivo, EsquemaVersion(d.Version), carpeta);
+        const QString esquema = EsquemaVersion(d.Version);
+        if (QFileInfo::exists(QDir(carpeta).filePath(esquema))) {
+            const QString motivo = fw::services::TbcUtilidades().ValidarXMLConEsquema(archivo, esquema, carpeta);
             if (!motivo.isEmpty()) {
-                valido = false;
+                // What the schema says was shown just below; the reason
+                // names the schema.
+                r.Motivo = QStringLiteral("no cumple el esquema ") + esquema;
                 MensajeAviso(QStringLiteral("Error: ") + motivo);
             }
+        } else if (EsquemaObligatorio) {
+            r.Motivo = QStringLiteral("no se encuentra el esquema ") + esquema + QStringLiteral(" en ") + carpeta;
         }
         const QString huella =
             ModuloDatos ? ModuloDatos->GetHuellaDigitalCertificadoFirmaElectronica().trimmed() : QString();
-        if (valido) {
+        if (r.Motivo.isEmpty()) {
             if (!huella.isEmpty()
                 && FirmaAplicable(d.Empresa.Texto(QStringLiteral("ModoAplicHuellaDigital")).trimmed())) {
                 fw::services::TbcFacturaE firmador;
                 QString motivo;
-                if (!firmador.FirmarFacturaE(archivo, huella, motivo))
+                if (!firmador.FirmarFacturaE(archivo, huella, motivo)) {
+                    r.Motivo = QStringLiteral("no se ha podido firmar: ") + motivo;
                     MensajeAviso(QStringLiteral("Error: ") + motivo);
+                } else if (!QFileInfo::exists(firmado)) {
+                    r.Motivo = QStringLiteral("no se ha escrito la copia firmada ") + firmado;
+                } else {
+                    r.Firmado = firmado;
+                }
             } else {
                 MensajeAviso(QStringLiteral("¡Ud. está enviando un Factura-e sin firma!"));
             }
         }
+        r.Valido = r.Motivo.isEmpty();
     }
     MensajeAviso(QStringLiteral("¡Ud. está generando el formato Factura-e v") + d.Version + QStringLiteral(".!"));
-    return archivo;
+    return r;
+}
+
+QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const QString& OrganoGestor,
+                        const QString& UnidadTramitadora, const QString& OrganoProponente, bool Version32,
+                        bool Version321, bool Version322)
+{
+    const QString propuesto = QDir(ConfiguracionPrograma().DirectorioTemporal())
+                                  .filePath(QStringLiteral("FacE%1.xml").arg(NumeroFactura, 8, 10, QLatin1Char('0')));
+    return GenerarFacturaeComprobada(NumeroFactura, {OficinaContable, OrganoGestor, UnidadTramitadora, OrganoProponente},
+                                     Version32, Version321, Version322, propuesto, false)
+        .Archivo;
 }
 
 } // namespace TMDOdette

@@ -11,19 +11,6 @@ namespace {
 
 constexpr int kHuecosVDA = 8;
 
-// The records of a file: its lines, or a file of one line cut into
-// records of 128 characters.
-QStringList RegistrosVDA(const QStringList& Lineas)
-{
-    if (Lineas.size() != 1)
-        return Lineas;
-    QStringList registros;
-    const QString& linea = Lineas.first();
-    for (qsizetype i = 0; i < linea.size(); i += 128)
-        registros << linea.mid(i, 128);
-    return registros;
-}
-
 QString Subcadena(const QString& Registro, int Posicion, int Largo)
 {
     if (Posicion < 1 || Largo < 1)
@@ -61,6 +48,17 @@ QDate FechaHuecoVDA(const QString& Valor, QString& Tipo)
 }
 
 } // namespace
+
+QStringList RegistrosVDA(const QStringList& Lineas)
+{
+    if (Lineas.size() != 1)
+        return Lineas;
+    QStringList registros;
+    const QString& linea = Lineas.first();
+    for (qsizetype i = 0; i < linea.size(); i += kLargoRegistroVDA)
+        registros << linea.mid(i, kLargoRegistroVDA);
+    return registros;
+}
 
 QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
                          IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo, const QString& CodigoCliente)

@@ -32,6 +32,11 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
                              IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo,
                              const QString& CodigoCliente);
 
+// The records of a VDA file: its lines, or a file of one line cut into
+// records of 128 characters.
+constexpr int kLargoRegistroVDA = 128;
+QStringList RegistrosVDA(const QStringList& Lineas);
+
 // The segments of a NexMart line: split at "'", each without its leading
 // characters that are neither letters nor digits, up to the first that is
 // then empty.

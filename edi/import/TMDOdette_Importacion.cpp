@@ -1,5 +1,6 @@
 // The format of a message file, and the import and summary dispatch to the
 // reader of a configuration's type and format.
+#include "edi/import/EnvolturaEDI.h"
 #include "edi/import/GrabadorProgramasBD.h"
 #include "edi/import/LectorEDIFACT.h"
 #include "edi/import/LectoresEDI.h"
@@ -72,10 +73,10 @@ private:
 };
 
 // What every reader does before reading: the customer's code a number, the
-// file read, the instructions sound. False, told, when the import cannot
-// go on.
+// file read and whole, the instructions sound. False, told, when the import
+// cannot go on; nothing has been recorded then.
 bool PrepararLectura(const QString& CodigoConfiguracion, const QString& NombreArchivo, const QString& CodigoCliente,
-                     TFormatoEDI Formato, QStringList& Lineas, TInstruccionesEDI& Instrucciones)
+                     TFormatoEDI Formato, QString& Texto, QStringList& Lineas, TInstruccionesEDI& Instrucciones)
 {
     bool esNumero = false;
     CodigoCliente.trimmed().toInt(&esNumero);
@@ -83,12 +84,19 @@ bool PrepararLectura(const QString& CodigoConfiguracion, const QString& NombreAr
         MensajeAviso(QStringLiteral("El código de cliente ") + CodigoCliente + QStringLiteral(" no es válido."));
         return false;
     }
-    QString texto;
-    if (!TMDOdette::LeerTextoMensaje(NombreArchivo, texto)) {
+    if (!TMDOdette::LeerTextoMensaje(NombreArchivo, Texto)) {
         MensajeAviso(QStringLiteral("No ha sido posible leer el mensaje ") + NombreArchivo + u'.');
         return false;
     }
-    Lineas = TMDOdette::LineasTexto(texto);
+    // A message cut in transit or damaged reads as a shorter schedule: it is
+    // refused whole, and the file stays where it is to be sent again.
+    QString falta;
+    if (!ComprobarEnvolturaEDI(Formato, Texto, falta)) {
+        MensajeAviso(QStringLiteral("El mensaje ") + NombreArchivo
+                     + QStringLiteral(" está incompleto o dañado y no se ha importado: ") + falta + u'.');
+        return false;
+    }
+    Lineas = TMDOdette::LineasTexto(Texto);
     Instrucciones = AnalizarInstruccionesEDI(LeerConfiguracion(CodigoConfiguracion).Instrucciones, Formato);
     return ComprobarInstruccionesEDI(Instrucciones, CodigoConfiguracion) && TMDOdette::Conexion();
 }
@@ -203,17 +211,17 @@ void Importar(TLectorEDI Lector, const QString& CodigoConfiguracion, const QStri
     }
     Resultado.clear();
     TProgresoLectura progreso(titulo);
+    QString texto;
     QStringList lineas;
     TInstruccionesEDI instrucciones;
-    if (!PrepararLectura(CodigoConfiguracion, NombreArchivo, CodigoCliente, FormatoDeLector(Lector), lineas,
+    if (!PrepararLectura(CodigoConfiguracion, NombreArchivo, CodigoCliente, FormatoDeLector(Lector), texto, lineas,
                          instrucciones))
         return;
     const QString cliente = CodigoCliente.trimmed();
     TGrabadorProgramasBD grabador(*TMDOdette::Conexion());
     switch (Lector) {
     case TLectorEDI::XML: {
-        QString texto, motivo;
-        TMDOdette::LeerTextoMensaje(NombreArchivo, texto);
+        QString motivo;
         if (!LeerProgramasXML(texto, instrucciones, grabador, NombreArchivo, cliente, Resultado, motivo)) {
             MensajeAviso(QStringLiteral("El mensaje ") + NombreArchivo + QStringLiteral(" no se puede leer: ")
                          + motivo);

@@ -8,6 +8,8 @@
 #include "tax/ticketbai/TMDTicketBAI.h"
 #include "tests/edi/FacturaeFixture.h"
 
+#include <QXmlStreamReader>
+
 namespace {
 
 using namespace Facturae;
@@ -23,6 +25,13 @@ TEST(FacturaeReglas, PersonPaymentPeriodAndDiscountRules)
                                                           {"", ""},       {" 4", ""},   {"٠٤", ""}};
     for (const auto& [codigo, medio] : medios)
         EXPECT_EQ(MedioPagoFacturae(QString::fromUtf8(codigo)), QString::fromUtf8(medio)) << codigo;
+    // A new company's countries keep the two-letter ISO code; the document
+    // takes the three-letter one, whichever the table holds.
+    const std::pair<const char*, const char*> paises[] = {{"ES", "ESP"}, {"esp", "ESP"}, {"", "ESP"},  {" fr ", "FRA"},
+                                                          {"GB", "GBR"}, {"EL", "GRC"},  {"GR", "GRC"}, {"DE", "DEU"},
+                                                          {"PT", "PRT"}, {"US", "USA"},  {"ZZ", "ZZ"}};
+    for (const auto& [codigo, documento] : paises)
+        EXPECT_EQ(CodigoPaisFacturae(QString::fromUtf8(codigo)), QLatin1String(documento)) << codigo;
     EXPECT_EQ(TipoResidenciaFacturae("Intracomunitario"), "U");
     EXPECT_EQ(TipoResidenciaFacturae("Extracomunitario"), "E");
     EXPECT_EQ(TipoResidenciaFacturae("Inversion SP"), "R");
@@ -135,8 +144,9 @@ TEST_F(FacturaeTest, TheSavedFileIsOneLineWithItsMarkAndTheProposedNameIsTheTemp
     // file to attach.
     TFacturaElectronicaEDI escritor;
     QString motivo;
+    QStringList temporales;
     Responder({"NO", "", "NO", "", ""});
-    EXPECT_EQ(escritor.GenerarFacturae(1234, TDatosFacturae(), motivo), QString());
+    EXPECT_EQ(escritor.GenerarFacturae(1234, TDatosFacturae(), motivo, temporales), QString());
 }
 
 // Four invoices, each written in the three versions and validated against
@@ -180,7 +190,8 @@ TEST_F(FacturaeTest, EveryVersionOfEveryKindOfInvoiceMeetsItsPublishedSchema)
     Linea(3, 13, 1, 4, 250, 1000);
     Cobro(3, 1, 1210, QString(), 1);
     // 4: an advance of 200 and a withholding of 150, only carriage charged.
-    Factura(4, QStringLiteral("ImporteAnticipo = 200, ImporteRetencionIRPF = 150, ImportePortes = 12"));
+    Factura(4, QStringLiteral("ImporteAnticipo = 200, PorcentajeRetencionIRPF = 15, ImporteRetencionIRPF = 150, "
+                              "ImportePortes = 12"));
     Linea(4, 14, 1, 4, 250, 1000);
     Cobro(4, 1, 605, QStringLiteral("ES7620770024003102575766"));
     Cobro(4, 2, 405, QStringLiteral("ES7620770024003102575766"));
@@ -252,10 +263,13 @@ TEST_F(FacturaeTest, EveryVersionOfEveryKindOfInvoiceMeetsItsPublishedSchema)
                 EXPECT_TRUE(t.contains("<AccountToBeDebited>"));
             }
             if (n == 4) {
-                EXPECT_TRUE(t.contains("<TotalOutstandingAmount>1010.00</TotalOutstandingAmount>"));
+                // The withholding of 150 is a tax withheld: 1210 - 150 = 1060,
+                // less the advance of 200.
+                EXPECT_TRUE(t.contains("<InvoiceTotal>1060.00</InvoiceTotal>"));
+                EXPECT_TRUE(t.contains("<TotalOutstandingAmount>860.00</TotalOutstandingAmount>"));
                 EXPECT_TRUE(t.contains("<TotalExecutableAmount>860.00</TotalExecutableAmount>"));
                 EXPECT_TRUE(t.contains("<TotalPaymentsOnAccount>200.00</TotalPaymentsOnAccount>"));
-                EXPECT_TRUE(t.contains("<TotalTaxesWithheld>0.00</TotalTaxesWithheld>"));
+                EXPECT_TRUE(t.contains("<TotalTaxesWithheld>150.00</TotalTaxesWithheld>"));
                 EXPECT_TRUE(t.contains("<ChargeReason>Portes</ChargeReason>"));
                 EXPECT_FALSE(t.contains("GeneralDiscounts"));
                 EXPECT_EQ(t.count("<AccountToBeCredited>"), 2);
@@ -264,6 +278,116 @@ TEST_F(FacturaeTest, EveryVersionOfEveryKindOfInvoiceMeetsItsPublishedSchema)
                                  + QStringLiteral(".!")));
         }
     }
+}
+
+// The values of every element of a written document by its path below the
+// root ("Invoices/Invoice/InvoiceTotals/InvoiceTotal"), in document order.
+QHash<QString, QStringList> ValoresFacturae(const QByteArray& Bytes)
+{
+    QHash<QString, QStringList> valores;
+    QXmlStreamReader x(Bytes);
+    QStringList ruta;
+    QString texto;
+    while (!x.atEnd()) {
+        switch (x.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ruta << x.name().toString();
+            texto.clear();
+            break;
+        case QXmlStreamReader::Characters:
+            texto += x.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (ruta.size() > 1)
+                valores[ruta.mid(1).join(u'/')] << texto.trimmed();
+            ruta.removeLast();
+            texto.clear();
+            break;
+        default:
+            break;
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    return valores;
+}
+
+// Every tax figure of the document read back by value: a base with VAT and
+// equivalence surcharge, an exempt base, a withholding of 15 % and an
+// advance, on lines whose quantities are not 1. The withholding is a tax
+// withheld, at invoice and line level, so that the invoice total is the
+// bases and taxes less it, as the schema defines it.
+TEST_F(FacturaeTest, EveryTaxFigureOfTheDocumentReadsBackByValue)
+{
+    ASSERT_NO_FATAL_FAILURE(ComprobarEsquemas());
+    Factura(500, QStringLiteral("ImporteBruto = 990, BaseImponible1 = 840, PorcentajeIVA1 = 21, ImporteIVA1 = 176.4, "
+                                "PorcentajeRgo1 = 5.2, ImporteRgo1 = 43.68, BaseImponible2 = 150, PorcentajeIVA2 = 0, "
+                                "ImporteIVA2 = 0, PorcentajeRgo2 = 0, ImporteRgo2 = 0, TotalFactura = 1210.08, "
+                                "PorcentajeRetencionIRPF = 15, ImporteRetencionIRPF = 148.5, ImporteAnticipo = 100"));
+    Linea(500, 51, 1, 7, 120, 840, 21);
+    Linea(500, 51, 2, 3, 50, 150, 0);
+    Destino = Ruta(QStringLiteral("valores.xml"));
+    ASSERT_EQ(Generar(500, {"NO", "NO", "", ""}), Destino) << Mostrados().join('|').toStdString();
+    EXPECT_EQ(Xmllint(Destino, "3.2.2"), QString());
+    const QHash<QString, QStringList> v = ValoresFacturae(Leer(Destino));
+    const auto campo = [&v](const char* Ruta) { return v.value(QLatin1String(Ruta)); };
+    using L = QStringList;
+
+    // The invoice's taxes: the base with surcharge, then the exempt base.
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesOutputs/Tax/TaxTypeCode"), (L{"01", "07"}));
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesOutputs/Tax/TaxRate"), (L{"21.00", "0.00"}));
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesOutputs/Tax/TaxableBase/TotalAmount"), (L{"840.00", "150.00"}));
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesOutputs/Tax/TaxAmount/TotalAmount"), (L{"176.40", "0.00"}));
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesOutputs/Tax/EquivalenceSurcharge"), (L{"5.20"}));
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesOutputs/Tax/EquivalenceSurchargeAmount/TotalAmount"), (L{"43.68"}));
+    // The withholding on the invoice's bases.
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesWithheld/Tax/TaxTypeCode"), (L{"04"}));
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesWithheld/Tax/TaxRate"), (L{"15.00"}));
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesWithheld/Tax/TaxableBase/TotalAmount"), (L{"990.00"}));
+    EXPECT_EQ(campo("Invoices/Invoice/TaxesWithheld/Tax/TaxAmount/TotalAmount"), (L{"148.50"}));
+    // The totals: 990 + 176.40 + 43.68 - 148.50 = 1061.58, less the advance
+    // of 100.
+    const std::pair<const char*, const char*> totales[] = {
+        {"TotalGrossAmount", "990.00"},         {"TotalGrossAmountBeforeTaxes", "990.00"},
+        {"TotalTaxOutputs", "220.08"},          {"TotalTaxesWithheld", "148.50"},
+        {"InvoiceTotal", "1061.58"},            {"PaymentsOnAccount/PaymentOnAccount/PaymentOnAccountAmount", "100.00"},
+        {"TotalOutstandingAmount", "961.58"},   {"TotalPaymentsOnAccount", "100.00"},
+        {"TotalExecutableAmount", "961.58"}};
+    for (const auto& [elemento, importe] : totales)
+        EXPECT_EQ(v.value(QStringLiteral("Invoices/Invoice/InvoiceTotals/") + QLatin1String(elemento)),
+                  L{QLatin1String(importe)})
+            << elemento;
+    // The batch states the same invoice.
+    EXPECT_EQ(campo("FileHeader/Batch/TotalInvoicesAmount/TotalAmount"), (L{"1061.58"}));
+    EXPECT_EQ(campo("FileHeader/Batch/TotalOutstandingAmount/TotalAmount"), (L{"961.58"}));
+    EXPECT_EQ(campo("FileHeader/Batch/TotalExecutableAmount/TotalAmount"), (L{"961.58"}));
+    // Each line's taxes on its own amount (7 × 120 and 3 × 50), its share
+    // of the withholding before its output tax.
+    const QString linea = QStringLiteral("Invoices/Invoice/Items/InvoiceLine/");
+    EXPECT_EQ(v.value(linea + "TaxesOutputs/Tax/TaxTypeCode"), (L{"01", "07"}));
+    EXPECT_EQ(v.value(linea + "TaxesOutputs/Tax/TaxRate"), (L{"21.00", "0.00"}));
+    EXPECT_EQ(v.value(linea + "TaxesOutputs/Tax/TaxableBase/TotalAmount"), (L{"840.00", "150.00"}));
+    EXPECT_EQ(v.value(linea + "TaxesOutputs/Tax/TaxAmount/TotalAmount"), (L{"176.40", "0.00"}));
+    EXPECT_EQ(v.value(linea + "TaxesWithheld/Tax/TaxTypeCode"), (L{"04", "04"}));
+    EXPECT_EQ(v.value(linea + "TaxesWithheld/Tax/TaxRate"), (L{"15.00", "15.00"}));
+    EXPECT_EQ(v.value(linea + "TaxesWithheld/Tax/TaxableBase/TotalAmount"), (L{"840.00", "150.00"}));
+    EXPECT_EQ(v.value(linea + "TaxesWithheld/Tax/TaxAmount/TotalAmount"), (L{"126.00", "22.50"}));
+    const QString t = Texto(Destino);
+    EXPECT_LT(t.indexOf("</TaxesOutputs><TaxesWithheld>"), t.indexOf("<InvoiceTotals>"));
+    EXPECT_GT(t.indexOf("</GrossAmount><TaxesWithheld>"), 0);
+}
+
+// Without a withholding the document has no withheld taxes and its totals
+// stay those of the invoice.
+TEST_F(FacturaeTest, AnInvoiceWithoutWithholdingWritesNoWithheldTaxes)
+{
+    Factura(501);
+    Linea(501, 52, 1, 4, 250, 1000);
+    Destino = Ruta(QStringLiteral("sin_retencion.xml"));
+    ASSERT_EQ(Generar(501, {"NO", "NO", "", ""}), Destino) << Mostrados().join('|').toStdString();
+    const QString t = Texto(Destino);
+    EXPECT_FALSE(t.contains("<TaxesWithheld>"));
+    EXPECT_TRUE(t.contains("<TotalTaxesWithheld>0.00</TotalTaxesWithheld><InvoiceTotal>1210.00</InvoiceTotal>"));
+    EXPECT_TRUE(t.contains("<TotalExecutableAmount>1210.00</TotalExecutableAmount>"));
 }
 
 TEST_F(FacturaeTest, AWorksInvoiceTakesItsLinesFromTheWorksAndAReverseChargeCarriesItsLiteral)
@@ -356,6 +480,91 @@ TEST_F(FacturaeTest, WithTheSchemasInstalledAnInvalidDocumentIsToldAndNotSigned)
     EXPECT_TRUE(Mostrados().join('|').contains("A:Error: ")) << Mostrados().join('|').toStdString();
     EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("FacE00000078_signed.xml"))));
     ConfiguracionPrograma().SetDirectorioEjecutable(antes);
+}
+
+// The invoice mail's channel answers only the document it has just made and
+// checked: under a name of the sending's own in the private temporary
+// folder, signed, met by its schema; otherwise nothing, with the reason.
+TEST_F(FacturaeTest, TheMailChannelAnswersOnlyTheDocumentItJustMadeAndChecked)
+{
+    ASSERT_NO_FATAL_FAILURE(ComprobarEsquemas());
+    ASSERT_NO_FATAL_FAILURE(CertificadoEmpresa());
+    Factura(79);
+    Linea(79, 72, 1, 4, 250, 1000);
+    TFacturaElectronicaEDI canal;
+    TDatosFacturae datos;
+    QString motivo;
+    QStringList temporales;
+    const QString noEnviada = QStringLiteral("Error: La Factura-e de la factura 79 no se ha enviado: ");
+    Destino.clear(); // the proposed name stands
+    const QDir temporal(ConfiguracionPrograma().DirectorioTemporal());
+
+    // Without the published schemas beside the program it cannot be checked.
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), QString());
+    EXPECT_TRUE(motivo.startsWith(noEnviada + "no se encuentra el esquema Facturaev3_2_2.xsd")) << motivo.toStdString();
+
+    const QString antes = ConfiguracionPrograma().DirectorioEjecutable();
+    struct TRestablecer {
+        QString Antes;
+        ~TRestablecer() { ConfiguracionPrograma().SetDirectorioEjecutable(Antes); }
+    } restablecer{antes};
+    const QString programa = Ruta(QStringLiteral("programa"));
+    ASSERT_TRUE(QDir().mkpath(programa + "/XSD/facturae"));
+    for (const QString& n : QDir(Esquemas()).entryList(QDir::Files))
+        QFile::copy(QDir(Esquemas()).filePath(n), programa + "/XSD/facturae/" + n);
+    ConfiguracionPrograma().SetDirectorioEjecutable(programa);
+
+    // Checked and signed: the signed copy, named for this sending alone.
+    Responder({"NO", "NO", ""});
+    const QString primero = canal.GenerarFacturae(79, datos, motivo, temporales);
+    ASSERT_FALSE(primero.isEmpty()) << motivo.toStdString() << Mostrados().join('|').toStdString();
+    EXPECT_EQ(QFileInfo(primero).dir(), temporal);
+    EXPECT_TRUE(QFileInfo(primero).fileName().startsWith("FacE00000079_")) << primero.toStdString();
+    EXPECT_TRUE(primero.endsWith("_signed.xml"));
+    EXPECT_EQ(Xmlsec1(primero), 0);
+    EXPECT_EQ(temporales.size(), 2);
+    EXPECT_TRUE(temporales.contains(primero));
+    Responder({"NO", "NO", ""});
+    QStringList otros;
+    const QString segundo = canal.GenerarFacturae(79, datos, motivo, otros);
+    EXPECT_FALSE(segundo.isEmpty());
+    EXPECT_NE(QFileInfo(segundo).fileName(), QFileInfo(primero).fileName());
+
+    // A document its schema refuses (a centre code of no centre): nothing,
+    // and no earlier signed copy either.
+    datos.OficinaContable = QStringLiteral("NOEXISTE");
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), QString());
+    EXPECT_EQ(motivo, noEnviada + "no cumple el esquema Facturaev3_2_2.xsd.");
+    for (const QString& t : temporales)
+        EXPECT_FALSE(t.endsWith("_signed.xml") && QFile::exists(t)) << t.toStdString();
+    // Saved under a chosen name beside an earlier run's signed copy: that
+    // copy goes, so that nothing can take it for this document's.
+    Destino = Ruta(QStringLiteral("FacE79.xml"));
+    {
+        QFile viejo(Ruta(QStringLiteral("FacE79_signed.xml")));
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("<viejo/>");
+    }
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), QString());
+    EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("FacE79_signed.xml"))));
+
+    // A signature that fails: nothing.
+    datos.OficinaContable.clear();
+    Sql(QStringLiteral("UPDATE PARAGENE SET HuellaDigitalCertificado = ?"), {QString(40, u'A')});
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), QString());
+    EXPECT_TRUE(motivo.startsWith(noEnviada + "no se ha podido firmar: ")) << motivo.toStdString();
+    EXPECT_FALSE(QFile::exists(Ruta(QStringLiteral("FacE79_signed.xml"))));
+
+    // A firm that does not sign them: the checked document itself.
+    Sql(QStringLiteral("UPDATE PARAGENE SET HuellaDigitalCertificado = ''"));
+    Responder({"NO", "NO", "", ""});
+    EXPECT_EQ(canal.GenerarFacturae(79, datos, motivo, temporales), Destino) << motivo.toStdString();
+    EXPECT_TRUE(Mostrado("¡Ud. está enviando un Factura-e sin firma!"));
+    EXPECT_EQ(Xmllint(Destino, "3.2.2"), QString());
 }
 
 // A company that reports its invoices by TicketBAI (its tax authority in

@@ -31,7 +31,7 @@ protected:
                                      "Cantidad=QTY+1.2.2\r\nFechaEntrega=DTM+2.2.2\r\n"));
         return Archivo(Nombre, (QStringLiteral("UNH+1+DELFOR:D:96A:UN'BGM+241+") + Numero
                                 + QStringLiteral("+5'DTM+137:20240301:102'LIN+++A-100:IN'QTY+1:5'DTM+2:")
-                                + QLatin1String(Fecha) + QStringLiteral(":102'"))
+                                + QLatin1String(Fecha) + QStringLiteral(":102'UNT+7+1'"))
                                    .toLatin1());
     }
 };
@@ -132,7 +132,8 @@ TEST_F(LectorEDIFACTTest, AMessageWithoutDateIsRecordedWithTheEmptyDateAndTold)
                   QStringLiteral("[CABECERA]\r\nNumeroMensaje=BGM.3.1\r\nFechaMensaje=DTM+137.2.2\r\n"
                                  "[LINEAS_LINEAS]\r\nFechaEntrega=DTM+2.2.2\r\n"));
     // The date before the number is cleared by it.
-    const QString archivo = Archivo(QStringLiteral("s.edi"), "DTM+137:20240301:102'BGM+241+S1'DTM+2:20240305:102'");
+    const QString archivo =
+        Archivo(QStringLiteral("s.edi"), "UNH+1+DELFOR'DTM+137:20240301:102'BGM+241+S1'DTM+2:20240305:102'UNT+5+1'");
     EXPECT_EQ(Importar(QStringLiteral("SINFECHA"), archivo), QStringLiteral("S1"));
     EXPECT_TRUE(Mostrado(QStringLiteral("El mensaje S1 no tiene fecha.")));
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroMensaje, FechaMensaje FROM DELINS")), QStringLiteral("S1|"));

@@ -78,6 +78,22 @@ TEST_F(PedidosDELINSTest, EachArticleIsWithdrawnBeforeItsLinesAndReadjustedAfter
     EXPECT_EQ(TMDOdette::UltimoAlbaranEnvioAceptado(QStringLiteral("A"), 7, QStringLiteral("P2")), 0);
 }
 
+TEST_F(PedidosDELINSTest, AReadjustmentTakesAPartlyShippedLineByWhatItStillAwaits)
+{
+    // Order 90: A 20 of which 8 went on note 130 (12 still awaited), and A 40
+    // with nothing shipped. Since the acknowledged note 119, notes 130 and
+    // 131 took 8 + 14 = 22 of A to the point.
+    Pedido(90);
+    LineaPedido(90, 1, QStringLiteral("A"), 20);
+    LineaPedido(90, 2, QStringLiteral("A"), 40);
+    Albaran(119, QStringLiteral("A"), 1, 0, 0, QStringLiteral("P1"), QStringLiteral("SI"));
+    Albaran(130, QStringLiteral("A"), 8, 90, 1);
+    Albaran(131, QStringLiteral("A"), 14);
+    ASSERT_TRUE(TMDOdette::ReajustaPedido(QStringLiteral("A"), 7, QStringLiteral("P1"))) << Mensajes().toStdString();
+    // The first line's 12 close it; the other 10 come off the second line.
+    EXPECT_EQ(LineasPedido(), QStringLiteral("90|1|A|20|Terminado;90|2|A|30|Pendiente"));
+}
+
 TEST_F(PedidosDELINSTest, LinesOfOneArticleFormOneGroupWhateverTheirLineOrder)
 {
     // A, B, A by line: the second A line must not withdraw the first.

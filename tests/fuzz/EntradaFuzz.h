@@ -5,6 +5,7 @@
 // instructions read and checked). Shared by the targets (tests/fuzz) and by
 // test_edi, which replays the seed corpus and every crash input kept in
 // tests/fixtures/edi/regresiones with the project's compiler.
+#include "edi/import/EnvolturaEDI.h"
 #include "edi/import/GrabadorProgramas.h"
 #include "edi/import/LectorEDIFACT.h"
 #include "edi/import/LectoresEDI.h"
@@ -74,6 +75,10 @@ inline int EjecutarEntradaFuzz(TObjetivoFuzz Objetivo, const QByteArray& Entrada
     // import does.
     if (!sanas)
         return 0;
+    // The envelope check the import makes first runs on every input too;
+    // the readers then read it whatever it says, to be tried on anything.
+    QString falta;
+    ComprobarEnvolturaEDI(FormatoObjetivo(Objetivo), texto, falta);
     TGrabadorProgramasMemoria g;
     const QStringList lineas = TMDOdette::LineasTexto(texto);
     const QString archivo = QStringLiteral("fuzz.edi"), cliente = QStringLiteral("7");

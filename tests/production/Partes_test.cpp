@@ -9,7 +9,8 @@ namespace {
 
 // Order 700 makes 10 P: operations 10 ("Sig:3"), 20 and 30 of P at their
 // sequences; operation 10 consumes 2 M a piece and hands back 0.5 W of
-// waste. Operator 4 earns 12 an hour.
+// waste. Operator 4 reports; the reports that follow by themselves are
+// operator 6's, the default one.
 class PartesTest : public ProduccionTest {
 protected:
     void SetUp() override
@@ -22,7 +23,7 @@ protected:
         // The test's own parameters in place of the defaults.
         Sql(QStringLiteral("DELETE FROM PARAPROD"));
         Sql(QStringLiteral("INSERT INTO PARAPROD (IdRegistro, OperarioPorDefecto, SolicitarDtoMateriales) "
-                           "VALUES (1, 4, 'SI')"));
+                           "VALUES (1, 6, 'SI')"));
         Sql(QStringLiteral("INSERT INTO PARAPRIM (IdRegistro, ActANoControl, ActParadaImputable, "
                            "ActParadaNoImputable) VALUES (1, 60, 70, 80)"));
         Sql(QStringLiteral("INSERT INTO INCIDENC (Codigo, Imputable) VALUES (1, 'NO')"));
@@ -112,13 +113,19 @@ TEST_F(PartesTest, AReportConsumesItsMaterialsAndAtTheLastOperationIsReceivedAtI
     const QString salida = Filas(QStringLiteral("SELECT NumeroMovimientoSalida FROM PARTE"));
     EXPECT_EQ(salida.split(QStringLiteral("\r\n")).size(), 2);
 
-    // Posting it again replaces its materials, and updates its receipt.
+    // Posting it again replaces its materials and its ticket, and updates
+    // its receipt; the report lists only the movements it has now.
     const QString defectuosa = Filas(QStringLiteral("SELECT NumeroMovimientoDefect FROM PARTE"));
     ASSERT_TRUE(Postar(4, 1)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM MOVIMTO WHERE NumeroDocumento = 700")), QStringLiteral("3"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("2"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroMovimientoDefect FROM PARTE")), defectuosa);
     EXPECT_NE(Filas(QStringLiteral("SELECT NumeroMovimientoSalida FROM PARTE")), salida);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroMovimientoSalida FROM PARTE")),
+              Filas(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE NumeroDocumento = 700 "
+                                   "AND TipoMovimiento IN ('SOF', 'EDE') ORDER BY Numero"))
+                  .replace(u';', QStringLiteral("\r\n")));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoOperario, NumeroParte, Cantidad FROM BONO")), QStringLiteral("4|1|4"));
 
     // At the last operation the finished pieces enter at the unit cost:
     // operation 10's 20 × 2 and 8 M at 3 over its 4 pieces (10 + 6), and
@@ -130,11 +137,18 @@ TEST_F(PartesTest, AReportConsumesItsMaterialsAndAtTheLastOperationIsReceivedAtI
               QStringLiteral("EOF|5|24|120|9"));
     const QString eof = Filas(QStringLiteral("SELECT NumeroMovimientoEntrada FROM PARTE WHERE NumeroParte = 7"));
     EXPECT_NE(eof, QStringLiteral("0"));
-    // Posted again, the same receipt is updated.
+    // Posted again, the same receipt is updated; corrected to no finished
+    // pieces, the receipt is taken back.
     Sql(QStringLiteral("UPDATE PARTE SET CantidadTerminada = 4 WHERE NumeroParte = 7"));
     ASSERT_TRUE(Postar(4, 7)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Cantidad FROM MOVIMTO WHERE TipoMovimiento = 'EOF'")),
               eof + QStringLiteral("|4"));
+    EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 4);
+    Sql(QStringLiteral("UPDATE PARTE SET CantidadTerminada = 0 WHERE NumeroParte = 7"));
+    ASSERT_TRUE(Postar(4, 7)) << mdp->MotivoParte.toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Cantidad FROM MOVIMTO WHERE TipoMovimiento = 'EOF'")),
+              eof + QStringLiteral("|0"));
+    EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 0);
 }
 
 TEST_F(PartesTest, PiecesThatDoNotCountMoveNothing)
@@ -188,15 +202,16 @@ TEST_F(PartesTest, TheNextOperationStartsByItselfFromGradeTwo)
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTE")), QStringLiteral("1"));
 
     // Grade 2 of an unnumbered report: the next operation's report one
-    // second later, by the default operator, with the same pieces and its
-    // planned time; posted in turn.
+    // second later (though another operator's moment is free), by the
+    // default operator, with the same pieces and its planned time; posted
+    // in turn.
     Sql(QStringLiteral("DELETE FROM PARTE"));
     Informe(4, 0, 10, 6);
     ASSERT_TRUE(Postar(4, 0)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(FilasHora(QStringLiteral("SELECT CodigoOperario, Hora, NumeroParte, NumeroSecuencia, NumeroOperacion, "
                                        "CantidadTerminada, GradoAvance, TiempoEjecucion, PiezasContables "
                                        "FROM PARTE WHERE NumeroSecuencia = 20")),
-              QStringLiteral("4|08:00:01|0|20|20|6|2|3|SI"));
+              QStringLiteral("6|08:00:01|0|20|20|6|2|3|SI"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("2"));
 
     // A numbered report's successor takes the next number at the same
@@ -220,15 +235,17 @@ TEST_F(PartesTest, AReportTakesReservedBatchesFirstThenTheOldest)
     Entrada(QStringLiteral("M"), 20, QStringLiteral("A1"));
     Entrada(QStringLiteral("M"), 4, QStringLiteral("R1"));
     Entrada(QStringLiteral("M"), 30, QStringLiteral("B1"));
+    Entrada(QStringLiteral("M"), 3, QStringLiteral("A0"));
+    // Two batches reserved: R1 after the oldest in batch order, A0 before.
     Sql(QStringLiteral("UPDATE ORDEN SET NumerosLoteReservados = ? WHERE Numero = 700"),
-        {QStringLiteral("M;R1\r\nX;Z9\r\n")});
-    // 5 pieces need 10 M: the reserved 4, then 6 of the oldest; waste
-    // takes no batch.
+        {QStringLiteral("M;R1\r\nX;Z9\r\nM;A0\r\n")});
+    // 5 pieces need 10 M: the reserved 4 and 3, then 3 of the oldest other
+    // than those (A0 is not taken again); waste takes no batch.
     Informe(4, 1, 10, 5);
     ASSERT_TRUE(Postar(4, 1)) << mdp->MotivoParte.toStdString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT TipoMovimiento, CodigoArticulo, Cantidad, NumeroLote FROM MOVIMTO "
                                    "WHERE NumeroDocumento = 700 ORDER BY Numero")),
-              QStringLiteral("SOF|M|4|R1;SOF|M|6|A1;EDE|W|2.5|"));
+              QStringLiteral("SOF|M|4|R1;SOF|M|3|A0;SOF|M|3|A1;EDE|W|2.5|"));
 }
 
 TEST_F(PartesTest, HandDeductedComponentsAndThoseBoughtForTheOperation)
@@ -314,6 +331,63 @@ TEST_F(PartesTest, UnpostingUndoesTheReportAndTheReportsItsPostingWrote)
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroSecuencia FROM PARTE ORDER BY NumeroSecuencia")),
               QStringLiteral("10;20;30"));
     EXPECT_EQ(Movimientos(), QStringLiteral("EOF|P|6|30|"));
+}
+
+TEST_F(PartesTest, AReportPostedAgainLeavesWhatOnePostingLeaves)
+{
+    // Operations 10 and 20 start the next one. Operator 5 typed a report
+    // of operation 20 with the order, day and pieces the program's own
+    // will have; it is his and no posting or unposting takes it.
+    Sql(QStringLiteral("UPDATE OORDEN SET OperacionPERT = 'Sig:3' WHERE NumeroSecuencia = 20"));
+    const struct {
+        int Numero;
+        const char* Partes;
+        const char* Bonos;
+    } casos[] = {
+        // Unnumbered: the next reports a second apart.
+        {0, "4|10|08:00:00|0|6;5|20|08:00:00|0|6;6|20|08:00:01|0|6;6|30|08:00:02|0|6",
+         "4|08:00:00|0|7;6|08:00:01|0|6;6|08:00:02|0|6"},
+        // Numbered: the next numbers at the same moment.
+        {5, "4|10|08:00:00|5|6;5|20|08:00:00|0|6;6|20|08:00:00|6|6;6|30|08:00:00|7|6",
+         "4|08:00:00|5|7;6|08:00:00|6|6;6|08:00:00|7|6"},
+    };
+    const auto partes = [this] {
+        return FilasHora(QStringLiteral("SELECT CodigoOperario, NumeroSecuencia, Hora, NumeroParte, "
+                                        "CantidadTerminada FROM PARTE ORDER BY NumeroSecuencia, CodigoOperario"));
+    };
+    const auto bonos = [this] {
+        return FilasHora(QStringLiteral("SELECT CodigoOperario, Hora, NumeroParte, Cantidad FROM BONO "
+                                        "ORDER BY NumeroParte, Hora"));
+    };
+    const auto movimientos = [this] {
+        return Filas(QStringLiteral("SELECT TipoMovimiento, CodigoArticulo, Cantidad, LineaDocumento FROM MOVIMTO "
+                                    "WHERE NumeroDocumento = 700 ORDER BY TipoMovimiento, CodigoArticulo"));
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Numero);
+        for (const char* tabla : {"PARTE", "BONO", "PARTMAT", "MOVIMTO"})
+            Sql(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        Entrada(QStringLiteral("M"), 100, QString());
+        Informe(5, 0, 20, 6, 0, QStringLiteral("2"), 0, 1.5);
+        // 6 finished and 1 defective piece at operation 10: 14 M issued,
+        // 3.5 W back, the defective piece received, the next two reports
+        // written and the last receives the 6 finished pieces.
+        Informe(4, c.Numero, 10, 6, 1);
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            ASSERT_TRUE(Postar(4, c.Numero)) << mdp->MotivoParte.toStdString();
+            EXPECT_EQ(partes(), QString::fromUtf8(c.Partes));
+            EXPECT_EQ(bonos(), QString::fromUtf8(c.Bonos));
+            EXPECT_EQ(movimientos(), QStringLiteral("EDE|W|3.5|10;EDF|P|1|10;EOF|P|6|30;SOF|M|14|10"));
+            EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("2"));
+            EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 6);
+        }
+        // Unposted, the reports it wrote go and the typed one stays.
+        ASSERT_TRUE(mdp->DesactualizarParte(4, F(2026, 6, 2), QTime(8, 0), c.Numero));
+        EXPECT_EQ(partes(), QString::fromUtf8(c.Partes).section(u';', 0, 1));
+        EXPECT_EQ(bonos(), QString());
+        EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 0);
+    }
 }
 
 } // namespace

@@ -169,6 +169,93 @@ TEST_F(TfPRODRUTATest, NuevaRutaYSusLineasNumeradas)
     EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
 }
 
+// A new route takes its first operation, component and alternative from
+// the grids' keys, as the user does it: Insert, or the down arrow past the
+// last line (none yet). An alternative needs an operation to hang on.
+TEST_F(TfPRODRUTATest, LasRejillasVaciasEmpiezanSuPrimeraLinea)
+{
+    auto* form = AbrirRutas();
+    ASSERT_TRUE(form);
+    const struct {
+        const char* Ruta;
+        int Tecla;
+    } casos[] = {{"R2", Qt::Key_Insert}, {"R3", Qt::Key_Down}};
+    const auto aceptar = [form] {
+        form->pbConformeClick(form->pbConforme);
+        Procesar();
+        // Entry would go on in a fresh line: not wanted here.
+        form->pbCancelarClick(form->pbCancelar);
+        Procesar();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Ruta);
+        Limpiar();
+        form->PageControl1->setCurrentIndex(0);
+        form->SetActiveControl(form->pbSalir);
+        Tecla(form, Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        QTest::keyClicks(form->EditCodigoArticulo, QStringLiteral("A"));
+        form->CampoClaveP1Exit(form->EditCodigoArticulo);
+        QTest::keyClicks(form->EditCodigoRuta, QLatin1String(c.Ruta));
+        form->CampoClaveExit(form->EditCodigoRuta);
+        // Into the empty operations grid: the route is stored on entering.
+        form->RejillaOperaciones->setFocus();
+        Procesar();
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
+        ASSERT_EQ(form->ActiveControl(), form->RejillaOperaciones);
+
+        // No operation yet: the alternatives grid starts nothing.
+        form->PageControl1->setCurrentIndex(2);
+        form->RejillaAlternativas->setFocus();
+        Procesar();
+        Tecla(form, c.Tecla);
+        EXPECT_EQ(form->Table4->State(), TDataSetState::dsBrowse);
+
+        form->PageControl1->setCurrentIndex(0);
+        form->RejillaOperaciones->setFocus();
+        Procesar();
+        Tecla(form, c.Tecla);
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(form->Table2->FieldByName("NumeroOperacion")->AsInteger(), 1);
+        EXPECT_EQ(form->Table2->FieldByName("CodigoRuta")->AsString(), QLatin1String(c.Ruta));
+        form->Table2->FieldByName("CodigoProceso")->SetAsString(QStringLiteral("P1"));
+        aceptar();
+
+        form->PageControl1->setCurrentIndex(1);
+        form->RejillaComponentes->setFocus();
+        Procesar();
+        Tecla(form, c.Tecla);
+        ASSERT_EQ(form->Table3->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(form->Table3->FieldByName("NumeroSecuencia")->AsInteger(), 10);
+        EXPECT_EQ(form->Table3->FieldByName("NumeroOperacion")->AsInteger(), 1);
+        form->Table3->FieldByName("CodigoComponente")->SetAsString(QStringLiteral("B"));
+        aceptar();
+
+        form->PageControl1->setCurrentIndex(2);
+        form->RejillaAlternativas->setFocus();
+        Procesar();
+        Tecla(form, c.Tecla);
+        ASSERT_EQ(form->Table4->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(form->Table4->FieldByName("NumeroOperacion")->AsInteger(), 1);
+        EXPECT_EQ(form->Table4->FieldByName("Linea")->AsInteger(), 1);
+        form->Table4->FieldByName("TiempoEjecucionPrev")->SetAsFloat(0.75);
+        aceptar();
+
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroOperacion, CodigoProceso FROM OPERCION WHERE CodigoRuta = ?"),
+                        {QLatin1String(c.Ruta)}),
+                  QStringLiteral("1|P1"));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroSecuencia, CodigoComponente, NumeroOperacion FROM COMPONEN "
+                                       "WHERE CodigoRuta = ?"),
+                        {QLatin1String(c.Ruta)}),
+                  QStringLiteral("10|B|1"));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroOperacion, Linea, CodigoProceso, TiempoEjecucionPrev FROM OPERALT "
+                                       "WHERE CodigoRuta = ?"),
+                        {QLatin1String(c.Ruta)}),
+                  QStringLiteral("1|1|P1|0.75"));
+        EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+    }
+}
+
 // A route code of eleven characters is refused with the field's own words,
 // whether it reaches the route's field or the duplicate's question; nothing
 // is stored.

@@ -1,7 +1,7 @@
 // The purchase-order query as the user drives it: situations run it again,
 // each order's base and total in the base currency or in its own, the
-// colours of the states, the totals bar, and the order entry opened on the
-// order of the row.
+// colours of the states, the totals bar, the order entry opened on the
+// order of the row, and the row's order lines in the detail window.
 #include "tests/purchasing/ListadosComprasFixture.h"
 
 #include "common/services/Aspecto.h"
@@ -9,7 +9,9 @@
 #include "platform/dataset/MemDataSet.h"
 #include "purchasing/TfCCOMCPED.h"
 #include "purchasing/TfCCOMPEDI.h"
+#include "tools/TfGENEVDET.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -40,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        TfGENEVDET::SetResponder(nullptr);
         CerrarArea({"TfCCOMCPED", "TfCCOMPEDI"});
         TModuloDatos::AbreviaturaMonedaBase = abreviatura;
         ListadosComprasTest::TearDown();
@@ -112,6 +115,57 @@ TEST_F(TfCCOMCPEDTest, SituacionesValoracionYTotales)
             pedidos = p;
     ASSERT_TRUE(pedidos);
     EXPECT_EQ(pedidos->Table1->FieldByName("NumeroPedido")->AsInteger(), 1);
+}
+
+// The grid's pop-up item shows the lines of the row's order, with the
+// alternative code of an article that has one and none for the others,
+// and nothing of another order.
+TEST_F(TfCCOMCPEDTest, DetalleDelPedidoDeLaFila)
+{
+    ArticuloPrecios(QStringLiteral("A"), 1, 1);
+    ArticuloPrecios(QStringLiteral("B7"), 1, 1);
+    Sql("UPDATE ARTICULO SET CodigoAlternativo = 'ALT-B7' WHERE Codigo = 'B7'");
+    Pedido(1234, 7);
+    Sql("UPDATE PEDIDOC SET Fecha = ? WHERE NumeroPedido = 1234", {F(2026, 3, 9)});
+    Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Importe, Estado) "
+        "VALUES (1234, 1, 'A', 'Tornillo', 3, 11.5, 34.5, 'Pendiente'), "
+        "(1234, 2, 'B7', 'Tuerca', 6, 2.25, 13.5, 'Terminado'), "
+        "(1234, 3, 'SINFICHA', 'Suelto', 8, 0.75, 6, 'Pendiente')");
+    auto* f = Abrir<TfCCOMCPED>("TfCCOMCPED", "fCCOMCPED");
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->VerDetalledePedido);
+    EXPECT_EQ(f->VerDetalledePedido->text(), "&Ver Detalle de Pedido");
+    EXPECT_TRUE(f->PopupMenu1->actions().contains(f->VerDetalledePedido));
+    f->pbAplicar->click();
+    ASSERT_TRUE(f->ClientDataSet1->Locate("NumeroPedido", 1234));
+
+    QString caption;
+    QStringList columnas, filas;
+    int mostradas = 0;
+    TfGENEVDET::SetResponder([&](TfGENEVDET& V) {
+        ++mostradas;
+        caption = V.Caption();
+        for (const fw::ui::TColumn& c : V.DBGrid1->Columns())
+            columnas << c.Title;
+        V.QueryDetalle->RecorrerFilas([&] {
+            QStringList fila;
+            for (const char* c :
+                 {"Linea", "CodigoArticulo", "CodigoAlternativo", "Descripcion", "Cantidad", "Precio", "Importe", "Estado"})
+                fila << V.QueryDetalle->FieldByName(QLatin1String(c))->AsString();
+            filas << fila.join(u'|');
+            return true;
+        });
+        V.pbSalir->click();
+        return 0;
+    });
+    f->VerDetalledePedido->trigger();
+    EXPECT_EQ(mostradas, 1);
+    EXPECT_EQ(caption, "Detalle del Pedido: 1234 de Fecha: 09/03/2026");
+    EXPECT_EQ(columnas, QStringList({"Lín", "Articulo", "C.Alternativo", "Descripción", "Cantidad", "Precio", "Importe",
+                                     "Estado"}));
+    EXPECT_EQ(filas, QStringList({"1|A||Tornillo|3|11,5|34,5|Pendiente", "2|B7|ALT-B7|Tuerca|6|2,25|13,5|Terminado",
+                                  "3|SINFICHA||Suelto|8|0,75|6|Pendiente"}));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
 }
 
 } // namespace

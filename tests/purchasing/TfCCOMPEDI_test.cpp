@@ -377,6 +377,52 @@ TEST_F(TfCCOMPEDITest, PaymentTermsCarrierAndDeliveryAddressAreChosenByTheirName
     EXPECT_EQ(Consulta("SELECT CodigoFPago, CodigoTransporte, CodigoDireccionRecepcion FROM PEDIDOC"), "2|5|MUELLE2");
 }
 
+// An order the availability query made (one line, written by the data
+// module) takes more lines in the window: the down arrow past its last
+// line, or Insert, opens a new line after the last one.
+TEST_F(TfCCOMPEDITest, AnOrderMadeElsewhereTakesMoreLinesInTheWindow)
+{
+    Sql("UPDATE ARTICULO SET CodigoProveedor = 7 WHERE Codigo = 'A'");
+    const int numero = MDCompras->GeneraPedidoCompras(QStringLiteral("CodigoArticulo=A\r\nCantidad=3\r\n"));
+    ASSERT_NE(numero, 0);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, numero));
+    form->Rejilla->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(Campo(form->Table2, "Linea"), "1");
+
+    const struct {
+        int Tecla;
+        const char *Articulo, *Linea;
+        double Cantidad;
+    } casos[] = {{Qt::Key_Down, "B", "2", 2.5}, {Qt::Key_Insert, "A", "3", 6.75}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Linea);
+        form->Table2->First();
+        for (int i = 0; c.Tecla == Qt::Key_Down && i < 3; ++i)
+            Tecla(form, Qt::Key_Down);
+        if (c.Tecla != Qt::Key_Down)
+            Tecla(form, c.Tecla);
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(Campo(form->Table2, "Linea"), c.Linea);
+        NuevaLinea(form, {{"CodigoArticulo", c.Articulo}, {"Cantidad", c.Cantidad}});
+        Limpiar();
+        Grabar(form);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+        // The next line is offered at once, as after any line typed.
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+        form->Table2->Cancel();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, Estado FROM LPEDIDOC WHERE NumeroPedido = ? "
+                       "ORDER BY Linea",
+                       {numero}),
+              "1|A|3|Pendiente\r\n2|B|2,5|Pendiente\r\n3|A|6,75|Pendiente");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
 TEST_F(TfCCOMPEDITest, ALineIsPricedWithARoundingAfterEachDiscount)
 {
     Pedido(1);

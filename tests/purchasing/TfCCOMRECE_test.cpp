@@ -13,7 +13,9 @@
 #include "platform/widgets/TDBEdit.h"
 #include "purchasing/TfCCOMRECE.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QTest>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -1081,6 +1083,170 @@ TEST_F(TfCCOMRECETest, TheVersionListOffersTheArticlesVersions)
         if (c.FieldName == "Version")
             lista = c.PickList;
     EXPECT_EQ(lista, (QStringList{"V1", "V2", "V3"}));
+    Tecla(form, Qt::Key_Escape);
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+// An import keeps what the user did: a mistyped date or time is asked for
+// again with the chosen lines kept, the receipt's own delivery-note number
+// is not asked for again, the totals show at once, and the receipt takes
+// more lines typed in the grid after the imported ones.
+TEST_F(TfCCOMRECETest, AnImportKeepsTheUsersWork)
+{
+    Pedido(40);
+    LineaPedido(40, 1, 10, 100);
+    LineaPedido(40, 2, 5, 50);
+    Sql("UPDATE LPEDIDOC SET Precio = 10 WHERE NumeroPedido = 40");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    TLineaPedidoElegida a;
+    a.NumeroPedido = 40;
+    a.Linea = 1;
+    a.Cantidad = 4;
+    a.Estado = QStringLiteral("Pendiente");
+    QList<TLineaPedidoElegida> elegidas{a};
+    int selecciones = 0;
+    TfCCOMRECE::InstalarSelectorPedidos([&](int, QString&) {
+        ++selecciones;
+        return elegidas;
+    });
+    auto* subtotal = form->findChild<QLineEdit*>("EditSubtotal");
+    ASSERT_TRUE(subtotal);
+
+    Limpiar();
+    // (A warning takes an answer of its own: its OK.)
+    Responder({"SI", "ALB-9", "31/02/2026", "", "14/06/2026", "25:61:00", "", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selecciones, 1);
+    EXPECT_EQ(Mostrados(), QStringList({"C:¿Desea crear un nuevo registro de entrada?",
+                                        "P:Introduzca el Número de Albarán de Entrada",
+                                        "P:Introduzca la Fecha de Recepción:",
+                                        "A:¡La fecha de Fecha de Recepción es incorrecta! Repita por favor.",
+                                        "P:Introduzca la Fecha de Recepción:", "P:Introduzca la Hora de Recepción:",
+                                        "A:¡La hora de Hora de Recepción es incorrecta! Repita por favor.",
+                                        "P:Introduzca la Hora de Recepción:"}));
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran FROM ENTRADA WHERE NumeroRegistro = 1 AND Fecha = ?", {F(2026, 6, 14)}),
+              "ALB-9");
+    EXPECT_EQ(Consulta("SELECT Linea, Cantidad, NumeroPedido, LineaPedido FROM LENTRADA"), "1|4|40|1");
+    EXPECT_EQ(subtotal->text(), "40");
+
+    // Into the receipt shown: its number stays, and is not asked for.
+    a.Linea = 2;
+    a.Cantidad = 5;
+    a.Estado = QStringLiteral("Terminado");
+    elegidas = {a};
+    Limpiar();
+    Responder({"NO", "14/06/2026", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mostrados(), QStringList({"C:¿Desea crear un nuevo registro de entrada?",
+                                        "P:Introduzca la Fecha de Recepción:", "P:Introduzca la Hora de Recepción:"}));
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran FROM ENTRADA"), "ALB-9");
+    EXPECT_EQ(Consulta("SELECT Linea, Cantidad, NumeroPedido, LineaPedido FROM LENTRADA ORDER BY Linea"),
+              "1|4|40|1\r\n2|5|40|2");
+    EXPECT_EQ(subtotal->text(), "90");
+
+    // A line typed after them: the down arrow past the last one opens it.
+    form->Rejilla->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    form->Table2->Last();
+    Tecla(form, Qt::Key_Down);
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "B"}, {"Cantidad", "3"}, {"Precio", "7"}}));
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad FROM LENTRADA ORDER BY Linea"),
+              "1|A|4\r\n2|A|5\r\n3|B|3");
+    EXPECT_EQ(subtotal->text(), "111");
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+// A line copied for another lot completes its order line at once: the
+// quantities kept from an earlier edit of another line do not decide.
+TEST_F(TfCCOMRECETest, ALineCopiedForAnotherLotCompletesItsOrderLine)
+{
+    Controles(QStringLiteral("NO"), QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("NO"));
+    Pedido(40);
+    LineaPedido(40, 1, 10, 100);
+    LineaPedido(40, 2, 5, 50);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    TLineaPedidoElegida a;
+    a.NumeroPedido = 40;
+    a.Linea = 1;
+    a.Cantidad = 5;
+    a.Estado = QStringLiteral("Pendiente");
+    a.NumeroLote = QStringLiteral("L-1");
+    TfCCOMRECE::InstalarSelectorPedidos([&](int, QString&) { return QList<TLineaPedidoElegida>{a}; });
+    Responder({"SI", "ALB-9", "14/06/2026", "08:15:00"});
+    form->pbImportar2_Pedido->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Consulta("SELECT Linea, Cantidad, NumeroLote FROM LENTRADA"), "1|5|L-1");
+    // The price set right; the quantity stays.
+    form->Table2->First();
+    form->Table2->Edit();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"Precio", "9,5"}}));
+    Grabar(form);
+    Tecla(form, Qt::Key_Escape);
+    EXPECT_EQ(EstadoLinea(40, 1), "Pendiente");
+
+    form->Table2->First();
+    Limpiar();
+    Responder({"1"});
+    form->DuplicarLineaNumerosLote->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT Linea, Cantidad, NumeroPedido, LineaPedido FROM LENTRADA ORDER BY Linea"),
+              "1|5|40|1\r\n2|5|40|1");
+    EXPECT_EQ(EstadoLinea(40, 1), "Terminado");
+    EXPECT_EQ(EstadoPedido(40), "Pendiente");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+} // namespace tfCCOMRECETest
+
+namespace tfCCOMRECETest {
+
+// Tab from the article goes on to the quantity, whether the article was
+// typed in its cell or is only chosen; the description the article gave
+// stays.
+TEST_F(TfCCOMRECETest, TabGoesFromTheArticleToTheQuantity)
+{
+    Entrada(1);
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    En(form, 1);
+    form->Rejilla->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    const auto campoActual = [&] {
+        const auto* f = form->Rejilla->CampoDeColumna(form->Rejilla->currentIndex().column());
+        return f ? f->FieldName() : QString();
+    };
+    IrAColumna(form, "CodigoArticulo");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campoActual(), "Cantidad");
+    EXPECT_EQ(Campo(form->Table2, "CodigoArticulo"), "A");
+    EXPECT_EQ(Campo(form->Table2, "Descripcion"), "Artículo A");
+    // The quantity's cell is being typed in, as after any Tab in a cell.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Campo(form->Table2, "Cantidad"), "3");
+
+    // Tab on the article's cell, nothing typed in it.
+    IrAColumna(form, "CodigoArticulo");
+    Tecla(form, Qt::Key_Tab);
+    EXPECT_EQ(campoActual(), "Cantidad");
+    EXPECT_EQ(Campo(form->Table2, "Descripcion"), "Artículo A");
     Tecla(form, Qt::Key_Escape);
 }
 

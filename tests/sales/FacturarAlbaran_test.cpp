@@ -77,9 +77,9 @@ public:
     QList<bool> Existia;
 };
 
-// The Facturae writer as the EDI module will give it: the dialog answers
-// as told and the file is written in a folder whose name holds a dot, with
-// its signed copy beside it.
+// The Facturae writer as the EDI module gives it: the dialog answers as
+// told, the file is written in a folder whose name holds a dot with its
+// signed copy beside it, and the signed copy is the file to attach.
 class TFacturaePrueba : public IFacturaElectronica {
 public:
     explicit TFacturaePrueba(const QString& Carpeta) : carpeta_(Carpeta) { }
@@ -91,17 +91,18 @@ public:
         Datos.Version = QStringLiteral("3.2.1");
         return Enviar;
     }
-    QString GenerarFacturae(int Factura, const TDatosFacturae& Datos, QString&) override
+    QString GenerarFacturae(int Factura, const TDatosFacturae& Datos, QString&, QStringList&) override
     {
         Versiones << Datos.Version + u'|' + Datos.OficinaContable;
         QDir().mkpath(carpeta_);
         const QString xml = QDir(carpeta_).filePath(QStringLiteral("FACT_%1.xml").arg(Factura));
-        for (const QString& ruta : {xml, QDir(carpeta_).filePath(QStringLiteral("FACT_%1_signed.xml").arg(Factura))}) {
+        const QString firmado = QDir(carpeta_).filePath(QStringLiteral("FACT_%1_signed.xml").arg(Factura));
+        for (const QString& ruta : {xml, firmado}) {
             QFile f(ruta);
             f.open(QIODevice::WriteOnly);
             f.write("<Facturae/>");
         }
-        return xml;
+        return firmado;
     }
     bool Enviar = true;
     QStringList Dialogos, Versiones;
@@ -792,8 +793,8 @@ TEST_F(FacturarAlbaranTest, ABulkFacturaeSendingMailsThePdfAndTheSignedFileOfACu
     EXPECT_TRUE(sumidero.Mensajes().isEmpty());
     EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
 
-    // With centres: the dialog's data; the PDF and the signed file, found
-    // by the file's whole name although its folder's name holds a dot.
+    // With centres: the dialog's data; the PDF and the file the writer
+    // answers, in a folder whose name holds a dot.
     Sql("INSERT INTO CENTRO (CodigoCliente, CodigoCentro, Nombre, TipoRol) VALUES (31, 'L01', 'Oficina', "
         "'01-Oficina Contable')");
     Limpiar();
@@ -826,7 +827,15 @@ TEST_F(FacturarAlbaranTest, TheProgramsFacturaeChannelMailsTheSignedFileItWrote)
              {QStringLiteral("ClienteSMTP(Masivo)=Indy\r\nServidorSMTP(Masivo)=127.0.0.1\r\nPuertoSSL(Masivo)=%1\r\n"
                              "NivelSeguridad(Masivo)=Ninguno\r\nCuentaFromSMTP(Masivo)=facturas@empresa.test")
                   .arg(sumidero.Puerto())});
-    Paragene(QStringLiteral("CIF = 'A11111111', RazonSocial = 'Fábrica S.A.'"));
+    Paragene(QStringLiteral("CIF = 'A11111111', RazonSocial = 'Fábrica S.A.', Direccion = 'Polígono 1', "
+                            "CodigoPostal = '20001', Poblacion = 'Donostia', Provincia = 'Gipuzkoa'"));
+    // The mail sends only a document its schema takes: the currency and the
+    // country by their ISO codes.
+    if (C().Scalar("SELECT COUNT(*) FROM MONEDA WHERE Codigo = 1").toInt() == 0)
+        Sql("INSERT INTO MONEDA (Codigo, Descripcion, Abreviatura, Decimales) VALUES (1, 'Euro', 'EUR', 2)");
+    else
+        Sql("UPDATE MONEDA SET Abreviatura = 'EUR' WHERE Codigo = 1");
+    Sql("UPDATE PAIS SET CodigoPaisISO = 'ESP', Nombre = 'España' WHERE Codigo = 'ES'");
     ASSERT_NO_FATAL_FAILURE(CertificadoEmpresa());
     Sql("UPDATE FPAGO SET CodigoPagoFacturae = '01'");
     Sql("INSERT INTO CENTRO (CodigoCliente, CodigoCentro, Nombre, TipoRol, Direccion, CodigoPostal, Poblacion, "
@@ -847,10 +856,20 @@ TEST_F(FacturarAlbaranTest, TheProgramsFacturaeChannelMailsTheSignedFileItWrote)
     ASSERT_EQ(Facturar(7001, msg), 500001) << msg.toStdString();
     Instrucciones(QStringLiteral("TipoEmisionFactura=E-Mail Factura-e"));
     Limpiar();
+    // The published schemas where the build puts them beside the program.
+    const QString programa = ConfiguracionPrograma().DirectorioEjecutable();
+    ConfiguracionPrograma().SetDirectorioEjecutable(QStringLiteral(FW_BINARY_DIR));
+    struct TRestablecer {
+        QString Programa;
+        ~TRestablecer()
+        {
+            TfFACTFACE::SetResponder(nullptr);
+            PuertaPantallasPrueba().OnDialogoGuardarArchivo = nullptr;
+            ConfiguracionPrograma().SetDirectorioEjecutable(Programa);
+        }
+    } restablecer{programa};
     Responder({"NO", "NO", ""});
     const bool enviado = TMDFacturacion::EnviarFacturaPorEMail(500001, QStringLiteral("Masivo"));
-    TfFACTFACE::SetResponder(nullptr);
-    PuertaPantallasPrueba().OnDialogoGuardarArchivo = nullptr;
     ASSERT_TRUE(enviado) << Lista(Mostrados());
     EXPECT_EQ(centros, "L01|L01");
     const QList<QJsonObject> mensajes = sumidero.Mensajes();
@@ -865,6 +884,46 @@ TEST_F(FacturarAlbaranTest, TheProgramsFacturaeChannelMailsTheSignedFileItWrote)
     EXPECT_EQ(firmado, escrito.readAll());
     EXPECT_TRUE(firmado.contains("<CentreCode>L01</CentreCode>"));
     EXPECT_TRUE(firmado.contains("ds:Signature"));
+    escrito.close();
+
+    // A centre without its post code makes a document its schema refuses:
+    // nothing goes, neither it nor the earlier run's signed copy beside the
+    // chosen name, which is gone; the invoice is not marked as sent.
+    Sql("UPDATE CENTRO SET CodigoPostal = '' WHERE CodigoCliente = 31");
+    Limpiar();
+    Responder({"NO", "NO", "", "", ""});
+    EXPECT_FALSE(TMDFacturacion::EnviarFacturaPorEMail(500001, QStringLiteral("Masivo")));
+    EXPECT_EQ(sumidero.Mensajes().size(), 1);
+    const QStringList avisos = Mostrados();
+    EXPECT_TRUE(avisos.contains(QStringLiteral("A:Error: La Factura-e de la factura 500001 no se ha enviado: no cumple "
+                                               "el esquema Facturaev3_2_2.xsd.")))
+        << Lista(avisos);
+    EXPECT_FALSE(QFile::exists(carpeta.filePath(QStringLiteral("FacE00500001_signed.xml"))));
+    EXPECT_EQ(C().Scalar("SELECT COALESCE(EnviadaEMail, 'NO') FROM FACTURA WHERE NumeroFactura = 500001").toString(),
+              "NO");
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
+
+    // Mended and saved under the name proposed: a name of this sending's own
+    // in the private temporary folder, its signed copy mailed and both gone
+    // when the sending ends.
+    Sql("UPDATE CENTRO SET CodigoPostal = '20002' WHERE CodigoCliente = 31");
+    QString propuesto;
+    PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString&, const QString&, QString& Archivo,
+                                                          int&) {
+        propuesto = Archivo;
+        return true;
+    };
+    Limpiar();
+    Responder({"NO", "NO", ""});
+    ASSERT_TRUE(TMDFacturacion::EnviarFacturaPorEMail(500001, QStringLiteral("Masivo"))) << Lista(Mostrados());
+    EXPECT_EQ(QDir(QFileInfo(propuesto).absolutePath()), QDir(ConfiguracionPrograma().DirectorioTemporal()));
+    EXPECT_TRUE(QFileInfo(propuesto).fileName().startsWith("FacE00500001_")) << propuesto.toStdString();
+    ASSERT_EQ(sumidero.Mensajes().size(), 2);
+    const QJsonObject segundo = sumidero.Mensajes().last().value("adjuntos").toArray().at(1).toObject();
+    EXPECT_EQ(segundo.value("nombre").toString(), QFileInfo(propuesto).completeBaseName() + "_signed.xml");
+    const QByteArray nuevo = QByteArray::fromBase64(segundo.value("datos").toString().toLatin1());
+    EXPECT_TRUE(nuevo.contains("<PostCode>20002</PostCode>") && nuevo.contains("ds:Signature"));
+    EXPECT_TRUE(Temporales().isEmpty()) << Lista(Temporales());
 }
 
 } // namespace facturarAlbaranTest

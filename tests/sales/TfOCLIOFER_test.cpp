@@ -202,6 +202,7 @@ TEST_F(TfOCLIOFERTest, TwoUsersOnTwoConnectionsGetDistinctNumbers)
     Tecla(form, Qt::Key_F5);
     ASSERT_EQ(Campo(form->Table1, "NumeroOferta"), "600");
     form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    form->Table1->FieldByName("CodigoMoneda")->SetAsInteger(1); // the customer's, as leaving its code gives it
     ofertaOtro(600);
     Limpiar();
     Grabar(form);
@@ -217,6 +218,7 @@ TEST_F(TfOCLIOFERTest, TwoUsersOnTwoConnectionsGetDistinctNumbers)
     form->CampoClaveExit(form->EditNumeroOferta);
     ASSERT_EQ(Campo(form->Table1, "NumeroOferta"), "30001");
     form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    form->Table1->FieldByName("CodigoMoneda")->SetAsInteger(1);
     ofertaOtro(30001);
     Grabar(form);
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);

@@ -173,6 +173,7 @@ TEST_F(TfPEDIPEDITest, TheMenuOpensOnTheLastOrderAndANewOneTakesItsNumberAndChec
     // A reference of the customer's used before warns, and the order is saved.
     Sql("UPDATE PEDIDO SET SuPedido = 'O''Brien' WHERE NumeroRegistro = 3");
     form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    form->Table1->FieldByName("CodigoMoneda")->SetAsInteger(1); // the customer's, as leaving its code gives it
     form->Table1->FieldByName("SuPedido")->SetAsString("O'Brien");
     Limpiar();
     Grabar(form);

@@ -26,6 +26,12 @@ TEST_F(PreciosTest, ImporteLineaRedondeaCadaPaso)
     for (const Caso& c : casos)
         EXPECT_DOUBLE_EQ(md->CalculaImporteLinea(c.Cantidad, c.Precio, c.Dto1, c.Dto2, c.Dto3, c.Moneda), c.Esperado)
             << c.Cantidad << " x " << c.Precio << " moneda " << c.Moneda;
+    // Whether a currency can price a line, so that its 0 is never shown
+    // as an amount: no currency (0) and an unknown one cannot.
+    EXPECT_TRUE(md->MonedaImporteLinea(1));
+    EXPECT_TRUE(md->MonedaImporteLinea(2));
+    EXPECT_FALSE(md->MonedaImporteLinea(9));
+    EXPECT_FALSE(md->MonedaImporteLinea(0));
 }
 
 // Every rule of the rates in one table: series mode, account mode, the

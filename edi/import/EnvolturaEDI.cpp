@@ -1,0 +1,515 @@
+// The envelope of each message format checked before a file is recorded.
+#include "edi/import/EnvolturaEDI.h"
+
+#include "edi/import/LectorEDIFACT.h"
+#include "edi/import/LectoresEDI.h"
+#include "edi/module/TMDOdette.h"
+
+#include <QStringList>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The characters no whole file of ours holds: the controls other than tab
+// and the line breaks, the C1 controls (a byte Windows-1252 leaves
+// unassigned reads as one) and the replacement character of a broken UTF-8
+// sequence. Permitidos are a syntax's own separators, which may be the
+// information separators of the C0 controls (EDIFACT's UNOB), never one of
+// the others.
+bool EnvolturaCaracteresLegibles(const QString& Texto, const QString& Permitidos, QString& Falta)
+{
+    int linea = 1, posicion = 0;
+    for (const QChar c : Texto) {
+        if (c == u'\n') {
+            ++linea;
+            posicion = 0;
+            continue;
+        }
+        ++posicion;
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 && u != u'\t' && u != u'\r';
+        const bool ilegible = control || (u >= 0x7F && u <= 0x9F) || u == 0xFFFD;
+        if (ilegible && !(control && Permitidos.contains(c))) {
+            Falta = QStringLiteral("tiene un carácter que no se puede leer en la línea %1, posición %2")
+                        .arg(linea)
+                        .arg(posicion);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text without the blanks and line breaks after its last character.
+QString EnvolturaSinFinal(const QString& Texto)
+{
+    qsizetype n = Texto.size();
+    while (n > 0 && Texto.at(n - 1).isSpace())
+        --n;
+    return Texto.left(n);
+}
+
+// Whether the text ends with the separator, not released.
+bool EnvolturaTerminaCon(const QString& Texto, QChar Separador, QChar Liberacion)
+{
+    if (!Texto.endsWith(Separador))
+        return false;
+    qsizetype liberaciones = 0;
+    for (qsizetype i = Texto.size() - 2; i >= 0 && !Liberacion.isNull() && Texto.at(i) == Liberacion; --i)
+        ++liberaciones;
+    return liberaciones % 2 == 0;
+}
+
+// A count of a trailer: its number, -1 when it is not one.
+int EnvolturaCuenta(const QString& Texto)
+{
+    bool ok = false;
+    const int n = Texto.trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
+// ---- EDIFACT ----
+
+bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& Falta)
+{
+    TSintaxisEDIFACT s;
+    const QList<QStringList> segmentos = SegmentosEDIFACT(Lineas, s);
+    QString permitidos;
+    for (const QChar c : {s.Componente, s.Elemento, s.Liberacion, s.Segmento})
+        if (!c.isNull())
+            permitidos += c;
+    if (!EnvolturaCaracteresLegibles(Texto, permitidos, Falta))
+        return false;
+    if (!EnvolturaTerminaCon(EnvolturaSinFinal(Texto), s.Segmento, s.Liberacion)) {
+        Falta = QStringLiteral("el último segmento no termina con su separador «") + s.Segmento + QStringLiteral("»");
+        return false;
+    }
+    const auto valor = [&s](const QString& Segmento, int Elemento) {
+        return ValorEDIFACT(Segmento, Elemento, 1, s).trimmed();
+    };
+    bool enIntercambio = false, enGrupo = false, enMensaje = false, conGrupos = false, cerrado = false;
+    QString intercambio, grupo, mensaje;
+    int mensajesIntercambio = 0, gruposIntercambio = 0, mensajesGrupo = 0, cuenta = 0, mensajes = 0;
+    const auto sinUNT = [&] {
+        Falta = QStringLiteral("falta el segmento UNT del mensaje ") + mensaje;
+        return false;
+    };
+    bool primero = true;
+    for (const QStringList& linea : segmentos)
+        for (const QString& segmento : linea) {
+            const QString etiqueta = valor(segmento, 1);
+            if (primero && etiqueta == QLatin1String("UNA")) {
+                primero = false;
+                continue;
+            }
+            primero = false;
+            if (cerrado && etiqueta != QLatin1String("UNB")) {
+                Falta = QStringLiteral("hay segmentos después del UNZ del intercambio ") + intercambio;
+                return false;
+            }
+            if (etiqueta == QLatin1String("UNB")) {
+                if (enMensaje)
+                    return sinUNT();
+                if (enIntercambio) {
+                    Falta = QStringLiteral("falta el segmento UNZ del intercambio ") + intercambio;
+                    return false;
+                }
+                enIntercambio = true;
+                cerrado = conGrupos = false;
+                intercambio = valor(segmento, 6);
+                mensajesIntercambio = gruposIntercambio = 0;
+            } else if (etiqueta == QLatin1String("UNG")) {
+                if (enMensaje)
+                    return sinUNT();
+                if (enGrupo) {
+                    Falta = QStringLiteral("falta el segmento UNE del grupo ") + grupo;
+                    return false;
+                }
+                enGrupo = conGrupos = true;
+                grupo = valor(segmento, 6);
+                mensajesGrupo = 0;
+            } else if (etiqueta == QLatin1String("UNE")) {
+                if (enMensaje)
+                    return sinUNT();
+                if (!enGrupo) {
+                    Falta = QStringLiteral("hay un segmento UNE sin su UNG");
+                    return false;
+                }
+                if (EnvolturaCuenta(valor(segmento, 2)) != mensajesGrupo || valor(segmento, 3) != grupo) {
+                    Falta = QStringLiteral("el segmento UNE del grupo %1 indica %2 mensajes y el grupo tiene %3")
+                                .arg(grupo, valor(segmento, 2))
+                                .arg(mensajesGrupo);
+                    return false;
+                }
+                enGrupo = false;
+                ++gruposIntercambio;
+            } else if (etiqueta == QLatin1String("UNZ")) {
+                if (enMensaje)
+                    return sinUNT();
+                if (enGrupo) {
+                    Falta = QStringLiteral("falta el segmento UNE del grupo ") + grupo;
+                    return false;
+                }
+                if (!enIntercambio) {
+                    Falta = QStringLiteral("hay un segmento UNZ sin su UNB");
+                    return false;
+                }
+                const int esperados = conGrupos ? gruposIntercambio : mensajesIntercambio;
+                if (EnvolturaCuenta(valor(segmento, 2)) != esperados) {
+                    Falta = QStringLiteral("el segmento UNZ del intercambio %1 indica %2 %3 y el intercambio tiene %4")
+                                .arg(intercambio, valor(segmento, 2),
+                                     conGrupos ? QStringLiteral("grupos") : QStringLiteral("mensajes"))
+                                .arg(esperados);
+                    return false;
+                }
+                if (valor(segmento, 3) != intercambio) {
+                    Falta = QStringLiteral("la referencia del segmento UNZ («%1») no es la del UNB («%2»)")
+                                .arg(valor(segmento, 3), intercambio);
+                    return false;
+                }
+                enIntercambio = false;
+                cerrado = true;
+            } else if (etiqueta == QLatin1String("UNH")) {
+                if (enMensaje)
+                    return sinUNT();
+                enMensaje = true;
+                mensaje = valor(segmento, 2);
+                cuenta = 1;
+            } else if (!enMensaje) {
+                Falta = QStringLiteral("el segmento «") + segmento.left(20)
+                        + QStringLiteral("» está fuera de un mensaje (UNH … UNT)");
+                return false;
+            } else {
+                ++cuenta;
+                if (etiqueta == QLatin1String("UNT")) {
+                    if (EnvolturaCuenta(valor(segmento, 2)) != cuenta) {
+                        Falta = QStringLiteral("el segmento UNT del mensaje %1 indica %2 segmentos y el mensaje tiene %3")
+                                    .arg(mensaje, valor(segmento, 2))
+                                    .arg(cuenta);
+                        return false;
+                    }
+                    if (valor(segmento, 3) != mensaje) {
+                        Falta = QStringLiteral("la referencia del segmento UNT («%1») no es la del UNH («%2»)")
+                                    .arg(valor(segmento, 3), mensaje);
+                        return false;
+                    }
+                    enMensaje = false;
+                    ++mensajes;
+                    ++mensajesIntercambio;
+                    if (enGrupo)
+                        ++mensajesGrupo;
+                }
+            }
+        }
+    if (enMensaje)
+        return sinUNT();
+    if (enGrupo) {
+        Falta = QStringLiteral("falta el segmento UNE del grupo ") + grupo;
+        return false;
+    }
+    if (enIntercambio) {
+        Falta = QStringLiteral("falta el segmento UNZ del intercambio ") + intercambio;
+        return false;
+    }
+    if (mensajes == 0) {
+        Falta = QStringLiteral("no tiene ningún mensaje (UNH … UNT)");
+        return false;
+    }
+    return true;
+}
+
+// ---- X12 ----
+
+bool EnvolturaX12(const QStringList& Lineas, const QString& Texto, QString& Falta)
+{
+    if (!EnvolturaCaracteresLegibles(Texto, QString(), Falta))
+        return false;
+    if (!EnvolturaSinFinal(Texto).endsWith(u'~')) {
+        Falta = QStringLiteral("el último segmento no termina con su separador «~»");
+        return false;
+    }
+    bool enIntercambio = false, enGrupo = false, enTransaccion = false, cerrado = false;
+    QString intercambio, grupo, transaccion;
+    int gruposIntercambio = 0, transaccionesGrupo = 0, cuenta = 0, transacciones = 0;
+    const auto sinSE = [&] {
+        Falta = QStringLiteral("falta el segmento SE de la transacción ") + transaccion;
+        return false;
+    };
+    for (const QString& linea : Lineas)
+        for (const QString& segmento : linea.split(u'~')) {
+            // The reader's own walk: a line ends at its first empty segment.
+            if (segmento.isEmpty())
+                break;
+            const QStringList e = segmento.split(u'*');
+            const QString etiqueta = e.value(0).trimmed();
+            const auto elemento = [&e](int i) { return e.value(i).trimmed(); };
+            if (cerrado && etiqueta != QLatin1String("ISA")) {
+                Falta = QStringLiteral("hay segmentos después del IEA del intercambio ") + intercambio;
+                return false;
+            }
+            if (etiqueta == QLatin1String("ISA")) {
+                if (enTransaccion)
+                    return sinSE();
+                if (enIntercambio) {
+                    Falta = QStringLiteral("falta el segmento IEA del intercambio ") + intercambio;
+                    return false;
+                }
+                enIntercambio = true;
+                cerrado = false;
+                intercambio = elemento(13);
+                gruposIntercambio = 0;
+            } else if (etiqueta == QLatin1String("IEA")) {
+                if (enTransaccion)
+                    return sinSE();
+                if (enGrupo) {
+                    Falta = QStringLiteral("falta el segmento GE del grupo ") + grupo;
+                    return false;
+                }
+                if (!enIntercambio) {
+                    Falta = QStringLiteral("hay un segmento IEA sin su ISA");
+                    return false;
+                }
+                if (EnvolturaCuenta(elemento(1)) != gruposIntercambio) {
+                    Falta = QStringLiteral("el segmento IEA del intercambio %1 indica %2 grupos y el intercambio tiene %3")
+                                .arg(intercambio, elemento(1))
+                                .arg(gruposIntercambio);
+                    return false;
+                }
+                if (elemento(2) != intercambio) {
+                    Falta = QStringLiteral("el número de control del IEA («%1») no es el del ISA («%2»)")
+                                .arg(elemento(2), intercambio);
+                    return false;
+                }
+                enIntercambio = false;
+                cerrado = true;
+            } else if (etiqueta == QLatin1String("GS")) {
+                if (enTransaccion)
+                    return sinSE();
+                if (enGrupo) {
+                    Falta = QStringLiteral("falta el segmento GE del grupo ") + grupo;
+                    return false;
+                }
+                enGrupo = true;
+                grupo = elemento(6);
+                transaccionesGrupo = 0;
+            } else if (etiqueta == QLatin1String("GE")) {
+                if (enTransaccion)
+                    return sinSE();
+                if (!enGrupo) {
+                    Falta = QStringLiteral("hay un segmento GE sin su GS");
+                    return false;
+                }
+                if (EnvolturaCuenta(elemento(1)) != transaccionesGrupo) {
+                    Falta = QStringLiteral("el segmento GE del grupo %1 indica %2 transacciones y el grupo tiene %3")
+                                .arg(grupo, elemento(1))
+                                .arg(transaccionesGrupo);
+                    return false;
+                }
+                if (elemento(2) != grupo) {
+                    Falta = QStringLiteral("el número de control del GE («%1») no es el del GS («%2»)")
+                                .arg(elemento(2), grupo);
+                    return false;
+                }
+                enGrupo = false;
+                ++gruposIntercambio;
+            } else if (etiqueta == QLatin1String("ST")) {
+                if (enTransaccion)
+                    return sinSE();
+                enTransaccion = true;
+                transaccion = elemento(2);
+                cuenta = 1;
+            } else if (!enTransaccion) {
+                Falta = QStringLiteral("el segmento «") + segmento.left(20)
+                        + QStringLiteral("» está fuera de una transacción (ST … SE)");
+                return false;
+            } else {
+                ++cuenta;
+                if (etiqueta == QLatin1String("SE")) {
+                    if (EnvolturaCuenta(elemento(1)) != cuenta) {
+                        Falta = QStringLiteral("el segmento SE de la transacción %1 indica %2 segmentos y la "
+                                               "transacción tiene %3")
+                                    .arg(transaccion, elemento(1))
+                                    .arg(cuenta);
+                        return false;
+                    }
+                    if (elemento(2) != transaccion) {
+                        Falta = QStringLiteral("el número de control del SE («%1») no es el del ST («%2»)")
+                                    .arg(elemento(2), transaccion);
+                        return false;
+                    }
+                    enTransaccion = false;
+                    ++transacciones;
+                    if (enGrupo)
+                        ++transaccionesGrupo;
+                }
+            }
+        }
+    if (enTransaccion)
+        return sinSE();
+    if (enGrupo) {
+        Falta = QStringLiteral("falta el segmento GE del grupo ") + grupo;
+        return false;
+    }
+    if (enIntercambio) {
+        Falta = QStringLiteral("falta el segmento IEA del intercambio ") + intercambio;
+        return false;
+    }
+    if (transacciones == 0) {
+        Falta = QStringLiteral("no tiene ninguna transacción (ST … SE)");
+        return false;
+    }
+    return true;
+}
+
+// ---- VDA 4905 ----
+
+bool EnvolturaVDA(const QStringList& Lineas, const QString& Texto, QString& Falta)
+{
+    if (!EnvolturaCaracteresLegibles(Texto, QString(), Falta))
+        return false;
+    if (Lineas.size() == 1 && Lineas.first().size() % kLargoRegistroVDA != 0) {
+        Falta = QStringLiteral("su última parte no es un registro entero de %1 caracteres").arg(kLargoRegistroVDA);
+        return false;
+    }
+    QString ultimo;
+    bool cerrado = false;
+    int n = 0;
+    for (const QString& registro : RegistrosVDA(Lineas)) {
+        ++n;
+        if (registro.trimmed().isEmpty())
+            continue;
+        const QString tipo = registro.left(3);
+        if (tipo.size() < 3 || !tipo.startsWith(QLatin1String("51")) || tipo.at(2) < u'1' || tipo.at(2) > u'9') {
+            Falta = QStringLiteral("el registro %1 («%2») no es un registro VDA 4905").arg(n).arg(registro.left(10));
+            return false;
+        }
+        if (ultimo.isEmpty() && tipo != QLatin1String("511")) {
+            Falta = QStringLiteral("falta el registro inicial 511");
+            return false;
+        }
+        if (cerrado && tipo != QLatin1String("511")) {
+            Falta = QStringLiteral("hay registros después del registro final 519");
+            return false;
+        }
+        cerrado = tipo == QLatin1String("519");
+        ultimo = registro;
+    }
+    if (!cerrado) {
+        Falta = QStringLiteral("falta el registro final 519");
+        return false;
+    }
+    // The end record whole: its 128 characters, or its blanks left out by
+    // the sender and the line ended.
+    const bool finLinea = Texto.endsWith(u'\n') || Texto.endsWith(u'\r');
+    if (ultimo.size() < kLargoRegistroVDA && !(Lineas.size() > 1 && finLinea)) {
+        Falta = QStringLiteral("el registro final 519 está incompleto");
+        return false;
+    }
+    return true;
+}
+
+// ---- NexMart ----
+
+bool EnvolturaNexMart(const QStringList& Lineas, const QString& Texto, QString& Falta)
+{
+    if (!EnvolturaCaracteresLegibles(Texto, QString(), Falta))
+        return false;
+    QStringList registros;
+    for (const QString& linea : Lineas)
+        registros << SegmentosNexMart(linea);
+    bool enPedido = false;
+    int posiciones = 0, pedidos = 0;
+    for (const QString& registro : registros) {
+        const QString codigo = registro.section(u';', 0, 0).trimmed();
+        if (!enPedido && codigo != QLatin1String("HDR")) {
+            Falta = pedidos == 0 ? QStringLiteral("no empieza por su registro de cabecera HDR")
+                                 : QStringLiteral("hay registros después del registro final FOT");
+            return false;
+        }
+        if (codigo == QLatin1String("HDR")) {
+            if (enPedido) {
+                Falta = QStringLiteral("falta el registro final FOT antes del segundo HDR");
+                return false;
+            }
+            enPedido = true;
+            posiciones = 0;
+        } else if (codigo == QLatin1String("POS")) {
+            ++posiciones;
+        } else if (codigo == QLatin1String("FOT")) {
+            const QString cuenta = registro.section(u';', 1, 1);
+            if (EnvolturaCuenta(cuenta) != posiciones) {
+                Falta = QStringLiteral("el registro final FOT indica «%1» posiciones y el pedido tiene %2")
+                            .arg(cuenta.trimmed())
+                            .arg(posiciones);
+                return false;
+            }
+            enPedido = false;
+            ++pedidos;
+        }
+    }
+    if (enPedido || pedidos == 0) {
+        Falta = QStringLiteral("falta el registro final FOT");
+        return false;
+    }
+    return true;
+}
+
+// ---- XML ----
+
+bool EnvolturaXML(const QString& Texto, QString& Falta)
+{
+    if (!EnvolturaCaracteresLegibles(Texto, QString(), Falta))
+        return false;
+    // Only whether the document is whole: what it may declare is the
+    // reader's to refuse, in its own words.
+    QString texto = Texto;
+    if (texto.startsWith(u'\xFEFF'))
+        texto.remove(0, 1);
+    const qsizetype inicio = texto.indexOf(QLatin1String("<?xml"));
+    if (inicio >= 0 && texto.left(inicio).trimmed().isEmpty()) {
+        const qsizetype fin = texto.indexOf(QLatin1String("?>"), inicio);
+        if (fin > 0)
+            texto.remove(0, fin + 2);
+    }
+    QXmlStreamReader x(texto);
+    bool raiz = false;
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement)
+            raiz = true;
+    if (x.hasError() && x.error() != QXmlStreamReader::CustomError) {
+        Falta = QStringLiteral("no es un documento XML completo (línea %1, columna %2: %3)")
+                    .arg(x.lineNumber())
+                    .arg(x.columnNumber())
+                    .arg(x.errorString());
+        return false;
+    }
+    if (!raiz) {
+        Falta = QStringLiteral("no es un documento XML completo (no tiene ningún elemento)");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ComprobarEnvolturaEDI(TFormatoEDI Formato, const QString& Texto, QString& Falta)
+{
+    Falta.clear();
+    if (EnvolturaSinFinal(Texto).isEmpty()) {
+        Falta = QStringLiteral("está vacío");
+        return false;
+    }
+    const QStringList lineas = TMDOdette::LineasTexto(Texto);
+    switch (Formato) {
+    case TFormatoEDI::EDIFACT:
+        return EnvolturaEDIFACT(lineas, Texto, Falta);
+    case TFormatoEDI::X12:
+        return EnvolturaX12(lineas, Texto, Falta);
+    case TFormatoEDI::VDA:
+        return EnvolturaVDA(lineas, Texto, Falta);
+    case TFormatoEDI::NexMart:
+        return EnvolturaNexMart(lineas, Texto, Falta);
+    case TFormatoEDI::XML:
+        return EnvolturaXML(Texto, Falta);
+    }
+    return false;
+}
