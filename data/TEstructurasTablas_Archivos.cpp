@@ -202,11 +202,12 @@ QString TEstructurasTablas::PathBaseDatosGeneral()
         if (!AjustesEstructuras().Carpeta.isEmpty())
             return AjustesEstructuras().Carpeta;
     }
-    // The installation keeps schema/ beside the program; a build tree keeps
-    // the program one level further down.
+    // Beside the program, in an installation's share/fornwix, or at the root
+    // of a build tree, which keeps the program one level further down.
     const QDir programa(QCoreApplication::applicationDirPath());
     for (const QString& candidata :
-         {programa.filePath(QStringLiteral("schema")), programa.filePath(QStringLiteral("../schema"))})
+         {programa.filePath(QStringLiteral("schema")), programa.filePath(QStringLiteral("../share/fornwix/schema")),
+          programa.filePath(QStringLiteral("../schema"))})
         if (QFileInfo(candidata).isDir())
             return QDir::cleanPath(candidata);
     return programa.filePath(QStringLiteral("schema"));

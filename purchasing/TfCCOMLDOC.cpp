@@ -403,8 +403,31 @@ void TfCCOMLDOC::RellenarCabecera(TZRBTable& Cabecera, const TFilaCompras& Pedid
     for (const auto& r : kRecepcion)
         camposRecepcion << QLatin1String(r[1]);
     const TFilaCompras recepcion = Fila(camposRecepcion, QStringLiteral("FROM DIRRECEP WHERE Codigo = ?"), {direccion});
-    for (const auto& r : kRecepcion)
-        poner(r[0], recepcion.Valor(QLatin1String(r[1])));
+    if (recepcion.Contiene(QStringLiteral("Nombre"))) {
+        for (const auto& r : kRecepcion)
+            poner(r[0], recepcion.Valor(QLatin1String(r[1])));
+    } else {
+        // An order without a reception address of its own is delivered to
+        // the company: its address goes under "Entregar en:", never the
+        // supplier's.
+        static const char* const kEmpresa[][2] = {{"NombreRecepcion", "RazonSocial"},
+                                                  {"RazonSocialRecepcion", "RazonSocial"},
+                                                  {"DireccionRecepcion", "Direccion"},
+                                                  {"CodigoPostalRecepcion", "CodigoPostal"},
+                                                  {"PoblacionRecepcion", "Poblacion"},
+                                                  {"ProvinciaRecepcion", "Provincia"},
+                                                  {"TelefonoRecepcion", "Telefono"},
+                                                  {"FaxRecepcion", "FAX"},
+                                                  {"PersonaContactoRecepcion", "PersonaContacto"}};
+        QStringList camposEmpresa;
+        for (const auto& e : kEmpresa)
+            if (!camposEmpresa.contains(QLatin1String(e[1])))
+                camposEmpresa << QLatin1String(e[1]);
+        const TFilaCompras empresa =
+            Fila(camposEmpresa, QStringLiteral("FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {});
+        for (const auto& e : kEmpresa)
+            poner(e[0], empresa.Valor(QLatin1String(e[1])));
+    }
 
     poner("CodigoFPago", Pedido.Valor(QStringLiteral("CodigoFPago")));
     poner("CodigoMoneda", Pedido.Valor(QStringLiteral("CodigoMoneda")));

@@ -151,6 +151,10 @@ public:
     int FormaPagoSerie = 0;
     QString ModalidadIVASerie;
     QStringList CamposModificados; // line fields changed since the line was last saved or cancelled
+    // The price and discounts the user gave the line being edited (not the
+    // pricing's own writes): no lookup replaces them until the line is saved
+    // or cancelled.
+    QStringList PreciosTecleados;
     QString MotivoGrabacion; // "ModificacionCabecera" while a header post rewrites the lines
     QVariant DatosAnteriores; // the header when its edit started
     QVariantList ClaveAnterior2; // the key of the line edited or deleted
@@ -286,8 +290,19 @@ private:
     void MascaraNumerosLineas();
     // The "Versión" column's list: the line's article's versions.
     void CargarVersionesArticulo();
-    // The line numbers of the rows selected in the grid, in order.
+    // The line numbers of the rows selected in the grid, in order: the lines
+    // marked in the current order (none: the whole order prints).
     QList<int> LineasSeleccionadas() const;
+    // Ctrl+click (or Ctrl+Space) marks a line or takes its mark away,
+    // Shift+click marks the lines from the last one marked; a plain click
+    // clears the marks. The grid's own selection is its current row only.
+    void PrepararMarcasLineas();
+    void MarcarLinea(int Linea, Qt::KeyboardModifiers Modificadores);
+    bool LineaMarcada(int Linea) const;
+    QList<int> fLineasMarcadas;
+    int fPedidoMarcado = 0; // the order the marks belong to
+    int fAnclaMarca = 0; // the line a Shift+click marks from
+    bool fCalculandoLinea = false; // the pricing's own writes are not the user's
     void EnlazarEventosPedido();
     bool NumeracionPorSeries() const;
     int NumeroPedidoActual() const;

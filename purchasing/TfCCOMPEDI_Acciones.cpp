@@ -24,8 +24,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QTabWidget>
 #include <QToolButton>
@@ -219,11 +221,91 @@ void TfCCOMPEDI::pbGrid_ZoomClick(QObject*)
 
 QList<int> TfCCOMPEDI::LineasSeleccionadas() const
 {
-    // A grid that selects one row at a time has no lines selected: its
-    // current row is only where the cursor stands.
-    if (!Rejilla->MultiSeleccion())
+    // The grid's current row is only where the cursor stands: what is
+    // selected is what the user marked in this order.
+    if (fPedidoMarcado == 0 || fPedidoMarcado != NumeroPedidoActual())
         return {};
-    return LineasSeleccionadasRejilla();
+    QList<int> lineas = fLineasMarcadas;
+    std::sort(lineas.begin(), lineas.end());
+    return lineas;
+}
+
+bool TfCCOMPEDI::LineaMarcada(int Linea) const
+{
+    return Linea != 0 && fPedidoMarcado != 0 && fPedidoMarcado == NumeroPedidoActual()
+           && fLineasMarcadas.contains(Linea);
+}
+
+void TfCCOMPEDI::MarcarLinea(int Linea, Qt::KeyboardModifiers Modificadores)
+{
+    const int pedido = NumeroPedidoActual();
+    if (pedido != fPedidoMarcado) {
+        fLineasMarcadas.clear();
+        fAnclaMarca = 0;
+        fPedidoMarcado = pedido;
+    }
+    if (Modificadores & Qt::ShiftModifier) {
+        if (Linea != 0) {
+            // From the last line marked (or this one) to this one, as the
+            // order has them.
+            const int desde = qMin(fAnclaMarca != 0 ? fAnclaMarca : Linea, Linea);
+            const int hasta = qMax(fAnclaMarca != 0 ? fAnclaMarca : Linea, Linea);
+            if (fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr)
+                c->ReadRows(QStringLiteral("SELECT Linea FROM LPEDIDOC WHERE NumeroPedido = ? AND Linea BETWEEN ? "
+                                           "AND ? ORDER BY Linea"),
+                            {pedido, desde, hasta}, 1, [&](const QVariant* v) {
+                                const int l = v[0].toInt();
+                                if (!fLineasMarcadas.contains(l))
+                                    fLineasMarcadas << l;
+                            });
+        }
+    } else if (Modificadores & Qt::ControlModifier) {
+        if (Linea != 0) {
+            if (!fLineasMarcadas.removeOne(Linea))
+                fLineasMarcadas << Linea;
+            fAnclaMarca = Linea;
+        }
+    } else {
+        fLineasMarcadas.clear();
+        fAnclaMarca = 0;
+    }
+    Rejilla->viewport()->update();
+}
+
+void TfCCOMPEDI::PrepararMarcasLineas()
+{
+    // The clicks on the grid's rows and Ctrl+Space on its current row,
+    // seen before the grid moves to the row.
+    class TMarcasLineas : public QObject {
+    public:
+        explicit TMarcasLineas(TfCCOMPEDI* Form) : QObject(Form), fForm(Form) { }
+        bool eventFilter(QObject* Objeto, QEvent* Evento) override
+        {
+            TZRBDBGrid* rejilla = fForm->Rejilla;
+            if (Evento->type() == QEvent::MouseButtonPress && Objeto == rejilla->viewport()) {
+                const auto* raton = static_cast<QMouseEvent*>(Evento);
+                const QModelIndex i = rejilla->indexAt(raton->position().toPoint());
+                if (raton->button() == Qt::LeftButton && i.isValid())
+                    fForm->MarcarLinea(rejilla->ValorEnFila(i.row(), QStringLiteral("Linea")).toInt(),
+                                       raton->modifiers());
+            } else if (Evento->type() == QEvent::KeyPress && Objeto == rejilla) {
+                const auto* tecla = static_cast<QKeyEvent*>(Evento);
+                if (tecla->key() == Qt::Key_Space && tecla->modifiers() == Qt::ControlModifier
+                    && fForm->Table2->Active() && !TModuloDatos::EsTablaVacia(fForm->Table2)) {
+                    fForm->MarcarLinea(fForm->Table2->FieldByName(QStringLiteral("Linea"))->AsInteger(),
+                                       Qt::ControlModifier);
+                    return true;
+                }
+            }
+            return false;
+        }
+
+    private:
+        TfCCOMPEDI* fForm;
+    };
+    auto* filtro = new TMarcasLineas(this);
+    Rejilla->viewport()->installEventFilter(filtro);
+    Rejilla->installEventFilter(filtro);
 }
 
 // ------------------------------------------------------------ tool bar

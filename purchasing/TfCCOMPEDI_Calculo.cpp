@@ -16,6 +16,8 @@
 #include "warehouse/FuncionesPedidos.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QScopeGuard>
+
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
@@ -62,6 +64,21 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
     };
     auto esCambiado = [&](const char* Nombre) {
         return cambiado.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0 && modificado(Nombre);
+    };
+    // What the pricing writes is its own, not typed by the user; a price
+    // or discount the user typed is never replaced by a looked-up one.
+    fCalculandoLinea = true;
+    const auto fin = qScopeGuard([this] { fCalculandoLinea = false; });
+    auto tecleado = [&](const char* Nombre) {
+        return PreciosTecleados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
+    };
+    auto tomarPrecio = [&](const char* Nombre, const QVariant& Valor) {
+        if (!tecleado(Nombre))
+            TomarValorLinea(campo(Nombre), Valor);
+    };
+    auto ponerPrecio = [&](const char* Nombre, double Valor) {
+        if (!tecleado(Nombre))
+            campo(Nombre)->SetAsFloat(Valor);
     };
     if (campo("Estado")->AsString().trimmed().isEmpty())
         campo("Estado")->SetAsString(MDCompras->Parametro(QStringLiteral("SituacionPedido")));
@@ -118,7 +135,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                     if (e->size() > 1 && ampliada)
                         TomarValorLinea(campo("DescripcionAmpliada"), e->at(1));
                     if (e->size() > 2)
-                        TomarValorLinea(campo("Precio"), e->at(2));
+                        tomarPrecio("Precio", e->at(2));
                 }
                 campo("Destino")->SetAsString(articulo);
                 campo("Cantidad")->SetAsFloat(o.Cantidad * o.Factor);
@@ -126,7 +143,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                     proveedor, o.Componente, o.Ruta, o.Numero, o.Orden, o.Secuencia, fecha,
                     campo("Cantidad")->AsFloat(), cambio, 0);
                 if (r && !r->isEmpty())
-                    TomarValorLinea(campo("Precio"), r->at(0));
+                    tomarPrecio("Precio", r->at(0));
             }
         } else {
             QVariant version;
@@ -149,7 +166,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                 if (e->size() > 1 && ampliada)
                     TomarValorLinea(campo("DescripcionAmpliada"), e->at(1));
                 if (e->size() > 2)
-                    TomarValorLinea(campo("Precio"), e->at(2));
+                    tomarPrecio("Precio", e->at(2));
             }
         }
         if (!modificado("Precio"))
@@ -182,8 +199,8 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                     campo("Cantidad")->SetAsFloat(compras::Numero(unidad[1]) / factor);
                 TomarValorLinea(campo("FechaEntrega"), unidad[2]);
                 if (!unidad[3].isNull())
-                    campo("Precio")->SetAsFloat(compras::Numero(unidad[3]) * factor);
-                TomarValorLinea(campo("Dto1"), unidad[4]);
+                    ponerPrecio("Precio", compras::Numero(unidad[3]) * factor);
+                tomarPrecio("Dto1", unidad[4]);
                 TomarValorLinea(campo("Importe"), unidad[5]);
             }
         } else if (EsReferenciaUE(articulo)) {
@@ -194,7 +211,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                         4, [&](const QVariant* v) {
                             TomarValorLinea(campo("Cantidad"), v[0]);
                             TomarValorLinea(campo("FechaEntrega"), v[1]);
-                            campo("Precio")->SetAsFloat(compras::Numero(v[2]) + compras::Numero(v[3]));
+                            ponerPrecio("Precio", compras::Numero(v[2]) + compras::Numero(v[3]));
                         });
         }
     }
@@ -208,7 +225,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                 const TMDAlmacen::TEspecificacion r = MDAlmacen->MirarEspecificacionRangoOperacion(
                     proveedor, o.Componente, o.Ruta, o.Numero, o.Orden, o.Secuencia, fecha, cantidad, cambio, 0);
                 if (r && !r->isEmpty())
-                    TomarValorLinea(campo("Precio"), r->at(0));
+                    tomarPrecio("Precio", r->at(0));
             }
         } else {
             const TMDAlmacen::TEspecificacion r =
@@ -216,7 +233,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
             if (r) {
                 const char* nombres[] = {"Precio", "Dto1", "Dto2", "Dto3"};
                 for (int i = 0; i < 4 && i < r->size(); ++i)
-                    TomarValorLinea(campo(nombres[i]), r->at(i));
+                    tomarPrecio(nombres[i], r->at(i));
             }
             // Bought for a customer order without a price of the supplier's
             // own: the cost price the customer's offer was made at.
@@ -238,9 +255,9 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                                     const double coste = compras::Numero(v[1]);
                                     if (coste == 0 || v[0].toString().trimmed() == QLatin1String("Tarifa"))
                                         return;
-                                    campo("Precio")->SetAsFloat(coste);
+                                    ponerPrecio("Precio", coste);
                                     for (const char* dto : {"Dto1", "Dto2", "Dto3"})
-                                        campo(dto)->SetAsFloat(0);
+                                        ponerPrecio(dto, 0);
                                 });
             }
         }

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMetaObject>
+#include <QPalette>
 #include <QPointer>
 #include <QTime>
 #include <QVBoxLayout>
@@ -54,6 +55,8 @@ const QString kRegenerarInspecciones = QStringLiteral(
 const QStringList kCamposObservados = {
     QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"), QStringLiteral("Cantidad2"), QStringLiteral("Precio"),
     QStringLiteral("Dto1"),           QStringLiteral("Dto2"),     QStringLiteral("Dto3")};
+const QStringList kCamposPrecio = {QStringLiteral("Precio"), QStringLiteral("Dto1"), QStringLiteral("Dto2"),
+                                   QStringLiteral("Dto3")};
 
 // The work order and sequence of an "OF:" reference; false when it is none.
 bool OrdenSecuenciaPedido(const QString& Referencia, int& Orden, int& Secuencia)
@@ -134,8 +137,12 @@ void TfCCOMPEDI::CrearLineas()
                                           pedida))
                 estilo.Texto = GetBetterColor(QColor(0, 0, 255));
         }
+        // A line marked to print shows on the selection's colour.
+        if (LineaMarcada(Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger()))
+            estilo.Fondo = Rejilla->palette().color(QPalette::Inactive, QPalette::Highlight);
         return estilo;
     };
+    PrepararMarcasLineas();
     // Quantities with their unit, as the warehouse module writes them: the
     // purchase unit when the article buys in another (its second quantity
     // then in the measure unit), else the measure unit. The units come with
@@ -162,6 +169,12 @@ void TfCCOMPEDI::CrearLineas()
             return;
         if (!CamposModificados.contains(Campo->FieldName(), Qt::CaseInsensitive))
             CamposModificados << Campo->FieldName();
+        // A price or discount written by anyone but the line's pricing and
+        // the imports is the user's: the lookups leave it as it is.
+        if (!fCalculandoLinea && !ImportacionEnCurso && !EsImportacionDatos && !EsImportacionOfertas
+            && kCamposPrecio.contains(Campo->FieldName(), Qt::CaseInsensitive)
+            && !PreciosTecleados.contains(Campo->FieldName(), Qt::CaseInsensitive))
+            PreciosTecleados << Campo->FieldName();
     });
 }
 
@@ -181,6 +194,7 @@ void TfCCOMPEDI::Table2NewRecord(QObject*)
             ModuloDatos->AgregarConDuplicacion(Table2, PosicionRegistroDuplicacion);
     }
     CamposModificados.clear();
+    PreciosTecleados.clear();
     MostrarStocksLinea();
     QPointer<TfCCOMPEDI> yo(this);
     QMetaObject::invokeMethod(
@@ -206,6 +220,7 @@ void TfCCOMPEDI::Table2BeforeEdit(QObject*)
 void TfCCOMPEDI::Table2AfterCancel(QObject*)
 {
     CamposModificados.clear();
+    PreciosTecleados.clear();
 }
 
 // ------------------------------------------------------------ line post
@@ -237,6 +252,7 @@ void TfCCOMPEDI::Table2BeforePost(QObject*)
 void TfCCOMPEDI::Table2AfterPost(QObject*)
 {
     CamposModificados.clear();
+    PreciosTecleados.clear();
     fPendientes.Olvidar();
     if (MotivoGrabacion == QLatin1String("ModificacionCabecera"))
         return;

@@ -10,6 +10,7 @@
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
+#include "platform/dataset/Abort.h"
 #include "platform/db/DbError.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBCheckBox.h"
@@ -416,9 +417,25 @@ void TfCCOMPROV::EnlazarEventosProveedor()
         if (ModuloDatos)
             DatosAnteriores = ModuloDatos->GuardaValoresAnterioresRegistro(Table1);
     };
-    // The supplier's homologation rows go with it, in the transaction of
-    // its delete.
-    Table1->BeforeDelete = [this](TDataSet&) { EliminarRegistrosDependientes(CodigoActual()); };
+    // A supplier that documents name stays: its code would go to the next
+    // new supplier, and the documents with it. Otherwise its homologation
+    // rows go with it, in the transaction of its delete.
+    Table1->BeforeDelete = [this](TDataSet&) {
+        const int codigo = CodigoActual();
+        QStringList documentos;
+        QString motivo;
+        if (!DocumentosDelProveedor(codigo, documentos, motivo)) {
+            MensajeAviso(QStringLiteral("¡ Este registro no puede eliminarse ! ") + motivo);
+            fw::dataset::Abort();
+        }
+        if (!documentos.isEmpty()) {
+            MensajeAviso(QStringLiteral("¡ El proveedor ") + QString::number(codigo)
+                         + QStringLiteral(" no puede eliminarse porque tiene documentos: ")
+                         + documentos.join(QStringLiteral(", ")) + QStringLiteral(" !"));
+            fw::dataset::Abort();
+        }
+        EliminarRegistrosDependientes(codigo);
+    };
     // Cancelling a new supplier drops what was stored under its code.
     auto antesCancelar = Table1->BeforeCancel;
     Table1->BeforeCancel = [this, antesCancelar](TDataSet& Datos) {
@@ -545,7 +562,7 @@ void TfCCOMPROV::CompletarNuevoRegistro()
     DatosAnteriores = QVariant();
     TField* campo = Table1->FieldByName(QStringLiteral("Codigo"));
     if (ModuloDatos && (campo->IsNull() || campo->AsInteger() == 0))
-        campo->SetAsInteger(ModuloDatos->ContadorLinea(Table1->TableName(), 1));
+        campo->SetAsInteger(qMax(ModuloDatos->ContadorLinea(Table1->TableName(), 1), MayorCodigoEnDocumentos() + 1));
     PageControl1->setCurrentWidget(TabGeneral);
 }
 

@@ -316,6 +316,13 @@ private:
     void MostrarDocumentacion();
     void InsertarAviso(const QString& Cabecera);
     void EliminarRegistrosDependientes(int Codigo);
+    // The purchasing documents that name the supplier, each kind with how
+    // many ("Pedidos (2)"); false when they could not be counted, with the
+    // reason (TfCCOMPROV_Validacion.cpp).
+    bool DocumentosDelProveedor(int Codigo, QStringList& Documentos, QString& Motivo) const;
+    // The highest supplier code that a purchasing document names (0: none),
+    // so that a new supplier never takes a code documents still name.
+    int MayorCodigoEnDocumentos() const;
     // Posts the supplier (or a homologation row being typed); false when a
     // check refused it or the post failed, the entry kept as typed. With
     // Continuar a new supplier follows a new one posted.

@@ -5,11 +5,14 @@
 
 #include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Bancos.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/Dialect.h"
 #include "platform/widgets/TDBEdit.h"
 
 #include <QToolButton>
@@ -27,6 +30,28 @@ const QString kPreguntaEmpresa =
 const QString kPreguntaEntidad = QStringLiteral("No existe la Entidad/Sucursal Bancaria. ¿Desea crearla ahora?");
 const QString kCIFRepetido =
     QStringLiteral("¡ Ya existe un Proveedor con este CIF !. ¿ Quieres continuar de todas maneras ?");
+
+// The purchasing documents that carry a supplier's code, with the name
+// each kind goes by.
+struct TDocumentoProveedor {
+    const char* Tabla;
+    const char* Nombre;
+};
+const TDocumentoProveedor kDocumentosProveedor[] = {
+    {"PEDIDOC", "Pedidos"},
+    {"ENTRADA", "Registros de Entrada"},
+    {"FACTURAC", "Facturas"},
+    {"OFERTAP", "Ofertas de Proveedor"},
+    {"SOLICTD", "Solicitudes de Oferta"},
+    {"SOLIMAT", "Solicitudes de Material"},
+};
+
+// The company connection of the supplier table.
+fw::db::TDbConnection* ConexionProveedores(const TZRBTable* Tabla)
+{
+    TZRBDatabase* base = Tabla ? Tabla->Connection() : nullptr;
+    return base && base->Connected() ? base->Conexion() : nullptr;
+}
 
 bool EnEdicion(const fw::dataset::TDataSet* Tabla)
 {
@@ -319,4 +344,50 @@ void TfCCOMPROV::pbCalcular_IBANClick(QObject*)
         Table1->FieldByName(QStringLiteral("CodigoIBAN"))->SetAsString(partes.value(0));
         Table1->FieldByName(QStringLiteral("CodigoSWIFT"))->SetAsString(partes.value(1));
     });
+}
+
+// ------------------------------------------------------------ documents of a supplier
+
+bool TfCCOMPROV::DocumentosDelProveedor(int Codigo, QStringList& Documentos, QString& Motivo) const
+{
+    using namespace tfCComProvValidacion;
+    Documentos.clear();
+    Motivo.clear();
+    fw::db::TDbConnection* c = ConexionProveedores(Table1);
+    if (!c || Codigo == 0)
+        return true;
+    for (const TDocumentoProveedor& d : kDocumentosProveedor) {
+        const QString tabla = QLatin1String(d.Tabla);
+        // A company that never had a kind of document has no table of it.
+        if (!c->Dialect().TableExists(*c, c->LogicalDatabase(), tabla))
+            continue;
+        fw::db::TDbError error;
+        const QVariant n =
+            c->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE CodigoProveedor = ?"),
+                      {Codigo}, &error);
+        if (error.Class != fw::db::TDbErrorClass::None) {
+            Motivo = error.Text;
+            return false;
+        }
+        if (n.toLongLong() > 0)
+            Documentos << QLatin1String(d.Nombre) + QStringLiteral(" (") + QString::number(n.toLongLong()) + u')';
+    }
+    return true;
+}
+
+int TfCCOMPROV::MayorCodigoEnDocumentos() const
+{
+    using namespace tfCComProvValidacion;
+    fw::db::TDbConnection* c = ConexionProveedores(Table1);
+    if (!c)
+        return 0;
+    qlonglong mayor = 0;
+    for (const TDocumentoProveedor& d : kDocumentosProveedor) {
+        const QString tabla = QLatin1String(d.Tabla);
+        if (!c->Dialect().TableExists(*c, c->LogicalDatabase(), tabla))
+            continue;
+        const QVariant n = c->Scalar(QStringLiteral("SELECT MAX(CodigoProveedor) FROM ") + tabla);
+        mayor = qMax(mayor, n.toLongLong());
+    }
+    return static_cast<int>(qMin<qlonglong>(mayor, 999999999));
 }

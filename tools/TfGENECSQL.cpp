@@ -311,7 +311,9 @@ bool TfGENECSQL::EjecutarConsulta()
     ParametrosEjecutados = r.Parametros;
     if (!r.Correcta) {
         LimpiarResultado();
-        MensajeAviso(QStringLiteral("¡No se ha podido ejecutar la sentencia SQL!"));
+        // The engine's own words say what to mend in the statement.
+        MensajeAviso(QStringLiteral("¡No se ha podido ejecutar la sentencia SQL!")
+                     + (r.Motivo.isEmpty() ? QString() : QStringLiteral("\n\n") + r.Motivo));
         return false;
     }
     if (consulta) {

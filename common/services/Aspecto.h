@@ -81,9 +81,12 @@ struct TTemaAspecto {
     QString ImagenFondo; // a picture of styles/ instead of the colours
 };
 
-// The folder of the theme files: FORNWIX_STYLES_DIR, else "styles" of the
-// program's folder, else the installation's source folder. Tests set it.
+// The folder of the theme files: FORNWIX_STYLES_DIR, else the one found from
+// the program's folder (DirectorioEstilosDesde). Tests set it.
 QString DirectorioEstilos();
+// "styles" beside the program, in ../share/fornwix of an installation, or at
+// the root of the build tree; the first that exists, else the first.
+QString DirectorioEstilosDesde(const QString& CarpetaPrograma);
 void SetDirectorioEstilos(const QString& Carpeta);
 // The names of the themes in that folder (files "*.tema"), sorted, one a line.
 QString GetListaEstilos();

@@ -131,14 +131,22 @@ QString DirectorioEstilos()
     const QString entorno = qEnvironmentVariable("FORNWIX_STYLES_DIR");
     if (!entorno.isEmpty())
         return QDir(entorno).absolutePath() + u'/';
-    const QString programa = QCoreApplication::applicationDirPath() + QStringLiteral("/styles/");
-    if (QFileInfo(programa).isDir())
-        return programa;
-#ifdef FW_STYLES_DIR
-    return QStringLiteral(FW_STYLES_DIR "/");
-#else
-    return programa;
-#endif
+    return DirectorioEstilosDesde(QCoreApplication::applicationDirPath());
+}
+
+QString DirectorioEstilosDesde(const QString& CarpetaPrograma)
+{
+    // Beside the program, an installation's share/fornwix, or the build
+    // tree's copy at its root (the program one level under it, a test
+    // program two): all found from where the program is, so that a program
+    // moved with its folders keeps its themes.
+    const QDir programa(CarpetaPrograma);
+    for (const char* relativa : {"styles", "../share/fornwix/styles", "../styles", "../../styles"}) {
+        const QString carpeta = QDir::cleanPath(programa.filePath(QLatin1String(relativa)));
+        if (QFileInfo(carpeta).isDir())
+            return carpeta + u'/';
+    }
+    return QDir::cleanPath(programa.filePath(QStringLiteral("styles"))) + u'/';
 }
 
 void SetDirectorioEstilos(const QString& Carpeta)

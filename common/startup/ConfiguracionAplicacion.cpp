@@ -201,8 +201,8 @@ void LeerAspectoUsuarioCfgApl(TConfiguracionAplicacion& c, fw::TArchivoINI& ini,
                                 ? QStringLiteral("SI")
                                 : deUsuario(QStringLiteral("AnularModalidadCoat"), QString());
     if (c.AnularModalidadCoat.isEmpty()) {
-        // First run: the file gets the side menu for the next start, this
-        // run keeps the tabbed interface.
+        // First run: the file gets the side menu, and this run shows it
+        // too, so that the user meets the same main window at every start.
         const std::vector<std::pair<QString, QString>> primeras = {
             {QStringLiteral("AnularModalidadCoat"), QStringLiteral("NO")},
             {QStringLiteral("AspectoAplicacion"), QStringLiteral("Donostia")},
@@ -224,7 +224,7 @@ void LeerAspectoUsuarioCfgApl(TConfiguracionAplicacion& c, fw::TArchivoINI& ini,
         c.AspectoAplicacion = QStringLiteral("Donostia");
         c.MagnificacionAplicacion = QStringLiteral("Auto");
         c.DimensionesVentanaPrincipal = QStringLiteral("FullScreen");
-        c.ModalidadInterfazOperativa = QStringLiteral("Tabulada");
+        c.ModalidadInterfazOperativa = QStringLiteral("Lateral");
     }
     if (c.AnularModalidadCoat == QLatin1String("SI") && c.AspectoAplicacion != QLatin1String("Basic"))
         c.AspectoAplicacion = TemaPorDefecto;

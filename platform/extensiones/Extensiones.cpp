@@ -83,6 +83,19 @@ QString ArchivoExtension(TExtension E)
     return QStringLiteral("lib%1.so").arg(QLatin1String(Descripcion(E).Base));
 }
 
+QStringList CarpetasExtensionesDesde(const QString& CarpetaPrograma)
+{
+    // Beside the program, then an installation's lib/fornwix, then the build
+    // tree's folder of them: the program sits one level under the build's
+    // root and a test program two. Nothing is baked in at build time, so a
+    // program moved with its folders still finds them.
+    const QDir programa(CarpetaPrograma);
+    QStringList carpetas{QDir::cleanPath(programa.path())};
+    for (const char* relativa : {"../lib/fornwix", "../extensiones", "../../extensiones"})
+        carpetas << QDir::cleanPath(programa.filePath(QLatin1String(relativa)));
+    return carpetas;
+}
+
 QStringList CarpetasExtensiones()
 {
     {
@@ -91,15 +104,8 @@ QStringList CarpetasExtensiones()
         if (!e.Carpetas.isEmpty())
             return e.Carpetas;
     }
-    QStringList carpetas;
-    if (QCoreApplication::instance()) {
-        const QString programa = QCoreApplication::applicationDirPath();
-        carpetas << programa << QDir(programa).filePath(QStringLiteral("../lib/fornwix"));
-    }
-#ifdef FW_EXTENSIONES_DIR
-    carpetas << QStringLiteral(FW_EXTENSIONES_DIR);
-#endif
-    return carpetas;
+    return QCoreApplication::instance() ? CarpetasExtensionesDesde(QCoreApplication::applicationDirPath())
+                                        : QStringList();
 }
 
 void SetCarpetasExtensiones(const QStringList& Carpetas)

@@ -11,8 +11,9 @@
 // cross between the two sides.
 //
 // The libraries are looked for beside the program, in ../lib/fornwix from
-// it, and in the build's own folder of them: never in a place an outside
-// value names. A library missing, or one whose Qt module is not installed,
+// it, and in the build tree's folder of them ("extensiones" at the build's
+// root), all found from where the program is: never in a place an outside
+// value names, nor in a path fixed when it was built. A library missing, or one whose Qt module is not installed,
 // leaves its windows saying so (MensajeFalta) and the rest of the program
 // working.
 #include <QString>
@@ -42,6 +43,8 @@ QString ArchivoExtension(TExtension Extension);
 
 // Where the libraries are looked for, in order.
 QStringList CarpetasExtensiones();
+// The same folders for a program in CarpetaPrograma.
+QStringList CarpetasExtensionesDesde(const QString& CarpetaPrograma);
 // Replaces the folders (an empty list: the default ones) and forgets what
 // was loaded or found missing: the next call looks in the new folders (a
 // library once loaded stays mapped; only its entry is asked for again).

@@ -349,7 +349,7 @@ void TDBGrid::Refrescar()
         for (int i = 0; i < columns_.size(); ++i)
             if (const TColumn& c = columns_.at(i); c.Visible)
                 if (TField* campo = ds->FindField(c.FieldName))
-                    anadir(campo, c.Title, c.Width, i);
+                    anadir(campo, c.BlankTitle ? QStringLiteral(" ") : c.Title, c.Width, i);
     }
 
     // The current row keeps its place in the view when it is still among
@@ -544,6 +544,7 @@ TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLe
     TColumn c;
     c.FieldName = QLatin1String(Campo);
     c.Title = Titulo;
+    c.BlankTitle = Titulo.isEmpty();
     c.Width = Ancho;
     c.ReadOnly = SoloLectura;
     return c;

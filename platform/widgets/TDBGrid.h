@@ -35,10 +35,14 @@ struct TColumn {
     int Index = -1;
     bool ReadOnly = false; // the cell is never edited, whatever the field allows
     Qt::Alignment Alignment = {}; // none: the field's alignment
+    // The heading is left blank (an icon column): an empty Title alone
+    // means the field's DisplayLabel, which for a calculated field is its
+    // bare name.
+    bool BlankTitle = false;
 };
 
 // A column of one field with its title and width, read-only or not: how the
-// windows write their grids' column lists.
+// windows write their grids' column lists. An empty title is a blank heading.
 TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false);
 
 class TDBGridModel;

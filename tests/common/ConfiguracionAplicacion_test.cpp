@@ -120,9 +120,9 @@ TEST_F(ConfiguracionAplicacionTest, WithoutIniFileEveryDefaultAndTheFirstRunKeys
         c.DiagnosticosUsuario,
         QStringLiteral("DiagnosticoConfiguracionRegistro=SI\r\nDiagnosticoComprobacionDLLs=SI\r\n"
                        "DiagnosticoRealizacionBackupBD=SI\r\nDiagnosticoAgenteMSSQL=SI\r\nDiagnosticoPswMSSQL=SI"));
-    // First run: this run is tabbed with the new theme, the file says
-    // "Lateral" for the next one.
-    EXPECT_EQ(c.ModalidadInterfazOperativa, QStringLiteral("Tabulada"));
+    // First run: the side menu the file keeps for the next start is this
+    // run's too, so the main window looks the same after a restart.
+    EXPECT_EQ(c.ModalidadInterfazOperativa, QStringLiteral("Lateral"));
     EXPECT_EQ(c.AspectoAplicacion, QStringLiteral("Donostia"));
     EXPECT_EQ(QString::fromUtf8(Leer("RAVAVU.INI")),
               QStringLiteral("[Configuración]\r\nAnularModalidadCoat=NO\r\nAspectoAplicacion=Donostia\r\n"

@@ -109,6 +109,9 @@ TEST_F(FacturasCompraTest, TotalesYBasesDeLaFactura)
         {"intracomunitaria: ni IVA ni recargo",
          [&] { Linea(500, 1, 100, 21, 5.2); },
          "Intracomunitario", "100.00 0.00 0.00 21.00 0.00 5.20 100.00"},
+        {"plaza exenta: el proveedor no cobra IVA",
+         [&] { Linea(500, 1, 100); },
+         "Plaza-Exenta", "100.00 0.00 0.00 21.00 0.00 0.00 100.00"},
         {"recargo financiero sobre base más IVA sujeto a IVA",
          [&] {
              Sql("UPDATE PROVEEDR SET RgoFinancSBaseMasIVA = 'SI' WHERE Codigo = 7");
@@ -219,6 +222,40 @@ TEST_F(FacturasCompraTest, FacturaDeUnaEntrada)
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroRegistro = 501 AND NumeroFactura <> ''"), "0");
     EXPECT_EQ(Facturar({"F-2", "21/06/2026"}, 501), "F-2");
     EXPECT_EQ(Consulta("SELECT NumeroDocumento FROM FACTURAC WHERE NumeroFactura = 'F-2'"), "2");
+}
+
+// The withholding is the supplier's percent of the bases, never of the
+// total; cash-basis VAT marks only a national supplier's invoice, under
+// the company's scheme or its account's.
+TEST_F(FacturasCompraTest, RetencionSobreLasBasesEIvaDeCajaSoloDelNacional)
+{
+    Sql("DELETE FROM PARACONT");
+    Sql("INSERT INTO PARACONT (IdRegistro, RegimenIva) VALUES (1, 'Iva de Caja')");
+    Sql("UPDATE PROVEEDR SET PorcentajeRetencionIRPF = 15 WHERE Codigo = 7");
+    Linea(500, 1, 80);
+    EXPECT_EQ(Facturar({"R-1", "20/06/2026"}), "R-1") << Mostrados().join('\n').toStdString();
+    // 15 % of the base of 80 is 12.00; of the total of 96.80 it would be 14.52.
+    EXPECT_EQ(Consulta("SELECT BaseImponible1, TotalFactura, PorcentajeRetencionIRPF, ImporteRetencionIRPF "
+                       "FROM FACTURAC WHERE NumeroFactura = 'R-1'"),
+              "80|96,8|15|12");
+    EXPECT_EQ(Consulta("SELECT IvaCaja FROM RECIBIDA WHERE NumeroFactura = 'R-1'"), "SI");
+
+    // From another member state: no cash basis, whatever the company's
+    // scheme or the account say.
+    Sql("UPDATE PROVEEDR SET Origen = 'Intracomunitario' WHERE Codigo = 7");
+    Sql("INSERT INTO CUENTA (Codigo, Titulo, HaceIvaCaja) VALUES ('400007', 'Proveedor 7', 'SI')");
+    Entrada(501);
+    Linea(501, 1, 60);
+    EXPECT_EQ(Facturar({"R-2", "21/06/2026"}, 501), "R-2") << Mostrados().join('\n').toStdString();
+    EXPECT_EQ(Consulta("SELECT IvaCaja FROM RECIBIDA WHERE NumeroFactura = 'R-2'"), "NO");
+    // A national supplier whose account keeps cash-basis VAT, under the
+    // general scheme.
+    Sql("UPDATE PARACONT SET RegimenIva = 'General'");
+    Sql("UPDATE PROVEEDR SET Origen = 'Nacional' WHERE Codigo = 7");
+    Entrada(502);
+    Linea(502, 1, 40);
+    EXPECT_EQ(Facturar({"R-3", "22/06/2026"}, 502), "R-3") << Mostrados().join('\n').toStdString();
+    EXPECT_EQ(Consulta("SELECT IvaCaja FROM RECIBIDA WHERE NumeroFactura = 'R-3'"), "SI");
 }
 
 // The questions' answers that stop the invoicing; a supplier without

@@ -3,6 +3,7 @@
 // company, printed to a PDF file of the test's folder; the PDF is checked
 // with qpdf and read back with pdftotext.
 #include "data/ConfiguracionPrograma.h"
+#include "data/ImpresosIniciales.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TfListadoDocumentoCompras.h"
 #include "tests/common/MaestrosFixture.h"
@@ -41,6 +42,20 @@ protected:
         Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, ImpresoraPorDefecto, "
             "ControlImpresion, TablaControlImpresion, Instrucciones) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {Codigo, Codigo, Tipo, "Grafico", "A4", "", "Ninguno", "", Instrucciones});
+    }
+    // A template the company starts with, as shipped in the structure
+    // folder (schema/IMPRESOS), under its own code.
+    void PlantillaInicial(const QString& Codigo)
+    {
+        for (const TImpresoInicial& p : LeerImpresosIniciales(QStringLiteral(FW_SCHEMA_DIR) + QStringLiteral("/IMPRESOS")))
+            if (p.Codigo == Codigo) {
+                Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, ImpresoraPorDefecto, "
+                    "ControlImpresion, TablaControlImpresion, Instrucciones) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {p.Codigo, p.Descripcion, p.TipoDocumento, p.Modo, p.Formato, p.ImpresoraPorDefecto,
+                     p.ControlImpresion, p.TablaControlImpresion, p.Instrucciones});
+                return;
+            }
+        ADD_FAILURE() << "no initial template " << Codigo.toStdString();
     }
     // The text of a PDF file (layout kept), after qpdf found it sound;
     // empty when there is none.

@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 
 namespace pedidosCompraAccionesTest {
@@ -474,6 +475,85 @@ TEST_F(PedidosCompraAccionesTest, TheOrderPrintsToPdfWithItsLinesAndIsMailedToIt
     EXPECT_EQ(mensajes.first().value("to").toString(), "ventas@proveedor.test");
     EXPECT_EQ(mensajes.first().value("adjuntos").toArray().first().toObject().value("nombre").toString(),
               "Pedido_4.pdf");
+}
+
+// The lines marked in the grid are the lines printed: Ctrl+click marks a
+// line or takes its mark away, Shift+click marks from the last one marked,
+// Ctrl+Space marks the current line, a plain click clears the marks, and
+// another order starts with none.
+TEST_F(PedidosCompraAccionesTest, OnlyTheLinesMarkedInTheGridArePrinted)
+{
+    Plantilla(QStringLiteral("PED"), QStringLiteral("Pedido Proveedor"),
+              QStringLiteral("[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=40\r\nFinLineas=270\r\n[CABECERA]\r\n"
+                             "Camp=10;10;0;NumeroPedido\r\n[LINEAS]\r\nCamp=10;0;0;LineaPedido\r\n"
+                             "Camp=30;0;80;Descripcion\r\n"));
+    Pedido(4, 7);
+    Pedido(5, 7);
+    const char* piezas[] = {"Arandela", "Tuerca", "Tornillo", "Bulón", "Casquillo"};
+    for (int l = 1; l <= 5; ++l)
+        Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Descripcion, Cantidad, Estado) VALUES (4, ?, "
+            "'A', ?, ?, 'Pendiente')",
+            {l, QString::fromUtf8(piezas[l - 1]), l + 10});
+    Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Descripcion, Cantidad, Estado) VALUES (5, 1, 'B', "
+        "'Muelle', 3, 'Pendiente')");
+    auto* form = AbrirEn(4);
+    ASSERT_TRUE(form);
+    form->Rejilla->setFocus();
+    QCoreApplication::processEvents();
+    // A click on the row of a line, with the keys held.
+    const auto clic = [&](int Linea, Qt::KeyboardModifiers Teclas) {
+        for (int f = 0; f < form->Rejilla->model()->rowCount(); ++f)
+            if (form->Rejilla->ValorEnFila(f, "Linea").toInt() == Linea) {
+                const QRect celda = form->Rejilla->visualRect(form->Rejilla->model()->index(f, 2));
+                QTest::mouseClick(form->Rejilla->viewport(), Qt::LeftButton, Teclas, celda.center());
+                QCoreApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "line " << Linea << " not shown";
+    };
+    // The print button, and what the printout was asked for.
+    const auto imprimir = [&] {
+        form->pbImprimir->click();
+        QCoreApplication::processEvents();
+        auto* listado =
+            qobject_cast<TfCCOMLDOC*>(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr);
+        if (!listado)
+            return QString();
+        const QString lineas = listado->LineasAImprimir->text();
+        area->activeSubWindow()->close();
+        QCoreApplication::processEvents();
+        return lineas;
+    };
+
+    clic(2, Qt::ControlModifier);
+    clic(5, Qt::ControlModifier);
+    EXPECT_EQ(imprimir(), "2,5,");
+    // Unmarked, then from line 2 to 4 by Shift+click: 2, 3, 4 and 5.
+    clic(2, Qt::ControlModifier);
+    clic(2, Qt::ControlModifier);
+    clic(4, Qt::ShiftModifier);
+    EXPECT_EQ(imprimir(), "2,3,4,5,");
+    clic(3, Qt::ControlModifier);
+    // What is printed: the marked lines alone, numbered in the document.
+    form->pbImprimir->click();
+    QCoreApplication::processEvents();
+    auto* listado = qobject_cast<TfCCOMLDOC*>(area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr);
+    ASSERT_TRUE(listado);
+    EXPECT_EQ(listado->LineasAImprimir->text(), "2,4,5,");
+    EXPECT_EQ(Lineas(Listar(listado)), (QStringList{"4", "2 Tuerca", "4 Bulón", "5 Casquillo"}));
+    area->activeSubWindow()->close();
+    QCoreApplication::processEvents();
+
+    // A plain click: the whole order again.
+    clic(1, Qt::NoModifier);
+    EXPECT_EQ(imprimir(), "Todas");
+    // Ctrl+Space on the current line (line 1).
+    QTest::keyClick(form->Rejilla, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(imprimir(), "1,");
+    // Another order: nothing marked there.
+    ASSERT_TRUE(form->Table1->FindKey({5}));
+    form->Table2->Refresh();
+    EXPECT_EQ(imprimir(), "Todas");
 }
 
 TEST_F(PedidosCompraAccionesTest, PendingQuantitiesAreReadOncePerPageOfLines)

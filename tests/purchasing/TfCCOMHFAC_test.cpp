@@ -10,6 +10,7 @@
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/Field.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/TfCCOMCFAC.h"
@@ -18,6 +19,7 @@
 #include "purchasing/TfCCOMLFAC.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -369,6 +371,102 @@ TEST_F(TfCCOMHFACTest, FromTheQueryAndToThePrintout)
     const QString texto = Listar(listado);
     EXPECT_TRUE(texto.contains("O'Neil/2")) << texto.toStdString();
     EXPECT_FALSE(texto.contains("F-1")) << texto.toStdString();
+}
+
+
+// The printout of an invoice: a "REGISTRO: " heading before each receipt's
+// lines and one "N/PEDIDO: " heading for an order they share, the second to
+// fifth due dates named by their place, from the seventh on the sixth place
+// sums the rest, and an invoice number cut to 20 characters.
+TEST_F(TfCCOMHFACTest, ThePrintoutHeadsReceiptsAndOrdersAndGathersTheLastDueDates)
+{
+    const QString numero = QStringLiteral("FRA-2026/PROVEEDOR-000777");
+    Pedido(40);
+    Sql("UPDATE FPAGO SET NumeroEfectos = 8");
+    Facturada(500, numero, {100, 30});
+    Sql("UPDATE LENTRADA SET NumeroPedido = 40, Descripcion = 'Arandela' WHERE NumeroRegistro = 500 AND Linea = 2");
+    Sql("UPDATE LENTRADA SET NumeroPedido = 40 WHERE NumeroRegistro = 500");
+    // A second receipt of the same order on the same invoice.
+    Sql("INSERT INTO ENTRADA (NumeroRegistro, Fecha, CodigoProveedor, CodigoMoneda, Cambio, CodigoFPago) "
+        "VALUES (501, ?, 7, 1, 1, 1)",
+        {F(2026, 6, 12)});
+    Sql("INSERT INTO LENTRADA (NumeroRegistro, Linea, CodigoArticulo, Descripcion, Cantidad, Importe, PorcentajeIVA, "
+        "NumeroPedido, CodigoProveedor, NumeroFactura) VALUES (501, 1, 'A', 'Tuerca', 3, 45, 21, 40, 7, ?)",
+        {numero});
+    QList<double> importes;
+    double total = 0;
+    mdc->Conexion()->ReadRows("SELECT P.Importe, F.TotalFactura FROM PAGO P INNER JOIN FACTURAC F ON F.Ejercicio = "
+                              "P.Ejercicio AND F.NumeroDocumento = P.NumeroEfecto ORDER BY P.NumeroOrden",
+                              {}, 2, [&](const QVariant* v) {
+                                  importes << v[0].toDouble();
+                                  total = v[1].toDouble();
+                              });
+    ASSERT_EQ(importes.size(), 8);
+    const double resto = total - (importes[0] + importes[1] + importes[2] + importes[3] + importes[4]);
+    ASSERT_GT(resto, importes[5]);
+
+    QString cabecera = QStringLiteral("[SISTEMA]\r\nAlturaLinea=5\r\nInicioLineas=80\r\nFinLineas=270\r\n[CABECERA]\r\n"
+                                      "Camp=10;10;0;NumeroFactura\r\n");
+    for (int k = 1; k <= 6; ++k)
+        cabecera += QStringLiteral("Camp=10;%1;0;FechaVto%2\r\nCamp=70;%1;30;ImporteVto%2;D;#,##0.00\r\n")
+                        .arg(15 + 7 * k)
+                        .arg(k);
+    Plantilla(QStringLiteral("FAC"), QStringLiteral("Factura Proveedor"),
+              cabecera + QStringLiteral("[LINEAS]\r\nCamp=10;0;0;Linea\r\nCamp=30;0;120;Descripcion\r\n"));
+    auto* listado = Abrir<TfCCOMLFAC>("TfCCOMLFAC", "fCCOMLFAC");
+    ASSERT_TRUE(listado);
+    listado->DesdeFecha->setText("01/06/2026");
+    listado->HastaFecha->setText("30/06/2026");
+    const QStringList lineas = Lineas(Listar(listado));
+    ASSERT_EQ(lineas.size(), 13) << lineas.join('\n').toStdString();
+    EXPECT_EQ(lineas[0], "FRA-2026/PROVEEDOR-0");
+    const auto importe = [](double v) { return fw::FormatearConPlantilla(v, QStringLiteral("#,##0.00")); };
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/2026 ").match(lineas[1]).hasMatch()) << lineas[1].toStdString();
+    EXPECT_TRUE(lineas[1].endsWith(u' ' + importe(importes[0]))) << lineas[1].toStdString();
+    for (int k = 2; k <= 5; ++k)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Vto\\.%1º : \\d\\d/\\d\\d/20\\d\\d ").arg(k))
+                        .match(lineas[k])
+                        .hasMatch())
+            << lineas[k].toStdString();
+    EXPECT_EQ(lineas[6], "+ 3 Vto(s) " + importe(resto)) << lineas[6].toStdString();
+    EXPECT_EQ(lineas.mid(7), (QStringList{"1 REGISTRO: 500 DEL: 10/06/2026", "2 N/PEDIDO: 40", "3 Pieza", "4 Arandela",
+                                          "5 REGISTRO: 501 DEL: 12/06/2026", "6 Tuerca"}));
+}
+
+
+// The shipped invoice template prints each line's discounts, so that its
+// quantity, price and discounts give its amount on paper, and leaves empty
+// what is zero: the heading's packages and weights, the headings' rows, the
+// bases and due dates not used.
+TEST_F(TfCCOMHFACTest, TheShippedInvoiceTemplatePrintsTheDiscountsAndNoZeros)
+{
+    PlantillaInicial(QStringLiteral("FACTPROV"));
+    Facturada(500, "F-9", {85.5, 20.88});
+    Sql("UPDATE LENTRADA SET Cantidad = 8, Precio = 12.5, Dto1 = 10, Dto2 = 5 WHERE NumeroRegistro = 500 AND Linea = 1");
+    Sql("UPDATE LENTRADA SET Cantidad = 3, Precio = 7.25, Dto1 = 4, Descripcion = 'Arandela' "
+        "WHERE NumeroRegistro = 500 AND Linea = 2");
+    auto* listado = Abrir<TfCCOMLFAC>("TfCCOMLFAC", "fCCOMLFAC");
+    ASSERT_TRUE(listado);
+    listado->DesdeFecha->setText("01/06/2026");
+    listado->HastaFecha->setText("30/06/2026");
+    const QStringList lineas = Lineas(Listar(listado));
+    const QString texto = lineas.join('\n');
+    // 8 x 12.5 = 100, less 10 % is 90, less 5 % is 85.50; 3 x 7.25 = 21.75,
+    // less 4 % is 20.88.
+    EXPECT_TRUE(lineas.contains("A Pieza 8 12,5000 10 5 85,50")) << texto.toStdString();
+    EXPECT_TRUE(lineas.contains("A Arandela 3 7,2500 4 20,88")) << texto.toStdString();
+    EXPECT_TRUE(lineas.contains("Artículo Descripción Cantidad Precio Dto.1 Dto.2 Dto.3 Importe")) << texto.toStdString();
+    EXPECT_TRUE(lineas.contains("Bultos: Peso neto: Peso bruto:")) << texto.toStdString();
+    EXPECT_TRUE(lineas.contains("REGISTRO: 500 DEL: 10/06/2026")) << texto.toStdString();
+    // The gross amount alone under its heading; the discounts, packaging
+    // and freight are zero.
+    const qsizetype pie = lineas.indexOf("Importe bruto Dto. comercial Dto. especial Dto. pronto pago Embalaje Portes");
+    ASSERT_GE(pie, 0) << texto.toStdString();
+    EXPECT_EQ(lineas.value(pie + 1), "106,38");
+    // One base at 21 %, three due dates: no zero printed anywhere.
+    for (const QString& l : lineas)
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("(^| )0(,0+)?( |$)")).match(l).hasMatch()) << l.toStdString();
+    EXPECT_TRUE(texto.contains("Total factura: 128,72")) << texto.toStdString();
 }
 
 } // namespace

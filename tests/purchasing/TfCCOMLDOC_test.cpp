@@ -6,6 +6,7 @@
 #include "tests/purchasing/ListadosComprasFixture.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 
@@ -165,6 +166,48 @@ TEST_F(TfCCOMLDOCTest, AnOrderOpenedForAnotherWindowShowsItselfAndConsumesThePre
     Procesar();
     auto* otro = Abrir();
     ASSERT_TRUE(otro);
+}
+
+
+// The order's own template delivers to the reception address: the order's
+// when it names one, the company's otherwise; the supplier's address stays
+// in its box and nowhere else.
+TEST_F(TfCCOMLDOCTest, TheShippedTemplateDeliversToTheReceptionAddressNeverToTheSuppliers)
+{
+    PlantillaInicial(QStringLiteral("PEDIDOPROV"));
+    Paragene("RazonSocial = 'Talleres del Sur S.A.', Direccion = 'Polígono Sur 12', CodigoPostal = '36210', "
+             "Poblacion = 'Vigo', Provincia = 'Pontevedra'");
+    Sql("UPDATE PEDIDOC SET Direccion = 'Calle del Proveedor 1', CodigoPostal = '27001', Poblacion = 'Lugo' "
+        "WHERE NumeroPedido = 1");
+    auto* form = Abrir(1, 1);
+    ASSERT_TRUE(form);
+    const int plantilla = form->EditFormatoImpreso->findData(QStringLiteral("PEDIDOPROV"));
+    ASSERT_GE(plantilla, 0);
+    form->EditFormatoImpreso->setCurrentIndex(plantilla);
+    const auto entregarEn = [](const QStringList& Lineas) {
+        const qsizetype i = Lineas.indexOf(QRegularExpression(QStringLiteral("^Entregar en: .*")));
+        return i < 0 ? QStringList() : Lineas.mid(i, 3);
+    };
+    const auto veces = [](const QStringList& Lineas, const QString& Texto) {
+        return std::count_if(Lineas.begin(), Lineas.end(), [&](const QString& l) { return l.contains(Texto); });
+    };
+
+    QStringList lineas = Lineas(Listar(form));
+    EXPECT_EQ(entregarEn(lineas), (QStringList{"Entregar en: Talleres del Sur S.A.", "Polígono Sur 12 36210 Vigo",
+                                               "Pontevedra"}))
+        << lineas.join('\n').toStdString();
+    EXPECT_EQ(veces(lineas, "Calle del Proveedor 1"), 1) << lineas.join('\n').toStdString();
+
+    // The order's reception address wins.
+    Sql("INSERT INTO DIRRECEP (Codigo, Nombre, Direccion, CodigoPostal, Poblacion, Provincia, Pais) VALUES "
+        "('MUELLE3', 'Muelle 3', 'Avenida del Puerto 5', '36202', 'Bouzas', 'Pontevedra', 'España')");
+    Sql("UPDATE PEDIDOC SET CodigoDireccionRecepcion = 'MUELLE3' WHERE NumeroPedido = 1");
+    lineas = Lineas(Listar(form));
+    EXPECT_EQ(entregarEn(lineas),
+              (QStringList{"Entregar en: Muelle 3", "Avenida del Puerto 5 36202 Bouzas", "Pontevedra España"}))
+        << lineas.join('\n').toStdString();
+    EXPECT_EQ(veces(lineas, "Calle del Proveedor 1"), 1) << lineas.join('\n').toStdString();
+    EXPECT_EQ(veces(lineas, "Talleres del Sur"), 0) << lineas.join('\n').toStdString();
 }
 
 } // namespace

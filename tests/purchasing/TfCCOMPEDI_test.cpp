@@ -403,6 +403,78 @@ TEST_F(TfCCOMPEDITest, ALineIsPricedWithARoundingAfterEachDiscount)
     }
 }
 
+// A new line's quantity is the article's minimum lot, or its optimal lot
+// when it has no minimum; a quantity already typed stays.
+TEST_F(TfCCOMPEDITest, ANewLineProposesTheMinimumLotBeforeTheOptimalOne)
+{
+    Pedido(1);
+    Sql("UPDATE ARTICULO SET LoteMinimo = 20, LoteOptimo = 50 WHERE Codigo = 'A'");
+    Sql("UPDATE ARTICULO SET LoteMinimo = 0, LoteOptimo = 35 WHERE Codigo = 'B'");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    struct TCaso {
+        const char* Articulo;
+        double Tecleada, Propuesta;
+    };
+    for (const TCaso& c : {TCaso{"A", 0, 20}, TCaso{"B", 0, 35}, TCaso{"A", 7, 7}}) {
+        NuevaLinea(form, {{"CodigoArticulo", c.Articulo}, {"Cantidad", c.Tecleada}});
+        Limpiar();
+        EXPECT_TRUE(form->ValidarDatos(form->Rejilla, "CodigoArticulo")) << Lista(Mostrados());
+        EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Cantidad")->AsFloat(), c.Propuesta)
+            << c.Articulo << " typed " << c.Tecleada;
+        form->Table2->Cancel();
+    }
+}
+
+// A price or discount the user typed on the line is never replaced by the
+// supplier's agreed one when the quantity is typed after it; what the user
+// left alone still follows the agreement.
+TEST_F(TfCCOMPEDITest, ATypedPriceAndDiscountStayWhenTheQuantityIsTypedAfterThem)
+{
+    Pedido(1);
+    Sql("INSERT INTO PROVARTI (CodigoProveedor, CodigoArticulo, PrecioCompra, DtoLinea1, DtoLinea2) "
+        "VALUES (7, 'B', 1.2, 4, 6)");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    auto valor = [&](const char* Nombre) { return form->Table2->FieldByName(QLatin1String(Nombre))->AsFloat(); };
+    auto teclear = [&](const char* Nombre, const QVariant& Valor) {
+        form->Table2->FieldByName(QLatin1String(Nombre))->SetValue(Valor);
+        Limpiar();
+        EXPECT_TRUE(form->ValidarDatos(form->Rejilla, QLatin1String(Nombre))) << Nombre << Lista(Mostrados());
+    };
+
+    NuevaLinea(form, {});
+    teclear("CodigoArticulo", "B");
+    EXPECT_DOUBLE_EQ(valor("Precio"), 1.2);
+    teclear("Precio", 12.5);
+    teclear("Dto2", 3);
+    teclear("Cantidad", 4);
+    EXPECT_DOUBLE_EQ(valor("Precio"), 12.5);
+    EXPECT_DOUBLE_EQ(valor("Dto2"), 3);
+    // The discount not typed comes from the agreement: 4 x 12.5 = 50, less
+    // 4 % is 48, less 3 % is 46.56.
+    EXPECT_DOUBLE_EQ(valor("Dto1"), 4);
+    EXPECT_DOUBLE_EQ(valor("Importe"), 46.56);
+    // A second quantity changes nothing typed either.
+    teclear("Cantidad", 9);
+    EXPECT_DOUBLE_EQ(valor("Precio"), 12.5);
+    EXPECT_DOUBLE_EQ(valor("Dto2"), 3);
+    EXPECT_DOUBLE_EQ(valor("Importe"), 104.76);
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Precio, Dto1, Dto2, Importe FROM LPEDIDOC WHERE NumeroPedido = 1"),
+              "12,5|4|3|104,76");
+
+    // The next line, with nothing typed, is priced by the agreement.
+    NuevaLinea(form, {});
+    teclear("CodigoArticulo", "B");
+    teclear("Cantidad", 4);
+    EXPECT_DOUBLE_EQ(valor("Precio"), 1.2);
+    EXPECT_DOUBLE_EQ(valor("Dto2"), 6);
+    form->Table2->Cancel();
+}
+
 TEST_F(TfCCOMPEDITest, UnitAndCustomerOrderLinesTakeTheirDocumentsValues)
 {
     Pedido(1);
@@ -428,11 +500,18 @@ TEST_F(TfCCOMPEDITest, UnitAndCustomerOrderLinesTakeTheirDocumentsValues)
 
     // Bought for a customer-order line whose offer was made at cost 12.5,
     // without the supplier's own price: 12.5 and no discounts.
-    NuevaLinea(form, {{"CodigoArticulo", "B"}, {"Destino", "PC:3/1"}, {"Dto1", 5}, {"Cantidad", 2}});
+    NuevaLinea(form, {{"CodigoArticulo", "B"}, {"Destino", "PC:3/1"}, {"Cantidad", 2}});
     form->CalcularLinea("Cantidad");
     EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Precio")->AsFloat(), 12.5);
     EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Dto1")->AsFloat(), 0);
     EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Importe")->AsFloat(), 25);
+    form->Table2->Cancel();
+    // A discount the user typed stays on the offer's cost price.
+    NuevaLinea(form, {{"CodigoArticulo", "B"}, {"Destino", "PC:3/1"}, {"Dto1", 5}, {"Cantidad", 2}});
+    form->CalcularLinea("Cantidad");
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Precio")->AsFloat(), 12.5);
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Dto1")->AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Importe")->AsFloat(), 23.75);
     form->Table2->Cancel();
     // An offer line priced by the rate keeps the supplier's price.
     Sql("UPDATE LOFERTA SET TipoPrecio = 'Tarifa'");

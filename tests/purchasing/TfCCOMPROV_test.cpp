@@ -306,6 +306,44 @@ TEST_F(TfCCOMPROVTest, DeletingASupplierDeletesItsHomologationRows)
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM HOMOARTI WHERE CodigoProveedor = 8")), QStringLiteral("1"));
 }
 
+// A supplier that orders, receipts and an invoice name is never deleted:
+// the user is told which documents hold it, and a new supplier never takes
+// a code that documents still name.
+TEST_F(TfCCOMPROVTest, ASupplierWithDocumentsStaysAndItsCodeIsNeverGivenAgain)
+{
+    ProveedorCompras(1);
+    ProveedorCompras(2);
+    Pedido(31, 1);
+    Pedido(32, 1);
+    Sql("INSERT INTO ENTRADA (NumeroRegistro, Fecha, CodigoProveedor) VALUES (41, ?, 1)", {F(2026, 6, 2)});
+    Sql("INSERT INTO FACTURAC (CodigoProveedor, NumeroFactura, Fecha) VALUES (1, 'F-51', ?)", {F(2026, 6, 3)});
+    auto* form = AbrirProveedores();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    Responder({QStringLiteral("SI")});
+    Limpiar();
+    form->Eliminar1Click();
+    EXPECT_TRUE(Mostrados().contains(QStringLiteral("A:¡ El proveedor 1 no puede eliminarse porque tiene documentos: "
+                                                    "Pedidos (2), Registros de Entrada (1), Facturas (1) !")))
+        << Lista(Mostrados());
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT Nombre FROM PROVEEDR WHERE Codigo = 1")), QStringLiteral("Proveedor 1"));
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+
+    // A supplier without documents goes as before.
+    ASSERT_NO_FATAL_FAILURE(En(form, 2));
+    Responder({QStringLiteral("SI")});
+    form->Eliminar1Click();
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM PROVEEDR WHERE Codigo = 2")), QStringLiteral("0"));
+
+    // Documents of a supplier 6 that is gone (deleted before this check):
+    // the next new supplier takes 7, not 2 nor 6.
+    Pedido(33, 6);
+    form->AgregarClick();
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(form, "Codigo"), QStringLiteral("7"));
+    form->pbCancelar->click();
+}
+
 TEST_F(TfCCOMPROVTest, FiguresCountOpenDocumentsAtTheirRates)
 {
     ProveedorCompras(7);

@@ -131,6 +131,9 @@ TEST_F(TfOPROOFERTest, ANewOfferTakesTheNextNumberAndTheSuppliersTerms)
     auto* form = AbrirOfertas();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Caption(), "Introducción de Ofertas de Proveedor");
+    // The attached-documents column has a blank heading, not its field's name.
+    EXPECT_EQ(form->Rejilla->model()->headerData(0, Qt::Horizontal).toString().trimmed(), QString());
+    EXPECT_EQ(form->Rejilla->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Artículo"));
     EXPECT_EQ(Campo(form->Table1, "NumeroOferta"), "5"); // it opens on the last offer
     Tecla(form, Qt::Key_F5);
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);

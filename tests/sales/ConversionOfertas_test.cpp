@@ -147,6 +147,8 @@ public:
 
 TEST_F(ConversionOfertasTest, TheCurrentLineBecomesAnOrderLineAWorkOrderAndAProductionRoute)
 {
+    // Line 2 with three discounts of its own, each apart from the others.
+    Sql("UPDATE LOFERTA SET Cantidad = 3, Dto1 = 15, Dto2 = 6, Dto3 = 2.5 WHERE NumeroOferta = 7 AND Linea = 2");
     auto* form = AbrirEnLinea(7, 1);
     ASSERT_TRUE(form);
     Responder({"SI", "NO", "NO"});
@@ -176,7 +178,10 @@ TEST_F(ConversionOfertasTest, TheCurrentLineBecomesAnOrderLineAWorkOrderAndAProd
     EXPECT_EQ(Consulta("SELECT NumeroPedido, CodigoArticulo, CodigoRuta FROM ORDEN"), "1/1|A|R1");
 
     // Lines 2 and 3 selected: the copy questions are not asked again; the
-    // free-text line becomes an order line without a work order.
+    // free-text line becomes an order line without a work order. The order
+    // lines are numbered 1 and 2 of their own; the offer's lines 2 and 3
+    // are the ones accepted. The amount applies the three discounts in
+    // cascade: 3 x 50 less 15%, 6% and 2.5%.
     ASSERT_TRUE(form->Table2->FindKey({7, 3}));
     SeleccionarLineas(form, {2, 3});
     Responder({"SI", "SI"});
@@ -185,6 +190,11 @@ TEST_F(ConversionOfertasTest, TheCurrentLineBecomesAnOrderLineAWorkOrderAndAProd
     EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, LineaOferta FROM LPEDIDO WHERE NumeroRegistro = 2 ORDER BY "
                        "Linea"),
               "1|A|2\n2||3");
+    EXPECT_EQ(Consulta("SELECT Linea, Cantidad, Precio, Dto1, Dto2, Dto3, Importe FROM LPEDIDO WHERE NumeroRegistro = "
+                       "2 ORDER BY Linea"),
+              "1|3|50|15|6|2,5|116,85\n2|1|10|0|0|0|10");
+    EXPECT_EQ(Consulta("SELECT Linea, Estado FROM LOFERTA WHERE NumeroOferta = 7 ORDER BY Linea"),
+              "1|Aceptada\n2|Aceptada\n3|Aceptada");
     EXPECT_TRUE(Mostrados().contains("A:¡La línea del pedido debe contener un artículo!")) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT NumeroPedido FROM ORDEN ORDER BY Numero"), "1/1\n2/1");
 

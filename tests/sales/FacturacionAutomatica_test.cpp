@@ -1,9 +1,10 @@
 // The invoicing of a delivery note from beginning to end, as the note
 // window runs it: one note becomes one invoice with its lines marked, its
-// collections or payments and its causes; every way the run stops says so
-// in the program's words and writes nothing; a step that fails after the
-// invoice was inserted undoes all of it and frees the number; and with a
-// tax authority the invoice is signed inside its transaction and sent after.
+// collections or payments, its causes and its Intrastat dispatches; every
+// way the run stops says so in the program's words and writes nothing; a
+// step that fails after the invoice was inserted undoes all of it and frees
+// the number; and with a tax authority the invoice is signed inside its
+// transaction and sent after.
 #include "tests/sales/FacturacionAutomaticaFixture.h"
 #include "tests/fixtures/TestDb.h"
 
@@ -308,6 +309,48 @@ TEST_F(FacturacionAutomaticaTest, EachOriginGetsItsCauseAndAnInvoiceFollowsTheHi
     EXPECT_EQ(Consulta("SELECT NumeroFacturaAnterior FROM FACTURA WHERE NumeroFactura = 500102"), "500101");
 }
 
+
+// With Intrastat on, each invoice to another member state, with the
+// customer liable or not, leaves the statistical dispatches of its lines
+// in the invoice's own transaction; a national invoice leaves none.
+TEST_F(FacturacionAutomaticaTest, IntraCommunityInvoicesLeaveTheirIntrastatDispatches)
+{
+    Paragene(QStringLiteral("IntrastatActivado = 'SI'"));
+    Sql("INSERT INTO PAIS (Codigo, Descripcion, CodigoPaisISO) VALUES ('FR', 'Francia', 'FR')");
+    Sql("INSERT INTO ARTICULO (Codigo, CodigoMercancia, MasaNeta, PaisOrigen) VALUES ('M', '8471', 1.5, 'DE')");
+    const struct {
+        const char* Origen;
+        const char* Pais;
+        const char* Clave;
+        const char* CIF;
+        double Importe;
+    } casos[] = {
+        {"Intracomunitario", "FR", "2", "FR12345678901", 400},
+        {"Intracomunitario SP", "FR", "2", "FR12345678902", 300},
+        {"Nacional", "ES", "", "12345678Z", 200},
+    };
+    int nota = 100;
+    for (const auto& c : casos) {
+        ++nota;
+        SCOPED_TRACE(c.Origen);
+        Sql("UPDATE CLIENTE SET Origen = ?, CodigoPais = ?, ClaveIdPaisResidencia = ?, CIF = ?, "
+            "CodigoEstadoIS = ? WHERE Codigo = 31",
+            {QLatin1String(c.Origen), QLatin1String(c.Pais), QLatin1String(c.Clave), QLatin1String(c.CIF),
+             QLatin1String(c.Pais)});
+        Nota(nota);
+        Sql("UPDATE ALBARAN SET CodigoPais = ?, CIF = ? WHERE NumeroAlbaran = ?",
+            {QLatin1String(c.Pais), QLatin1String(c.CIF), nota});
+        Linea(nota, 1, c.Importe, 0);
+        Sql("UPDATE LALBARAN SET CodigoArticulo = 'M' WHERE NumeroAlbaran = ?", {nota});
+        QString msg;
+        Responder({"SI", "SI", "SI"});
+        ASSERT_GT(Facturar(nota, msg), 0) << Lista(Mostrados()) << msg.toStdString();
+    }
+    // Origin document | member state | amount invoiced | liable operator.
+    EXPECT_EQ(Consulta("SELECT DocumentoOrigen, CodigoEstado, ImporteFacturado, NIFOperador FROM INTRSTAT ORDER BY "
+                       "DocumentoOrigen"),
+              "101/1|FR|400|FR12345678901\n102/1|FR|300|FR12345678902");
+}
 
 TEST_F(FacturacionAutomaticaTest, EachRunReadsTheNoteAndTheCustomerAsTheyStandAndCopiesEmptyValuesAsDefaults)
 {

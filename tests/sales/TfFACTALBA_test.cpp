@@ -1,8 +1,9 @@
 // The delivery-note window as the user drives it, opened by the program's
-// own registration: a new note's number and the customer's defaults, the
-// shipment guard, lines typed, checked and priced, the eco-tax lines, what
-// an invoiced note or line refuses, deleting lines and notes in one
-// transaction, and the grid's colours.
+// own registration: a new note's number and the customer's defaults, a
+// number taken meanwhile within its series, the shipment guard, lines
+// typed, checked and priced, the lines of a line's components, the eco-tax
+// lines, what an invoiced note or line refuses, deleting lines and notes in
+// one transaction, and the grid's colours.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
@@ -211,6 +212,33 @@ TEST_F(TfFACTALBATest, ANewNoteTakesTheNextNumberAndTheCustomersDefaults)
               "6|7|Nave");
 }
 
+// Numbered by series, a note whose number another user took meanwhile
+// moves on to the next free number of its own series, whatever numbers the
+// other series hold.
+TEST_F(TfFACTALBATest, ANumberTakenMeanwhileMovesOnWithinTheNotesSeries)
+{
+    Sql("UPDATE PARAFACT SET Series = 'SI'");
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos) VALUES (11, 6), (12, 6)");
+    Nota(120007, 9);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->LabelNumeroAlbaran->text(), "Serie");
+    form->Table1->FieldByName("NumeroAlbaran")->SetAsInteger(11);
+    form->CampoClaveExit(form->EditNumeroAlbaran);
+    ASSERT_EQ(Campo(form->Table1, "NumeroAlbaran"), "110001");
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(7);
+    form->EditCodigoClienteExit(form->EditCodigoCliente);
+    // Another user saves 110001 first.
+    Nota(110001, 9);
+    Limpiar();
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT NumeroAlbaran, CodigoCliente FROM ALBARAN ORDER BY NumeroAlbaran"),
+              "110001|9\n110002|7\n120007|9")
+        << Lista(Mostrados());
+    EXPECT_EQ(Campo(form->Table1, "NumeroAlbaran"), "110002");
+}
+
 TEST_F(TfFACTALBATest, AShipmentKeepsItsCarrierAndTheDateIsChecked)
 {
     Nota(4);
@@ -277,6 +305,43 @@ TEST_F(TfFACTALBATest, ALineIsPricedInCascadeAsItsColumnsAreLeft)
     EXPECT_EQ(Lineas(nota), "1|C|10|28,5");
     // The line's customer is the note's.
     EXPECT_EQ(Consulta("SELECT CodigoCliente FROM LALBARAN WHERE NumeroAlbaran = ?", {nota}), "7");
+}
+
+// The components button explodes the current line's article one level,
+// through its routing in force: a line per component in sequence order,
+// its quantity per unit times the line's, priced as a typed line; a
+// component that cannot be a line is told and skipped.
+TEST_F(TfFACTALBATest, TheComponentsButtonAddsALinePerComponentOfTheLinesRouting)
+{
+    ArticuloPrecios(QStringLiteral("P"), 1, 1);
+    Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('P', 1, 50)");
+    Sql("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Situacion) VALUES ('P', '', 'R1', 'En Vigor'), "
+        "('P', '', 'R2', 'En Vigor')");
+    Sql("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, Cantidad) VALUES "
+        "('P', 'R1', 10, 'B', 0.5), ('P', 'R1', 15, 'NOEXISTE', 4), ('P', 'R1', 20, 'A', 2), "
+        "('P', 'R2', 10, 'C', 7)");
+    auto* form = NuevaNota();
+    ASSERT_TRUE(form);
+    const int nota = form->NumeroAlbaranActual();
+    ASSERT_NE(nota, 0);
+    Teclear(form, {{"CodigoArticulo", "P"}, {"Cantidad", "3"}});
+    Grabar(form);
+    ASSERT_EQ(Lineas(nota), "1|P|3|150");
+    form->Table2->Refresh();
+    ASSERT_TRUE(form->Table2->FindKey({nota, 1}));
+    // The component that is no article is not made one.
+    Responder({"NO", "NO"});
+    form->pbAgregar2_Componentes->click();
+    QCoreApplication::processEvents();
+    // 3 x 0.5 of B at 10; 3 x 2 of A at 15.
+    EXPECT_EQ(Lineas(nota), "1|P|3|150\n2|B|1,5|15\n3|A|6|90") << Lista(Mostrados());
+    EXPECT_TRUE(Mostrados().contains("C:No existe el Artículo. ¿Desea crearlo ahora?")) << Lista(Mostrados());
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    // An article without components adds nothing.
+    ASSERT_TRUE(form->Table2->FindKey({nota, 3}));
+    form->pbAgregar2_Componentes->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = ?", {nota}), "3");
 }
 
 TEST_F(TfFACTALBATest, LineChecksRefuseVATAbroadAndWarnOfTheRisk)

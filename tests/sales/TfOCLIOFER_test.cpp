@@ -142,6 +142,9 @@ TEST_F(TfOCLIOFERTest, TheMenuOpensTheWindowAndANewOfferTakesItsNumberAndChecks)
     auto* form = AbrirOfertas();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Caption(), "Introducción de Ofertas a Clientes");
+    // The attached-documents column has a blank heading, not its field's name.
+    EXPECT_EQ(form->Rejilla->model()->headerData(0, Qt::Horizontal).toString().trimmed(), QString());
+    EXPECT_EQ(form->Rejilla->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Artículo"));
     Tecla(form, Qt::Key_F5);
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     EXPECT_EQ(Campo(form->Table1, "NumeroOferta"), "1");
@@ -413,6 +416,9 @@ TEST_F(TfOCLIOFERTest, ASavedLineSetsTheStateFreightWeightAndPropagatesItsPrice)
 {
     Oferta(1);
     Sql("UPDATE CLIENTE SET TipoPortes = 'Debidos', PortesPagadosDesde = 1000 WHERE Codigo = 7");
+    // A freight amount the offer carried while its freight was owed: paid
+    // freight costs the customer nothing, so it must not reach the order.
+    Sql("UPDATE OFERTA SET TipoPortes = 'Debidos', ImportePortes = 37 WHERE NumeroOferta = 1");
     Sql("UPDATE ARTICULO SET MasaNeta = 2 WHERE Codigo = 'A'");
     LineaOferta(1, 1, 100, 21, 0, QStringLiteral("Ofertada"), QStringLiteral("A"), 1);
     Sql("UPDATE LOFERTA SET Precio = 90");
@@ -447,7 +453,8 @@ TEST_F(TfOCLIOFERTest, ASavedLineSetsTheStateFreightWeightAndPropagatesItsPrice)
               (QStringList{"C:¿Desea propagar el precio de la Línea de Oferta a las Líneas de Pedido y Líneas de "
                            "Albarán (sin facturar) asociadas?",
                            "A:El Albarán 71 está facturado. Su precio no será modificado."}));
-    // The base reached the customer's threshold: freight paid; weight 10 x 2.
+    // The base reached the customer's threshold: freight paid, its amount
+    // cleared; weight 10 x 2.
     EXPECT_EQ(Consulta("SELECT TipoPortes, ImportePortes, PesoNeto, EstadoGlobal FROM OFERTA"),
               "Pagados|0|20|Ofertada");
     // Back under it: the customer's type, amount 0.

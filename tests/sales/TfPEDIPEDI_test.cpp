@@ -252,6 +252,36 @@ TEST_F(TfPEDIPEDITest, LinesArePricedInCascadeAndRoundedToTheCurrency)
               "70|140");
 }
 
+// The customer's agreement gives the article its price and three
+// discounts, each apart from the others; the second one typed afterwards
+// prices the line again.
+TEST_F(TfPEDIPEDITest, TheCustomersDiscountsPriceALineAndATypedSecondDiscountRepricesIt)
+{
+    ArticuloPrecios(QStringLiteral("D"), 1, 1);
+    Sql("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, PrecioVenta, DtoLinea1, DtoLinea2, DtoLinea3) "
+        "VALUES (7, 'D', 40, 15, 6, 2.5)");
+    auto* form = NuevoPedido();
+    ASSERT_TRUE(form);
+    const int pedido = form->NumeroRegistroActual();
+    Teclear(form, {{"CodigoArticulo", "D"}, {"Cantidad", "3"}});
+    // 3 x 40 less 15%, 6% and 2.5% in cascade.
+    EXPECT_EQ(Campo(form->Table2, "Importe"), "93,48");
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Precio, Dto1, Dto2, Dto3, Importe FROM LPEDIDO WHERE NumeroRegistro = ?", {pedido}),
+              "40|15|6|2,5|93,48");
+    // Only the second discount changes: 120 less 15%, 4% and 2.5%.
+    form->Table2->Refresh();
+    ASSERT_TRUE(form->Table2->FindKey({pedido, 1}));
+    form->Table2->Edit();
+    IrAColumna(form, "Dto2");
+    form->Table2->FieldByName("Dto2")->SetAsFloat(4);
+    IrAColumna(form, "Observaciones");
+    EXPECT_EQ(Campo(form->Table2, "Importe"), "95,47");
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Precio, Dto1, Dto2, Dto3, Importe FROM LPEDIDO WHERE NumeroRegistro = ?", {pedido}),
+              "40|15|4|2,5|95,47");
+}
+
 TEST_F(TfPEDIPEDITest, LineChecksRefuseWrongDatesStatesAndCancellingAServedLine)
 {
     auto* form = NuevoPedido();

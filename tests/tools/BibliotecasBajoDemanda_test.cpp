@@ -6,9 +6,12 @@
 #include "platform/extensiones/ExtensionSonido.h"
 #include "platform/extensiones/ExtensionWeb.h"
 #include "platform/extensiones/Extensiones.h"
+#include "common/services/Aspecto.h"
 #include "tests/fixtures/SinExtensiones.h"
 
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <link.h>
@@ -109,6 +112,48 @@ TEST(BibliotecasBajoDemanda, TheChartAndPdfLibrariesDoTheirWork)
     QString error;
     EXPECT_FALSE(pdf->AbrirDocumento(QStringLiteral("/no/existe.pdf"), error));
     EXPECT_EQ(error, "No se puede cargar el archivo PDF /no/existe.pdf");
+}
+
+} // namespace bibliotecasBajoDemanda
+
+namespace bibliotecasBajoDemanda {
+
+// Every folder a program looks in is found from where the program is: an
+// installation under any prefix, and a build tree moved or cloned
+// elsewhere, keep their libraries and themes.
+TEST(BibliotecasBajoDemanda, LibrariesAndThemesAreFoundFromTheProgramsOwnFolder)
+{
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    const QDir r(raiz.path());
+    for (const char* carpeta : {"prefijo/bin", "prefijo/lib/fornwix", "prefijo/share/fornwix/styles",
+                                "arbol/app", "arbol/tests/tools", "arbol/extensiones", "arbol/styles", "suelto"})
+        ASSERT_TRUE(r.mkpath(QLatin1String(carpeta))) << carpeta;
+
+    // The installation: bin/ beside lib/fornwix and share/fornwix/styles.
+    EXPECT_TRUE(fw::ext::CarpetasExtensionesDesde(r.filePath(QStringLiteral("prefijo/bin")))
+                    .contains(r.filePath(QStringLiteral("prefijo/lib/fornwix"))));
+    EXPECT_EQ(DirectorioEstilosDesde(r.filePath(QStringLiteral("prefijo/bin"))),
+              r.filePath(QStringLiteral("prefijo/share/fornwix/styles/")));
+    // The build tree: the program one level under its root, a test program two.
+    for (const char* programa : {"arbol/app", "arbol/tests/tools"}) {
+        EXPECT_TRUE(fw::ext::CarpetasExtensionesDesde(r.filePath(QLatin1String(programa)))
+                        .contains(r.filePath(QStringLiteral("arbol/extensiones"))))
+            << programa;
+        EXPECT_EQ(DirectorioEstilosDesde(r.filePath(QLatin1String(programa))),
+                  r.filePath(QStringLiteral("arbol/styles/")))
+            << programa;
+    }
+    // Nothing found: the themes are looked for beside the program.
+    EXPECT_EQ(DirectorioEstilosDesde(r.filePath(QStringLiteral("suelto"))), r.filePath(QStringLiteral("suelto/styles/")));
+
+    // This test program is of the build tree: its defaults find the build's
+    // own libraries and themes, with no path fixed when it was built.
+    EXPECT_TRUE(QDir(DirectorioEstilos()).exists(QStringLiteral("Donostia.tema"))) << DirectorioEstilos().toStdString();
+    bool hallada = false;
+    for (const QString& carpeta : fw::ext::CarpetasExtensiones())
+        hallada = hallada || QDir(carpeta).exists(fw::ext::ArchivoExtension(TExtension::Pdf));
+    EXPECT_TRUE(hallada) << fw::ext::CarpetasExtensiones().join(u';').toStdString();
 }
 
 } // namespace bibliotecasBajoDemanda

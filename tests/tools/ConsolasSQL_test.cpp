@@ -50,6 +50,23 @@ QStringList MostradosConsola()
     return r;
 }
 
+// The messages shown with a failed statement's reason cut off (it is the
+// engine's own text); the reasons go to Motivos.
+QStringList MostradosSinMotivo(QStringList* Motivos = nullptr)
+{
+    QStringList r;
+    for (QString m : MostradosConsola()) {
+        const qsizetype corte = m.indexOf(QStringLiteral("\n\n"));
+        if (corte >= 0) {
+            if (Motivos)
+                *Motivos << m.mid(corte + 2);
+            m.truncate(corte);
+        }
+        r << m;
+    }
+    return r;
+}
+
 class ConsolasSQL : public EmpresaTest {
 protected:
     void SetUp() override
@@ -214,7 +231,11 @@ TEST_F(ConsolasSQL, TheSqlConsoleReadsWithoutWritingAndBindsByType)
     // Reading mode: a statement that would delete is refused by the engine.
     c.SentenciaSQL->setPlainText(fwtest::SentenciaLecturaQueBorraFiltro());
     c.pbEjecutarClick();
-    EXPECT_EQ(MostradosConsola(), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
+    QStringList motivos;
+    EXPECT_EQ(MostradosSinMotivo(&motivos), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
+    // The user is told why: the engine's words follow the message.
+    ASSERT_EQ(motivos.size(), 1);
+    EXPECT_FALSE(motivos.first().trimmed().isEmpty());
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), "1");
     EXPECT_FALSE(c.pbExportar->isEnabled());
 
@@ -289,6 +310,7 @@ TEST_F(ConsolasSQL, TheSqlConsoleSaysWhyItRefusesAWriteWhileReadingAndLeavesNoOl
     const struct {
         const char* Sentencia;
         QStringList Mostrados;
+        const char* Motivo = nullptr; // a word of the engine's reason, shown after the message
     } casos[] = {
         {"DELETE FROM FILTRO",
          {"A:¡La sentencia no es una consulta (SELECT o WITH)! Para ejecutar otras sentencias active la Modificación "
@@ -296,7 +318,7 @@ TEST_F(ConsolasSQL, TheSqlConsoleSaysWhyItRefusesAWriteWhileReadingAndLeavesNoOl
         {"UPDATE FILTRO SET Filtro = 'x'",
          {"A:¡La sentencia no es una consulta (SELECT o WITH)! Para ejecutar otras sentencias active la Modificación "
           "de Datos y vuelva a ejecutarla."}},
-        {"SELECT NoExiste FROM FILTRO", {"A:¡No se ha podido ejecutar la sentencia SQL!"}},
+        {"SELECT NoExiste FROM FILTRO", {"A:¡No se ha podido ejecutar la sentencia SQL!"}, "noexiste"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Sentencia);
@@ -307,7 +329,15 @@ TEST_F(ConsolasSQL, TheSqlConsoleSaysWhyItRefusesAWriteWhileReadingAndLeavesNoOl
         TMessageService::Instance().ClearShown();
         c.SentenciaSQL->setPlainText(caso.Sentencia);
         c.pbEjecutarClick();
-        EXPECT_EQ(MostradosConsola(), caso.Mostrados);
+        QStringList motivos;
+        EXPECT_EQ(MostradosSinMotivo(&motivos), caso.Mostrados);
+        if (caso.Motivo) {
+            ASSERT_EQ(motivos.size(), 1);
+            EXPECT_TRUE(motivos.first().contains(QLatin1String(caso.Motivo), Qt::CaseInsensitive))
+                << motivos.first().toStdString();
+        } else {
+            EXPECT_TRUE(motivos.isEmpty());
+        }
         EXPECT_FALSE(c.QryConsultasSQL->Active() && c.QryConsultasSQL->RecordCount() > 0);
         EXPECT_EQ(c.DBGrid1->model()->rowCount(), 0);
         for (QToolButton* b : {c.pbExportar, c.pbExcel, c.pbImprimir, c.pbImprimir2_Apaisado, c.pbGrafico})
@@ -326,7 +356,7 @@ TEST_F(ConsolasSQL, TheSqlConsoleReadsWithoutTheServersFileAndProcessFunctions)
         TMessageService::Instance().ClearShown();
         c.SentenciaSQL->setPlainText(sentencia);
         c.pbEjecutarClick();
-        EXPECT_EQ(MostradosConsola(), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
+        EXPECT_EQ(MostradosSinMotivo(), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
         // The session is still there and reads.
         c.SentenciaSQL->setPlainText("SELECT NumeroParte FROM PMPARTEO ORDER BY NumeroParte");
         EXPECT_TRUE(c.EjecutarConsulta());
