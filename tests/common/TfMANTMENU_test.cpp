@@ -2,6 +2,7 @@
 // launcher and the rights check, the help and window menus; the status-bar
 // messages, the standard form sizes and the visual styles.
 #include "common/services/Aspecto.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
@@ -445,7 +446,7 @@ TEST_F(ArranqueMenuTest, FirstShowLogsInAndActivatesTheFirstCompany)
 {
     if (fwtest::UsingPostgres())
         GTEST_SKIP() << "the start-up sequence is engine-neutral; SQLite covers it";
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     qputenv(TModuloDatos::VariableClaveAdministrador, "Prueba2026");
     const QString clave = EncriptarTextoZRB(QStringLiteral("Prueba2026"));
 
@@ -472,7 +473,7 @@ TEST_F(ArranqueMenuTest, RefusedLogInEndsTheProgram)
 {
     if (fwtest::UsingPostgres())
         GTEST_SKIP() << "the start-up sequence is engine-neutral; SQLite covers it";
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     qputenv(TModuloDatos::VariableClaveAdministrador, "Prueba2026");
     TArranqueAplicacion a =
         ArrancarAplicacion({QStringLiteral("U=ADMIN"), QStringLiteral("P=") + EncriptarTextoZRB("Otra")});

@@ -7,6 +7,7 @@
 // the invoice to a PDF whose text shows the base, VAT, surcharge, the line
 // discount, the bills' due dates and a total that adds up.
 #include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/TfMANTMENU.h"
 #include "data/PuertaPantallas.h"
@@ -43,7 +44,7 @@ const char* const kVariableHijoPrimeraFactura = "FW_PRIMERA_FACTURA_HIJO";
 // nothing to a first invoice", each without its closing semicolon.
 QStringList SentenciasEjemploReadme()
 {
-    QFile f(QStringLiteral(FW_SOURCE_DIR) + QStringLiteral("/README.md"));
+    QFile f(fwtest::RutaFuente(QStringLiteral("README.md")));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QString texto = QString::fromUtf8(f.readAll());
@@ -99,7 +100,7 @@ protected:
     {
         RegistrarModulosPrograma();
         ASSERT_NO_FATAL_FAILURE(
-            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
         ASSERT_TRUE(ModuloDatos);
     }
     // A window opened as its menu entry opens it.

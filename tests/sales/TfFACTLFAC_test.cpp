@@ -8,6 +8,7 @@
 // template into a PDF that qpdf finds sound, pdftotext reads and whose VRQ
 // code zbarimg reads back.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/DecodificarCodigos.h"
 #include "tests/fixtures/LineasPdf.h"
 #include "tests/sales/FacturacionAutomaticaFixture.h"
@@ -469,7 +470,7 @@ TEST_F(TfFACTLFACTest, TheTablesCreatedAreThoseOfTheFrozenDefinitions)
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Archivo);
-        QFile f(QStringLiteral(FW_SCHEMA_DIR "/LISTADOS/") + QLatin1String(caso.Archivo));
+        QFile f(fwtest::RutaFuente(QStringLiteral("schema/LISTADOS/")) + QLatin1String(caso.Archivo));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString archivo = QString::fromUtf8(f.readAll());
         EXPECT_EQ(QString(caso.Definicion).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), archivo);
