@@ -13,6 +13,7 @@
 #include "tests/fixtures/LineasPdf.h"
 #include "tests/sales/FacturacionAutomaticaFixture.h"
 #include "tests/sales/PlantillasDemoFacturas.h"
+#include "tests/sales/VentanaEnPantalla.h"
 
 #include "app/RegistroPrograma.h"
 #include "data/ContextoDatos.h"
@@ -217,6 +218,24 @@ TEST_F(TfFACTLFACTest, OpenedFromTheMenuItShowsItsDefaultsAndACallersPresetsOnce
     ASSERT_TRUE(form);
     EXPECT_EQ(form->DesdeFactura->text(), "0");
     EXPECT_EQ(form->MarcaAgua->currentText(), "Ninguna");
+}
+
+// On a 1366x768 screen the listing opens inside the area left to the
+// programs with every one of its buttons, its boxes and its options in view.
+TEST_F(TfFACTLFACTest, OnA1366x768ScreenEveryButtonIsInView)
+{
+    using namespace ventanaEnPantallaTest;
+    area->resize(kAnchoArea1366, kAltoArea1366);
+    QCoreApplication::processEvents();
+    auto* form = Abrir<TfFACTLFAC>("TfFACTLFAC", "fFACTLFAC");
+    ASSERT_TRUE(form);
+    QCoreApplication::processEvents();
+    QList<QWidget*> controles = BotonesMostrados(form);
+    controles << form->pbListar << form->pbSalir << form->VisualizacionPrevia << form->EmisionNormal
+              << form->OrdenarAlbaranesPorFecha << form->HastaFPago << form->MemoListaImpresion;
+    EXPECT_EQ(NoCabe(form), QString());
+    const QStringList fuera = NoVisibles(controles, *area);
+    EXPECT_TRUE(fuera.isEmpty()) << fuera.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(TfFACTLFACTest, ChecksStopTheRunWithTheirWords)
