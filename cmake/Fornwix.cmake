@@ -292,11 +292,17 @@ function(fw_tests name)
   foreach(engine IN LISTS engines)
     # Office conversions hand their work to an instance kept running per
     # profile instead of starting the office program each time.
+    # The source and build trees' files reach the tests through
+    # FW_SOURCE_DIR and FW_BUILD_DIR, never compiled in
+    # (tests/fixtures/RutasFuente.h): a clone elsewhere keeps its
+    # compiler-cache hits.
     set(env "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;FW_OFFICE_RESIDENTE=1")
+    string(APPEND env ";FW_SOURCE_DIR=${CMAKE_SOURCE_DIR};FW_BUILD_DIR=${CMAKE_BINARY_DIR}")
     if(A_REGIONAL)
       _fw_locale_es()
       get_property(locpath GLOBAL PROPERTY FW_LOCPATH_ES)
       set(es "FW_TEST_ENGINE=${engine};QT_QPA_PLATFORM=offscreen;LANG=es_ES.UTF-8;LC_ALL=es_ES.UTF-8")
+      string(APPEND es ";FW_SOURCE_DIR=${CMAKE_SOURCE_DIR};FW_BUILD_DIR=${CMAKE_BINARY_DIR}")
       string(APPEND es ";FW_LOCALE_REQUERIDO=es_ES")
       if(locpath)
         string(APPEND es ";LOCPATH=${locpath}")

@@ -110,6 +110,7 @@ bool TfPRODLANZ::LanzamientoOrden(const QString& OrigenLlamada, int NumeroOrden,
                                   const QString& Observaciones, int& NuevoNumeroOrden)
 {
     NuevoNumeroOrden = 0;
+    LanzamientoRehusado = false;
     if (produccion) {
         c = produccion->Conexion();
     } else {
@@ -237,8 +238,10 @@ int TfPRODLANZ::GrabarOrden(int OrdenPrincipal)
             MensajeConfirmacion(QStringLiteral("¡El Artículo ") + CodigoArticuloVar
                                     + QStringLiteral(" no tiene definidas operaciones!. ¿Desea lanzar la Orden?"),
                                 QStringLiteral("NO"), respuesta);
-            if (respuesta != QLatin1String("SI"))
+            if (respuesta != QLatin1String("SI")) {
+                LanzamientoRehusado = true;
                 Abortar();
+            }
         }
     }
     QString version = VersionVar;
@@ -370,8 +373,10 @@ int TfPRODLANZ::LanzarOrdenesIndependientes()
         MensajeConfirmacion(QStringLiteral("¡El Artículo ") + q.Articulo
                                 + QStringLiteral(" no tiene definidas operaciones!. ¿Desea lanzar la Orden?"),
                             QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
+        if (respuesta != QLatin1String("SI")) {
+            LanzamientoRehusado = true;
             Abortar();
+        }
         nodosOrden << i;
     }
     if (nodosOrden.isEmpty() || nodosOrden.first() != 1) {

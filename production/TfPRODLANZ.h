@@ -74,6 +74,10 @@ public:
 
     // No progress window (the customer-offer form's silent launches).
     bool LanzamientoOrdenSinMensajeProgreso = false;
+    // True after a launch the user declined (an article without operations
+    // answered "NO"): nothing was written, and callers need not report it as
+    // a failure.
+    bool LanzamientoRehusado = false;
 
     // The production module (and through it the connection and the
     // warehouse module) the launches work with: the program's MDProduccion

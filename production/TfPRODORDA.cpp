@@ -274,6 +274,7 @@ void TfPRODORDA::pbConformeClick(QObject*)
 {
     if (Listando || (TfGENEINIC::Instancia() && !TfGENEINIC::Instancia()->CheckHayTransaccionActivaNOK()))
         return;
+    LanzamientoRehusado = false;
     if (!ValidacionDatosOK(nullptr))
         return;
     Listando = true;
@@ -328,7 +329,11 @@ void TfPRODORDA::Lanzar()
         CopiarDocumentacionRuta(nuevo);
     if (!hecho || !c->Commit()) {
         c->Rollback();
-        MensajeInformacion(kOrdenNoLanzada);
+        LanzamientoRehusado = fPRODLANZ()->LanzamientoRehusado;
+        // A launch driven by another program (the offer's conversion) that
+        // the user declined ends quietly: the caller's own work stands.
+        if (!(LanzamientoRehusado && LanzamientoSilencioso))
+            MensajeInformacion(kOrdenNoLanzada);
         return;
     }
     NuevoNumeroOrdenLanzado = nuevo;

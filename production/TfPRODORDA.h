@@ -81,6 +81,9 @@ public:
     QDateTime FechaEntrega; // invalid when the field is empty
     int NuevoNumeroOrdenLanzado = 0;
     bool LanzamientoSilencioso = false;
+    // The last "&Conforme" ended because the user answered "NO" to one of
+    // the launch's questions: no order, but no failure either.
+    bool LanzamientoRehusado = false;
     bool EsImportacionPedido = false;
     QStringList ListaNumerosLoteReservados; // "component;batch"
 

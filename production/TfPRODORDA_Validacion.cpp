@@ -75,6 +75,7 @@ bool TfPRODORDA::ValidacionDatosOK(QObject* Sender)
                                                "\"Discontinuada\"!\r\n¿Desea generar la orden de todas formas?"),
                                 QStringLiteral("NO"), respuesta);
             ok = respuesta == QLatin1String("SI");
+            LanzamientoRehusado = !ok;
         }
     }
     if (Sender == EditCodigoArticulo || Sender == EditCodRuta)
@@ -109,8 +110,10 @@ bool TfPRODORDA::ValidarLineasPedidoLanzadas()
                                 + QStringLiteral(") para el Registro de Pedido ") + item + QStringLiteral(". ")
                                 + QStringLiteral("¿Desea continuar en cualquier caso?"),
                             QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
+        if (respuesta != QLatin1String("SI")) {
+            LanzamientoRehusado = true;
             return false;
+        }
     }
     return true;
 }
@@ -298,8 +301,10 @@ bool TfPRODORDA::ValidarDisponibilidad(QObject* Sender)
         MensajeConfirmacion(QStringLiteral("¡No hay suficientes componentes disponibles para fabricar la orden!. "
                                            "¿Desea lanzar la orden igualmente?"),
                             QStringLiteral("NO"), respuesta);
-        if (respuesta != QLatin1String("SI"))
+        if (respuesta != QLatin1String("SI")) {
+            LanzamientoRehusado = true;
             return false;
+        }
     }
     bool reservados = false;
     for (const QString& l : ListaNumerosLoteReservados) {
@@ -317,7 +322,8 @@ bool TfPRODORDA::ValidarDisponibilidad(QObject* Sender)
     MensajeConfirmacion(QStringLiteral("¡Algunos de los lotes indicados ya han sido reservados para fabricar otras "
                                        "ordenes!. ¿Desea lanzar la orden igualmente?"),
                         QStringLiteral("NO"), respuesta);
-    return respuesta == QLatin1String("SI");
+    LanzamientoRehusado = respuesta != QLatin1String("SI");
+    return !LanzamientoRehusado;
 }
 
 bool TfPRODORDA::ValidarFechas()

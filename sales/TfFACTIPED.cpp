@@ -334,6 +334,13 @@ bool TfFACTIPED::ImportacionPedidos()
         DBGrid1->setFocus();
     } else {
         EditCodigoCliente->setFocus();
+        // The customer the caller hands over is the one the user came for:
+        // his pending orders are listed at once rather than after leaving
+        // the box. A customer merely proposed (none handed over) still
+        // waits for the user.
+        if (ClienteImportacionPedidos != 0 && c
+            && c->Scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE Codigo = ?"), {cliente}).toInt() > 0)
+            CargarPedidos(cliente);
     }
     PintarPedidos();
     const int resultado = ShowModal();

@@ -20,11 +20,15 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 TFiltrosListadoFacturas& FiltrosListadoFacturas()
 {
@@ -170,19 +174,37 @@ TListadoFacturasEnlace TfFACTLFAC::Enlace()
 TfFACTLFAC::TfFACTLFAC(QWidget* Parent)
     : TfListadoDocumentoCompras(QStringLiteral("fFACTLFAC"), Titulo(), kTipoFacturaListado, Parent)
 {
-    DesdeFactura = AgregarCampo("DesdeFactura", QStringLiteral("Desde Factura"), QStringLiteral("0"), 9);
-    HastaFactura = AgregarCampo("HastaFactura", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
-    DesdeCliente = AgregarCampo("DesdeCliente", QStringLiteral("Desde Cliente"), QStringLiteral("0"), 9);
-    HastaCliente = AgregarCampo("HastaCliente", QStringLiteral("Hasta"), QStringLiteral("999999999"), 9);
-    DesdeFecha = AgregarCampo("DesdeFecha", QStringLiteral("Desde Fecha"), PrimerDiaAnio(), 10);
-    HastaFecha = AgregarCampo("HastaFecha", QStringLiteral("Hasta"), UltimoDiaAnio(), 10);
-    DesdeAgente = AgregarCampo("DesdeAgente", QStringLiteral("Desde Agente"), QStringLiteral("0"), 9);
-    HastaAgente = AgregarCampo("HastaAgente", QStringLiteral("Hasta"), QStringLiteral("9999"), 9);
-    DesdeResponsableCuenta =
-        AgregarCampo("DesdeResponsableCuenta", QStringLiteral("Desde Responsable"), QStringLiteral("0"), 9);
-    HastaResponsableCuenta = AgregarCampo("HastaResponsableCuenta", QStringLiteral("Hasta"), QStringLiteral("9999"), 9);
-    DesdeFPago = AgregarCampo("DesdeFPago", QStringLiteral("Desde F. Pago"), QStringLiteral("0"), 9);
-    HastaFPago = AgregarCampo("HastaFPago", QStringLiteral("Hasta"), QStringLiteral("9999"), 9);
+    // Each range on one row, its two ends side by side, so that the window
+    // fits the height of a 1366x768 screen.
+    const auto rango = [this](const char* NombreDesde, const QString& Texto, const QString& ValorDesde,
+                              const char* NombreHasta, const QString& ValorHasta, int Limite) {
+        auto* fila = new QHBoxLayout;
+        QLineEdit* extremos[2] = {};
+        const std::pair<const char*, QString> datos[] = {{NombreDesde, ValorDesde}, {NombreHasta, ValorHasta}};
+        for (int i = 0; i < 2; ++i) {
+            extremos[i] = new QLineEdit(datos[i].second, this);
+            extremos[i]->setObjectName(QLatin1String(datos[i].first));
+            extremos[i]->setMaxLength(Limite);
+            if (i == 1)
+                fila->addWidget(new QLabel(QStringLiteral("Hasta"), this));
+            fila->addWidget(extremos[i], 1);
+        }
+        Opciones()->addRow(Texto, fila);
+        return std::pair{extremos[0], extremos[1]};
+    };
+    std::tie(DesdeFactura, HastaFactura) = rango("DesdeFactura", QStringLiteral("Desde Factura"), QStringLiteral("0"),
+                                                 "HastaFactura", QStringLiteral("999999999"), 9);
+    std::tie(DesdeCliente, HastaCliente) = rango("DesdeCliente", QStringLiteral("Desde Cliente"), QStringLiteral("0"),
+                                                 "HastaCliente", QStringLiteral("999999999"), 9);
+    std::tie(DesdeFecha, HastaFecha) =
+        rango("DesdeFecha", QStringLiteral("Desde Fecha"), PrimerDiaAnio(), "HastaFecha", UltimoDiaAnio(), 10);
+    std::tie(DesdeAgente, HastaAgente) = rango("DesdeAgente", QStringLiteral("Desde Agente"), QStringLiteral("0"),
+                                               "HastaAgente", QStringLiteral("9999"), 9);
+    std::tie(DesdeResponsableCuenta, HastaResponsableCuenta) =
+        rango("DesdeResponsableCuenta", QStringLiteral("Desde Responsable"), QStringLiteral("0"),
+              "HastaResponsableCuenta", QStringLiteral("9999"), 9);
+    std::tie(DesdeFPago, HastaFPago) = rango("DesdeFPago", QStringLiteral("Desde F. Pago"), QStringLiteral("0"),
+                                             "HastaFPago", QStringLiteral("9999"), 9);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PanelListaImpresion"));
@@ -201,25 +223,35 @@ TfFACTLFAC::TfFACTLFAC(QWidget* Parent)
                               QStringLiteral("PROVISIONAL"), QStringLiteral("DUPLICADO")},
                              false);
     Opciones()->addRow(new QLabel(QStringLiteral("Opciones"), this));
-    EmisionNormal =
-        AgregarOpcion("EmisionNormal", QStringLiteral("Emitir facturas de clientes de Papel o Normal"), true);
-    EmisionEMail = AgregarOpcion("EmisionEMail", QStringLiteral("Emitir facturas de clientes de E-Mail"), false);
-    EmisionEMailGNE =
-        AgregarOpcion("EmisionEMailGNE", QStringLiteral("Emitir facturas de clientes de E-Mail GNE"), false);
-    EmisionXMLGNE = AgregarOpcion("EmisionXMLGNE", QStringLiteral("Emitir facturas de clientes de XML GNE"), false);
-    EnMonedaOriginal = AgregarOpcion("EnMonedaOriginal", QStringLiteral("Valoración en Moneda Original"), true);
+    // The options in two columns, for the same reason as the ranges.
+    auto* rejillaOpciones = new QGridLayout;
+    int opciones = 0;
+    const auto opcion = [&](const char* Nombre, const QString& Texto, bool Marcada) {
+        auto* c = new QCheckBox(Texto, this);
+        c->setObjectName(QLatin1String(Nombre));
+        c->setChecked(Marcada);
+        rejillaOpciones->addWidget(c, opciones / 2, opciones % 2);
+        ++opciones;
+        return c;
+    };
+    EmisionNormal = opcion("EmisionNormal", QStringLiteral("Emitir facturas de clientes de Papel o Normal"), true);
+    EmisionEMail = opcion("EmisionEMail", QStringLiteral("Emitir facturas de clientes de E-Mail"), false);
+    EmisionEMailGNE = opcion("EmisionEMailGNE", QStringLiteral("Emitir facturas de clientes de E-Mail GNE"), false);
+    EmisionXMLGNE = opcion("EmisionXMLGNE", QStringLiteral("Emitir facturas de clientes de XML GNE"), false);
+    EnMonedaOriginal = opcion("EnMonedaOriginal", QStringLiteral("Valoración en Moneda Original"), true);
     const bool lotes =
         Fila({QStringLiteral("ControlNumeroLote")}, QStringLiteral("FROM PARAALMA WHERE IdRegistro = 1"), {})
             .Texto(QStringLiteral("ControlNumeroLote"))
             .trimmed()
         == QLatin1String("SI");
-    AgruparArticulosConDistintoLote = AgregarOpcion("AgruparArticulosConDistintoLote",
-                                                    QStringLiteral("Agrupar los Números de Lote de las líneas"), lotes);
+    AgruparArticulosConDistintoLote = opcion("AgruparArticulosConDistintoLote",
+                                             QStringLiteral("Agrupar los Números de Lote de las líneas"), lotes);
     AgruparArticulosConDistintoLote->setEnabled(lotes);
     AgruparAlbaranEnLinea =
-        AgregarOpcion("AgruparAlbaranEnLinea", QStringLiteral("Agrupar cada Albarán en una sola línea"), false);
-    OrdenarAlbaranesPorFecha = AgregarOpcion(
-        "OrdenarAlbaranesPorFecha", QStringLiteral("Ordenar Albaranes por Fecha dentro de la Factura"), true);
+        opcion("AgruparAlbaranEnLinea", QStringLiteral("Agrupar cada Albarán en una sola línea"), false);
+    OrdenarAlbaranesPorFecha =
+        opcion("OrdenarAlbaranesPorFecha", QStringLiteral("Ordenar Albaranes por Fecha dentro de la Factura"), true);
+    Opciones()->addRow(QString(), rejillaOpciones);
     FormCreate();
 }
 

@@ -417,9 +417,11 @@ void TfOCLIOFER::LanzarPedidoYOdenesClick(QObject*)
                 MensajeAviso(QStringLiteral("No se ha podido lanzar la Orden de Fabricación de la línea de pedido ")
                              + item);
             }
+            // An order the user declined to launch is no failure: the
+            // order line stays, without its work order.
             if (lanzamiento->NuevoNumeroOrdenLanzado != 0)
                 ordenes << lanzamiento->NuevoNumeroOrdenLanzado;
-            else
+            else if (!lanzamiento->LanzamientoRehusado)
                 MensajeAviso(QStringLiteral("No ha sido posible lanzar la Orden de Fabricación de la Línea ")
                              + QString::number(l.Linea));
             fPRODLANZ()->LanzamientoOrdenSinMensajeProgreso = false;

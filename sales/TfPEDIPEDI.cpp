@@ -40,6 +40,29 @@ namespace tfPediPedi {
 const QString kConfirmarEliminacionMultiplePed = QStringLiteral(
     "No se podrán eliminar los pedidos parcial o totalmente servidos. ¿Desea continuar de todos modos?");
 
+// The fields of a footer grid (a title over each box) from column Columnas
+// on go below the first ones, as a second band: the footer then needs half
+// the width and the window fits a 1366x768 screen with its totals in view.
+void PartirRejillaPie(QGridLayout* Rejilla, int Columnas)
+{
+    if (!Rejilla || Rejilla->columnCount() <= Columnas)
+        return;
+    const int filas = Rejilla->rowCount();
+    struct TMovido {
+        QLayoutItem* Item;
+        int Fila, Columna, Filas, Columnas;
+    };
+    QList<TMovido> movidos;
+    for (int i = Rejilla->count() - 1; i >= 0; --i) {
+        int f = 0, c = 0, fs = 0, cs = 0;
+        Rejilla->getItemPosition(i, &f, &c, &fs, &cs);
+        if (c >= Columnas)
+            movidos.prepend({Rejilla->takeAt(i), f, c, fs, cs});
+    }
+    for (const TMovido& m : movidos)
+        Rejilla->addItem(m.Item, m.Fila + filas, m.Columna - Columnas, m.Filas, m.Columnas);
+}
+
 } // namespace tfPediPedi
 
 using namespace tfPediPedi;
@@ -200,6 +223,10 @@ void TfPEDIPEDI::CrearPie()
     for (fw::ui::TDBEdit* e : {EditDtoComercial, EditDtoEspecial, EditDtoPPago, EditRgoFinanciacion})
         fw::ui::AlEvento(e, QEvent::FocusOut, [this, e] { EditDescuentosExit(e); });
     CrearPiePedido();
+    PartirRejillaPie(gp, 5);
+    PartirRejillaPie(ge, 5);
+    if (auto* totales = PanelPie->findChild<QWidget*>(QStringLiteral("PanelTotales")))
+        PartirRejillaPie(qobject_cast<QGridLayout*>(totales->layout()), 4);
     DisposicionCliente()->addWidget(PanelPie);
     PageControl1->setCurrentWidget(TabSheetDescuentos);
 }

@@ -124,7 +124,8 @@ TfMANTMENU::~TfMANTMENU()
     // gone: nothing of it may answer then.
     if (fAreaMdi)
         disconnect(fAreaMdi, nullptr, this, nullptr);
-    // Nor may a form whose menus are merged, when it goes with the area.
+    // Nor may the merged menus of a child window that goes with it be
+    // handed back to a window whose members are already gone.
     disconnect(fConexionFusion);
 }
 

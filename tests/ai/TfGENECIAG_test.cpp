@@ -4,6 +4,7 @@
 // fake service answers. No browser library here: the window builds its
 // pages all the same (the page host has its own test).
 #include "ai/RegistroIA.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "ai/TOpenAIClient.h"
 #include "ai/DictadoVoz.h"
 #include "ai/TfGENECIAG.h"
@@ -394,7 +395,7 @@ TEST_F(ConsultarIATest, TheWorkingFolderGetsTheAssistantsFilesForTheEngineInUse)
     const QString motor = ContextoDatos()->Database()->Conexion()->Dialect().NombreMotor();
     EXPECT_TRUE(leer("Database.txt").contains(QLatin1String("CREATE TABLE CLIENTE")));
     EXPECT_TRUE(leer("Database.txt").startsWith(QStringLiteral("-- Tablas de la base de datos (") + motor));
-    QFile claves(QStringLiteral(FW_SCHEMA_DIR "/FORGKEYS.TXT"));
+    QFile claves(fwtest::RutaFuente(QStringLiteral("schema/FORGKEYS.TXT")));
     ASSERT_TRUE(claves.open(QIODevice::ReadOnly));
     EXPECT_EQ(leer("Forgkeys.txt"), QString::fromUtf8(claves.readAll()));
     for (const fw::db::TFuncionSQL& f : fw::db::FuncionesSQL())

@@ -1,6 +1,7 @@
 // The running program makes the attendance data module with the others once
 // a company is active, and a new one after a company change.
 #include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "attendance/TMDPresencia.h"
 #include "attendance/TMDPresenciaExt.h"
 #include "attendance/serial/TSerial.h"
@@ -47,7 +48,7 @@ TEST_F(RegistroPresenciaTest, TheProgramMakesTheModuleAtStartAndAgainAfterACompa
     FW_REQUIRE_ENGINE_OR_SKIP();
     RegistrarModulosPrograma();
     ASSERT_NO_FATAL_FAILURE(
-        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
     QPointer<TMDPresencia> primero = MDPresencia;
     QPointer<TMDPresenciaExt> extension = MDPresenciaExt;
     ASSERT_TRUE(primero);

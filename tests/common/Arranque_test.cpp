@@ -3,6 +3,7 @@
 // object in place; a configuration that cannot be used ends the start with
 // the reason.
 #include "tests/common/ArranqueFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/Arranque.h"
@@ -45,7 +46,7 @@ TEST_F(ArranqueTest, FirstStartCreatesTheDatabasesAndOpensTheConnections)
     }
     // The structure files of the installation; the working folder itself
     // starts empty on SQLite.
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
 
     TArranqueAplicacion a = ArrancarAplicacion({});
     ASSERT_TRUE(a.Ok) << a.Motivo.toStdString() << MensajesMostrados().join(u'\n').toStdString();
@@ -171,7 +172,7 @@ TEST_F(ArranqueTest, AConnectionFailureIsShownAndNothingIsCreatedInItsPlace)
     // open it, and the start ends with the engine's reason.
     Escribir("ocupado", "x");
     Escribir("RAVAVU.INI", "[Microsoft SQL Server]\nDirectorioDatos=ocupado\n");
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     TArranqueAplicacion a = ArrancarAplicacion({});
     EXPECT_FALSE(a.Ok);
     EXPECT_FALSE(a.Motivo.isEmpty());

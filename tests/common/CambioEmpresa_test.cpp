@@ -4,6 +4,7 @@
 // way the change does not happen keeps the previous company, code and
 // connection together.
 #include "tests/common/ArranqueFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/AperturaConexion.h"
@@ -55,7 +56,7 @@ protected:
     void Arrancar()
     {
         ASSERT_NO_FATAL_FAILURE(
-            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
 
         ASSERT_NO_FATAL_FAILURE(SegundaEmpresaAdministrador());
         const fw::db::TDbServerConfig& cfg = TZRBDatabase::ConfiguracionServidor();

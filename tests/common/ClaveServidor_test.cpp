@@ -3,6 +3,7 @@
 // only; "NO" or a cancelled prompt ends the start with the reason; a server
 // that cannot be reached ends it at once, without a prompt.
 #include "tests/common/ArranqueFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "common/services/TfGENEINIC.h"
 #include "common/startup/AperturaConexion.h"
@@ -93,7 +94,7 @@ TEST_F(ClaveServidorTest, RefusedPasswordIsAskedForABoundedNumberOfTimes)
         mensajes.PresetAnswers(c.respuestas);
         RestablecerConfiguracionAplicacion();
         EscribirIni();
-        TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+        TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
         ServidorConClave();
         Intentos() = 0;
 
@@ -135,7 +136,7 @@ TEST_F(ClaveServidorTest, UnreachableServerEndsTheStartWithoutAPrompt)
         GTEST_SKIP() << "a server's port: PostgreSQL only (the SQLite case is a data folder that cannot be opened)";
     // A port where no server listens.
     EscribirIni(1);
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     TArranqueAplicacion a = ArrancarAplicacion({});
     EXPECT_FALSE(a.Ok);
     EXPECT_FALSE(a.Motivo.isEmpty());

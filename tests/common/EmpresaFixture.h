@@ -5,6 +5,7 @@
 // which creates each table from the installation's structure files the
 // first time it is used.
 #include "data/TModuloDatos.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/TZRBTable.h"
 #include "tests/common/GENEINICFixture.h"
 #include "tests/fixtures/ProcesosHijo.h"
@@ -127,7 +128,7 @@ inline TProgramaHijo ConectarProgramaHijo(const char* VarCarpeta, const char* Va
 {
     TConfiguracionConexion configuracion;
     configuracion.Servidor = ServidorProcesoHijo(VarCarpeta, VarBase);
-    configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
+    configuracion.PathBaseDatosGeneral = fwtest::RutaFuente(QStringLiteral("schema"));
     auto& mensajes = fw::ui::TMessageService::Instance();
     mensajes.Reset();
     mensajes.GradoSilencioProceso = QStringLiteral("Silenciosa");

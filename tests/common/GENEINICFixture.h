@@ -2,6 +2,7 @@
 // A common-services object on a fresh server of the engine of the run, with
 // the installation's structure files and silent messages.
 #include "common/services/TfGENEINIC.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/TZRBDatabase.h"
 #include "helpers/BasesDatos.h"
 #include "platform/widgets/MessageService.h"
@@ -23,7 +24,7 @@ protected:
         fw::ui::TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
         srv = std::make_unique<fwtest::TestServer>();
         configuracion.Servidor = srv->Config();
-        configuracion.PathBaseDatosGeneral = QStringLiteral(FW_SCHEMA_DIR);
+        configuracion.PathBaseDatosGeneral = fwtest::RutaFuente(QStringLiteral("schema"));
         inic = std::make_unique<TfGENEINIC>();
     }
     void TearDown() override
@@ -55,7 +56,7 @@ protected:
     void EstructurasConAnadidos(const QTemporaryDir& Carpeta, const QByteArray& Anadidos)
     {
         ASSERT_TRUE(Carpeta.isValid());
-        QFile origen(QStringLiteral(FW_SCHEMA_DIR "/DATABASE.TXT"));
+        QFile origen(fwtest::RutaFuente(QStringLiteral("schema/DATABASE.TXT")));
         ASSERT_TRUE(origen.open(QIODevice::ReadOnly));
         QFile destino(Carpeta.filePath(QStringLiteral("DATABASE.TXT")));
         ASSERT_TRUE(destino.open(QIODevice::WriteOnly));

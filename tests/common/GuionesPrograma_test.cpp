@@ -4,6 +4,7 @@
 // stands in the PATH and notes how it was called; the scripts run from a
 // copy, so that nothing is built in the checkout.
 #include <QDir>
+#include "tests/fixtures/RutasFuente.h"
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -21,7 +22,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(raiz + QStringLiteral("/scripts")));
         ASSERT_TRUE(QDir().mkpath(carpeta.filePath(QStringLiteral("bin"))));
         for (const char* guion : {"run", "lib.sh"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(FW_GUIONES_DIR "/") + QLatin1String(guion),
+            ASSERT_TRUE(QFile::copy(fwtest::RutaFuente(QStringLiteral("scripts/")) + QLatin1String(guion),
                                     raiz + QStringLiteral("/scripts/") + QLatin1String(guion)));
         registro = carpeta.filePath(QStringLiteral("cmake.log"));
         // cmake notes its arguments; a build leaves a program that says it

@@ -3,6 +3,7 @@
 // password for the first start, it says why it refuses and ends. Both end
 // with a failure code, never with the toolkit's abort.
 #include <QProcess>
+#include "tests/fixtures/RutasFuente.h"
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST_P(ProgramaSinPantalla, DiceElMotivoYTerminaConError)
     QProcess programa;
     programa.setProcessEnvironment(entorno);
     programa.setWorkingDirectory(carpeta.path());
-    programa.start(QStringLiteral(FW_PROGRAMA_FORNWIX), {});
+    programa.start(fwtest::RutaConstruccion(QStringLiteral("app/fornwix")), {});
     ASSERT_TRUE(programa.waitForStarted(10000));
     const bool termino = programa.waitForFinished(120000);
     if (!termino)

@@ -3,6 +3,7 @@
 // administrator's hidden controls handed out), the idle end, and the menus
 // of the active child shown in the main window's bar.
 #include "common/services/TfGENEINIC.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
 #include "data/ConfiguracionPrograma.h"
@@ -516,7 +517,7 @@ TEST_F(TecladoTest, TheDrillDownMapIsBuiltFromBothFilesInOrder)
     EXPECT_TRUE(MostradosTeclado().isEmpty());
 
     // The installation's own map, from the structure folder.
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     inic->CargarFORGKEYS();
     EXPECT_EQ(inic->ValorMapaClavesFormularios(QStringLiteral("TEXTO.Codigo")), QStringLiteral("TfGENEMTEX"));
     EXPECT_EQ(inic->ValorMapaClavesFormularios(QStringLiteral("AVERIA.OperarioAsignado")),

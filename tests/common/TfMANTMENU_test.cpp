@@ -2,11 +2,13 @@
 // launcher and the rights check, the help and window menus; the status-bar
 // messages, the standard form sizes and the visual styles.
 #include "common/services/Aspecto.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
 #include "data/TModuloDatos.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -264,6 +266,26 @@ TEST_F(MenuPrincipalTest, RegisteredFormOpensOnceAndIsActivatedAgain)
 // Programs opened from the menu land inside the visible area (a form larger
 // than it is shrunk to it) and, while the active window is maximized, open
 // maximized with the others keeping that state.
+// The program ends with a window open whose menus the main window shows:
+// the window goes with the main window, and nothing of the half-gone main
+// window is asked to hand its menus back.
+TEST_F(MenuPrincipalTest, TheMainWindowGoesWithAnOpenWindowWhoseMenusItShows)
+{
+    menu->RegistrarFormulario(QStringLiteral("TfCALIEQUI"), [] {
+        auto* f = new fw::ui::TForm;
+        f->setWindowTitle(QStringLiteral("Maestro de Equipos"));
+        f->MainMenu()->addMenu(QStringLiteral("&Registros"));
+        return static_cast<QWidget*>(f);
+    });
+    menu->show();
+    Item("MaestrodeEquipos1")->trigger();
+    ASSERT_EQ(menu->AreaMdi()->subWindowList().size(), 1);
+    ASSERT_TRUE(Captions(menu->menuBar()->actions()).contains(QStringLiteral("&Registros")))
+        << Captions(menu->menuBar()->actions()).join(u' ').toStdString();
+    menu.reset();
+    EXPECT_TRUE(MensajesMostrados().isEmpty());
+}
+
 TEST_F(MenuPrincipalTest, ProgramsOpenInsideTheVisibleArea)
 {
     menu->RegistrarFormulario(QStringLiteral("TfCALIEQUI"), [] {
@@ -445,7 +467,7 @@ TEST_F(ArranqueMenuTest, FirstShowLogsInAndActivatesTheFirstCompany)
 {
     if (fwtest::UsingPostgres())
         GTEST_SKIP() << "the start-up sequence is engine-neutral; SQLite covers it";
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     qputenv(TModuloDatos::VariableClaveAdministrador, "Prueba2026");
     const QString clave = EncriptarTextoZRB(QStringLiteral("Prueba2026"));
 
@@ -472,7 +494,7 @@ TEST_F(ArranqueMenuTest, RefusedLogInEndsTheProgram)
 {
     if (fwtest::UsingPostgres())
         GTEST_SKIP() << "the start-up sequence is engine-neutral; SQLite covers it";
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     qputenv(TModuloDatos::VariableClaveAdministrador, "Prueba2026");
     TArranqueAplicacion a =
         ArrancarAplicacion({QStringLiteral("U=ADMIN"), QStringLiteral("P=") + EncriptarTextoZRB("Otra")});

@@ -3,6 +3,7 @@
 // a missing table from the structure files by itself, on the connection the
 // table's name calls for.
 #include "data/ContextoDatos.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/TEstructurasTablas.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
@@ -29,7 +30,7 @@ protected:
         fw::db::TDbServerConfig configuracion = servidor.Config();
         configuracion.AttachAlways = QStringList{QStringLiteral("GENERAL")};
         TZRBDatabase::SetConfiguracionServidor(configuracion);
-        TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+        TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
 
         // What the common-services object does at its creation and start:
         // three components under one owner, the context filled and

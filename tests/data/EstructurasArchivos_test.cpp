@@ -1,6 +1,7 @@
 // Composing the structure text from the main, special and complementary
 // files, and the readers that cut tables, fields and user fields out of it.
 #include "data/TEstructurasTablas.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
 #include "tests/fixtures/TestDb.h"
@@ -163,7 +164,7 @@ TEST_F(EstructurasArchivosTest, UserFieldsComeFromCampousrInRowOrder)
     // No CAMPOUSR yet: no user fields and no complaint.
     EXPECT_EQ(e.GetCamposUsuario(QStringLiteral("ALFA")), QString());
 
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     ASSERT_TRUE(e.CreacionTablaSQLOk(*general, QStringLiteral("CAMPOUSR"))) << Mensajes().toStdString();
     const char* filas[][4] = {{"Alfa", "3", "Alfanumerico", "12"},
                               {"Beta", "1", "Numerico", "0"},

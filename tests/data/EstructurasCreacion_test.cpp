@@ -1,6 +1,7 @@
 // Creating databases and tables from the structure files, on the engine of
 // the run, and reading structure lines back from the catalog.
 #include "data/CompletarEstructura.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/TEstructurasTablas.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Textos.h"
@@ -26,7 +27,7 @@ protected:
         FW_REQUIRE_ENGINE_OR_SKIP();
         TMessageService::Instance().Reset();
         TMessageService::Instance().GradoSilencioProceso = QStringLiteral("Silenciosa");
-        TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+        TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
         srv = std::make_unique<fwtest::TestServer>();
         general = srv->OpenDatabase(QStringLiteral("GENERAL"));
         e.SetConexionGeneral(general.get());

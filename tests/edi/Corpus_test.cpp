@@ -2,6 +2,7 @@
 // replayed through the same runs as the targets, with the project's
 // compiler: the fixtures give their schedules, nothing fails.
 #include "tests/fuzz/EntradaFuzz.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/fuzz/EntradaFuzzGaiaNet.h"
 
 #include <QDir>
@@ -18,8 +19,8 @@ QByteArray LeerArchivo(const QString& Ruta)
 
 QByteArray EntradaFixture(const QString& Configuracion, const QString& Mensaje)
 {
-    return LeerArchivo(QStringLiteral(FW_FIXTURES_EDI "/") + Configuracion) + fwfuzz::kSeparadorFuzz
-           + LeerArchivo(QStringLiteral(FW_FIXTURES_EDI "/") + Mensaje);
+    return LeerArchivo(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/")) + Configuracion) + fwfuzz::kSeparadorFuzz
+           + LeerArchivo(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/")) + Mensaje);
 }
 
 constexpr fwfuzz::TObjetivoFuzz kTodos[] = {
@@ -70,7 +71,7 @@ TEST(CorpusEDI, TheSampleListingsGiveTheirSafeNames)
         int Seguros;
     } casos[] = {{"unix.txt", 3}, {"dos.txt", 2}, {"columnas.txt", 2}};
     for (const auto& c : casos) {
-        const QByteArray entrada = LeerArchivo(QStringLiteral(FW_FIXTURES_EDI "/listados/") + QLatin1String(c.Archivo));
+        const QByteArray entrada = LeerArchivo(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/listados/")) + QLatin1String(c.Archivo));
         ASSERT_FALSE(entrada.isEmpty()) << c.Archivo;
         EXPECT_EQ(fwfuzz::EjecutarEntradaFuzz(fwfuzz::TObjetivoFuzz::ListadoFTP, entrada), c.Seguros) << c.Archivo;
     }
@@ -78,7 +79,7 @@ TEST(CorpusEDI, TheSampleListingsGiveTheirSafeNames)
 
 TEST(CorpusEDI, EveryKeptCrashInputRunsThroughEveryTarget)
 {
-    const QDir carpeta(QStringLiteral(FW_FIXTURES_EDI "/regresiones"));
+    const QDir carpeta(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/regresiones")));
     const QStringList archivos = carpeta.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(archivos.isEmpty());
     int ejecutadas = 0;
@@ -111,12 +112,12 @@ TEST(CorpusEDI, ThePlatformDocumentsReadTheirLinesAndEveryKeptInputRunsThroughTh
                  {"albaran_ampersands.xml", -1, -1}};
     for (const auto& c : casos) {
         const QByteArray entrada =
-            LeerArchivo(QStringLiteral(FW_FIXTURES_EDI "/gaianet/entrada/") + QLatin1String(c.Archivo));
+            LeerArchivo(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/gaianet/entrada/")) + QLatin1String(c.Archivo));
         ASSERT_FALSE(entrada.isEmpty()) << c.Archivo;
         EXPECT_EQ(fwfuzz::EjecutarEntradaGaiaNet(false, entrada), c.Pedido) << c.Archivo;
         EXPECT_EQ(fwfuzz::EjecutarEntradaGaiaNet(true, entrada), c.Albaran) << c.Archivo;
     }
-    const QDir carpeta(QStringLiteral(FW_FIXTURES_EDI "/regresiones"));
+    const QDir carpeta(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/regresiones")));
     for (const QString& a : carpeta.entryList(QDir::Files, QDir::Name)) {
         const QByteArray entrada = LeerArchivo(carpeta.filePath(a));
         EXPECT_GE(fwfuzz::EjecutarEntradaGaiaNet(false, entrada), -1) << a.toStdString();

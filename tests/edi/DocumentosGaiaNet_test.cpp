@@ -3,6 +3,7 @@
 // file of tests/fixtures/edi/gaianet; the UBL delivery note validated
 // against the published UBL 2.1 schemas, offline.
 #include "data/CompletarEstructura.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "edi/gaianet/DocumentoGaiaNet.h"
 #include "edi/gaianet/DocumentosGaiaNet.h"
 #include "purchasing/TMDCompras.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kDorados = QStringLiteral(FW_FIXTURES_EDI "/gaianet/");
+const QString kDorados = fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/gaianet/"));
 
 class DocumentosGaiaNetTest : public EdiTest {
 protected:
@@ -345,7 +346,7 @@ TEST_F(DocumentosGaiaNetTest, TheUblSourceKeepsEveryLineWithItsAmounts)
 
 TEST_F(DocumentosGaiaNetTest, TheUblDespatchAdviceIsValidAndLeavesNoInternalFile)
 {
-    const QString esquemas = QStringLiteral(FW_ESQUEMAS_UBL);
+    const QString esquemas = fwtest::RutaEntorno("FW_ESQUEMAS_UBL");
     QStringList faltan;
     for (const char* x :
          {"maindoc/UBL-DespatchAdvice-2.1.xsd", "common/UBL-CommonAggregateComponents-2.1.xsd",

@@ -6,6 +6,7 @@
 // The fixtures of tests/fixtures/edi hold a message (.edi) and the
 // configuration text that reads it (.cfg).
 #include "edi/import/GrabadorProgramas.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "edi/module/TMDOdette.h"
 #include "edi/module/TMDOdetteExt.h"
 #include "platform/format/Regional.h"
@@ -79,7 +80,7 @@ protected:
     // folder and its configuration stored under the fixture's name.
     QString Fixture(const QString& Nombre, const QString& Tipo, const QString& Formato = QStringLiteral("EDIFACT"))
     {
-        const QString base = QStringLiteral(FW_FIXTURES_EDI "/") + Nombre;
+        const QString base = fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/")) + Nombre;
         Configuracion(Nombre, Tipo, Formato, QString::fromUtf8(Leer(base + QStringLiteral(".cfg"))));
         return Archivo(Nombre + QStringLiteral(".edi"), Leer(base + QStringLiteral(".edi")));
     }

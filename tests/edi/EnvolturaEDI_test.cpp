@@ -4,6 +4,7 @@
 // import, a cut or damaged file records nothing, says which file and what is
 // missing, and stays where it was.
 #include "edi/import/EnvolturaEDI.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/edi/EdiFixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ const TMuestraEDI kMuestras[] = {
 
 QByteArray LeerMuestra(const char* Archivo)
 {
-    QFile f(QStringLiteral(FW_FIXTURES_EDI "/") + QLatin1String(Archivo));
+    QFile f(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/")) + QLatin1String(Archivo));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -159,7 +160,7 @@ TEST_F(EnvolturaEDITest, ACutOrDamagedFileOfEachFormatRecordsNothingAndStaysWher
         const QString nombre = QLatin1String(m.Nombre);
         const QByteArray whole = LeerMuestra(m.Archivo);
         Configuracion(nombre, QLatin1String(m.Tipo), QLatin1String(m.FormatoConfiguracion),
-                      QString::fromUtf8(Leer(QStringLiteral(FW_FIXTURES_EDI "/") + nombre + QStringLiteral(".cfg"))));
+                      QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/")) + nombre + QStringLiteral(".cfg"))));
         // The whole file records its schedules.
         Responder({});
         EXPECT_EQ(Importar(nombre, Archivo(QStringLiteral("entero.edi"), whole)), QLatin1String(m.Resultado))

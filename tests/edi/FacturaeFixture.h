@@ -5,6 +5,7 @@
 // the save dialog answered by the test; the published schemas checked with
 // xmllint offline through their catalog, and signatures with xmlsec1.
 #include "data/CompletarEstructura.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "edi/facturae/Facturae.h"
 #include "platform/services/AlmacenCertificados.h"
 #include "tests/edi/EdiFixture.h"
@@ -117,7 +118,7 @@ protected:
 
     // The published schemas of the three versions and their catalog; a file
     // missing there fails the test by name.
-    static QString Esquemas() { return QStringLiteral(FW_ESQUEMAS_FACTURAE); }
+    static QString Esquemas() { return fwtest::RutaEntorno("FW_ESQUEMAS_FACTURAE"); }
     static QString ArchivoEsquema(const QString& Version)
     {
         QString v = Version;

@@ -6,6 +6,7 @@
 // out whole when its movement or its record fails); a file with a DTD, a
 // tax id of no partner or an abort leave nothing.
 #include "tests/edi/PlataformaGaiaNetFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "data/PuertaPantallas.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kEntrada = QStringLiteral(FW_FIXTURES_EDI "/gaianet/entrada/");
+const QString kEntrada = fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/gaianet/entrada/"));
 
 class TBusquedaAlmacenGaiaNet : public IServiciosBusqueda {
 public:

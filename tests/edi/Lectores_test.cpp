@@ -1,6 +1,7 @@
 // The XML, VDA 4905, X12 850 and NexMart readers, and the summaries of a
 // message before it is imported.
 #include "edi/import/LectoresEDI.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/edi/EdiFixture.h"
 
 namespace {
@@ -90,9 +91,9 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
         Sql(QStringLiteral("DELETE FROM LDELINS"));
         Sql(QStringLiteral("DELETE FROM DELINS"));
         Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
-                      QString::fromUtf8(Leer(QStringLiteral(FW_FIXTURES_EDI "/vda_4905.cfg"))));
+                      QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.cfg")))));
         const QString archivo =
-            Archivo(QLatin1String(fixture), Leer(QStringLiteral(FW_FIXTURES_EDI "/") + QLatin1String(fixture)));
+            Archivo(QLatin1String(fixture), Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/")) + QLatin1String(fixture)));
         QString formato;
         TMDOdette::DetectarFormatoMensaje(archivo, formato);
         EXPECT_EQ(formato, QStringLiteral("VDA")) << fixture;
@@ -112,7 +113,7 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
                                  "Cantidad=513.10.6\r\n"));
     Responder({});
     EXPECT_EQ(Importar(QStringLiteral("VDA"),
-                       Archivo(QStringLiteral("r.edi"), Leer(QStringLiteral(FW_FIXTURES_EDI "/vda_4905.edi")))),
+                       Archivo(QStringLiteral("r.edi"), Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.edi"))))),
               QString());
     EXPECT_EQ(Lineas(), QString());
 }

@@ -8,6 +8,7 @@
 // run, the presets and the tables the templates read as their frozen
 // definitions say.
 #include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/CompletarEstructura.h"
 #include "data/PuertaPantallas.h"
 #include "edi/orders/TfODETLDCP.h"
@@ -234,7 +235,7 @@ TEST_F(ListadosDELINSTest, TheTablesAreThoseTheFrozenDefinitionsGive)
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Archivo);
-        QFile f(QStringLiteral(FW_SCHEMA_DIR "/LISTADOS/") + QLatin1String(caso.Archivo));
+        QFile f(fwtest::RutaFuente(QStringLiteral("schema/LISTADOS/")) + QLatin1String(caso.Archivo));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
         EXPECT_EQ(QString(caso.Definicion).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                   QString::fromUtf8(f.readAll()));

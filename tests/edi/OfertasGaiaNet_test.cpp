@@ -4,12 +4,13 @@
 // attachments, and both UBL documents valid against the published UBL 2.1
 // schemas, offline.
 #include "tests/edi/PlataformaGaiaNetFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "edi/gaianet/OfertasGaiaNet.h"
 
 namespace {
 
-const QString kEsquemasUBL = QStringLiteral(FW_ESQUEMAS_UBL);
+const QString kEsquemasUBL = fwtest::RutaEntorno("FW_ESQUEMAS_UBL");
 
 class OfertasGaiaNetTest : public PlataformaGaiaNetTest {
 protected:

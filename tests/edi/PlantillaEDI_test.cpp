@@ -2,6 +2,7 @@
 // the sections, the pieces of a line, the counters of each standard and the
 // bytes of the saved text, with a field function of the test.
 #include "edi/outgoing/PlantillaEDI.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "platform/format/Regional.h"
 #include "tests/fuzz/PlantillaFuzz.h"
 
@@ -219,14 +220,14 @@ TEST(PlantillaEDI, TheFuzzTargetsSeedTemplatesAndKeptInputsRunThroughEveryGenera
         QFile f(Ruta);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QDir semillas(QStringLiteral(FW_FIXTURES_EDI "/plantillas"));
+    const QDir semillas(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/plantillas")));
     const QStringList plantillas = semillas.entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(plantillas.size(), 2);
     // The EDIFACT seed: [CABECERA], [PIE] and the lines of its despatch
     // sections in each run; the X12/VDA seed meets no bad format.
     for (const QString& p : plantillas)
         EXPECT_GT(fwfuzz::EjecutarPlantillaFuzz(leer(semillas.filePath(p))), 10) << p.toStdString();
-    const QDir kept(QStringLiteral(FW_FIXTURES_EDI "/regresiones"));
+    const QDir kept(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/regresiones")));
     for (const QString& a : kept.entryList(QDir::Files, QDir::Name))
         EXPECT_GE(fwfuzz::EjecutarPlantillaFuzz(leer(kept.filePath(a))), 0) << a.toStdString();
     // A template whose format does not fit stops each run at that line.

@@ -1,6 +1,7 @@
 // The running program gives a company its EDI tables and parameter row once
 // a company is active.
 #include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
@@ -35,7 +36,7 @@ TEST_F(RegistroEDITest, TheProgramGivesTheCompanyItsEdiTables)
     RegistrarModulosPrograma();
     EXPECT_TRUE(TModuloDatosModulo::CreacionesRegistradas().contains(QStringLiteral("MDOdette")));
     ASSERT_NO_FATAL_FAILURE(
-        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
     EXPECT_EQ(ModuloDatos->FilasSentencia(QStringLiteral("SELECT IdRegistro FROM PARAODET"), {}).size(), 1);
     for (const char* tabla : {"CFGEDI", "DELINS", "LDELINS"})
         EXPECT_TRUE(ModuloDatos->ExisteTabla(QLatin1String(tabla))) << tabla;

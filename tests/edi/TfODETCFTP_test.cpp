@@ -7,6 +7,7 @@
 // file through the import form, and the password, kept encrypted and shown
 // nowhere.
 #include "data/ContextoDatos.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/TZRBTable.h"
 #include "edi/import/TfODETIMPE.h"
 #include "edi/orders/TfODETCFTP.h"
@@ -45,9 +46,9 @@ protected:
             {Ruta("ordrsp/Enviados")});
         ClienteEDI(7, QStringLiteral("PROV1"));
         ClienteEDI(8, QStringLiteral("PROV8"));
-        mensaje = Leer(QStringLiteral(FW_FIXTURES_EDI "/delfor_dos_mensajes.edi"));
+        mensaje = Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/delfor_dos_mensajes.edi")));
         Configuracion(QStringLiteral("DELFOR7"), QStringLiteral("DELFOR"), QStringLiteral("EDIFACT"),
-                      QString::fromUtf8(Leer(QStringLiteral(FW_FIXTURES_EDI "/delfor_dos_mensajes.cfg"))));
+                      QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/delfor_dos_mensajes.cfg")))));
     }
     void TearDown() override
     {

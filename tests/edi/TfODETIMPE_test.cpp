@@ -3,6 +3,7 @@
 // import, the recorded lines in the grid, and the buttons that follow the
 // steps.
 #include "data/CompletarEstructura.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
@@ -37,7 +38,7 @@ protected:
             return;
         ClienteEDI(7, QStringLiteral("PROV1"), QStringLiteral("B12345678"),
                    QStringLiteral("CodigoConfigEDIPedidosAbiertos=DELFOR7\r\n"));
-        const QByteArray cfg = Leer(QStringLiteral(FW_FIXTURES_EDI "/delfor_dos_mensajes.cfg"));
+        const QByteArray cfg = Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/delfor_dos_mensajes.cfg")));
         Configuracion(QStringLiteral("DELFOR7"), QStringLiteral("DELFOR"), QStringLiteral("EDIFACT"),
                       QString::fromUtf8(cfg));
         // By Clave2 (type, format, code) DELFOR comes before DELINS.
@@ -47,7 +48,7 @@ protected:
                       QString::fromUtf8(cfg));
         Configuracion(QStringLiteral("SALIDA"), QStringLiteral("DESADV"), QStringLiteral("EDIFACT"), QString());
         Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"), QString());
-        mensaje = Leer(QStringLiteral(FW_FIXTURES_EDI "/delfor_dos_mensajes.edi"));
+        mensaje = Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/delfor_dos_mensajes.edi")));
         PuertaPantallasPrueba().OnDialogoAbrirArchivo = [this](QWidget*, const QString& T, const QString&,
                                                                QString& A) {
             titulo = T;

@@ -5,6 +5,7 @@
 // barcode that zbarimg reads back; and the counter taken by several
 // programs at once never gives one number twice.
 #include "data/CompletarEstructura.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/ConfiguracionPrograma.h"
 #include "data/ImpresosIniciales.h"
 #include "data/ValoresInicialesProgramas.h"
@@ -188,7 +189,7 @@ TEST_F(TfODETLETITest, TheDefaultTemplatePrintsTheLabelCodeAsABarcodeAndTheSymbo
 
 TEST(TfODETLETIColumnas, ThePrintedLabelTableIsTheFrozenOneOfTheStructureFolder)
 {
-    QFile f(QStringLiteral(FW_SCHEMA_DIR "/LISTADOS/ETIQODETTE.TXT"));
+    QFile f(fwtest::RutaFuente(QStringLiteral("schema/LISTADOS/ETIQODETTE.TXT")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList congeladas, dadas;
     for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n'))

@@ -5,6 +5,7 @@
 // template it starts with, its bases, rates, taxes, surcharges, discounts,
 // withholding and due dates read back from the PDF and adding up.
 #include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/TfMANTMENU.h"
 #include "data/PuertaPantallas.h"
@@ -63,7 +64,7 @@ protected:
     {
         RegistrarModulosPrograma();
         ASSERT_NO_FATAL_FAILURE(
-            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
         ASSERT_TRUE(ModuloDatos);
     }
     void Sql(const QString& Sentencia, const QVariantList& Valores = {})

@@ -6,6 +6,7 @@
 // templates go in beside them. On the data layer: the table IMPRESO is made
 // with them, and a template already there keeps its text.
 #include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
@@ -157,7 +158,7 @@ protected:
     {
         RegistrarModulosPrograma();
         ASSERT_NO_FATAL_FAILURE(
-            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
         ASSERT_TRUE(ModuloDatos);
     }
     void Sql(const QString& Sentencia, const QVariantList& Valores = {})
@@ -337,7 +338,7 @@ protected:
 TEST(ImpresosInicialesArchivos, OneTemplateOfEachListingTypeNoneWithADemoCode)
 {
     const QList<TImpresoInicial> impresos =
-        LeerImpresosIniciales(QStringLiteral(FW_SCHEMA_DIR) + QStringLiteral("/IMPRESOS"));
+        LeerImpresosIniciales(fwtest::RutaFuente(QStringLiteral("schema")) + QStringLiteral("/IMPRESOS"));
     QStringList codigos, tipos;
     for (const TImpresoInicial& p : impresos) {
         codigos << p.Codigo;
@@ -362,7 +363,7 @@ TEST(ImpresosInicialesArchivos, OneTemplateOfEachListingTypeNoneWithADemoCode)
     tiposEsperados.sort();
     EXPECT_EQ(tipos, tiposEsperados);
     const QStringList demo =
-        CodigosDemo(LeerArchivoInicial(QStringLiteral(FW_SOURCE_DIR) + QStringLiteral("/scripts/demo/30_compras.sql")));
+        CodigosDemo(LeerArchivoInicial(fwtest::RutaFuente(QStringLiteral("")) + QStringLiteral("/scripts/demo/30_compras.sql")));
     ASSERT_EQ(demo, (QStringList{"PEDPROV", "SOLMAT", "REGENT", "ETIREC"}));
     for (const QString& c : demo)
         EXPECT_FALSE(codigos.contains(c)) << c.toStdString();
@@ -390,7 +391,7 @@ TEST(ImpresosInicialesTabla, TheNewTableHoldsThemAndATemplateThereKeepsItsText)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     fwtest::TestServer srv;
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     auto c = srv.OpenDatabase(QStringLiteral("EMPRESA3"));
     TEstructurasTablas e;
     ASSERT_TRUE(e.CreacionTablaSQLOk(*c, QStringLiteral("IMPRESO")));
@@ -408,7 +409,7 @@ TEST(ImpresosInicialesTabla, TheNewTableHoldsThemAndATemplateThereKeepsItsText)
                     .Ok());
     ASSERT_TRUE(c->Exec(QStringLiteral("DELETE FROM IMPRESO WHERE Codigo = ?"), {QStringLiteral("PIZARRA")}).Ok());
     QString error;
-    EXPECT_EQ(AltaImpresosIniciales(*c, QStringLiteral(FW_SCHEMA_DIR) + QStringLiteral("/IMPRESOS"), &error), 1)
+    EXPECT_EQ(AltaImpresosIniciales(*c, fwtest::RutaFuente(QStringLiteral("schema")) + QStringLiteral("/IMPRESOS"), &error), 1)
         << error.toStdString();
     EXPECT_EQ(c->Scalar(QStringLiteral("SELECT Instrucciones FROM IMPRESO WHERE Codigo = ?"), {"AVERIA"}).toString(),
               QStringLiteral("[SISTEMA]\r\n"));
@@ -454,7 +455,7 @@ TEST_F(ImpresosInicialesTest, TheDemoTemplatesGoInBesideTheCompanysOwn)
         GTEST_SKIP() << "the demo rows are loaded into the embedded databases only";
     ASSERT_NO_FATAL_FAILURE(Arrancar());
     const QString demo =
-        LeerArchivoInicial(QStringLiteral(FW_SOURCE_DIR) + QStringLiteral("/scripts/demo/30_compras.sql"));
+        LeerArchivoInicial(fwtest::RutaFuente(QStringLiteral("")) + QStringLiteral("/scripts/demo/30_compras.sql"));
     ASSERT_FALSE(demo.isEmpty());
     Sql(demo);
     EXPECT_EQ(Filas(QStringLiteral("SELECT Codigo FROM IMPRESO WHERE TipoDocumento = ? ORDER BY Codigo"),

@@ -6,6 +6,7 @@
 // an operation and a material, the files attached to the orders of the
 // range, and the route sheet the routings master prints.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/LineasPdf.h"
 #include "tests/production/ProduccionFixture.h"
 
@@ -172,7 +173,7 @@ protected:
 // each, then its materials; the second component after them.
 TEST_F(ListadosProduccionTest, ATwoComponentOrderPrintsItsComponentsOperationsAndMaterialsInOrder)
 {
-    ASSERT_GT(AltaImpresosIniciales(*mdp->Conexion(), QStringLiteral(FW_SCHEMA_DIR) + QStringLiteral("/IMPRESOS")), 0);
+    ASSERT_GT(AltaImpresosIniciales(*mdp->Conexion(), fwtest::RutaFuente(QStringLiteral("schema")) + QStringLiteral("/IMPRESOS")), 0);
     OrdenDosComponentes();
     auto* form = AbrirDocumentos();
     ASSERT_TRUE(form);

@@ -3,6 +3,7 @@
 // company, printed to a PDF file of the test's folder; the PDF is checked
 // with qpdf and read back with pdftotext.
 #include "data/ConfiguracionPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/ImpresosIniciales.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TfListadoDocumentoCompras.h"
@@ -47,7 +48,7 @@ protected:
     // folder (schema/IMPRESOS), under its own code.
     void PlantillaInicial(const QString& Codigo)
     {
-        for (const TImpresoInicial& p : LeerImpresosIniciales(QStringLiteral(FW_SCHEMA_DIR) + QStringLiteral("/IMPRESOS")))
+        for (const TImpresoInicial& p : LeerImpresosIniciales(fwtest::RutaFuente(QStringLiteral("schema")) + QStringLiteral("/IMPRESOS")))
             if (p.Codigo == Codigo) {
                 Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, ImpresoraPorDefecto, "
                     "ControlImpresion, TablaControlImpresion, Instrucciones) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",

@@ -4,6 +4,7 @@
 // articles, the progress window of the figures, the "Intrastat" page, the
 // lists of codes and the documents button.
 #include "tests/purchasing/ProveedoresFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "common/masters/TfGENECONT.h"
 #include "common/services/TfGENEINIC.h"
@@ -294,7 +295,7 @@ TEST_F(TfCCOMPROVFichasTest, SupplierCodesDrillDownToTheMaster)
     // The installation's map, from the structure folder: a supplier's
     // code, wherever it stands, is shown by the supplier master.
     const QString antes = TEstructurasTablas::PathBaseDatosGeneral();
-    TEstructurasTablas::SetPathBaseDatosGeneral(QStringLiteral(FW_SCHEMA_DIR));
+    TEstructurasTablas::SetPathBaseDatosGeneral(fwtest::RutaFuente(QStringLiteral("schema")));
     inic->CargarFORGKEYS();
     TEstructurasTablas::SetPathBaseDatosGeneral(antes);
     for (const char* clave : {"PROVEEDR.Codigo", "PEDIDOC.CodigoProveedor", "ENTRADA.CodigoProveedor"}) {

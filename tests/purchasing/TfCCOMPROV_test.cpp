@@ -4,6 +4,7 @@
 // it, the bank details, deleting with the homologation rows, the figures
 // of "Indicadores", the evaluation and the homologated articles.
 #include "tests/purchasing/ProveedoresFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "data/ConfiguracionPrograma.h"
 #include "data/EditorRegistroINI.h"
@@ -251,7 +252,7 @@ TEST_F(TfCCOMPROVTest, IbanAndBicFromAValidAccountCode)
     ASSERT_TRUE(programa.isValid());
     const QString ejecutable = ConfiguracionPrograma().DirectorioEjecutable();
     ConfiguracionPrograma().SetDirectorioEjecutable(programa.path());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FW_CODIGOS_BIC), programa.filePath("CodigosBIC.TXT")));
+    ASSERT_TRUE(QFile::copy(fwtest::RutaFuente(QStringLiteral("tests/fixtures/CodigosBIC.TXT")), programa.filePath("CodigosBIC.TXT")));
     ProveedorCompras(7);
     auto* form = AbrirProveedores();
     ASSERT_TRUE(form);

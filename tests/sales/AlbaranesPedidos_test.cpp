@@ -130,6 +130,37 @@ TEST_F(AlbaranesPedidosTest, AnArticlesQuantityIsSpreadEarliestDeliveryFirst)
     EXPECT_TRUE(Contiene(Mostrados(), "¡ No hay pedidos pendientes !"));
 }
 
+// The note's customer is handed to the dialog: his pending orders and
+// their lines are listed as it opens, before the user does anything, and
+// another customer's order is not among them.
+TEST_F(AlbaranesPedidosTest, TheNotesCustomerOrdersAreListedAsTheDialogOpens)
+{
+    TresPedidos();
+    Pedido(15, 8, QStringLiteral("P-15"), 40, 8);
+    LineaPedido(15, 1, 6, F(2026, 3, 3), 8);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Nota(1);
+    form->Table1->Refresh();
+    QStringList pedidos;
+    QString filas;
+    int filasRejilla = -1;
+    Dialogo(
+        [&](TfFACTIPED& D) {
+            for (const auto& p : D.Pedidos)
+                pedidos << QString::number(p.NumeroRegistro);
+            filas = Filas(D.LTemporal);
+            filasRejilla = D.DBGrid1->rowCount();
+        },
+        false);
+    Responder({"SI"});
+    form->pbImportar2_Pedido->click();
+    EXPECT_EQ(pedidos.join(u','), "12,13,14");
+    EXPECT_EQ(filas, "12/1 5 Pendiente,13/1 4 Pendiente,14/1 3 Pendiente");
+    EXPECT_EQ(filasRejilla, 3);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
+}
+
 TEST_F(AlbaranesPedidosTest, TheDialogChecksWhatTheUserDoes)
 {
     TresPedidos();

@@ -212,6 +212,32 @@ TEST_F(ConversionOfertasTest, TheCurrentLineBecomesAnOrderLineAWorkOrderAndAProd
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDO"), "2");
 }
 
+// Line 2's article has no route of its own: the launch asks whether to
+// launch an order without operations. Declining it is the user's choice,
+// not a failure: the order and its line stay, no work order is made and no
+// failure is reported.
+TEST_F(ConversionOfertasTest, DecliningTheWorkOrderKeepsTheOrderAndReportsNoFailure)
+{
+    auto* form = AbrirEnLinea(7, 2);
+    ASSERT_TRUE(form);
+    Responder({"SI", "NO", "NO", "NO"});
+    Limpiar();
+    form->LanzarPedidoYOdenes1->trigger();
+    EXPECT_TRUE(Mostrados().contains("C:¡El Artículo A no tiene definidas operaciones!. ¿Desea lanzar la Orden?"))
+        << Lista(Mostrados());
+    for (const QString& m : Mostrados()) {
+        EXPECT_FALSE(m.contains("No se ha podido lanzar")) << m.toStdString();
+        EXPECT_FALSE(m.contains("No ha sido posible lanzar")) << m.toStdString();
+    }
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, CodigoCliente, Estado FROM PEDIDO"), "1|7|Pendiente");
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, Linea, CodigoArticulo, LineaOferta FROM LPEDIDO"),
+              "1|1|A|2");
+    EXPECT_EQ(Consulta("SELECT Linea, Estado FROM LOFERTA WHERE NumeroOferta = 7 ORDER BY Linea"),
+              "1|Ofertada\n2|Aceptada\n3|Ofertada");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ORDEN"), "0");
+    EXPECT_TRUE(form->UltimasOrdenesLanzadas.isEmpty());
+}
+
 TEST_F(ConversionOfertasTest, AHeaderThatCannotBeStoredLeavesNothingAndMissingRightsRefuseFirst)
 {
     if (fwtest::UsingPostgres()) {

@@ -5,6 +5,7 @@
 // print the carriers' shipment form asks for; and the labels window, where
 // the packages of the lines make the note's, under the shipment guard.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
 
@@ -246,7 +247,7 @@ TEST_F(EtiquetasEnvioTest, EachLabelCarriesItsCarrierTemplateTelephoneAddressAnd
 
 TEST_F(EtiquetasEnvioTest, TheTableIsItsFrozenDefinition)
 {
-    QFile f(QStringLiteral(FW_SCHEMA_DIR) + QStringLiteral("/LISTADOS/ETIQENVIO.TXT"));
+    QFile f(fwtest::RutaFuente(QStringLiteral("schema")) + QStringLiteral("/LISTADOS/ETIQENVIO.TXT"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList congeladas;
     for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n'))

@@ -7,6 +7,7 @@
 // for by its class name; the platform and Facturae channels; and the
 // window's print, packing-list and mail buttons, each only with its right.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tests/sales/FacturacionAutomaticaFixture.h"
 #include "tests/sales/PlantillasDemoFacturas.h"
@@ -858,7 +859,7 @@ TEST_F(FacturarAlbaranTest, TheProgramsFacturaeChannelMailsTheSignedFileItWrote)
     Limpiar();
     // The published schemas where the build puts them beside the program.
     const QString programa = ConfiguracionPrograma().DirectorioEjecutable();
-    ConfiguracionPrograma().SetDirectorioEjecutable(QStringLiteral(FW_BINARY_DIR));
+    ConfiguracionPrograma().SetDirectorioEjecutable(fwtest::RutaConstruccion(QString()));
     struct TRestablecer {
         QString Programa;
         ~TRestablecer()

@@ -4,6 +4,7 @@
 // script's quoted texts and line breaks), for tests and benchmarks that
 // print on them.
 #include <QFile>
+#include "tests/fixtures/RutasFuente.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <QString>
@@ -12,7 +13,7 @@ namespace fw::test {
 
 inline QHash<QString, QString> PlantillasDemo(const QString& Guion = QStringLiteral("30_facturas.sql"))
 {
-    QFile f(QStringLiteral(FW_SOURCE_DIR "/scripts/demo/") + Guion);
+    QFile f(fwtest::RutaFuente(QStringLiteral("scripts/demo/")) + Guion);
     QHash<QString, QString> r;
     if (!f.open(QIODevice::ReadOnly))
         return r;

@@ -6,6 +6,7 @@
 // batches merged), Esc, the checks before a run, the tables the templates
 // read as their frozen definitions say, and a demo note on a demo template.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
 
@@ -573,7 +574,7 @@ TEST_F(TfFACTLALBTest, TheTablesCreatedAreThoseOfTheFrozenDefinitions)
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Archivo);
-        QFile f(QStringLiteral(FW_SCHEMA_DIR "/LISTADOS/") + QLatin1String(caso.Archivo));
+        QFile f(fwtest::RutaFuente(QStringLiteral("schema/LISTADOS/")) + QLatin1String(caso.Archivo));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString archivo = QString::fromUtf8(f.readAll());
         EXPECT_EQ(QString(caso.Definicion).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), archivo);
@@ -600,7 +601,7 @@ TEST_F(TfFACTLALBTest, TheTablesCreatedAreThoseOfTheFrozenDefinitions)
 // its instructions (the script's quoted texts and line breaks).
 QHash<QString, QString> PlantillasDemo()
 {
-    QFile f(QStringLiteral(FW_SOURCE_DIR "/scripts/demo/30_albaranes.sql"));
+    QFile f(fwtest::RutaFuente(QStringLiteral("scripts/demo/30_albaranes.sql")));
     QHash<QString, QString> r;
     if (!f.open(QIODevice::ReadOnly))
         return r;

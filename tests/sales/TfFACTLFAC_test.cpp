@@ -8,10 +8,12 @@
 // template into a PDF that qpdf finds sound, pdftotext reads and whose VRQ
 // code zbarimg reads back.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/DecodificarCodigos.h"
 #include "tests/fixtures/LineasPdf.h"
 #include "tests/sales/FacturacionAutomaticaFixture.h"
 #include "tests/sales/PlantillasDemoFacturas.h"
+#include "tests/sales/VentanaEnPantalla.h"
 
 #include "app/RegistroPrograma.h"
 #include "data/ContextoDatos.h"
@@ -216,6 +218,24 @@ TEST_F(TfFACTLFACTest, OpenedFromTheMenuItShowsItsDefaultsAndACallersPresetsOnce
     ASSERT_TRUE(form);
     EXPECT_EQ(form->DesdeFactura->text(), "0");
     EXPECT_EQ(form->MarcaAgua->currentText(), "Ninguna");
+}
+
+// On a 1366x768 screen the listing opens inside the area left to the
+// programs with every one of its buttons, its boxes and its options in view.
+TEST_F(TfFACTLFACTest, OnA1366x768ScreenEveryButtonIsInView)
+{
+    using namespace ventanaEnPantallaTest;
+    area->resize(kAnchoArea1366, kAltoArea1366);
+    QCoreApplication::processEvents();
+    auto* form = Abrir<TfFACTLFAC>("TfFACTLFAC", "fFACTLFAC");
+    ASSERT_TRUE(form);
+    QCoreApplication::processEvents();
+    QList<QWidget*> controles = BotonesMostrados(form);
+    controles << form->pbListar << form->pbSalir << form->VisualizacionPrevia << form->EmisionNormal
+              << form->OrdenarAlbaranesPorFecha << form->HastaFPago << form->MemoListaImpresion;
+    EXPECT_EQ(NoCabe(form), QString());
+    const QStringList fuera = NoVisibles(controles, *area);
+    EXPECT_TRUE(fuera.isEmpty()) << fuera.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(TfFACTLFACTest, ChecksStopTheRunWithTheirWords)
@@ -469,7 +489,7 @@ TEST_F(TfFACTLFACTest, TheTablesCreatedAreThoseOfTheFrozenDefinitions)
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Archivo);
-        QFile f(QStringLiteral(FW_SCHEMA_DIR "/LISTADOS/") + QLatin1String(caso.Archivo));
+        QFile f(fwtest::RutaFuente(QStringLiteral("schema/LISTADOS/")) + QLatin1String(caso.Archivo));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString archivo = QString::fromUtf8(f.readAll());
         EXPECT_EQ(QString(caso.Definicion).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), archivo);

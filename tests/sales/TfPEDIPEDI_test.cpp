@@ -6,6 +6,7 @@
 // exchanged with "PEDIDOS.TXT", and the import of offered lines.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/sales/VentanaEnPantalla.h"
 #include "tests/sales/VentasFixture.h"
 
 #include "app/RegistroPrograma.h"
@@ -154,6 +155,29 @@ protected:
                         {Pedido});
     }
 };
+
+// On a 1366x768 screen the window opens inside the area left to the
+// programs with every button and every total of its footer in view.
+TEST_F(TfPEDIPEDITest, OnA1366x768ScreenEveryButtonAndTotalIsInView)
+{
+    using namespace ventanaEnPantallaTest;
+    area->resize(kAnchoArea1366, kAltoArea1366);
+    QCoreApplication::processEvents();
+    Pedido(3);
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    QCoreApplication::processEvents();
+    QList<QWidget*> controles = BotonesMostrados(form);
+    for (const char* campo : {"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                              "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"})
+        controles << form->findChild<QWidget*>(QStringLiteral("Edit") + QLatin1String(campo));
+    for (const char* boton : {"pbConforme", "pbCancelar", "pbSalir"})
+        controles << form->findChild<QWidget*>(QLatin1String(boton));
+    EXPECT_GT(controles.size(), 20);
+    EXPECT_EQ(NoCabe(form), QString());
+    const QStringList fuera = NoVisibles(controles, *area);
+    EXPECT_TRUE(fuera.isEmpty()) << fuera.join(QStringLiteral("\n")).toStdString();
+}
 
 TEST_F(TfPEDIPEDITest, TheMenuOpensOnTheLastOrderAndANewOneTakesItsNumberAndChecks)
 {

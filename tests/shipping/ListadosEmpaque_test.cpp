@@ -5,6 +5,7 @@
 // their default templates to PDF, and the tables they write, frozen in the
 // structure folder.
 #include "data/CompletarEstructura.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "data/ImpresosIniciales.h"
 #include "data/ValoresInicialesProgramas.h"
 #include "platform/format/Regional.h"
@@ -498,7 +499,7 @@ TEST(ListadosEmpaqueColumnas, TheTablesWrittenAreTheFrozenOnesOfTheStructureFold
     };
     for (const TTablaCongelada& caso : casos) {
         SCOPED_TRACE(caso.Archivo);
-        QFile f(QStringLiteral(FW_SCHEMA_DIR "/LISTADOS/") + QLatin1String(caso.Archivo));
+        QFile f(fwtest::RutaFuente(QStringLiteral("schema/LISTADOS/")) + QLatin1String(caso.Archivo));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QStringList congeladas, dadas;
         for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n'))

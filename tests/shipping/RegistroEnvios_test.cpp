@@ -2,6 +2,7 @@
 // carrier columns once active, and production's MES export sends through
 // the carriers' module.
 #include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
@@ -40,7 +41,7 @@ TEST_F(RegistroEnviosTest, TheProgramGivesTheCompanyItsCarrierColumnsAndTheMesSe
     EXPECT_TRUE(TModuloDatosModulo::CreacionesRegistradas().contains(QStringLiteral("MDServiciosWeb")));
     EXPECT_NE(dynamic_cast<TEnvioMESServiciosWeb*>(EnvioMES()), nullptr);
     ASSERT_NO_FATAL_FAILURE(
-        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
     for (const char* sentencia : {"SELECT CfgServicioWeb FROM TRANSPRT", "SELECT PersonaContacto FROM DIRCCION",
                                   "SELECT IdEnvio, SituacionEnvio, HoraSolicitudEnvio FROM ALBARAN"}) {
         bool correcta = false;

@@ -5,6 +5,7 @@
 // queue manager, cancelled with a signed cancellation document made then,
 // and nothing at all in demo mode.
 #include "tests/services/CertificadosPrueba.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/tax/EnvioTributosFixture.h"
 
 #include "data/ContextoDatos.h"
@@ -261,7 +262,7 @@ TEST_F(EnvioTicketBAITest, ACancellationSendsItsOwnSignedDocument)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(p.Cuerpo);
     f.close();
-    const QString xsd = QStringLiteral(FW_CARPETA_XSD);
+    const QString xsd = fwtest::RutaConstruccion(QStringLiteral("XSD"));
     EXPECT_EQ(fw::services::TbcUtilidades().ValidarXMLConEsquema(
                   ruta, QDir(xsd).filePath(QStringLiteral("Anula_ticketBaiV1-2-2.xsd")), xsd),
               QString());

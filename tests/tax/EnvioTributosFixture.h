@@ -5,6 +5,7 @@
 // folder) and a private temporary folder of the test's own; helpers that
 // pack a BATUZ answer, store an invoice's TicketBAI file and read the log.
 #include "tests/fixtures/ServidorHTTPPrueba.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/sales/FacturacionAutomaticaFixture.h"
 
 #include "data/CompletarEstructura.h"
@@ -27,7 +28,7 @@ protected:
         // The exchange log and links, as the module's registration gives a company.
         static const char* const tablas[] = {"LOGSII", "RELACION", "FACTURA", "EMITIDA"};
         CompletarTablasEmpresa(tablas);
-        TMDTicketBAI::SetCarpetaEsquemasXSD(QStringLiteral(FW_CARPETA_XSD));
+        TMDTicketBAI::SetCarpetaEsquemasXSD(fwtest::RutaConstruccion(QStringLiteral("XSD")));
         ConfiguracionPrograma().SetDirectorioTemporalBase(carpeta.filePath(QStringLiteral("tmp")));
         QDir().mkpath(carpeta.filePath(QStringLiteral("tmp")));
         Paragene(QStringLiteral("RazonSocial = 'Fábrica S.A.', CIF = 'A01234567', CodigoEpigrafe = '1234567'"));
@@ -153,7 +154,7 @@ protected:
         f.open(QIODevice::WriteOnly);
         f.write(TMDEnvioBatuz::PrefijarNamespaceLROE(Xml).toUtf8());
         f.close();
-        const QString xsd = QStringLiteral(FW_CARPETA_XSD);
+        const QString xsd = fwtest::RutaConstruccion(QStringLiteral("XSD"));
         const QString esquema = QDir(xsd).filePath(TMDEnvioBatuz::EsquemaLROE(Modelo, Tipo));
         if (!QFileInfo::exists(esquema))
             return QStringLiteral("Falta el esquema ") + esquema;

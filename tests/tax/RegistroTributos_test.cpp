@@ -1,6 +1,7 @@
 // The running program gives a company the tax module's exchange log and
 // document links once a company is active.
 #include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
@@ -42,7 +43,7 @@ TEST_F(RegistroTributosTest, TheProgramGivesTheCompanyItsExchangeLogAndLinks)
     EXPECT_TRUE(s.GetIdentificadorTBAI);
     EXPECT_TRUE(s.EsCertificadoValidoTicketBAI);
     ASSERT_NO_FATAL_FAILURE(
-        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+        ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
     for (const char* tabla : {"LOGSII", "RELACION"})
         EXPECT_TRUE(ModuloDatos->ExisteTabla(QLatin1String(tabla))) << tabla;
     // The log's columns and the invoices' and book's state columns read.
@@ -61,8 +62,8 @@ TEST(EsquemasTributos, TheBuildCopiesThePublishedSchemas)
     for (const char* nombre : {"ticketBaiV1-2.xsd", "Anula_ticketBaiV1-2-2.xsd", "xmldsig-core-schema.xsd",
                                "LROE_PJ_240_1_1_FacturasEmitidas_ConSG_AltaPeticion_V1_0_2.xsd",
                                "batuz_TiposComplejos.xsd"})
-        EXPECT_TRUE(QFileInfo(QDir(QStringLiteral(FW_CARPETA_XSD)).filePath(QLatin1String(nombre))).isFile())
-            << "Falta el esquema " << nombre << " en " << FW_CARPETA_XSD;
+        EXPECT_TRUE(QFileInfo(QDir(fwtest::RutaConstruccion(QStringLiteral("XSD"))).filePath(QLatin1String(nombre))).isFile())
+            << "Falta el esquema " << nombre << " en " << fwtest::RutaConstruccion(QStringLiteral("XSD")).toStdString();
 }
 
 } // namespace

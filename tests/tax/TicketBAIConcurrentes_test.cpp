@@ -5,6 +5,7 @@
 // valid and stored, and its document names the invoice before it: each a
 // distinct earlier one, only the first none.
 #include "tests/fixtures/ProcesosHijo.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/tax/TicketBAIFixture.h"
 
 #include "data/TModuloDatosModulo.h"
@@ -153,7 +154,7 @@ TEST(TicketBAIConcurrentesPrograma, FacturaYFirma)
     hijo.Modulo->ParamGenerales->SetTableName(QStringLiteral("PARAGENE"));
     hijo.Modulo->ParamGenerales->Open();
     ASSERT_EQ(TMDFacturacion::ParametroGeneral("TieneTicketBAI"), "SI");
-    TMDTicketBAI::SetCarpetaEsquemasXSD(QStringLiteral(FW_CARPETA_XSD));
+    TMDTicketBAI::SetCarpetaEsquemasXSD(fwtest::RutaConstruccion(QStringLiteral("XSD")));
 
     // The module's services as the program installs them; the sending a
     // double.

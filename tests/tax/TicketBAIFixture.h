@@ -4,6 +4,7 @@
 // parameters (a signature policy, version 1.2), a signing certificate made
 // here by openssl in the user's store, and the schemas the build copies.
 #include "tests/tax/TributosFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "platform/services/AlmacenCertificados.h"
 #include "platform/services/TbcUtilidades.h"
@@ -27,7 +28,7 @@ protected:
         Organismo(QStringLiteral("Gipuzkoa"));
         ASSERT_EQ(TMDFacturacion::ParametroGeneral("TieneTicketBAI"), "SI");
         Configuracion(QStringLiteral("Modo=Real"));
-        TMDTicketBAI::SetCarpetaEsquemasXSD(QStringLiteral(FW_CARPETA_XSD));
+        TMDTicketBAI::SetCarpetaEsquemasXSD(fwtest::RutaConstruccion(QStringLiteral("XSD")));
         ASSERT_NO_FATAL_FAILURE(Certificado());
     }
     void TearDown() override
@@ -140,10 +141,10 @@ protected:
     }
     static QString Validar(const QString& Ruta, const QString& Esquema = QStringLiteral("ticketBaiV1-2.xsd"))
     {
-        const QString xsd = QDir(QStringLiteral(FW_CARPETA_XSD)).filePath(Esquema);
+        const QString xsd = QDir(fwtest::RutaConstruccion(QStringLiteral("XSD"))).filePath(Esquema);
         if (!QFileInfo::exists(xsd))
             return QStringLiteral("Falta el esquema ") + xsd;
-        return fw::services::TbcUtilidades().ValidarXMLConEsquema(Ruta, Esquema, QStringLiteral(FW_CARPETA_XSD));
+        return fw::services::TbcUtilidades().ValidarXMLConEsquema(Ruta, Esquema, fwtest::RutaConstruccion(QStringLiteral("XSD")));
     }
     // A note of one line of 100 at 21 % invoiced in Numero, dated Fecha,
     // after Anterior in the chain (0: the first).

@@ -4,6 +4,7 @@
 // C locale alike. FW_REGENERAR_GOLDEN=1 rewrites the references (look at the
 // difference before committing it).
 #include "platform/pdf/TPdfVectorialWriter.h"
+#include "tests/fixtures/RutasFuente.h"
 
 #include "tests/fixtures/QtPrint.h"
 #include "tests/platform/pdf/ComprobacionesPdf.h"
@@ -153,7 +154,7 @@ TEST_F(PdfArchivo, IgualAlDeReferenciaYValido)
         RestablecerLocale();
         EXPECT_EQ(espanol, c);
 
-        const QString golden = QDir(QStringLiteral(FW_PDF_GOLDEN_DIR)).filePath(QString::fromLatin1(caso.Golden));
+        const QString golden = QDir(fwtest::RutaFuente(QStringLiteral("tests/platform/pdf/golden"))).filePath(QString::fromLatin1(caso.Golden));
         if (regenerar) {
             QFile archivo(golden);
             ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
@@ -201,7 +202,7 @@ TEST_F(PdfArchivo, GrabarDosVecesYAnadirPaginaDespues)
     w.SaveToFile(ruta);
     const QByteArray primero = LeerArchivo(ruta);
     EXPECT_EQ(primero, memoria.data());
-    EXPECT_EQ(primero, LeerArchivo(QDir(QStringLiteral(FW_PDF_GOLDEN_DIR)).filePath(QStringLiteral("total.pdf"))));
+    EXPECT_EQ(primero, LeerArchivo(QDir(fwtest::RutaFuente(QStringLiteral("tests/platform/pdf/golden"))).filePath(QStringLiteral("total.pdf"))));
     w.SaveToFile(ruta); // overwrites with the same document
     EXPECT_EQ(LeerArchivo(ruta), primero);
 

@@ -1,0 +1,314 @@
+// The README's worked example, from nothing to a first printed invoice:
+// the program's first start in an empty folder makes company 1; the
+// statements of the README's example (read from README.md itself, so the
+// text a user follows and this test cannot part) run one by one through
+// "Consultas SQL" in its modification mode; the note is typed in its
+// window, invoiced by its button, and the invoice listing it opens prints
+// the invoice to a PDF whose text shows the base, VAT, surcharge, the line
+// discount, the bills' due dates and a total that adds up.
+#include "app/RegistroPrograma.h"
+#include "tests/fixtures/RutasFuente.h"
+#include "common/startup/Arranque.h"
+#include "common/startup/TfMANTMENU.h"
+#include "data/PuertaPantallas.h"
+#include "data/TModuloDatos.h"
+#include "data/TModuloDatosModulo.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "platform/format/Regional.h"
+#include "sales/TfFACTALBA.h"
+#include "sales/TfFACTLFAC.h"
+#include "tests/common/ArranqueFixture.h"
+#include "tests/fixtures/LineasPdf.h"
+#include "tests/fixtures/TestDb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include "tools/TfGENECSQL.h"
+
+namespace {
+
+// The program's start leaves what a process keeps: the example runs in a
+// child process of its own, started by PrimeraFacturaPrograma below.
+const char* const kVariableHijoPrimeraFactura = "FW_PRIMERA_FACTURA_HIJO";
+
+// The statements of the fenced SQL block of the README's section "From
+// nothing to a first invoice", each without its closing semicolon.
+QStringList SentenciasEjemploReadme()
+{
+    QFile f(fwtest::RutaFuente(QStringLiteral("README.md")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString texto = QString::fromUtf8(f.readAll());
+    const qsizetype seccion = texto.indexOf(QStringLiteral("\n## From nothing to a first invoice\n"));
+    if (seccion < 0)
+        return {};
+    const qsizetype fin = texto.indexOf(QStringLiteral("\n## "), seccion + 1);
+    const QString cuerpo = texto.mid(seccion, fin < 0 ? -1 : fin - seccion);
+    static const QRegularExpression bloque(QStringLiteral("```sql\\n(.*?)```"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = bloque.match(cuerpo);
+    if (!m.hasMatch())
+        return {};
+    QStringList r;
+    QString actual;
+    for (const QString& linea : m.captured(1).split(u'\n')) {
+        actual += (actual.isEmpty() ? QString() : QStringLiteral("\n")) + linea;
+        if (linea.trimmed().endsWith(u';')) {
+            actual = actual.trimmed();
+            actual.chop(1);
+            r << actual;
+            actual.clear();
+        }
+    }
+    if (!actual.trimmed().isEmpty())
+        r << actual.trimmed();
+    return r;
+}
+
+class PrimeraFacturaTest : public ArranqueTest {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(kVariableHijoPrimeraFactura))
+            GTEST_SKIP() << "runs in a process of its own (PrimeraFacturaPrograma)";
+        ArranqueTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (qEnvironmentVariableIsEmpty(kVariableHijoPrimeraFactura))
+            return;
+        while (!TModuloDatosModulo::ModulosActivos().isEmpty())
+            delete TModuloDatosModulo::ModulosActivos().first();
+        {
+            TArranqueAplicacion fin = std::move(a);
+        }
+        TModuloDatos::OlvidarClasesFormulario();
+        InstalarPuertaPantallas(nullptr);
+        TModuloDatosModulo::OlvidarCreaciones();
+        ArranqueTest::TearDown();
+    }
+    void Arrancar()
+    {
+        RegistrarModulosPrograma();
+        ASSERT_NO_FATAL_FAILURE(
+            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
+        ASSERT_TRUE(ModuloDatos);
+    }
+    // A window opened as its menu entry opens it.
+    template <class T>
+    T* Abrir(const char* Clase, const char* Nombre)
+    {
+        QWidget* abierto = nullptr;
+        ModuloDatos->LlamarPrograma(QLatin1String(Clase), abierto, QLatin1String(Nombre), QString());
+        QCoreApplication::processEvents();
+        return qobject_cast<T*>(abierto);
+    }
+    // The rows of a statement on the active company, "a/b/…" each (only
+    // to tell what the windows wrote).
+    QStringList Filas(const QString& Sentencia, const QVariantList& Valores = {})
+    {
+        QStringList r;
+        for (const QVariantList& f : ModuloDatos->FilasSentencia(Sentencia, Valores)) {
+            QStringList v;
+            for (const QVariant& x : f)
+                v << (x.typeId() == QMetaType::Double || x.typeId() == QMetaType::Float ? QString::number(x.toDouble())
+                                                                                        : x.toString().trimmed());
+            r << v.join(u'/');
+        }
+        return r;
+    }
+    static void IrAColumnaNota(TfFACTALBA* Form, const QString& Campo)
+    {
+        int columna = -1;
+        for (int i = 0; i < Form->Rejilla->model()->columnCount(); ++i)
+            if (const fw::dataset::TField* f = Form->Rejilla->CampoDeColumna(i);
+                f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
+                columna = i;
+        ASSERT_GE(columna, 0) << Campo.toStdString();
+        const int fila = qMax(0, Form->Rejilla->currentIndex().row());
+        Form->Rejilla->setCurrentIndex(Form->Rejilla->model()->index(fila, columna));
+        QCoreApplication::processEvents();
+    }
+    static void Confirmar(TfFACTALBA* Form)
+    {
+        Form->pbConforme->click();
+        QCoreApplication::processEvents();
+        if (Form->Table2->State() == fw::dataset::TDataSetState::dsInsert && !Form->Table2->Modified())
+            Form->Table2->Cancel();
+    }
+    static TfFACTLFAC* ListadoAbierto()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* l = qobject_cast<TfFACTLFAC*>(w); l && l->objectName() == QLatin1String("fFACTLFAC"))
+                return l;
+        return nullptr;
+    }
+
+    fwtest::TestServer srv;
+    TArranqueAplicacion a;
+};
+
+TEST(PrimeraFacturaReadme, TheExampleHasItsStatementsInOneFencedBlock)
+{
+    const QStringList s = SentenciasEjemploReadme();
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_TRUE(s.at(0).startsWith(QStringLiteral("INSERT INTO FPAGO ")));
+    EXPECT_TRUE(s.at(1).startsWith(QStringLiteral("INSERT INTO CLIENTE ")));
+    EXPECT_TRUE(s.at(2).startsWith(QStringLiteral("INSERT INTO ARTICULO ")));
+    // The console asks for a value at each colon; none is wanted here.
+    for (const QString& x : s)
+        EXPECT_FALSE(x.contains(u':')) << x.toStdString();
+}
+
+TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInvoice)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_NO_FATAL_FAILURE(Arrancar());
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.Reset();
+
+    // The masters without a window, through the SQL console.
+    const QStringList sentencias = SentenciasEjemploReadme();
+    ASSERT_EQ(sentencias.size(), 3);
+    auto* consola = Abrir<TfGENECSQL>("TfGENECSQL", "fGENECSQL");
+    ASSERT_TRUE(consola);
+    consola->pbEditar->click();
+    ASSERT_TRUE(consola->pbEditar->isChecked());
+    for (const QString& s : sentencias) {
+        SCOPED_TRACE(s.toStdString());
+        mensajes.Reset();
+        consola->SentenciaSQL->setPlainText(s);
+        consola->pbEjecutarClick();
+        EXPECT_EQ(MensajesMostrados(), QStringList()) << MensajesMostrados().join(u'\n').toStdString();
+    }
+    consola->pbSalirClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Filas(QStringLiteral("SELECT Codigo, CodigoPais, CodigoMoneda, ModalidadIVA, CodigoFPago FROM CLIENTE")),
+              QStringList{QStringLiteral("1/ES/1/Normal+Rgo/1")});
+
+    // The note, typed in its window.
+    mensajes.Reset();
+    auto* nota = Abrir<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
+    ASSERT_TRUE(nota);
+    EXPECT_EQ(nota->Caption(), QStringLiteral("Introducción de Albaranes"));
+    nota->PulsarTecla(Qt::Key_F5);
+    ASSERT_EQ(nota->Table1->State(), fw::dataset::TDataSetState::dsInsert);
+    nota->Table1->FieldByName(QStringLiteral("CodigoCliente"))->SetAsInteger(1);
+    nota->EditCodigoClienteExit(nota->EditCodigoCliente);
+    Confirmar(nota);
+    const int numeroNota = nota->NumeroAlbaranActual();
+    ASSERT_GT(numeroNota, 0) << MensajesMostrados().join(u'\n').toStdString();
+    if (nota->Table2->State() == fw::dataset::TDataSetState::dsBrowse)
+        nota->Table2->Append();
+    QCoreApplication::processEvents();
+    for (const auto& [campo, valor] : QList<QPair<QString, QString>>{
+             {"CodigoArticulo", "BRI-50"}, {"Cantidad", "10"}, {"Precio", "31,25"}, {"Dto1", "20"}}) {
+        ASSERT_NO_FATAL_FAILURE(IrAColumnaNota(nota, campo));
+        nota->Table2->FieldByName(campo)->SetAsString(valor);
+    }
+    ASSERT_NO_FATAL_FAILURE(IrAColumnaNota(nota, QStringLiteral("Descripcion")));
+    Confirmar(nota);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoArticulo, Cantidad, Precio, Dto1, Importe, PorcentajeIVA, "
+                                   "PorcentajeRgo FROM LALBARAN WHERE NumeroAlbaran = ?"),
+                    {numeroNota}),
+              QStringList{QStringLiteral("BRI-50/10/31.25/20/250/21/5.2")})
+        << MensajesMostrados().join(u'\n').toStdString();
+    EXPECT_EQ(MensajesMostrados(), QStringList());
+
+    // Invoiced by its button; the invoice listing opens on the invoice.
+    mensajes.Reset();
+    mensajes.PresetAnswers({QStringLiteral("SI")});
+    ASSERT_TRUE(nota->pbImprimir3_Facturar->isEnabled());
+    nota->pbImprimir3_Facturar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MensajesMostrados(),
+              QStringList{QStringLiteral("C:¿Está seguro de actualizar el Albarán como una Factura ahora?")});
+    const QStringList facturas = Filas(QStringLiteral("SELECT NumeroFactura, Fecha FROM FACTURA"));
+    ASSERT_EQ(facturas.size(), 1);
+    const QString numeroFactura = facturas.first().section(u'/', 0, 0);
+    auto* listado = ListadoAbierto();
+    ASSERT_TRUE(listado);
+
+    // Printed from the listing, and read back.
+    mensajes.Reset();
+    const QString pdf = Ruta(QStringLiteral("primera-factura.pdf"));
+    listado->ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
+    listado->VisualizacionPrevia->setChecked(false);
+    listado->pbListar->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(pdf)) << MensajesMostrados().join(u'\n').toStdString();
+    const QStringList lineas = fwtest::LineasPdfComprobado(pdf);
+    const QString texto = lineas.join(u'\n');
+    SCOPED_TRACE(texto.toStdString());
+    const auto linea = [&](const QString& Que) {
+        for (const QString& l : lineas)
+            if (l.contains(Que))
+                return l;
+        return QString();
+    };
+    EXPECT_TRUE(texto.contains(QStringLiteral("FACTURA")));
+    EXPECT_TRUE(texto.contains(numeroFactura));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Talleres Norte")));
+    // The line with its discount; the VAT slot: base, rate, tax, surcharge.
+    EXPECT_TRUE(linea(QStringLiteral("Brida DN50")).contains(QStringLiteral("10 31,25 20 250,00")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("250,00 21% 52,50 5,2% 13,00")));
+    EXPECT_TRUE(linea(QStringLiteral("Total factura")).contains(QStringLiteral("315,50")));
+    // Two bills, one and two months after the invoice's date.
+    const QList<QVariantList> fecha =
+        ModuloDatos->FilasSentencia(QStringLiteral("SELECT Fecha FROM FACTURA WHERE NumeroFactura = ?"),
+                                    {numeroFactura.toInt()});
+    ASSERT_EQ(fecha.size(), 1);
+    const QDate emitida = fecha.first().value(0).toDateTime().date();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Fecha: ") + fw::FechaRegional(emitida)));
+    for (const QDate& vence : {emitida.addMonths(1), emitida.addMonths(2)})
+        EXPECT_TRUE(linea(fw::FechaRegional(vence)).contains(fw::FechaRegional(vence) + QStringLiteral(" 157,75")))
+            << fw::FechaRegional(vence).toStdString();
+    // What the paper shows adds up: base and taxes, no withholding, are
+    // the total, and the two bills make it.
+    EXPECT_EQ(qRound((250.00 + 52.50 + 13.00 - 0) * 100), 31550);
+    EXPECT_EQ(qRound(157.75 * 2 * 100), 31550);
+    EXPECT_EQ(MensajesMostrados(), QStringList());
+    // The windows are left as a user leaves them.
+    listado->pbSalirClick();
+    nota->pbSalir->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The example, in a copy of this executable started for it alone, on the
+// engine of the run.
+TEST(PrimeraFacturaPrograma, TheReadmesExampleInAProcessOfItsOwn)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    entorno.insert(QLatin1String(kVariableHijoPrimeraFactura), QStringLiteral("1"));
+    QProcess hijo;
+    hijo.setProcessEnvironment(entorno);
+    hijo.setProcessChannelMode(QProcess::MergedChannels);
+    hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrimeraFacturaTest.*")});
+    ASSERT_TRUE(hijo.waitForStarted(30000));
+    const bool termino = hijo.waitForFinished(600000);
+    if (!termino)
+        hijo.kill();
+    const QString salida = QString::fromUtf8(hijo.readAll());
+    ASSERT_TRUE(termino) << salida.toStdString();
+    EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(
+        QStringLiteral("[       OK ] PrimeraFacturaTest.TheReadmesExampleTakesANewCompanyToItsFirstPrintedInvoice")))
+        << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("[  FAILED  ]"))) << salida.toStdString();
+}
+
+} // namespace
