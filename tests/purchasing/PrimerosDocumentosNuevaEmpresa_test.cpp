@@ -24,6 +24,7 @@
 #include "quality/TfCALIGAMA.h"
 #include "quality/TfCALIINSP.h"
 #include "tests/common/ArranqueFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QAbstractButton>
@@ -75,7 +76,7 @@ protected:
     {
         RegistrarModulosPrograma();
         ASSERT_NO_FATAL_FAILURE(
-            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), QStringLiteral(FW_SCHEMA_DIR)));
+            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
         ASSERT_TRUE(ModuloDatos);
         ASSERT_TRUE(a.VentanaPrincipal->AreaMdi());
     }
