@@ -57,6 +57,7 @@ inline const QString kRegistroYaExiste = QStringLiteral("¡ El registro ya exist
 inline const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
 inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabecera no han sido reasignados!");
 inline const QString kProcesoRetenidos = QStringLiteral("Introducir Pedidos de Compra Retenidos");
+inline const QString kAlPedido = QStringLiteral("al pedido"); // in the messages of its currency
 } // namespace textosPedidoC
 
 class TfCCOMPEDI : public TfEntradaDocumento {
@@ -323,6 +324,12 @@ private:
     void GenerarInspeccionesLinea(bool Insertada);
     bool ValidarCabecera(QObject* Origen, const QString& Campo);
     bool ValidarLinea(QObject* Origen, const QString& Campo);
+    // The order's currency is one its lines can be priced in; otherwise
+    // the user is told which currency is missing (EnLinea: where a line is
+    // typed, that its amount cannot be worked out; else the focus goes to
+    // the currency) and the answer is false: an order is never stored, nor
+    // its lines priced, in a currency that does not exist.
+    bool ComprobarMonedaPedido(bool EnLinea);
     bool ValidarDestinoContable(const QString& Valor, int Cual);
 
     // The range of numbers of the series the new order was numbered in (0,

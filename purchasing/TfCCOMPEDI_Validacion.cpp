@@ -106,6 +106,8 @@ bool TfCCOMPEDI::ValidarCabecera(QObject* Origen, const QString& Campo)
         DevolverFoco(EditCodigoProveedor);
         valido = false;
     }
+    if (valido && todo && !ComprobarMonedaPedido(false))
+        valido = false;
     if ((todo || Origen == EditDestinoContable) && Param("PARACONT", "SolicitarDestinoApunte") == QLatin1String("SI")
         && !ValidarDestinoContable(valor("DestinoContable"), 1))
         valido = false;
@@ -130,6 +132,18 @@ bool TfCCOMPEDI::ValidarCabecera(QObject* Origen, const QString& Campo)
         }
     }
     return valido;
+}
+
+bool TfCCOMPEDI::ComprobarMonedaPedido(bool EnLinea)
+{
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    // Without the warehouse module nothing is priced here.
+    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
+        return true;
+    MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(moneda, kAlPedido, EnLinea));
+    if (!EnLinea && EditCodigoMoneda)
+        DevolverFoco(EditCodigoMoneda);
+    return false;
 }
 
 bool TfCCOMPEDI::ValidarLinea(QObject* Origen, const QString& Campo)
@@ -278,6 +292,11 @@ bool TfCCOMPEDI::ValidarLinea(QObject* Origen, const QString& Campo)
     // A text line (no article, no quantity) is finished as it stands.
     if (Campo.isEmpty() && valor("CodigoArticulo").isEmpty() && campo("Cantidad")->AsFloat() == 0)
         campo("Estado")->SetAsString(QStringLiteral("Terminado"));
+    // A line is priced in the order's currency: leaving its quantity, price
+    // or a discount without one would show an amount of 0.
+    if (valido && (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
+        && !ComprobarMonedaPedido(true))
+        valido = false;
     if (valido && !ImportacionEnCurso)
         CalcularLinea(Campo);
     if (valido && es("Version") && !EsReferenciaOF(valor("CodigoArticulo")) && ModuloDatos

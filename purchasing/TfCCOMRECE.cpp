@@ -580,6 +580,8 @@ bool TfCCOMRECE::ValidarCabecera(QObject* Objeto)
         DevolverFoco(EditCodigoProveedor);
         return false;
     }
+    if (!Objeto && !ComprobarMonedaRecepcion(false))
+        return false;
     if ((!Objeto || Objeto == EditDestinoContable) && SolicitarDestino
         && !ValidarDestino(Table1->FieldByName(QStringLiteral("DestinoContable"))->AsString(), NombreTablaDestino(1)))
         return false;
@@ -594,6 +596,18 @@ bool TfCCOMRECE::ValidarCabecera(QObject* Objeto)
             return false;
     }
     return true;
+}
+
+bool TfCCOMRECE::ComprobarMonedaRecepcion(bool EnLinea)
+{
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    // Without the warehouse module nothing is priced here.
+    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
+        return true;
+    MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(moneda, textosRecepcion::kAlRegistro, EnLinea));
+    if (!EnLinea && EditCodigoMoneda)
+        DevolverFoco(EditCodigoMoneda);
+    return false;
 }
 
 // ------------------------------------------------------------ new receipt, supplier, currency

@@ -76,6 +76,7 @@ inline const QString kYaFacturado = QStringLiteral("¡El registro ya ha sido fac
 inline const QString kAsignarProveedor = QStringLiteral("¡Debe asignar el Código del Proveedor!");
 inline const QString kNoExisteProveedor = QStringLiteral("¡ No existe el Proveedor !");
 inline const QString kAvisoRecepcion = QStringLiteral("Aviso de Recepción:");
+inline const QString kAlRegistro = QStringLiteral("al registro"); // in the messages of its currency
 inline const QString kAsientoNoModificado =
     QStringLiteral("¡No ha sido posible modificar el asiento del registro de entrada!");
 } // namespace textosRecepcion
@@ -325,6 +326,12 @@ private:
     // The header checks (Objeto: the control being left; none: the whole
     // record).
     bool ValidarCabecera(QObject* Objeto);
+    // The receipt's currency is one its lines can be priced in; otherwise
+    // the user is told which currency is missing (EnLinea: where a line is
+    // typed, that its amount cannot be worked out; else the focus goes to
+    // the currency) and the answer is false: a receipt is never stored, nor
+    // its lines priced, in a currency that does not exist.
+    bool ComprobarMonedaRecepcion(bool EnLinea);
     bool ValidarDestino(const QString& Valor, const QString& Tabla);
     void AsignarDatosProveedor();
     // Re-stores every ordinary line after a header change.

@@ -450,6 +450,11 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
     if (valido && es("DestinoContable2") && SolicitarDestino2
         && !ValidarDestino(valor("DestinoContable2"), NombreTablaDestino(2)))
         valido = false;
+    // A line is priced in the receipt's currency: leaving its quantity,
+    // price or a discount without one would show an amount of 0.
+    if (valido && (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
+        && !ComprobarMonedaRecepcion(true))
+        valido = false;
     if (valido) {
         QString actual = Campo;
         if (actual.isEmpty())

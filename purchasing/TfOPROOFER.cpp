@@ -469,7 +469,19 @@ bool TfOPROOFER::ValidarCabecera(QObject* Objeto)
         DevolverFoco(EditCodigoProveedor);
         return false;
     }
-    return true;
+    return Objeto || ComprobarMonedaOferta(false);
+}
+
+bool TfOPROOFER::ComprobarMonedaOferta(bool EnLinea)
+{
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    // Without the warehouse module nothing is priced here.
+    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
+        return true;
+    MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(moneda, textosOfertaProveedor::kALaOferta, EnLinea));
+    if (!EnLinea && EditCodigoMoneda)
+        DevolverFoco(EditCodigoMoneda);
+    return false;
 }
 
 // ------------------------------------------------------------ supplier, currency, discounts

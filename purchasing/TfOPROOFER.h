@@ -58,6 +58,7 @@ inline const QString kAvisoOferta = QStringLiteral("Aviso de Oferta de Proveedor
 inline const QString kPreguntaReferencia = QStringLiteral("Introduzca el valor de Nuestra Referencia:");
 inline const QString kNoExisteFormaPago = QStringLiteral("¡ No existe la Forma de Pago !");
 inline const QString kNoExisteMoneda = QStringLiteral("¡ No existe la Moneda !");
+inline const QString kALaOferta = QStringLiteral("a la oferta"); // in the messages of its currency
 inline const QString kNoExisteTransportista = QStringLiteral("¡ No existe el Transportista !");
 inline const QString kNoExisteDireccionRecepcion = QStringLiteral("¡ No existe la Dirección de Recepción !");
 inline const QString kEliminarFiltros = QStringLiteral("¡Debe eliminar los filtros antes de realizar este proceso!");
@@ -232,6 +233,12 @@ private:
     void AplicarParametros();
     // The header checks (Objeto: the control being left; none: the record).
     bool ValidarCabecera(QObject* Objeto);
+    // The offer's currency is one its lines can be priced in; otherwise the
+    // user is told which currency is missing (EnLinea: where a line is
+    // typed, that its amount cannot be worked out; else the focus goes to
+    // the currency) and the answer is false: an offer is never stored, nor
+    // its lines priced, in a currency that does not exist.
+    bool ComprobarMonedaOferta(bool EnLinea);
     int NumeroOfertaActual() const;
     int ProveedorCabecera() const;
     double CambioCabecera() const;

@@ -469,6 +469,11 @@ bool TfOPROOFER::ValidarDatosLinea(const QString& Campo)
         const int columna = Campo.isEmpty() ? -1 : ColumnaSeleccionada(Rejilla);
         valido = ValidarColumnasConLista(Rejilla, columna);
     }
+    // A line is priced in the offer's currency: leaving its quantity, price
+    // or a discount without one would show an amount of 0.
+    if (valido && (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
+        && !ComprobarMonedaOferta(true))
+        valido = false;
     if (valido)
         CalcularLinea(Campo);
     return valido;

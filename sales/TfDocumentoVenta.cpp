@@ -707,22 +707,13 @@ const QStringList& TfDocumentoVenta::CamposPrecioLinea()
 
 // ------------------------------------------------------------ currency and quantity
 
-QString textosDocumentoVenta::TextoMonedaDocumento(int CodigoMoneda, const QString& Documento)
-{
-    if (CodigoMoneda == 0)
-        return QStringLiteral("Debe asignar moneda ") + Documento + u'.';
-    return QStringLiteral("No existe la moneda ") + QString::number(CodigoMoneda) + QStringLiteral(" asignada ")
-           + Documento + u'.';
-}
-
 bool TfDocumentoVenta::ComprobarMonedaDocumento(const QString& Documento, bool EnLinea)
 {
     const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
     // Without the warehouse module nothing is priced here.
     if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
         return true;
-    MensajeAviso(textosDocumentoVenta::TextoMonedaDocumento(moneda, Documento)
-                 + (EnLinea ? textosDocumentoVenta::kImporteSinMoneda : QString()));
+    MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(moneda, Documento, EnLinea));
     if (!EnLinea && EditCodigoMoneda)
         DevolverFoco(EditCodigoMoneda);
     return false;

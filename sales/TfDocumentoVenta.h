@@ -52,12 +52,6 @@ namespace textosDocumentoVenta {
 inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
 inline const QString kRiesgoSuperado = QStringLiteral("¡El riesgo supera el límite establecido para el cliente!");
 inline const QString kEfectosImpagados = QStringLiteral("¡El cliente tiene efectos impagados!");
-// A document whose currency is missing: none assigned (0), or a code the
-// currencies do not hold. Documento names the document as the sentence
-// needs it ("al albarán", "a la oferta", "al pedido").
-QString TextoMonedaDocumento(int CodigoMoneda, const QString& Documento);
-// Added where a line is being priced.
-inline const QString kImporteSinMoneda = QStringLiteral(" Sin ella no puede calcularse el importe de la línea.");
 inline const QString kCantidadDemasiadoGrande =
     QStringLiteral("¡La Cantidad introducida es demasiado grande (el máximo es de 20 dígitos enteros)!");
 } // namespace textosDocumentoVenta
@@ -239,7 +233,7 @@ protected:
 
     // The header's currency (CodigoMoneda) is one the lines can be priced
     // in. Otherwise the user is told which currency is missing (Documento
-    // as in TextoMonedaDocumento; EnLinea adds that the line's amount
+    // as in TMDAlmacen::TextoMonedaImporteLinea; EnLinea adds that the line's amount
     // cannot be worked out, the header's check takes the focus to the
     // currency) and the answer is false: a document is never stored, nor
     // its lines priced, in a currency that does not exist.

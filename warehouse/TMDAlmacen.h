@@ -688,6 +688,12 @@ public:
     // first and tells the user which currency is missing, so that the 0 it
     // would get is never shown as an amount.
     bool MonedaImporteLinea(int CodigoMoneda);
+    // What a document's window tells the user when MonedaImporteLinea says
+    // no: none assigned (0), or a code the currencies do not hold.
+    // Documento names the document as the sentence needs it ("al pedido",
+    // "a la oferta"); EnLinea adds that the line's amount cannot be worked
+    // out. One wording for every document that prices its lines.
+    static QString TextoMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea);
 
     // ---- Supplier price agreements (TMDAlmacen_EspecProveedor.cpp) ----
     // The article may be an "OF:", "UC:" or "UE:" reference. Cambio 0 is 1.

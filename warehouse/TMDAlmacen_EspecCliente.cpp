@@ -378,3 +378,13 @@ bool TMDAlmacen::MonedaImporteLinea(int CodigoMoneda)
 {
     return DecimalesMonedaRecordados(Conexion(), CodigoMoneda).isValid();
 }
+
+QString TMDAlmacen::TextoMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea)
+{
+    QString texto = CodigoMoneda == 0 ? QStringLiteral("Debe asignar moneda ") + Documento + u'.'
+                                      : QStringLiteral("No existe la moneda ") + QString::number(CodigoMoneda)
+                                            + QStringLiteral(" asignada ") + Documento + u'.';
+    if (EnLinea)
+        texto += QStringLiteral(" Sin ella no puede calcularse el importe de la línea.");
+    return texto;
+}

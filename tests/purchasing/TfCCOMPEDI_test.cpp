@@ -166,6 +166,10 @@ TEST_F(TfCCOMPEDITest, ANumberAnotherStationTookMovesOnWhenTheUserAgrees)
         EXPECT_EQ(QString::fromUtf8(e.what()), "¡El valor del campo Nombre supera los 40 caracteres!");
     }
 
+    // Saved in an existing one: the order is never stored in a currency the
+    // company lacks.
+    form->Table1->FieldByName("CodigoMoneda")->SetAsInteger(1);
+
     // Meanwhile another station saved orders 6 and 7.
     Pedido(6);
     Pedido(7);
@@ -180,6 +184,7 @@ TEST_F(TfCCOMPEDITest, ANumberAnotherStationTookMovesOnWhenTheUserAgrees)
     // "NO" drops the new order.
     ASSERT_NO_FATAL_FAILURE(NuevoPedido(form));
     EXPECT_EQ(Campo(form->Table1, "NumeroPedido"), "9");
+    form->Table1->FieldByName("CodigoMoneda")->SetAsInteger(1);
     Pedido(9);
     Limpiar();
     Responder({"NO"});
@@ -447,6 +452,66 @@ TEST_F(TfCCOMPEDITest, ALineIsPricedWithARoundingAfterEachDiscount)
         EXPECT_EQ(Campo(form->Table2, "Estado"), "Pendiente");
         form->Table2->Cancel();
     }
+}
+
+// An order without a currency, or with one the company lacks (a new
+// company has none), is never stored, and its lines are never priced 0
+// without a word: the user is told which currency is missing on saving the
+// header and on leaving a line's quantity, price or discount.
+TEST_F(TfCCOMPEDITest, AnOrderWhoseCurrencyDoesNotExistIsRefusedAndItsLinesSayWhy)
+{
+    Sql("UPDATE PROVEEDR SET CodigoMoneda = 0 WHERE Codigo = 7");
+    Sql("UPDATE PROVEEDR SET CodigoMoneda = 9 WHERE Codigo = 8");
+    Sql("DELETE FROM MONEDA WHERE Codigo = 9");
+    auto* form = AbrirPedidos();
+    ASSERT_TRUE(form);
+    struct TCaso {
+        int Proveedor;
+        const char* Aviso;
+    };
+    for (const TCaso& c :
+         {TCaso{7, "A:Debe asignar moneda al pedido."}, TCaso{8, "A:No existe la moneda 9 asignada al pedido."}}) {
+        ASSERT_NO_FATAL_FAILURE(NuevoPedido(form, c.Proveedor));
+        Limpiar();
+        Grabar(form);
+        // The header's checks run more than once on a save: only this one
+        // refuses it.
+        QStringList avisos = Mostrados();
+        avisos.removeDuplicates();
+        EXPECT_EQ(avisos, QStringList{c.Aviso}) << c.Proveedor;
+        EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PEDIDOC"), "0");
+        form->Table1->Cancel();
+    }
+
+    // An order stored before the company had currencies: its new line is
+    // refused where its quantity, price or discount is left, and not saved.
+    Pedido(1);
+    Sql("UPDATE PEDIDOC SET CodigoMoneda = 0 WHERE NumeroPedido = 1");
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    const QString enLinea = "A:Debe asignar moneda al pedido. Sin ella no puede calcularse el importe de la línea.";
+    NuevaLinea(form, {{"CodigoArticulo", "A"}, {"Cantidad", 7}, {"Precio", 13.33}, {"Dto1", 10}});
+    for (const char* columna : {"Cantidad", "Precio", "Dto1", "Dto2", "Dto3"}) {
+        Limpiar();
+        EXPECT_FALSE(form->ValidarDatos(form->Rejilla, QLatin1String(columna))) << columna;
+        EXPECT_EQ(Mostrados(), QStringList{enLinea}) << columna;
+    }
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().contains(enLinea)) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDOC"), "0");
+
+    // With an existing currency the same line is priced and stored.
+    form->Table2->Cancel();
+    Sql("UPDATE PEDIDOC SET CodigoMoneda = 1 WHERE NumeroPedido = 1");
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    NuevaLinea(form, {{"CodigoArticulo", "A"}, {"Cantidad", 7}, {"Precio", 13.33}, {"Dto1", 10}});
+    Limpiar();
+    EXPECT_TRUE(form->ValidarDatos(form->Rejilla, QStringLiteral("Dto1"))) << Lista(Mostrados());
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Importe")->AsFloat(), 83.98);
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT Cantidad, Precio, Dto1, Importe FROM LPEDIDOC WHERE NumeroPedido = 1"),
+              "7|13,33|10|83,98");
 }
 
 // A new line's quantity is the article's minimum lot, or its optimal lot

@@ -150,9 +150,67 @@ TEST_F(TfCCOMRECETest, ANewReceiptProposesTodayTheTimeAndTheNextNumberAndChecksI
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ENTRADA"), "1");
     Limpiar();
     form->Table1->FieldByName("Fecha")->SetAsDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    // Saved in an existing currency: a receipt is never stored in one the
+    // company lacks.
+    form->Table1->FieldByName("CodigoMoneda")->SetAsInteger(1);
     Grabar(form);
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT CodigoProveedor, TipoPortes FROM ENTRADA WHERE NumeroRegistro = 6"), "7|Pagados");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
+}
+
+// A receipt without a currency, or with one the company lacks (a new
+// company has none), is never stored, and its lines are never priced 0
+// without a word: the user is told which currency is missing on saving the
+// header and where a line's quantity, price or discount is typed.
+TEST_F(TfCCOMRECETest, AReceiptWhoseCurrencyDoesNotExistIsRefusedAndItsLinesSayWhy)
+{
+    ProveedorCompras(8, 9);
+    Sql("DELETE FROM MONEDA WHERE Codigo = 9");
+    Sql("UPDATE PROVEEDR SET CodigoMoneda = 0 WHERE Codigo = 7");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    struct TCaso {
+        int Proveedor;
+        const char* Aviso;
+    };
+    for (const TCaso& c :
+         {TCaso{7, "A:Debe asignar moneda al registro."}, TCaso{8, "A:No existe la moneda 9 asignada al registro."}}) {
+        Tecla(form, Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        form->Table1->FieldByName("CodigoProveedor")->SetAsInteger(c.Proveedor);
+        Limpiar();
+        Grabar(form);
+        EXPECT_EQ(Mostrados(), QStringList{c.Aviso}) << c.Proveedor;
+        EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ENTRADA"), "0");
+        form->Table1->Cancel();
+    }
+
+    // A receipt stored before the company had currencies: its new line is
+    // refused where it is typed and not saved.
+    Entrada(1, 7, 1, 0);
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "10"}, {"Precio", "3,333"}}));
+    const QString enLinea = "A:Debe asignar moneda al registro. Sin ella no puede calcularse el importe de la línea.";
+    EXPECT_TRUE(Mostrados().contains(enLinea)) << Lista(Mostrados());
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().contains(enLinea)) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "0");
+    Tecla(form, Qt::Key_Escape);
+
+    // With an existing currency the same line is priced and stored.
+    Sql("UPDATE ENTRADA SET CodigoMoneda = 1 WHERE NumeroRegistro = 1");
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "10"}, {"Precio", "3,333"}}));
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Importe")->AsFloat(), 33.33);
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Cantidad, Importe FROM LENTRADA WHERE NumeroRegistro = 1"), "10|33,33");
+    Tecla(form, Qt::Key_Escape);
     EXPECT_FALSE(TransaccionAbiertaEnPrograma());
 }
 

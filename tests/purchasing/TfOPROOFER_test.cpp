@@ -241,6 +241,61 @@ TEST_F(TfOPROOFERTest, ALineIsPricedAsItIsTypedAndTheOfferKeepsItsState)
     EXPECT_EQ(Consulta("SELECT EstadoGlobal FROM OFERTAP WHERE NumeroOferta = 1"), "Resuelta");
 }
 
+// An offer without a currency, or with one the company lacks (a new
+// company has none), is never stored, and its lines are never priced 0
+// without a word: the user is told which currency is missing on saving the
+// header and where a line's quantity, price or discount is typed.
+TEST_F(TfOPROOFERTest, AnOfferWhoseCurrencyDoesNotExistIsRefusedAndItsLinesSayWhy)
+{
+    ProveedorCompras(8, 9);
+    Sql("DELETE FROM MONEDA WHERE Codigo = 9");
+    Sql("UPDATE PROVEEDR SET CodigoMoneda = 0 WHERE Codigo = 7");
+    auto* form = AbrirOfertas();
+    ASSERT_TRUE(form);
+    struct TCaso {
+        int Proveedor;
+        const char* Aviso;
+    };
+    for (const TCaso& c :
+         {TCaso{7, "A:Debe asignar moneda a la oferta."}, TCaso{8, "A:No existe la moneda 9 asignada a la oferta."}}) {
+        Tecla(form, Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        form->Table1->FieldByName("CodigoProveedor")->SetAsInteger(c.Proveedor);
+        form->EditCodigoProveedorExit(form->EditCodigoProveedor);
+        Limpiar();
+        Grabar(form);
+        EXPECT_EQ(Mostrados(), QStringList{c.Aviso}) << c.Proveedor;
+        EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM OFERTAP"), "0");
+        form->Table1->Cancel();
+    }
+
+    // An offer stored before the company had currencies: its new line is
+    // refused where it is typed, priced at nothing, and not saved.
+    Oferta(1);
+    Sql("UPDATE OFERTAP SET CodigoMoneda = 0 WHERE NumeroOferta = 1");
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "10"}, {"Precio", "12,5"}}));
+    const QString enLinea = "A:Debe asignar moneda a la oferta. Sin ella no puede calcularse el importe de la línea.";
+    EXPECT_TRUE(Mostrados().contains(enLinea)) << Lista(Mostrados());
+    Limpiar();
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().contains(enLinea)) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LOFERTAP"), "0");
+
+    // With an existing currency the same line is priced and stored.
+    form->Table2->Cancel();
+    Sql("UPDATE OFERTAP SET CodigoMoneda = 1 WHERE NumeroOferta = 1");
+    ASSERT_NO_FATAL_FAILURE(En(form, 1));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(Teclear(form, {{"CodigoArticulo", "A"}, {"Cantidad", "10"}, {"Precio", "12,5"}}));
+    EXPECT_DOUBLE_EQ(form->Table2->FieldByName("Importe")->AsFloat(), 125.0);
+    Grabar(form);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Cantidad, Precio, Importe FROM LOFERTAP WHERE NumeroOferta = 1"), "10|12,5|125");
+}
+
 TEST_F(TfOPROOFERTest, ChangingTheDateAsksAndYesRepricesEveryLine)
 {
     Oferta(1);
