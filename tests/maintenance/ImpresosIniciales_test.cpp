@@ -47,6 +47,8 @@ struct TListadoConPlantilla {
     const char* Tipo2 = nullptr; // the radio button of the window's second type
     // Fields the selection requires, "Campo=Valor;…" ("HOY": today's date).
     const char* Rellenar = nullptr;
+    // Further values of the document printed, "|" between them.
+    const char* Datos = nullptr;
 };
 
 const TListadoConPlantilla kListados[] = {
@@ -82,6 +84,11 @@ const TListadoConPlantilla kListados[] = {
     {"TfPRODLDOF", "fPRODLDOF", "Etiqueta Adjunta OF", "ETIQOF", "ETIQUETA DE ORDEN DE FABRICACIÓN", "Tornillo M8",
      false, "ImpresoEtiquetaAdjuntaOF"},
     {"TfPRODLDHR", "fPRODLDHR", "Hoja Ruta", "HOJARUTA", "HOJA DE RUTA", "Tornillo M8", true},
+    // The offer line's own route: its operations, inside and outside, and
+    // its components, each block in its own columns.
+    {"TfPRQRLDR2", "fPRQRLDR2", "Hoja Ruta Auxiliar", "HOJARUTAAUX",
+     "Listado de Hojas de Rutas Auxiliares de Documentos", "Mandrinar brida", true, nullptr, nullptr,
+     "Mandrinadora|Galvanizar|Suministros Norte|CHAPA-6|Chapa de seis milímetros|Ruta de la brida"},
     {"TfFACTLEEN", "fFACTLEEN", "Envio", "ETIQENVIO", "ETIQUETA DE ENVÍO", "Talleres Norte", false},
     {"TfODETLETI", "fODETLETI", "Etiqueta ODETTE", "ETIQODETTE", "ETIQUETA ODETTE", "Talleres Norte", false},
     {"TfODETLDEL", "fODETLDEL", "Mensaje DELINS", "MENSAJEDELINS", "MENSAJE EDI DE PEDIDO DE CLIENTE", "DF-4471", true},
@@ -286,6 +293,20 @@ protected:
             "21, "
             "'Pendiente', 7, ?)",
             {hoy});
+        // The offer line's own route: an internal operation on a process
+        // centre, an external one at the supplier, and a component.
+        Sql("INSERT INTO PROCESO (Codigo, Descripcion, TarifaCTS) VALUES ('MAND', 'Mandrinadora', 42)");
+        Sql("INSERT INTO ARTICULO (Codigo, Descripcion, UnidadMedida) VALUES ('CHAPA-6', 'Chapa de seis "
+            "milímetros', 'KG')");
+        Sql("INSERT INTO RUTAAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, Descripcion, Version) VALUES "
+            "('61/1', 'BRI-50', 'RB', 'Ruta de la brida', 'V3')");
+        Sql("INSERT INTO OPERAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroOperacion, CodigoProceso, "
+            "Descripcion, TipoOperacion, UnidadTiempo, TiempoPreparacionPrev, TiempoEjecucionPrev, Precio) VALUES "
+            "('61/1', 'BRI-50', 'RB', 10, 'MAND', 'Mandrinar brida', 'Interna', 'Horas', 0.75, 0.2, 42), "
+            "('61/1', 'BRI-50', 'RB', 20, '7', 'Galvanizar', 'Externa', 'Horas', 0, 0, 1.35)");
+        Sql("INSERT INTO COMPOAUX (NumeroDocumento, CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, "
+            "NumeroOperacion, Cantidad, Precio, Importe) VALUES ('61/1', 'BRI-50', 'RB', 1, 'CHAPA-6', 10, 3, "
+            "0.85, 2.55)");
         // A delivery schedule of the customer, due next week.
         Sql("INSERT INTO DELINS (NumeroMensaje, CodigoCliente, Tipo, FechaMensaje) VALUES ('DF-4471', 7, "
             "'Pedido Abierto', ?)",
@@ -439,6 +460,9 @@ TEST_F(ImpresosInicialesTest, AFirstStartPrintsEveryListingThroughItsOwnTemplate
         EXPECT_EQ(ofrecidas, QStringList{QLatin1String(l.Plantilla)});
         EXPECT_TRUE(texto.contains(QString::fromUtf8(l.Titulo))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QString::fromUtf8(l.Dato))) << texto.toStdString();
+        if (l.Datos)
+            for (const QString& dato : QString::fromUtf8(l.Datos).split(u'|'))
+                EXPECT_TRUE(texto.contains(dato)) << dato.toStdString() << "\n" << texto.toStdString();
         if (l.Paginado)
             EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Página +1\\b")))) << texto.toStdString();
         EXPECT_EQ(MensajesMostrados(), QStringList()) << MensajesMostrados().join(u'\n').toStdString();
