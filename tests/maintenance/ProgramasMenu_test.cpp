@@ -583,6 +583,13 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
     ofertasProveedor.insert(ofertasProveedor.size() - 1, "VerDetalledeOferta|&Ver Detalle de Oferta|");
     QStringList facturasCompra = documentos;
     facturasCompra << "VerDetalledeAlbaran|&Ver Detalle de Albarán|";
+    // The purchase-order query adds the order's lines; its line query the
+    // receipts of a line.
+    QStringList pedidosCompra = documentos;
+    pedidosCompra.insert(pedidosCompra.size() - 1, "VerDetalledePedido|&Ver Detalle de Pedido|");
+    QStringList lineasPedidoCompra = documentos;
+    lineasPedidoCompra.insert(lineasPedidoCompra.size() - 1,
+                              "VerDetalledeCantidadRecibida1|&Ver Detalle de Cantidad Recibida|");
     const struct {
         const char* Form;
         const QStringList& Menu;
@@ -707,8 +714,8 @@ TEST_F(ProgramasMenuTest, EveryRecordMenuShowsItsItemsAndKeysAsTheOthersOfItsKin
         {"fCALINCON", ficha},
         // The purchasing and quality listings and queries.
         {"fCCOMLDOC", ninguno},
-        {"fCCOMCPED", documentos},
-        {"fCCOMDPED", documentos},
+        {"fCCOMCPED", pedidosCompra},
+        {"fCCOMDPED", lineasPedidoCompra},
         {"fCCOMLDRE", ninguno},
         {"fCCOMLETI", ninguno},
         {"fCCOMCREC", documentos},
