@@ -99,25 +99,35 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
     // After a separator, the offers to customers, the customer orders, the
-    // delivery notes with their packing lists and shipping labels, the
+    // delivery notes with their packing lists; after another, the purchase
+    // orders, the receipts and the purchase invoices' record; after another,
+    // the inspections and non-conformities; then the shipping labels, the
     // transport documents, the delivery schedules, the offers from suppliers
     // and the release of work orders; after another, the import of EDI
     // messages, the FTP mailbox and the two EDI exports.
-    EXPECT_EQ(procesos->actions().size(), 38);
-    EXPECT_EQ(procesos->actions().at(23)->text(), QStringLiteral("Introducción de Ofertas a Clientes"));
-    EXPECT_EQ(procesos->actions().at(24)->text(), QStringLiteral("Listado de Documento de Oferta"));
-    EXPECT_EQ(procesos->actions().at(25)->text(), QStringLiteral("Introducción de Pedidos de Cliente"));
-    EXPECT_EQ(procesos->actions().at(26)->text(), QStringLiteral("Introducción de Albaranes"));
-    EXPECT_EQ(procesos->actions().at(27)->text(), QStringLiteral("Introducción de Lista de Empaque"));
-    EXPECT_EQ(procesos->actions().at(28)->text(), QStringLiteral("Etiquetas de Envío"));
-    EXPECT_EQ(procesos->actions().at(29)->text(), QStringLiteral("Introducción de documentos VuRA"));
-    EXPECT_EQ(procesos->actions().at(30)->text(), QStringLiteral("Maestro de Mensajes EDI de Pedidos de Cliente"));
-    EXPECT_EQ(procesos->actions().at(31)->text(), QStringLiteral("Introducción de Ofertas de Proveedor"));
-    EXPECT_EQ(procesos->actions().at(32)->text(), QStringLiteral("Lanzamiento de Ordenes de Fabricación"));
-    EXPECT_TRUE(procesos->actions().at(33)->isSeparator());
-    EXPECT_EQ(procesos->actions().at(34)->text(), QStringLiteral("Importación de Mensajes EDI de Pedidos de Cliente"));
-    EXPECT_EQ(procesos->actions().at(35)->text(), QStringLiteral("Consulta del Buzón FTP"));
-    EXPECT_EQ(procesos->actions().at(36)->text(), QStringLiteral("Exportación de Mensajes EDI de Expediciones"));
+    EXPECT_EQ(procesos->actions().size(), 45);
+    const QStringList esperados = {"Introducción de Ofertas a Clientes",
+                                   "Listado de Documento de Oferta",
+                                   "Introducción de Pedidos de Cliente",
+                                   "Introducción de Albaranes",
+                                   "Introducción de Lista de Empaque",
+                                   "-",
+                                   "Introducción de Pedidos a Proveedor",
+                                   "Introducción de Registros de Entrada (Recepciones)",
+                                   "Histórico de Facturas de Compras",
+                                   "-",
+                                   "Introducción de Inspecciones",
+                                   "Introducción de Informes de No Conformidad",
+                                   "Etiquetas de Envío",
+                                   "Introducción de documentos VuRA",
+                                   "Maestro de Mensajes EDI de Pedidos de Cliente",
+                                   "Introducción de Ofertas de Proveedor",
+                                   "Lanzamiento de Ordenes de Fabricación",
+                                   "-",
+                                   "Importación de Mensajes EDI de Pedidos de Cliente",
+                                   "Consulta del Buzón FTP",
+                                   "Exportación de Mensajes EDI de Expediciones"};
+    EXPECT_EQ(Captions(procesos->actions()).mid(23, esperados.size()), esperados);
     EXPECT_EQ(procesos->actions().last()->text(),
               QStringLiteral("Exportación de Mensajes EDI de Respuesta de Pedidos de Cliente"));
 

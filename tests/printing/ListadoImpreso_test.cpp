@@ -83,6 +83,15 @@ protected:
 
 class ListadoImpresoTest : public ImpresoTest {
 protected:
+    void SetUp() override
+    {
+        ImpresoTest::SetUp();
+        if (IsSkipped())
+            return;
+        // A company starts with its own invoice template, which the list
+        // would offer before the test's.
+        Sql("DELETE FROM IMPRESO WHERE TipoDocumento = 'Factura'");
+    }
     void TearDown() override
     {
         listado.reset();
