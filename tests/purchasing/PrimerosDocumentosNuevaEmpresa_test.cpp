@@ -1,12 +1,16 @@
 // A firm's first day: the program started in an empty folder makes its
 // company, and the user, only through the main window's menu and the
 // windows it opens (F5 for a new record, the fields typed, the record
-// posted), enters a supplier, the article bought and the article made, a
-// first purchase order with its line, the receipt of that line, the route
-// of the article made with the article bought as its component, a control
-// range with its line, an inspector and the inspection report of the
-// received line; the rows each step leaves are checked after it. And the
-// program closed with a window still open goes cleanly.
+// posted), enters the masters that have no window of their own (a payment
+// term and a process centre) through "Consultas SQL" as the README shows,
+// a supplier paying by that term, the article bought and the article made,
+// a first purchase order with its line, the receipt of that line and its
+// invoice, the route of the article made with an operation on that centre
+// and the article bought as its component, the manufacturing order of the
+// article made, a control range with its line, an inspector and the
+// inspection report of the received line; the rows each step leaves are
+// checked after it. And the program closed with a window still open goes
+// cleanly.
 #include "app/RegistroPrograma.h"
 #include "common/startup/Arranque.h"
 #include "common/startup/TfMANTMENU.h"
@@ -26,8 +30,12 @@
 #include "tests/common/ArranqueFixture.h"
 #include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/TestDb.h"
+#include "tools/TfGENECSQL.h"
 
 #include <QAbstractButton>
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QAction>
 #include <QMdiArea>
 #include <QMainWindow>
@@ -153,6 +161,30 @@ TEST_F(PrimerosDocumentosTest, ANewCompanyGoesFromNothingToItsFirstDocumentsThro
 
     const auto sinMensajes = [] { return fw::ui::TMessageService::Instance().Shown.isEmpty(); };
 
+    // The masters without a window of their own, through the SQL console
+    // with modification on: a payment term and a process centre.
+    auto* consola = qobject_cast<TfGENECSQL*>(AbrirDesdeMenu(QStringLiteral("Consultas SQL"), QStringLiteral("fGENECSQL")));
+    ASSERT_TRUE(consola);
+    consola->pbEditar->click();
+    ASSERT_TRUE(consola->pbEditar->isChecked());
+    for (const QString& sentencia :
+         {QStringLiteral("INSERT INTO FPAGO (Codigo, Descripcion, NumeroEfectos, DiasPrimero, DiasCadencia, "
+                         "DiasNaturales, AFavorLibrado, SituacionEfectoPago, SituacionEfecto, VencimientosFactura) "
+                         "VALUES (4, 'Transferencia a 45 días', 1, 45, 0, 'NO', 'SI', 'Pendiente', 'Pendiente', 'SI')"),
+          QStringLiteral("INSERT INTO PROCESO (Codigo, Descripcion, TarifaCTS, Actividad) "
+                         "VALUES ('PLEG-1', 'Plegadora CNC', 38.5, 100)")}) {
+        SCOPED_TRACE(sentencia.toStdString());
+        Limpiar();
+        consola->SentenciaSQL->setPlainText(sentencia);
+        consola->pbEjecutarClick();
+        EXPECT_TRUE(sinMensajes()) << MensajesMostrados().join(u'\n').toStdString();
+    }
+    consola->pbSalirClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Filas(QStringLiteral("SELECT Codigo, NumeroEfectos, DiasPrimero FROM FPAGO")), QStringList{"4/1/45"});
+    ASSERT_EQ(Filas(QStringLiteral("SELECT Codigo, Descripcion FROM PROCESO")),
+              QStringList{QStringLiteral("PLEG-1/Plegadora CNC")});
+
     // The supplier.
     fw::ui::TForm* proveedores = AbrirDesdeMenu(QStringLiteral("Maestro de Proveedores"), QStringLiteral("fCCOMPROV"));
     ASSERT_TRUE(proveedores);
@@ -161,11 +193,13 @@ TEST_F(PrimerosDocumentosTest, ANewCompanyGoesFromNothingToItsFirstDocumentsThro
     ASSERT_TRUE(proveedor);
     Tecla(proveedores, Qt::Key_F5);
     ASSERT_EQ(proveedor->State(), fw::dataset::TDataSetState::dsInsert);
-    ASSERT_NO_FATAL_FAILURE(Teclear(proveedor, {{"Nombre", QStringLiteral("Fundiciones Arrate")}}));
+    ASSERT_NO_FATAL_FAILURE(
+        Teclear(proveedor, {{"Nombre", QStringLiteral("Fundiciones Arrate")}, {"CodigoFPago", QStringLiteral("4")}}));
     ASSERT_NO_FATAL_FAILURE(Pulsar(proveedores, "pbConforme"));
     EXPECT_TRUE(sinMensajes()) << MensajesMostrados().join(u'\n').toStdString();
     ASSERT_EQ(Filas(QStringLiteral("SELECT Codigo, Nombre FROM PROVEEDR")),
               QStringList{QStringLiteral("1/Fundiciones Arrate")});
+    ASSERT_EQ(Filas(QStringLiteral("SELECT CodigoFPago FROM PROVEEDR")), QStringList{"4"});
 
     // The article bought and the article made of it.
     Limpiar();
@@ -193,6 +227,7 @@ TEST_F(PrimerosDocumentosTest, ANewCompanyGoesFromNothingToItsFirstDocumentsThro
         Tecla(pedidos, Qt::Key_F5);
     ASSERT_EQ(pedidos->Table1->State(), fw::dataset::TDataSetState::dsInsert);
     ASSERT_NO_FATAL_FAILURE(Teclear(pedidos->Table1, {{"CodigoProveedor", QStringLiteral("1")}}));
+    pedidos->EditCodigoProveedorExit(pedidos->EditCodigoProveedor);
     ASSERT_NO_FATAL_FAILURE(Pulsar(pedidos, "pbConforme"));
     EXPECT_TRUE(sinMensajes()) << MensajesMostrados().join(u'\n').toStdString();
     ASSERT_EQ(Filas(QStringLiteral("SELECT NumeroPedido, CodigoProveedor FROM PEDIDOC")), QStringList{"1/1"});
@@ -220,6 +255,7 @@ TEST_F(PrimerosDocumentosTest, ANewCompanyGoesFromNothingToItsFirstDocumentsThro
         Tecla(recepciones, Qt::Key_F5);
     ASSERT_EQ(recepciones->Table1->State(), fw::dataset::TDataSetState::dsInsert);
     ASSERT_NO_FATAL_FAILURE(Teclear(recepciones->Table1, {{"CodigoProveedor", QStringLiteral("1")}}));
+    recepciones->EditCodigoProveedorExit(recepciones->EditCodigoProveedor);
     ASSERT_NO_FATAL_FAILURE(Pulsar(recepciones, "pbConforme"));
     EXPECT_TRUE(sinMensajes()) << MensajesMostrados().join(u'\n').toStdString();
     ASSERT_EQ(Filas(QStringLiteral("SELECT NumeroRegistro, CodigoProveedor FROM ENTRADA")), QStringList{"1/1"});
@@ -239,6 +275,22 @@ TEST_F(PrimerosDocumentosTest, ANewCompanyGoesFromNothingToItsFirstDocumentsThro
               QStringList{QStringLiteral("CHAPA-2/40")});
     if (recepciones->Table2->State() != fw::dataset::TDataSetState::dsBrowse)
         ASSERT_NO_FATAL_FAILURE(Pulsar(recepciones, "pbCancelar"));
+
+    // The receipt invoiced: the question, the supplier's invoice number and
+    // date, and the accounting document it got.
+    Limpiar();
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    fw::ui::TMessageService::Instance().PresetAnswers(
+        {QStringLiteral("SI"), QStringLiteral("FA-2026/0318"), hoy, QString(), QString(), QString()});
+    ASSERT_NO_FATAL_FAILURE(Pulsar(recepciones, "pbFacturar"));
+    fw::ui::TMessageService::Instance().PresetAnswers({});
+    EXPECT_TRUE(MensajesMostrados().contains(
+        QStringLiteral("P:Introduzca el Número de Factura del Proveedor:")))
+        << MensajesMostrados().join(u'\n').toStdString();
+    ASSERT_EQ(Filas(QStringLiteral("SELECT CodigoProveedor, NumeroFactura, CodigoFPago FROM FACTURAC")),
+              QStringList{QStringLiteral("1/FA-2026/0318/4")})
+        << MensajesMostrados().join(u'\n').toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroFactura FROM LENTRADA")), QStringList{QStringLiteral("FA-2026/0318")});
 
     for (QMdiSubWindow* s : a.VentanaPrincipal->AreaMdi()->subWindowList())
         if (auto* f = qobject_cast<fw::ui::TForm*>(s->widget()))
@@ -270,7 +322,40 @@ TEST_F(PrimerosDocumentosTest, ANewCompanyGoesFromNothingToItsFirstDocumentsThro
               QStringList{QStringLiteral("SOPORTE-7/PLEGADO/CHAPA-2/3/Pieza")});
     if (rutas->Table3->State() != fw::dataset::TDataSetState::dsBrowse)
         rutas->Table3->Cancel();
+    // Its first operation, done in house on the process centre.
+    Limpiar();
+    if (rutas->Table2->State() == fw::dataset::TDataSetState::dsBrowse)
+        rutas->Table2->Append();
+    ASSERT_NO_FATAL_FAILURE(Teclear(rutas->Table2, {{"CodigoProceso", QStringLiteral("PLEG-1")},
+                                                    {"Descripcion", QStringLiteral("Plegar a 90 grados")}}));
+    ASSERT_NO_FATAL_FAILURE(Pulsar(rutas, "pbConforme"));
+    EXPECT_TRUE(sinMensajes()) << MensajesMostrados().join(u'\n').toStdString();
+    ASSERT_EQ(Filas(QStringLiteral("SELECT CodigoArticulo, CodigoRuta, NumeroOperacion, TipoOperacion, CodigoProceso, "
+                                   "Descripcion FROM OPERCION")),
+              QStringList{QStringLiteral("SOPORTE-7/PLEGADO/1/Interna/PLEG-1/Plegar a 90 grados")});
+    if (rutas->Table2->State() != fw::dataset::TDataSetState::dsBrowse)
+        rutas->Table2->Cancel();
     rutas->Cerrar();
+    QCoreApplication::processEvents();
+
+    // The manufacturing order of the article made, launched on its route.
+    Limpiar();
+    auto* lanzamiento = qobject_cast<TfPRODORDA*>(
+        AbrirDesdeMenu(QStringLiteral("Lanzamiento de Ordenes de Fabricación"), QStringLiteral("fPRODORDA")));
+    ASSERT_TRUE(lanzamiento);
+    lanzamiento->EditCodigoArticulo->setText(QStringLiteral("SOPORTE-7"));
+    lanzamiento->EditCodigoArticuloExit();
+    lanzamiento->EditCantidad->setText(QStringLiteral("6"));
+    // No document of the order printed now.
+    fw::ui::TMessageService::Instance().PresetAnswers({QStringLiteral("NO"), QStringLiteral("NO")});
+    lanzamiento->pbConformeClick();
+    fw::ui::TMessageService::Instance().PresetAnswers({});
+    ASSERT_EQ(lanzamiento->NuevoNumeroOrdenLanzado, 1) << MensajesMostrados().join(u'\n').toStdString();
+    ASSERT_EQ(Filas(QStringLiteral("SELECT Numero, CodigoArticulo, CodigoRuta, Cantidad, Situacion FROM ORDEN")),
+              QStringList{QStringLiteral("1/SOPORTE-7/PLEGADO/6/Abierta")});
+    for (QMdiSubWindow* s : a.VentanaPrincipal->AreaMdi()->subWindowList())
+        if (auto* f = qobject_cast<fw::ui::TForm*>(s->widget()))
+            f->Cerrar();
     QCoreApplication::processEvents();
 
     // The control range the sheet is inspected by, with its first line.
