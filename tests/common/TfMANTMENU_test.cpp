@@ -99,18 +99,22 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
     auto* procesos = menu->findChild<QMenu*>(QStringLiteral("Procesos1"));
     ASSERT_TRUE(procesos);
     // After a separator, the offers to customers, the customer orders, the
-    // delivery notes with their packing lists; after another, the purchase
-    // orders, the receipts and the purchase invoices' record; after another,
-    // the inspections and non-conformities; then the shipping labels, the
-    // transport documents, the delivery schedules, the offers from suppliers
-    // and the release of work orders; after another, the import of EDI
-    // messages, the FTP mailbox and the two EDI exports.
+    // delivery notes with their packing lists and shipping labels, the
+    // transport documents, the delivery schedules and the offers from
+    // suppliers; after another, the purchase orders, the receipts and the
+    // purchase invoices' record; after another, the inspections, the
+    // non-conformities and the release of work orders; after another, the
+    // import of EDI messages, the FTP mailbox and the two EDI exports.
     EXPECT_EQ(procesos->actions().size(), 45);
     const QStringList esperados = {"Introducción de Ofertas a Clientes",
                                    "Listado de Documento de Oferta",
                                    "Introducción de Pedidos de Cliente",
                                    "Introducción de Albaranes",
                                    "Introducción de Lista de Empaque",
+                                   "Etiquetas de Envío",
+                                   "Introducción de documentos VuRA",
+                                   "Maestro de Mensajes EDI de Pedidos de Cliente",
+                                   "Introducción de Ofertas de Proveedor",
                                    "-",
                                    "Introducción de Pedidos a Proveedor",
                                    "Introducción de Registros de Entrada (Recepciones)",
@@ -118,10 +122,6 @@ TEST_F(MenuPrincipalTest, MenuTreeFollowsTheDesignOrder)
                                    "-",
                                    "Introducción de Inspecciones",
                                    "Introducción de Informes de No Conformidad",
-                                   "Etiquetas de Envío",
-                                   "Introducción de documentos VuRA",
-                                   "Maestro de Mensajes EDI de Pedidos de Cliente",
-                                   "Introducción de Ofertas de Proveedor",
                                    "Lanzamiento de Ordenes de Fabricación",
                                    "-",
                                    "Importación de Mensajes EDI de Pedidos de Cliente",
