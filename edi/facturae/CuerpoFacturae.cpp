@@ -42,6 +42,20 @@ QString ValorReferencia(const QString& Valor, const TFilaEDI& Linea)
     return Valor;
 }
 
+// Inside an open "Tax": its code, rate, base and amount, as every tax entry
+// of the document writes them, outputs and withholdings alike.
+void EscribirDatosImpuesto(TTextoFacturae& t, const QString& Codigo, double Tipo, double Base, double Cuota)
+{
+    t.Texto(QStringLiteral("TaxTypeCode"), Codigo);
+    t.Numero(QStringLiteral("TaxRate"), Tipo);
+    t.Abrir(QStringLiteral("TaxableBase"));
+    t.Numero(QStringLiteral("TotalAmount"), Base);
+    t.Cerrar();
+    t.Abrir(QStringLiteral("TaxAmount"));
+    t.Numero(QStringLiteral("TotalAmount"), Cuota);
+    t.Cerrar();
+}
+
 void EscribirImpuestos(TTextoFacturae& t, const TFilaEDI& f)
 {
     t.Abrir(QStringLiteral("TaxesOutputs"));
@@ -52,14 +66,9 @@ void EscribirImpuestos(TTextoFacturae& t, const TFilaEDI& f)
         const double iva = f.Numero(QStringLiteral("ImporteIVA") + n);
         const double rgo = f.Numero(QStringLiteral("ImporteRgo") + n);
         t.Abrir(QStringLiteral("Tax"));
-        t.Texto(QStringLiteral("TaxTypeCode"), iva != 0 ? QStringLiteral("01") : QStringLiteral("07"));
-        t.Numero(QStringLiteral("TaxRate"), f.Numero(QStringLiteral("PorcentajeIVA") + n));
-        t.Abrir(QStringLiteral("TaxableBase"));
-        t.Numero(QStringLiteral("TotalAmount"), f.Numero(QStringLiteral("BaseImponible") + n));
-        t.Cerrar();
-        t.Abrir(QStringLiteral("TaxAmount"));
-        t.Numero(QStringLiteral("TotalAmount"), iva);
-        t.Cerrar();
+        EscribirDatosImpuesto(t, iva != 0 ? QStringLiteral("01") : QStringLiteral("07"),
+                              f.Numero(QStringLiteral("PorcentajeIVA") + n), f.Numero(QStringLiteral("BaseImponible") + n),
+                              iva);
         if (rgo != 0) {
             t.Numero(QStringLiteral("EquivalenceSurcharge"), f.Numero(QStringLiteral("PorcentajeRgo") + n));
             t.Abrir(QStringLiteral("EquivalenceSurchargeAmount"));
@@ -84,14 +93,8 @@ void EscribirRetenciones(TTextoFacturae& t, const TFilaEDI& f)
                          + f.Numero(QStringLiteral("BaseImponible3"));
     t.Abrir(QStringLiteral("TaxesWithheld"));
     t.Abrir(QStringLiteral("Tax"));
-    t.Texto(QStringLiteral("TaxTypeCode"), QLatin1String(kRetencionIRPF));
-    t.Numero(QStringLiteral("TaxRate"), f.Numero(QStringLiteral("PorcentajeRetencionIRPF")));
-    t.Abrir(QStringLiteral("TaxableBase"));
-    t.Numero(QStringLiteral("TotalAmount"), bases);
-    t.Cerrar();
-    t.Abrir(QStringLiteral("TaxAmount"));
-    t.Numero(QStringLiteral("TotalAmount"), retenido);
-    t.Cerrar();
+    EscribirDatosImpuesto(t, QLatin1String(kRetencionIRPF), f.Numero(QStringLiteral("PorcentajeRetencionIRPF")), bases,
+                          retenido);
     t.Cerrar();
     t.Cerrar();
 }
@@ -271,28 +274,14 @@ void EscribirLinea(TTextoFacturae& t, const TFilaEDI& l, const TFacturaeEnCurso&
         const double retencion = d.Factura.Numero(QStringLiteral("PorcentajeRetencionIRPF"));
         t.Abrir(QStringLiteral("TaxesWithheld"));
         t.Abrir(QStringLiteral("Tax"));
-        t.Texto(QStringLiteral("TaxTypeCode"), QLatin1String(kRetencionIRPF));
-        t.Numero(QStringLiteral("TaxRate"), retencion);
-        t.Abrir(QStringLiteral("TaxableBase"));
-        t.Numero(QStringLiteral("TotalAmount"), importe);
-        t.Cerrar();
-        t.Abrir(QStringLiteral("TaxAmount"));
-        t.Numero(QStringLiteral("TotalAmount"), importe * retencion / 100);
-        t.Cerrar();
+        EscribirDatosImpuesto(t, QLatin1String(kRetencionIRPF), retencion, importe, importe * retencion / 100);
         t.Cerrar();
         t.Cerrar();
     }
     const double iva = n("PorcentajeIVA");
     t.Abrir(QStringLiteral("TaxesOutputs"));
     t.Abrir(QStringLiteral("Tax"));
-    t.Texto(QStringLiteral("TaxTypeCode"), iva != 0 ? QStringLiteral("01") : QStringLiteral("07"));
-    t.Numero(QStringLiteral("TaxRate"), iva);
-    t.Abrir(QStringLiteral("TaxableBase"));
-    t.Numero(QStringLiteral("TotalAmount"), importe);
-    t.Cerrar();
-    t.Abrir(QStringLiteral("TaxAmount"));
-    t.Numero(QStringLiteral("TotalAmount"), importe * iva / 100);
-    t.Cerrar();
+    EscribirDatosImpuesto(t, iva != 0 ? QStringLiteral("01") : QStringLiteral("07"), iva, importe, importe * iva / 100);
     t.Cerrar();
     t.Cerrar();
     const QDateTime fecha = l.Fecha(QStringLiteral("Fecha"));
