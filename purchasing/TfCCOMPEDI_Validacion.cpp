@@ -137,10 +137,8 @@ bool TfCCOMPEDI::ValidarCabecera(QObject* Origen, const QString& Campo)
 bool TfCCOMPEDI::ComprobarMonedaPedido(bool EnLinea)
 {
     const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
-    // Without the warehouse module nothing is priced here.
-    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
+    if (TMDAlmacen::ComprobarMonedaImporteLinea(moneda, kAlPedido, EnLinea))
         return true;
-    MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(moneda, kAlPedido, EnLinea));
     if (!EnLinea && EditCodigoMoneda)
         DevolverFoco(EditCodigoMoneda);
     return false;

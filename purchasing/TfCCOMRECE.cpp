@@ -601,10 +601,8 @@ bool TfCCOMRECE::ValidarCabecera(QObject* Objeto)
 bool TfCCOMRECE::ComprobarMonedaRecepcion(bool EnLinea)
 {
     const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
-    // Without the warehouse module nothing is priced here.
-    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
+    if (TMDAlmacen::ComprobarMonedaImporteLinea(moneda, textosRecepcion::kAlRegistro, EnLinea))
         return true;
-    MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(moneda, textosRecepcion::kAlRegistro, EnLinea));
     if (!EnLinea && EditCodigoMoneda)
         DevolverFoco(EditCodigoMoneda);
     return false;

@@ -475,10 +475,8 @@ bool TfOPROOFER::ValidarCabecera(QObject* Objeto)
 bool TfOPROOFER::ComprobarMonedaOferta(bool EnLinea)
 {
     const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
-    // Without the warehouse module nothing is priced here.
-    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
+    if (TMDAlmacen::ComprobarMonedaImporteLinea(moneda, textosOfertaProveedor::kALaOferta, EnLinea))
         return true;
-    MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(moneda, textosOfertaProveedor::kALaOferta, EnLinea));
     if (!EnLinea && EditCodigoMoneda)
         DevolverFoco(EditCodigoMoneda);
     return false;

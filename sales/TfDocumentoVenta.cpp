@@ -710,10 +710,8 @@ const QStringList& TfDocumentoVenta::CamposPrecioLinea()
 bool TfDocumentoVenta::ComprobarMonedaDocumento(const QString& Documento, bool EnLinea)
 {
     const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
-    // Without the warehouse module nothing is priced here.
-    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(moneda))
+    if (TMDAlmacen::ComprobarMonedaImporteLinea(moneda, Documento, EnLinea))
         return true;
-    MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(moneda, Documento, EnLinea));
     if (!EnLinea && EditCodigoMoneda)
         DevolverFoco(EditCodigoMoneda);
     return false;

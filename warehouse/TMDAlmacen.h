@@ -694,6 +694,10 @@ public:
     // "a la oferta"); EnLinea adds that the line's amount cannot be worked
     // out. One wording for every document that prices its lines.
     static QString TextoMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea);
+    // The check every document window makes before it prices or stores:
+    // true when the currency can price lines (or no warehouse module prices
+    // here); otherwise the user is told, in that wording, and false.
+    static bool ComprobarMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea);
 
     // ---- Supplier price agreements (TMDAlmacen_EspecProveedor.cpp) ----
     // The article may be an "OF:", "UC:" or "UE:" reference. Cambio 0 is 1.

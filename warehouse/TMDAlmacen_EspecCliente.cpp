@@ -11,6 +11,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include "data/TModuloDatos.h"
+#include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "helpers/Redondeo.h"
 #include "helpers/Textos.h"
@@ -377,6 +378,15 @@ double TMDAlmacen::CalculaImporteLinea(double Cantidad, double Precio, double Dt
 bool TMDAlmacen::MonedaImporteLinea(int CodigoMoneda)
 {
     return DecimalesMonedaRecordados(Conexion(), CodigoMoneda).isValid();
+}
+
+bool TMDAlmacen::ComprobarMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea)
+{
+    // Without the warehouse module nothing is priced here.
+    if (!MDAlmacen || MDAlmacen->MonedaImporteLinea(CodigoMoneda))
+        return true;
+    MensajeAviso(TextoMonedaImporteLinea(CodigoMoneda, Documento, EnLinea));
+    return false;
 }
 
 QString TMDAlmacen::TextoMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea)
