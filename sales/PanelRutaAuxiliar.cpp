@@ -199,7 +199,11 @@ TZRBDBGrid* TPanelRutaAuxiliar::CrearRejilla(QWidget* Pagina, const char* Nombre
     g->setObjectName(QLatin1String(Nombre));
     g->SetDataSource(Fuente);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
-    g->installEventFilter(this);
+    // Entering a grid stores the route's header being edited first.
+    g->OnEnter = [this, g](fw::ui::TDBGrid&) {
+        if (TablaDeRejilla(g) && EnEdicionRuta(Table11))
+            Proteger([this] { Grabar(); });
+    };
     return g;
 }
 
@@ -889,14 +893,9 @@ void TPanelRutaAuxiliar::AlCambiarPagina(int Pagina)
 
 bool TPanelRutaAuxiliar::eventFilter(QObject* Objeto, QEvent* Evento)
 {
-    if (Evento->type() == QEvent::FocusIn) {
-        // Entering a grid saves the header first; entering the header saves
-        // the line first.
-        if (TablaDeRejilla(Objeto) && EnEdicionRuta(Table11))
-            Proteger([this] { Grabar(); });
-        else if (!TablaDeRejilla(Objeto) && fOferta->EditandoLineas())
-            Proteger([this] { fOferta->GrabarDatos(fOferta->Table2); });
-    }
+    // Entering the header stores the offer's line being edited first.
+    if (Evento->type() == QEvent::FocusIn && !TablaDeRejilla(Objeto) && fOferta->EditandoLineas())
+        Proteger([this] { fOferta->GrabarDatos(fOferta->Table2); });
     return QWidget::eventFilter(Objeto, Evento);
 }
 

@@ -187,7 +187,12 @@ TfGENEMLIS::TfGENEMLIS(TfGENEINIC* Servicios, QWidget* Parent)
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { AlCambiarSeleccion(); });
     DBGrid1->OnEstiloFila = [this](TDataSet& D) { return EstiloFila(D); };
-    DBGrid1->installEventFilter(this);
+    // Leaving the grid with a row being edited checks the row; a row the
+    // checks refuse keeps the focus in the grid.
+    DBGrid1->OnExit = [this](fw::ui::TDBGrid&) {
+        if (tfGeneMlis::EnEdicion(Temporal) && isVisible() && !DBGrid1Exit())
+            DBGrid1->setFocus(Qt::OtherFocusReason);
+    };
     DBGrid1->Loaded();
     DataSource1->Loaded();
     Temporal->Loaded();
@@ -472,16 +477,6 @@ bool TfGENEMLIS::DBGrid1Exit()
     }
     fValidadoAntesDePost = false;
     return ok;
-}
-
-bool TfGENEMLIS::eventFilter(QObject* Objeto, QEvent* Evento)
-{
-    if (Objeto == DBGrid1 && Evento->type() == QEvent::FocusOut && tfGeneMlis::EnEdicion(Temporal)
-        && !DBGrid1->isAncestorOf(QApplication::focusWidget()) && isVisible()) {
-        if (!DBGrid1Exit())
-            DBGrid1->setFocus(Qt::OtherFocusReason);
-    }
-    return TDialogoModal::eventFilter(Objeto, Evento);
 }
 
 fw::ui::TDBGrid::TEstiloFila TfGENEMLIS::EstiloFila(TDataSet& DataSet)

@@ -134,7 +134,6 @@ public:
 protected:
     void showEvent(QShowEvent* Evento) override;
     void resizeEvent(QResizeEvent* Evento) override;
-    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
 
 private:
     using TFila = fw::dataset::TBookmark;

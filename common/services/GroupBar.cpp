@@ -64,8 +64,15 @@ TGroupBarGrupo::TEntrada& TGroupBarGrupo::AgregarEntrada(const QString& Caption,
     entrada->Item = Item;
     entrada->Indent = Indent;
     entrada->Enabled = Enabled;
-    auto* elemento = new QListWidgetItem(Imagen, QString(Indent * 4, u' ') + QString(Caption).remove(u'&'), Lista);
-    elemento->setToolTip(Hint);
+    const QString completo = QString(Caption).remove(u'&');
+    auto* elemento = new QListWidgetItem(Imagen, QString(Indent * 4, u' ') + completo, Lista);
+    // The bar cuts a long caption at its width, and several entries start
+    // alike ("Introducción de Ofertas …" of customers and of suppliers): the
+    // hint shows the whole caption, then the item's own hint.
+    if (Item)
+        elemento->setToolTip(Hint.isEmpty() || Hint == completo ? completo : completo + u'\n' + Hint);
+    else
+        elemento->setToolTip(Hint);
     if (!Enabled)
         elemento->setFlags(elemento->flags() & ~Qt::ItemIsEnabled);
     entrada->Elemento = elemento;

@@ -3,8 +3,10 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TForm.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -247,6 +249,103 @@ TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), modelo_(new TDBGridModel
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGrid::AlCambiarFilaVista);
+    if (auto* aplicacion = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        conexionFoco_ = connect(aplicacion, &QApplication::focusChanged, this, &TDBGrid::AlCambiarFoco);
+}
+
+TDBGrid::~TDBGrid()
+{
+    // The focus leaves the grid's widgets as they go: no exit of a grid
+    // that is no more.
+    disconnect(conexionFoco_);
+}
+
+namespace {
+
+// The outermost form that holds Widget within its window (its window when
+// it is in no form): two controls of one window are in the same form when
+// they give the same answer. The windows of the program's MDI area share
+// one top-level window, so the window alone does not tell them apart.
+const QWidget* FormaDeRejillaDe(const QWidget* Widget)
+{
+    const QWidget* forma = nullptr;
+    for (const QWidget* w = Widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const TForm*>(w))
+            forma = w;
+        if (w->isWindow())
+            return forma ? forma : w;
+    }
+    return forma;
+}
+
+} // namespace
+
+bool TDBGrid::EsParteDeRejilla(const QWidget* Widget) const
+{
+    // A cell editor's list or menu is a window of its own whose parent is
+    // the editor: the chain of parents is followed across windows.
+    for (const QWidget* w = Widget; w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+void TDBGrid::AlCambiarFoco(QWidget*, QWidget* Ahora)
+{
+    // No focus at all: the program's window was left for another program.
+    if (!Ahora)
+        return;
+    if (EsParteDeRejilla(Ahora)) {
+        if (dentro_)
+            return;
+        dentro_ = true;
+        if (OnEnter)
+            EjecutarProtegido([this] { OnEnter(*this); });
+        return;
+    }
+    if (!dentro_)
+        return;
+    // Another window (a message, a dialog, a lookup list, a menu, another
+    // window of the program) is no exit: the focus comes back to the grid.
+    const QWidget* ventana = Ahora->window();
+    if (ventana->windowType() == Qt::Popup || ventana != window() || FormaDeRejillaDe(Ahora) != FormaDeRejillaDe(this))
+        return;
+    dentro_ = false;
+    if (OnExit)
+        EjecutarProtegido([this] { OnExit(*this); });
+}
+
+bool TDBGrid::PuedeAnadirFilas() const
+{
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    return AltaConTeclado && !ReadOnly && ds && ds->Active() && ds->CanModify() && dataSource_->AutoEdit
+           && editTriggers() != QAbstractItemView::NoEditTriggers && ds->State() == TDataSetState::dsBrowse;
+}
+
+bool TDBGrid::EmpezarFilaTecleando(QKeyEvent* Evento)
+{
+    // A character typed into an empty grid starts its first row and goes to
+    // the cell, as it would in a row that was there.
+    const QString texto = Evento->text();
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    if (texto.isEmpty() || !texto.at(0).isPrint() || (Evento->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        || !PuedeAnadirFilas() || !ds->IsEmpty())
+        return false;
+    if (!EjecutarProtegido([&] { dataSource_->DataSet()->Append(); }) || modelo_->rowCount({}) == 0)
+        return true;
+    int columna = qMax(0, currentIndex().column());
+    const int columnas = modelo_->columnCount({});
+    if (!(modelo_->flags(modelo_->index(0, columna)) & Qt::ItemIsEditable))
+        for (int c = 0; c < columnas; ++c)
+            if (modelo_->flags(modelo_->index(0, c)) & Qt::ItemIsEditable) {
+                columna = c;
+                break;
+            }
+    const QModelIndex celda = modelo_->index(modelo_->Actual >= 0 ? modelo_->Actual : 0, columna);
+    setCurrentIndex(celda);
+    if (edit(celda, QAbstractItemView::AnyKeyPressed, Evento))
+        return true;
+    return true;
 }
 
 void TDBGrid::SetDataSource(fw::dataset::TDataSource* Valor)
@@ -420,7 +519,19 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
         EjecutarProtegido([&] { ds->Prior(); });
         break;
     case Qt::Key_Down:
-        EjecutarProtegido([&] { ds->Next(); });
+        // Past the last row (or in an empty grid) the arrow starts a new row.
+        EjecutarProtegido([&] {
+            ds->Next();
+            if (ds->Eof() && Evento->modifiers() == Qt::NoModifier && PuedeAnadirFilas())
+                ds->Append();
+        });
+        break;
+    case Qt::Key_Insert:
+        if ((Evento->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !PuedeAnadirFilas()) {
+            QTableView::keyPressEvent(Evento);
+            return;
+        }
+        EjecutarProtegido([&] { ds->Append(); });
         break;
     case Qt::Key_PageUp:
         EjecutarProtegido([&] { ds->MoveBy(-n); });
@@ -432,6 +543,10 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
         EjecutarProtegido([&] { ds->Cancel(); });
         break;
     default:
+        if (EmpezarFilaTecleando(Evento)) {
+            Evento->accept();
+            return;
+        }
         QTableView::keyPressEvent(Evento);
         return;
     }

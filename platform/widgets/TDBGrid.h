@@ -51,6 +51,7 @@ class TDBGrid : public QTableView {
     Q_OBJECT
 public:
     explicit TDBGrid(QWidget* Parent = nullptr);
+    ~TDBGrid() override;
 
     fw::dataset::TDataSource* DataSource() const { return dataSource_.data(); }
     void SetDataSource(fw::dataset::TDataSource* Valor);
@@ -98,6 +99,28 @@ public:
     // dataset's current row (not the user's doing).
     bool Sincronizando() const { return sincronizando_; }
 
+    // The grid's own enter and exit: the focus comes into the grid from
+    // another control of its form, or leaves the grid for another control
+    // of its form. The grid's cell editors, the lists and menus they or the
+    // grid open, count as inside the grid: opening or closing a cell editor
+    // is neither an exit nor an enter. A focus that goes to another window
+    // (a message, a dialog, a lookup list, another window of the program)
+    // and comes back is no move either. Windows react to these, never to
+    // the raw focus events of the grid's child widgets.
+    std::function<void(TDBGrid& Grid)> OnEnter;
+    std::function<void(TDBGrid& Grid)> OnExit;
+    // The focus is inside the grid (the grid itself or what belongs to it).
+    bool Dentro() const { return dentro_; }
+    // Widget belongs to the grid: the grid, its viewport, a cell editor, or
+    // a list or menu opened from one of them.
+    bool EsParteDeRejilla(const QWidget* Widget) const;
+    // The grid starts a new row from the keyboard, where it can edit (not
+    // read-only, a dataset that can be modified, a data source that edits
+    // by itself): Insert, the down arrow past the last row, and a character
+    // typed into an empty grid (which then goes to the new row's cell).
+    bool AltaConTeclado = true;
+    bool PuedeAnadirFilas() const;
+
     // The user's own layout is in force (the widths they saved): the grid
     // leaves its column widths alone. Otherwise, once shown, the grid widens
     // every column that would cut its title or the texts of its rows: when
@@ -123,6 +146,8 @@ private:
     void Refrescar();
     void AlCambiarFilaVista(const QModelIndex& Actual, const QModelIndex& Anterior);
     void ColocarFijas();
+    void AlCambiarFoco(QWidget* Antes, QWidget* Ahora);
+    bool EmpezarFilaTecleando(QKeyEvent* Evento);
 
     QPointer<fw::dataset::TDataSource> dataSource_;
     QList<QMetaObject::Connection> conexiones_;
@@ -131,6 +156,8 @@ private:
     bool sincronizando_ = false;
     bool mostrada_ = false;
     bool ajustadaConFilas_ = false;
+    bool dentro_ = false;
+    QMetaObject::Connection conexionFoco_;
     int numeroFijas_ = 0;
     QTableView* fijas_ = nullptr;
 };

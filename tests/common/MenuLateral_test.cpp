@@ -161,6 +161,13 @@ TEST_F(MenuLateralTest, LateralModeShowsTheMenuAsGroupsAndAnEntryOpensItsProgram
     EXPECT_EQ(tablas->Entrada(1).Indent, 1);
     EXPECT_FALSE(static_cast<bool>(tablas->Entrada(0).Clic)); // a submenu opens nothing
 
+    // Every entry of an item shows its whole caption as its hint, however
+    // the bar's width cuts it.
+    for (TGroupBarGrupo* g : barra->Grupos())
+        for (int i = 0; i < g->NumeroEntradas(); ++i)
+            if (const TGroupBarGrupo::TEntrada& e = g->Entrada(i); e.Item)
+                EXPECT_TRUE(e.Elemento->toolTip().startsWith(QString(e.Caption).remove(u'&')))
+                    << e.Caption.toStdString() << " / " << e.Elemento->toolTip().toStdString();
     tablas->PulsarEntrada(IndiceEntrada(tablas, QStringLiteral("&Globales")));
     EXPECT_EQ(Abiertos(), QStringList{"fGENEPARA"});
     EXPECT_EQ(tablas->Entrada(1).Elemento->foreground().color(), QColor(Qt::blue));

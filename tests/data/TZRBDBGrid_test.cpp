@@ -23,6 +23,7 @@
 #include <algorithm>
 
 using fw::db::TColumnKind;
+using fw::dataset::TDataSetState;
 
 namespace {
 
@@ -189,11 +190,21 @@ TEST_F(RejillaPaginada, CruzaBordesDeBloqueConservandoLaFilaActual)
     EXPECT_EQ(Numero(), 1495);
     EXPECT_EQ(NumeroEnRejilla(), 1495);
 
-    // The last row: Down stays on it.
+    // The last row: in a grid that cannot add rows Down stays on it; in
+    // one that can, Down starts a new row below it, and Up drops that row
+    // and stands on the last row again.
     tabla->Last();
+    rejilla->ReadOnly = true;
     Tecla(Qt::Key_Down);
     EXPECT_EQ(Numero(), kFilasPruebaRejilla);
+    EXPECT_EQ(tabla->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Thumb(), rejilla->verticalScrollBar()->maximum());
+    rejilla->ReadOnly = false;
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(tabla->State(), TDataSetState::dsInsert);
+    Tecla(Qt::Key_Up);
+    EXPECT_EQ(tabla->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Numero(), kFilasPruebaRejilla);
     Tecla(Qt::Key_Up);
     EXPECT_EQ(Numero(), kFilasPruebaRejilla - 1);
     EXPECT_EQ(NumeroEnRejilla(), kFilasPruebaRejilla - 1);
