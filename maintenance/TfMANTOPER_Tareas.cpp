@@ -126,7 +126,7 @@ void TfMANTOPER::EnlazarEventosTareas()
         DBGridKeyDown(Sender, Key, Shift);
     };
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { DBGridDblClick(DBGrid); });
-    maestrosMantenimiento::AlEntrar(DBGrid, [this] { DBGridEnter(DBGrid); });
+    DBGrid->OnEnter = [this](fw::ui::TDBGrid&) { DBGridEnter(DBGrid); };
     DBGrid->Loaded();
     DataSource2->Loaded();
     Table2->Loaded();

@@ -86,7 +86,7 @@ TfEspecificacionProveedor::TfEspecificacionProveedor(const QString& NombreForm, 
     RejillaRango->setObjectName(QStringLiteral("DBGrid1"));
     RejillaRango->SetDataSource(DataSource2);
     rango->addWidget(RejillaRango);
-    fw::ui::AlEvento(RejillaRango, QEvent::FocusOut, [this] { DBGrid1Exit(RejillaRango); });
+    RejillaRango->OnExit = [this](fw::ui::TDBGrid&) { DBGrid1Exit(RejillaRango); };
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
 
     PopupMenu1 = new QMenu(this);

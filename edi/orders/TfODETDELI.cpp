@@ -165,7 +165,7 @@ void TfODETDELI::CrearLineas()
     MemoOtrosDatos = EnlazarControlFicha(new fw::ui::TDBMemo(AreaCliente()), "MemoOtrosDatos", "OtrosDatos");
     MemoOtrosDatos->setMaximumHeight(70);
     DisposicionCliente()->addWidget(MemoOtrosDatos);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
 }
 
 void TfODETDELI::TrasCrear()

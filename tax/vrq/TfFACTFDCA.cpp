@@ -261,7 +261,7 @@ void TfFACTFDCA::CrearLineas()
                          Columna("Peso", QStringLiteral("Peso (kg)"), 80),
                          Columna("MagnitudAlternativa", QStringLiteral("Magnitud Alternativa"), 120)});
     DisposicionCliente()->addWidget(panel, 1);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
 }
 
 void TfFACTFDCA::TrasCrear()
