@@ -128,12 +128,8 @@ bool TotalesVentaFacturae(const Facturae::TFacturaeEnCurso& d, fw::funciones::TT
 QString CarpetaEsquemasFacturae()
 {
     const QString programa = ConfiguracionPrograma().DirectorioEjecutable();
-    const QDir dir(programa.isEmpty() ? QCoreApplication::applicationDirPath() : programa);
-    const QString junto = dir.filePath(QStringLiteral("XSD/facturae"));
-    if (QFileInfo(junto).isDir())
-        return junto;
-    const QString arriba = dir.filePath(QStringLiteral("../XSD/facturae"));
-    return QFileInfo(arriba).isDir() ? QDir::cleanPath(arriba) : junto;
+    return CarpetaArchivosPrograma(programa.isEmpty() ? QCoreApplication::applicationDirPath() : programa,
+                                   QStringLiteral("XSD/facturae"));
 }
 
 TFacturaeGenerada GenerarFacturaeComprobada(int NumeroFactura, const std::array<QString, 4>& Centros, bool Version32,
