@@ -121,3 +121,14 @@ void TConfiguracionPrograma::Restablecer()
     idiomaActual_.clear();
     temporal_.reset();
 }
+
+QString CarpetaArchivosPrograma(const QString& CarpetaPrograma, const QString& Nombre)
+{
+    const QDir programa(CarpetaPrograma);
+    for (const QString& candidata :
+         {programa.filePath(Nombre), programa.filePath(QStringLiteral("../share/fornwix/") + Nombre),
+          programa.filePath(QStringLiteral("../") + Nombre)})
+        if (QFileInfo(candidata).isDir())
+            return QDir::cleanPath(candidata);
+    return QDir::cleanPath(programa.filePath(Nombre));
+}

@@ -69,3 +69,13 @@ private:
 
 // The single settings object of the program.
 TConfiguracionPrograma& ConfiguracionPrograma();
+
+// A folder of the files the program carries (its structure files, the
+// published schemas), found from the program's folder CarpetaPrograma:
+// beside it, in an installation's share/fornwix (the program in bin/), or at
+// the root of a build tree, which keeps the program one level further down;
+// the first of them that exists, else the one beside the program. Nombre is
+// relative ("schema", "XSD/facturae"). Found from where the program is, so
+// that an installation under any prefix, or a build moved elsewhere, keeps
+// its files.
+QString CarpetaArchivosPrograma(const QString& CarpetaPrograma, const QString& Nombre);

@@ -3,6 +3,7 @@
 // fields and user fields out of it.
 #include "data/TEstructurasTablas.h"
 
+#include "data/ConfiguracionPrograma.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
@@ -10,7 +11,6 @@
 #include "platform/db/NombresCanonicos.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -204,13 +204,7 @@ QString TEstructurasTablas::PathBaseDatosGeneral()
     }
     // Beside the program, in an installation's share/fornwix, or at the root
     // of a build tree, which keeps the program one level further down.
-    const QDir programa(QCoreApplication::applicationDirPath());
-    for (const QString& candidata :
-         {programa.filePath(QStringLiteral("schema")), programa.filePath(QStringLiteral("../share/fornwix/schema")),
-          programa.filePath(QStringLiteral("../schema"))})
-        if (QFileInfo(candidata).isDir())
-            return QDir::cleanPath(candidata);
-    return programa.filePath(QStringLiteral("schema"));
+    return CarpetaArchivosPrograma(QCoreApplication::applicationDirPath(), QStringLiteral("schema"));
 }
 
 void TEstructurasTablas::SetPathBaseDatosGeneral(const QString& Carpeta)

@@ -478,8 +478,10 @@ bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimal
     bool sinBaseLibre = false;
     // The withholding is taken on the bases before a surcharge without VAT
     // is placed in one of them.
-    if (!incluido)
+    if (!incluido) {
+        t.BaseRetencionIRPF = static_cast<double>(R(bases));
         t.ImporteRetencionIRPF = static_cast<double>(R(bases * D.PorcentajeRetencionIRPF / 100.0L));
+    }
     if (!rgoConIva && t.ImporteRgoFinanciacion != 0) {
         // A surcharge that bears no VAT is a base of its own: an empty slot,
         // or one whose VAT is 0.

@@ -87,6 +87,9 @@ struct TTotalesVenta {
     // withholding is kept apart: it lowers what the due dates collect).
     double ImporteRetencionIRPF = 0;
     double TotalFactura = 0;
+    // The base that withholding was taken on: the bases before a financing
+    // surcharge that bears no VAT is put in one of them (0 with VAT inside).
+    double BaseRetencionIRPF = 0;
 };
 
 // One line of a sales document as the totals see it.

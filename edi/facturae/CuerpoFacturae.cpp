@@ -80,21 +80,20 @@ void EscribirImpuestos(TTextoFacturae& t, const TFilaEDI& f)
     t.Cerrar();
 }
 
-// The income-tax withholding, a tax withheld ("04") on the invoice's bases
-// at its rate; nothing when the invoice withholds nothing.
+// The income-tax withholding, a tax withheld ("04") at its rate on the base
+// it was taken on; nothing when the invoice withholds nothing.
 constexpr const char* kRetencionIRPF = "04";
 
-void EscribirRetenciones(TTextoFacturae& t, const TFilaEDI& f)
+void EscribirRetenciones(TTextoFacturae& t, const TFacturaeEnCurso& d)
 {
+    const TFilaEDI& f = d.Factura;
     const double retenido = f.Numero(QStringLiteral("ImporteRetencionIRPF"));
     if (retenido == 0)
         return;
-    const double bases = f.Numero(QStringLiteral("BaseImponible1")) + f.Numero(QStringLiteral("BaseImponible2"))
-                         + f.Numero(QStringLiteral("BaseImponible3"));
     t.Abrir(QStringLiteral("TaxesWithheld"));
     t.Abrir(QStringLiteral("Tax"));
-    EscribirDatosImpuesto(t, QLatin1String(kRetencionIRPF), f.Numero(QStringLiteral("PorcentajeRetencionIRPF")), bases,
-                          retenido);
+    EscribirDatosImpuesto(t, QLatin1String(kRetencionIRPF), f.Numero(QStringLiteral("PorcentajeRetencionIRPF")),
+                          d.BaseRetenida, retenido);
     t.Cerrar();
     t.Cerrar();
 }
@@ -353,7 +352,7 @@ void EscribirDatosAdicionales(TTextoFacturae& t, const TFacturaeEnCurso& d)
 void EscribirCuerpoFacturae(TTextoFacturae& t, const TFacturaeEnCurso& d)
 {
     EscribirImpuestos(t, d.Factura);
-    EscribirRetenciones(t, d.Factura);
+    EscribirRetenciones(t, d);
     EscribirTotales(t, d.Factura);
     t.Abrir(QStringLiteral("Items"));
     for (const TFilaEDI& l : d.Lineas)

@@ -113,6 +113,10 @@ struct TFacturaeEnCurso {
     // Accounting office, managing body, processing unit, proposing body.
     std::array<QString, 4> Centros;
     bool DescripcionesAmpliadas = false;
+    // The base the invoice's withholding was taken on, as the sales totals
+    // give it (TotalesVentaFacturae): without a financing surcharge that
+    // bears no VAT, which the stored bases hold.
+    double BaseRetenida = 0;
     TFilaEDI Factura;
     TFilaEDI Empresa;
     QList<TFilaEDI> Lineas;

@@ -46,7 +46,8 @@ QString GenerarFacturae(int NumeroFactura, const QString& OficinaContable, const
                         bool Version321, bool Version322);
 
 // The folder of the published Facturae schemas installed with the program
-// ("XSD/facturae" beside it, or one level up); a document is checked
+// ("XSD/facturae" beside it, in an installation's share/fornwix or one level
+// up in a build tree: CarpetaArchivosPrograma); a document is checked
 // against its version's schema before it is signed when the folder holds
 // it.
 QString CarpetaEsquemasFacturae();

@@ -6,10 +6,13 @@
 #include "data/TModuloDatos.h"
 #include "edi/facturae/DocumentoFacturae.h"
 #include "edi/facturae/Facturae.h"
+#include "edi/module/TMDOdette.h"
 #include "edi/module/TMDOdetteExt.h"
 #include "helpers/Mensajes.h"
+#include "platform/db/DbConnection.h"
 #include "platform/services/TbcFirmas.h"
 #include "platform/services/TbcUtilidades.h"
+#include "sales/TotalesVentas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +31,8 @@ const QString kConsultaFactura = QStringLiteral(
     "F.ImporteBruto, F.BaseImponible1, F.BaseImponible2, F.BaseImponible3, F.PorcentajeIVA1, F.PorcentajeIVA2, "
     "F.PorcentajeIVA3, F.ImporteIVA1, F.ImporteIVA2, F.ImporteIVA3, F.PorcentajeRgo1, F.PorcentajeRgo2, "
     "F.PorcentajeRgo3, F.ImporteRgo1, F.ImporteRgo2, F.ImporteRgo3, F.TotalFactura, F.ImporteAnticipo, "
-    "F.PorcentajeRetencionIRPF, F.ImporteRetencionIRPF, M.Abreviatura AS DescripcionMoneda, FP.SituacionEfectoPago, FP.CodigoPagoFacturae, "
+    "F.PorcentajeRetencionIRPF, F.ImporteRetencionIRPF, F.Cambio, F.PorcentajeIVAPortes, F.PorcentajeRgoPortes, "
+    "M.Abreviatura AS DescripcionMoneda, FP.SituacionEfectoPago, FP.CodigoPagoFacturae, "
     "FP.DomiciliacionFactura, CL.Codigo, CL.Nombre AS NombreCliente, CL.Direccion AS DireccionCliente, "
     "CL.CodigoPostal AS CPostalCliente, CL.Pais AS PaisCliente, CL.Poblacion AS PoblacionCliente, "
     "CL.Provincia AS ProvinciaCliente, CL.CIF AS CIFCliente, CL.Origen AS OrigenCliente, CL.Instrucciones, "
@@ -75,17 +79,57 @@ bool FirmaAplicable(const QString& Modos)
     return Modos.isEmpty() || (u',' + Modos + u',').contains(QLatin1String(",Factura-E,"), Qt::CaseSensitive);
 }
 
+// The invoice's totals by the sales totals engine, from its header and the
+// lines the document lists, as the invoicing run totalled them: the charges
+// are those the invoice carries, and the prices are without VAT (only those
+// bear a withholding). False, with the reason, when the engine refuses them
+// without figures.
+bool TotalesVentaFacturae(const Facturae::TFacturaeEnCurso& d, fw::funciones::TTotalesVenta& Totales, QString& Motivo)
+{
+    fw::db::TDbConnection* c = Conexion();
+    if (!c) {
+        Motivo = QStringLiteral("No hay ninguna empresa activa");
+        return false;
+    }
+    const TFilaEDI& f = d.Factura;
+    const auto n = [&f](const char* Campo) { return f.Numero(QLatin1String(Campo)); };
+    fw::funciones::TDocumentoVenta documento;
+    documento.CodigoMoneda = static_cast<int>(n("CodigoMoneda"));
+    documento.Cambio = n("Cambio");
+    documento.DtoComercial = n("DtoComercial");
+    documento.DtoEspecial = n("DtoEspecial");
+    documento.DtoPPago = n("DtoPPago");
+    documento.RgoFinanciacion = n("RgoFinanciacion");
+    documento.TipoPortes = QStringLiteral("En Factura");
+    documento.ImportePortes = n("ImportePortes");
+    documento.ImporteEmbalaje = n("ImporteEmbalaje");
+    documento.Seguros = n("Seguros");
+    documento.Fletes = n("Fletes");
+    documento.PorcentajeIVAPortes = n("PorcentajeIVAPortes");
+    documento.PorcentajeRgoPortes = n("PorcentajeRgoPortes");
+    documento.PorcentajeRetencionIRPF = n("PorcentajeRetencionIRPF");
+    for (const TFilaEDI& l : d.Lineas)
+        documento.Lineas.append({static_cast<int>(l.Numero(QStringLiteral("Linea"))),
+                                 l.Numero(QStringLiteral("Cantidad")), l.Numero(QStringLiteral("Importe")),
+                                 l.Numero(QStringLiteral("PorcentajeIVA")), l.Numero(QStringLiteral("PorcentajeRgo")),
+                                 0});
+    QString motivo;
+    if (fw::funciones::CalculaTotalesDocumentoVenta(fw::funciones::LectorConexion(*c), documento, QString(), Totales,
+                                                    &motivo))
+        return true;
+    // A surcharge without a free slot keeps its figures; a fourth pair of
+    // rates gives none.
+    Motivo = motivo;
+    return motivo == fw::funciones::kSinBasesSuficientes;
+}
+
 } // namespace
 
 QString CarpetaEsquemasFacturae()
 {
     const QString programa = ConfiguracionPrograma().DirectorioEjecutable();
-    const QDir dir(programa.isEmpty() ? QCoreApplication::applicationDirPath() : programa);
-    const QString junto = dir.filePath(QStringLiteral("XSD/facturae"));
-    if (QFileInfo(junto).isDir())
-        return junto;
-    const QString arriba = dir.filePath(QStringLiteral("../XSD/facturae"));
-    return QFileInfo(arriba).isDir() ? QDir::cleanPath(arriba) : junto;
+    return CarpetaArchivosPrograma(programa.isEmpty() ? QCoreApplication::applicationDirPath() : programa,
+                                   QStringLiteral("XSD/facturae"));
 }
 
 TFacturaeGenerada GenerarFacturaeComprobada(int NumeroFactura, const std::array<QString, 4>& Centros, bool Version32,
@@ -150,6 +194,15 @@ TFacturaeGenerada GenerarFacturaeComprobada(int NumeroFactura, const std::array<
     if (d.Lineas.isEmpty()) {
         MensajeAviso(QStringLiteral("La factura no tiene líneas."));
         return r;
+    }
+    if (f.Numero(QStringLiteral("ImporteRetencionIRPF")) != 0) {
+        fw::funciones::TTotalesVenta totales;
+        QString motivo;
+        if (!TotalesVentaFacturae(d, totales, motivo)) {
+            MensajeAviso(motivo);
+            return r;
+        }
+        d.BaseRetenida = totales.BaseRetencionIRPF;
     }
     const bool domiciliada = f.Texto(QStringLiteral("DomiciliacionFactura")).trimmed() == QLatin1String("I");
     if (!GrabacionEDI::LeerFilasEDI(domiciliada ? kConsultaCobrosBanco : kConsultaCobros, {NumeroFactura},

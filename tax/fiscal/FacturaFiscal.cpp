@@ -106,8 +106,8 @@ double AlCambio(double Valor, double Cambio)
     return ModuloDatos ? ModuloDatos->ValorAlCambio(Valor, Cambio, QString()) : Valor;
 }
 
-// The rectified numbers of the field: parenthesised parts removed, one per
-// comma, sorted and without repeats.
+// The rectified references of the field: parenthesised parts removed, one
+// per comma, sorted and without repeats of the same text.
 QStringList NumerosRectificados(const QString& Campo)
 {
     static const QRegularExpression parentesis(QStringLiteral("\\(.*?\\)"));
@@ -118,6 +118,49 @@ QStringList NumerosRectificados(const QString& Campo)
         if (!n.trimmed().isEmpty())
             numeros.insert(n.trimmed());
     return QStringList(numeros.begin(), numeros.end());
+}
+
+// The document a reference names: on an invoice row its invoice number, on
+// a book row the year and number of the book's document.
+struct TDocumentoRectificado {
+    int Ejercicio = 0;
+    QString Numero;
+    bool operator==(const TDocumentoRectificado&) const = default;
+};
+
+// The documents the field names, each once, in the order of its sorted
+// references. Two texts may name one document ("500057" and "2025/500057"
+// on a 2025 book row, "500057" and "0500057"): reported twice, its amounts
+// would count twice. A number is kept as its value; a reference that is no
+// number stays as written.
+QList<TDocumentoRectificado> DocumentosRectificados(const TFilaFiscal& f, bool EsLibro, fw::db::TDbConnection& c)
+{
+    QList<TDocumentoRectificado> documentos;
+    for (const QString& referencia : NumerosRectificados(f.Texto("NumeroFacturaRectificada"))) {
+        TDocumentoRectificado d;
+        d.Numero = referencia;
+        if (EsLibro && referencia.contains(u'/')) {
+            const int ejercicio = f.Entero("Ejercicio");
+            d.Numero = TMDContabilidad::GetValorCampoFraRectificada(QStringLiteral("NumeroFacturaRectificada"),
+                                                                    referencia, ejercicio);
+            d.Ejercicio =
+                TMDContabilidad::GetValorCampoFraRectificada(QStringLiteral("Ejercicio"), referencia, ejercicio)
+                    .toInt();
+        } else if (EsLibro) {
+            // A number alone names one document of the book, not every
+            // year's document of that number: the year the accounting
+            // summaries take for it.
+            d.Ejercicio =
+                TMDContabilidad::EjercicioFacturaEmitidaRectificada(c, referencia.toLongLong(), f.Entero("Ejercicio"));
+        }
+        bool esNumero = false;
+        const qlonglong valor = d.Numero.toLongLong(&esNumero);
+        if (esNumero)
+            d.Numero = QString::number(valor);
+        if (!documentos.contains(d))
+            documentos.append(d);
+    }
+    return documentos;
 }
 
 // The first rectified number, to find out whether the corrective invoice
@@ -144,30 +187,13 @@ void Rectificativa(const TFilaFiscal& f, bool EsLibro, bool EmitidaPorTerceros, 
         "SELECT Fecha, (BaseImponible1 + BaseImponible2 + BaseImponible3) AS BaseRectificada, "
         "(ImporteIVA1 + ImporteIVA2 + ImporteIVA3) AS CuotaRectificada, "
         "(ImporteRgo1 + ImporteRgo2 + ImporteRgo3) AS RecargoRectificada, Cambio ");
-    for (const QString& referencia : NumerosRectificados(campo)) {
-        QString sql;
-        QVariantList valores;
-        QString numero = referencia;
-        if (!EsLibro) {
-            sql = columnas + QStringLiteral("FROM FACTURA WHERE NumeroFactura = ?");
-            valores = {referencia.toLongLong()};
-        } else if (referencia.contains(u'/')) {
-            const int ejercicio = f.Entero("Ejercicio");
-            numero = TMDContabilidad::GetValorCampoFraRectificada(QStringLiteral("NumeroFacturaRectificada"),
-                                                                  referencia, ejercicio);
-            const QString anio =
-                TMDContabilidad::GetValorCampoFraRectificada(QStringLiteral("Ejercicio"), referencia, ejercicio);
-            sql = columnas + QStringLiteral("FROM EMITIDA WHERE Ejercicio = ? AND NumeroDocumento = ?");
-            valores = {anio.toInt(), numero.toLongLong()};
-        } else {
-            // A number alone names one document of the book, not every
-            // year's document of that number: the year the accounting
-            // summaries take for it.
-            const qlonglong documento = referencia.toLongLong();
-            sql = columnas + QStringLiteral("FROM EMITIDA WHERE Ejercicio = ? AND NumeroDocumento = ?");
-            valores = {TMDContabilidad::EjercicioFacturaEmitidaRectificada(c, documento, f.Entero("Ejercicio")),
-                       documento};
-        }
+    for (const TDocumentoRectificado& documento : DocumentosRectificados(f, EsLibro, c)) {
+        const QString& numero = documento.Numero;
+        const QString sql = columnas
+                            + (EsLibro ? QStringLiteral("FROM EMITIDA WHERE Ejercicio = ? AND NumeroDocumento = ?")
+                                       : QStringLiteral("FROM FACTURA WHERE NumeroFactura = ?"));
+        const QVariantList valores =
+            EsLibro ? QVariantList{documento.Ejercicio, numero.toLongLong()} : QVariantList{numero.toLongLong()};
         TDetalleRectificada d;
         c.ReadRows(sql, valores, 5, [&](const QVariant* v) {
             const QDateTime fecha = fw::db::FechaDeValor(v[0]);

@@ -10,8 +10,6 @@
 #include "sales/TMDFacturacion.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -127,12 +125,8 @@ QString CarpetaEsquemasXSD()
     if (!CarpetaFijada().isEmpty())
         return CarpetaFijada();
     const QString programa = ConfiguracionPrograma().DirectorioEjecutable();
-    const QDir dir(programa.isEmpty() ? QCoreApplication::applicationDirPath() : programa);
-    const QString junto = dir.filePath(QStringLiteral("XSD"));
-    if (QFileInfo(junto).isDir())
-        return junto;
-    const QString arriba = dir.filePath(QStringLiteral("../XSD"));
-    return QFileInfo(arriba).isDir() ? QDir::cleanPath(arriba) : junto;
+    return CarpetaArchivosPrograma(programa.isEmpty() ? QCoreApplication::applicationDirPath() : programa,
+                                   QStringLiteral("XSD"));
 }
 
 void SetCarpetaEsquemasXSD(const QString& Carpeta)

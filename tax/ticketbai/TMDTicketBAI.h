@@ -34,9 +34,9 @@ bool EsModoPruebasTBAI();
 bool EsModoDemoTBAI();
 // The software's version as the document names it (at most 20 characters).
 QString GetVersionSoftwareTBAI();
-// The folder of the published schemas: "XSD" beside the program (or one
-// level up, in a build tree), unless one was set (an installation's or a
-// test's own).
+// The folder of the published schemas: "XSD" beside the program, in an
+// installation's share/fornwix or one level up in a build tree
+// (CarpetaArchivosPrograma), unless one was set (a test's own).
 QString CarpetaEsquemasXSD();
 void SetCarpetaEsquemasXSD(const QString& Carpeta);
 // The schema file of a version: "ticketBaiV" + the version with its points

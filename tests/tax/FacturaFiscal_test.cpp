@@ -197,6 +197,51 @@ TEST_F(TributosTest, ACorrectiveInvoiceNamesWhatItCorrects)
     EXPECT_EQ(f->Cabecera.SerieFactura, "9");
 }
 
+// One invoice named twice in a corrective's list ("500001" and "0500001")
+// is rectified once: listed once, its amounts counted once, in the TicketBAI
+// and Verifactu records that take them from here.
+TEST_F(TributosTest, AnInvoiceNamedTwiceIsRectifiedOnce)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Sql("INSERT INTO SERIE (Codigo, NumeroDigitos, Funcion) VALUES (9, 6, 'Facturas Rectificativas')");
+    Factura(500001, F(2026, 5, 3),
+            {{"BaseImponible1", 100},
+             {"ImporteIVA1", 21},
+             {"PorcentajeIVA1", 21},
+             {"PorcentajeRgo1", 5.2},
+             {"ImporteRgo1", 5.2}});
+    Factura(500002, F(2026, 5, 4), {{"BaseImponible1", 40}, {"ImporteIVA1", 8.4}, {"PorcentajeIVA1", 21}});
+    const struct {
+        const char* Lista;
+        int Rectificadas;
+        double Base, Cuota, Recargo;
+    } casos[] = {
+        {"500001, 0500001", 1, 100, 21, 5.2},
+        {"0500001 (mayo),500001,500002", 2, 140, 29.4, 5.2},
+    };
+    qlonglong numero = 900000;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Lista);
+        ++numero;
+        Factura(numero, F(2026, 6, 3),
+                {{"BaseImponible1", -100},
+                 {"ImporteIVA1", -21},
+                 {"PorcentajeIVA1", 21},
+                 {"NumeroFacturaRectificada", c.Lista},
+                 {"ClaveTipoFactura", "R1"},
+                 {"TipoFacturaRectificativa", "Sustitucion"}});
+        const auto f = Fiscal(numero);
+        ASSERT_TRUE(f && f->Rectificativa);
+        ASSERT_EQ(f->Rectificativa->FacturasRectificadas.size(), c.Rectificadas);
+        EXPECT_EQ(f->Rectificativa->FacturasRectificadas[0].Cabecera.SerieFactura, "5");
+        EXPECT_EQ(f->Rectificativa->FacturasRectificadas[0].Cabecera.NumFactura, "00001");
+        EXPECT_EQ(f->Rectificativa->FacturasRectificadas[0].Cabecera.FechaExpedicion, QDate(2026, 5, 3));
+        EXPECT_DOUBLE_EQ(f->Rectificativa->BaseRectificada, c.Base);
+        EXPECT_DOUBLE_EQ(f->Rectificativa->CuotaRectificada, c.Cuota);
+        EXPECT_DOUBLE_EQ(f->Rectificativa->CuotaRecargoRectificada, c.Recargo);
+    }
+}
+
 TEST_F(TributosTest, TheDetailLinesSpreadTheDiscountsByRateAndMakeUpAShortfall)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();

@@ -233,4 +233,62 @@ TEST_F(PeticionesLROETest, TheBookReportsTheOneRectifiedDocumentAndTheWholeTotal
         << xml.toStdString();
 }
 
+// A list that names one book document twice, by its number alone and by
+// year and number, or with a leading zero, rectifies it once: one
+// rectified document in the request and its amounts counted once. Two
+// years' documents of one number stay two.
+TEST_F(PeticionesLROETest, ABookDocumentNamedTwiceIsRectifiedOnce)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Sql("UPDATE PARACONT SET RegimenIva = ''");
+    const char* const libro =
+        "INSERT INTO EMITIDA (Ejercicio, NumeroDocumento, Fecha, NumeroFactura, CodigoCuenta, CIF, Nombre, Origen, "
+        "Cambio, BaseImponible1, PorcentajeIVA1, ImporteIVA1, PorcentajeRgo1, ImporteRgo1, NumeroFacturaRectificada, "
+        "TipoFacturaRectificativa, ClaveTipoFactura, DescripcionOperacion) "
+        "VALUES (?, ?, ?, ?, '4300031', '12345678Z', 'Cliente del libro', 'Nacional', 1, ?, 21, ?, 5.2, ?, ?, ?, ?, "
+        "'Venta')";
+    Sql(libro, {2024, 500057, F(2024, 3, 4), "A-2024", 400, 84, 20.8, "", "", ""});
+    Sql(libro, {2025, 500057, F(2025, 5, 6), "A-2025", 1500, 315, 78, "", "", ""});
+    const struct {
+        const char* Lista;
+        QStringList Fechas;
+        const char* Importes;
+    } casos[] = {
+        {"500057,2025/500057",
+         {"06-05-2025"},
+         "<BaseRectificada>1500.00</BaseRectificada><CuotaRectificada>315.00</CuotaRectificada>"
+         "<CuotaRecargoRectificada>78.00</CuotaRecargoRectificada>"},
+        {"2025/500057, 500057 (mayo)",
+         {"06-05-2025"},
+         "<BaseRectificada>1500.00</BaseRectificada><CuotaRectificada>315.00</CuotaRectificada>"
+         "<CuotaRecargoRectificada>78.00</CuotaRecargoRectificada>"},
+        {"2025/500057,2025/0500057",
+         {"06-05-2025"},
+         "<BaseRectificada>1500.00</BaseRectificada><CuotaRectificada>315.00</CuotaRectificada>"
+         "<CuotaRecargoRectificada>78.00</CuotaRecargoRectificada>"},
+        {"500057,0500057",
+         {"06-05-2025"},
+         "<BaseRectificada>1500.00</BaseRectificada><CuotaRectificada>315.00</CuotaRectificada>"
+         "<CuotaRecargoRectificada>78.00</CuotaRecargoRectificada>"},
+        {"2024/500057,500057",
+         {"04-03-2024", "06-05-2025"},
+         "<BaseRectificada>1900.00</BaseRectificada><CuotaRectificada>399.00</CuotaRectificada>"
+         "<CuotaRecargoRectificada>98.80</CuotaRecargoRectificada>"},
+    };
+    int numero = 90;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Lista);
+        ++numero;
+        Sql(libro, {2025, numero, F(2025, 9, 10), QStringLiteral("R-%1").arg(numero), 300, 63, 15.6, c.Lista,
+                    "Sustitucion", "R1"});
+        QString mapa, lista, xml;
+        TMDCFactura::GenerarLROE240AltaModifSinSG(2025, QStringLiteral("2025|%1").arg(numero), QStringLiteral("Alta"),
+                                                  true, mapa, lista, xml);
+        EXPECT_EQ(Validar(xml, "240", "FE_SSG"), QString()) << xml.toStdString();
+        EXPECT_EQ(Textos(xml, "FechaExpedicionFactura").mid(1), c.Fechas) << xml.toStdString();
+        EXPECT_EQ(Textos(xml, "NumFactura").mid(1), QStringList(c.Fechas.size(), QStringLiteral("00057")));
+        EXPECT_TRUE(xml.contains(QLatin1String(c.Importes))) << xml.toStdString();
+    }
+}
+
 } // namespace peticionesLROETest
