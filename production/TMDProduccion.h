@@ -113,9 +113,11 @@ public:
     // report again leaves what one posting leaves: its earlier tickets and
     // the reports its earlier posting wrote (with all they moved) go
     // first, its materials are issued anew and its receipts updated in
-    // place. False when the posting stopped: nothing of it is
-    // kept and MotivoParte says why ("¡Movimiento EOF no actualizado!.
-    // Motivo: " and the warehouse's reason, ...).
+    // place; a report whose pieces stopped counting loses the materials
+    // and receipts it records, as unposting takes them, and names none.
+    // False when the posting stopped: nothing of it is kept and
+    // MotivoParte says why ("¡Movimiento EOF no actualizado!. Motivo: "
+    // and the warehouse's reason, ...).
     bool ActualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte = 0);
     // Writes a new report under the next number: the highest plus one is
     // read and the row inserted (Insertar, given the number) while the
@@ -147,10 +149,12 @@ public:
     // material line; the reports its posting wrote for the next operations
     // ("Sig:3": same day and finished pieces, and naming this report as
     // their origin, so that one a person typed is never taken for them)
-    // are undone the same way and deleted. A report whose pieces do not count ("NO") loses only its
-    // tickets. False, with a warning (none while many records are being
-    // deleted), when the report does not exist or something cannot go;
-    // nothing is then removed.
+    // are undone the same way and deleted. All of that goes whatever the
+    // report's pieces are now: one whose pieces do not count ("NO") loses
+    // what it records and the reports its posting wrote the same. False,
+    // with a warning (none while many records are being deleted), when the
+    // report does not exist or something cannot go; nothing is then
+    // removed.
     bool DesactualizarParte(int CodigoOperario, const QDateTime& Fecha, const QTime& Hora, int NumeroParte = 0);
     bool DesactualizarParteEnTransaccion(fw::db::TDbConnection& C, int CodigoOperario, const QDateTime& Fecha,
                                          const QTime& Hora, int NumeroParte);
@@ -511,6 +515,15 @@ private:
     bool DesactualizarCadenaPartes(fw::db::TDbConnection& C, int CodigoOperario, const QDate& Dia, const QTime& Hora,
                                    int NumeroParte, bool Generado, bool SoloEnlace,
                                    const std::function<bool(const QString&)>& Fallo);
+    // The movements a posting of a report of that order and operation at
+    // that day and time recorded on it: its finished pieces' receipt (only
+    // at the last operation of its component) and any other such receipt
+    // of that moment, its defective pieces' receipts alike, and the
+    // material movements listed in Salida, each with its material line.
+    // Fallo as above.
+    bool QuitarMovimientosParte(fw::db::TDbConnection& C, int Orden, int Secuencia, const QDate& Dia, const QTime& Hora,
+                                int Entrada, int Defectuosas, const QString& Salida,
+                                const std::function<bool(const QString&)>& Fallo);
 
     fw::db::TDbConnection* fConexionPropia = nullptr;
     TMDAlmacen* fAlmacenPropio = nullptr;

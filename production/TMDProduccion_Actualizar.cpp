@@ -272,6 +272,24 @@ void TMDProduccion::PostarParte(const QString& Almacen, int CodigoOperario, cons
             if (!RecalculaEntradasPosteriores(p.Orden, QDateTime(p.Dia, QTime(0, 0)), p.Hora))
                 Abortar(QStringLiteral("¡Error en el recálculo de entradas posteriores"));
         }
+    } else if (p.Entrada != 0 || p.Defect != 0 || !p.Salida.trimmed().isEmpty()) {
+        // Posted before while its pieces counted: one posting of a report
+        // whose pieces do not count moves nothing, so what that posting
+        // moved goes and the report names it no more (a finished-piece
+        // receipt that unposting keeps stays named).
+        QString motivo;
+        const auto fallo = [&motivo](const QString& Texto) {
+            motivo = Texto.isEmpty() ? QStringLiteral("¡Error grabando el parte de trabajo!") : Texto;
+            return false;
+        };
+        if (!QuitarMovimientosParte(c, p.Orden, p.Secuencia, p.Dia, p.Hora, p.Entrada, p.Defect, p.Salida, fallo))
+            Abortar(motivo);
+        const bool entradaQuitada = EsUltimaOperacion(p.Orden, p.Secuencia);
+        Grabar(c,
+               QStringLiteral("UPDATE PARTE SET NumeroMovimientoEntrada = ?, NumeroMovimientoDefect = 0, "
+                              "NumeroMovimientoSalida = '' WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
+                              "AND NumeroParte = ?"),
+               QVariantList{entradaQuitada ? 0 : p.Entrada} + ClaveParte(p));
     }
     if (siguiente)
         GenerarParteSiguiente(Almacen, p, o);

@@ -102,6 +102,49 @@ bool TMDProduccion::QuitarPartesGenerados(fw::db::TDbConnection& C, int CodigoOp
     return true;
 }
 
+bool TMDProduccion::QuitarMovimientosParte(fw::db::TDbConnection& C, int Orden, int Secuencia, const QDate& Dia,
+                                           const QTime& Hora, int Entrada, int Defectuosas, const QString& Salida,
+                                           const std::function<bool(const QString&)>& Fallo)
+{
+    if ((Entrada != 0 || Defectuosas != 0 || !Salida.trimmed().isEmpty()) && !Almacen())
+        return Fallo(QString());
+    const QTime hora = HoraParte(Hora);
+    // The receipts of the report: the one it records and any other of the
+    // same kind written for the same order, operation, day and time.
+    const auto quitarRecepciones = [&](int Numero, const QString& Tipo) {
+        QList<int> movimientos;
+        if (!C.ReadRows(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ? OR (TipoMovimiento = ? AND "
+                                       "NumeroDocumento = ? AND LineaDocumento = ? AND Fecha = ? AND Hora = ?) "
+                                       "ORDER BY Numero"),
+                        {Numero, Tipo, Orden, Secuencia, Dia, hora}, 1,
+                        [&](const QVariant* v) { movimientos.append(EnteroParte(v[0])); }))
+            return Fallo(QString());
+        for (int m : movimientos)
+            if (!Almacen()->EliminarMovimiento(m))
+                return Fallo(QStringLiteral("¡Movimiento ") + QString::number(m) + QStringLiteral(" no eliminado!"));
+        return true;
+    };
+    if (Entrada != 0 && EsUltimaOperacion(Orden, Secuencia) && !quitarRecepciones(Entrada, QStringLiteral("EOF")))
+        return false;
+    if (Defectuosas != 0 && !quitarRecepciones(Defectuosas, QStringLiteral("EDF")))
+        return false;
+
+    // The material movements, one number a line; other lines are passed
+    // over.
+    for (const QString& linea : Salida.split(QLatin1Char('\n'))) {
+        bool esNumero = false;
+        const int m = linea.trimmed().toInt(&esNumero);
+        if (!esNumero || m <= 0)
+            continue;
+        if (!C.Exec(QStringLiteral("DELETE FROM PARTMAT WHERE NumeroMovimiento = ?"), {m}).Ok())
+            return Fallo(QStringLiteral("¡Parte de materiales del movimiento ") + QString::number(m)
+                         + QStringLiteral(" no eliminado!"));
+        if (!Almacen()->EliminarMovimiento(m))
+            return Fallo(QStringLiteral("¡Movimiento ") + QString::number(m) + QStringLiteral(" no eliminado!"));
+    }
+    return true;
+}
+
 bool TMDProduccion::DesactualizarCadenaPartes(fw::db::TDbConnection& C, int CodigoOperario, const QDate& Dia,
                                               const QTime& Hora, int NumeroParte, bool Generado, bool SoloEnlace,
                                               const std::function<bool(const QString&)>& Fallo)
@@ -120,22 +163,21 @@ bool TMDProduccion::DesactualizarCadenaPartes(fw::db::TDbConnection& C, int Codi
         const QTime hora = clave.Hora;
         const QVariantList valoresClave{clave.Operario, dia, hora, clave.Numero};
         bool hallado = false;
-        QString contables, salida;
+        QString salida;
         int orden = 0, secuencia = 0, entrada = 0, defectuosas = 0;
         double terminada = 0;
-        if (!c->ReadRows(QStringLiteral("SELECT PiezasContables, NumeroOrden, NumeroSecuencia, "
-                                        "NumeroMovimientoEntrada, NumeroMovimientoDefect, NumeroMovimientoSalida, "
-                                        "CantidadTerminada FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? "
-                                        "AND Hora = ? AND NumeroParte = ?"),
-                         valoresClave, 7, [&](const QVariant* v) {
+        if (!c->ReadRows(QStringLiteral("SELECT NumeroOrden, NumeroSecuencia, NumeroMovimientoEntrada, "
+                                        "NumeroMovimientoDefect, NumeroMovimientoSalida, CantidadTerminada "
+                                        "FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
+                                        "AND NumeroParte = ?"),
+                         valoresClave, 6, [&](const QVariant* v) {
                              hallado = true;
-                             contables = v[0].toString().trimmed();
-                             orden = EnteroParte(v[1]);
-                             secuencia = EnteroParte(v[2]);
-                             entrada = EnteroParte(v[3]);
-                             defectuosas = EnteroParte(v[4]);
-                             salida = v[5].toString();
-                             terminada = fw::db::NumeroDeValor(v[6]);
+                             orden = EnteroParte(v[0]);
+                             secuencia = EnteroParte(v[1]);
+                             entrada = EnteroParte(v[2]);
+                             defectuosas = EnteroParte(v[3]);
+                             salida = v[4].toString();
+                             terminada = fw::db::NumeroDeValor(v[5]);
                          }))
             return Fallo(QString());
         if (!hallado)
@@ -145,54 +187,12 @@ bool TMDProduccion::DesactualizarCadenaPartes(fw::db::TDbConnection& C, int Codi
                      valoresClave)
                  .Ok())
             return Fallo(QStringLiteral("¡ Bono no Eliminado !"));
-        // A report whose pieces do not count moved nothing. A posting that
-        // replaces what its earlier self wrote still takes such a report
-        // away, with what it wrote in turn.
-        const bool cuenta = contables != QLatin1String("NO");
-        if (!cuenta && !(sucesor && SoloEnlace))
-            return true;
-        if ((entrada != 0 || defectuosas != 0 || !salida.trimmed().isEmpty()) && !Almacen())
-            return Fallo(QString());
-
-        // The receipts of the report: the one it records and any other of
-        // the same kind written for the same order, operation, day and
-        // time.
-        const auto quitarRecepciones = [&](int Numero, const QString& Tipo) {
-            QList<int> movimientos;
-            if (!c->ReadRows(QStringLiteral("SELECT Numero FROM MOVIMTO WHERE Numero = ? OR (TipoMovimiento = ? AND "
-                                            "NumeroDocumento = ? AND LineaDocumento = ? AND Fecha = ? AND Hora = ?) "
-                                            "ORDER BY Numero"),
-                             {Numero, Tipo, orden, secuencia, dia, hora}, 1,
-                             [&](const QVariant* v) { movimientos.append(EnteroParte(v[0])); }))
-                return Fallo(QString());
-            for (int m : movimientos)
-                if (!Almacen()->EliminarMovimiento(m))
-                    return Fallo(QStringLiteral("¡Movimiento ") + QString::number(m)
-                                 + QStringLiteral(" no eliminado!"));
-            return true;
-        };
-        if (cuenta) {
-            if (entrada != 0 && EsUltimaOperacion(orden, secuencia)
-                && !quitarRecepciones(entrada, QStringLiteral("EOF")))
-                return false;
-            if (defectuosas != 0 && !quitarRecepciones(defectuosas, QStringLiteral("EDF")))
-                return false;
-
-            // The material movements, one number a line; other lines are
-            // passed over.
-            for (const QString& linea : salida.split(QLatin1Char('\n'))) {
-                bool esNumero = false;
-                const int m = linea.trimmed().toInt(&esNumero);
-                if (!esNumero || m <= 0)
-                    continue;
-                if (!c->Exec(QStringLiteral("DELETE FROM PARTMAT WHERE NumeroMovimiento = ?"), {m}).Ok())
-                    return Fallo(QStringLiteral("¡Parte de materiales del movimiento ") + QString::number(m)
-                                 + QStringLiteral(" no eliminado!"));
-                if (!Almacen()->EliminarMovimiento(m))
-                    return Fallo(QStringLiteral("¡Movimiento ") + QString::number(m)
-                                 + QStringLiteral(" no eliminado!"));
-            }
-        }
+        // What its posting moved goes whatever the report says now: one
+        // turned "NO" since still names what it moved, and the reports a
+        // "NO" report's posting wrote for the next operations are its own
+        // as much as a counting one's.
+        if (!QuitarMovimientosParte(*c, orden, secuencia, dia, hora, entrada, defectuosas, salida, Fallo))
+            return false;
         if (sucesor
             && !c->Exec(QStringLiteral("DELETE FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
                                        "AND NumeroParte = ?"),

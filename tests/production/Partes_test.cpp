@@ -160,6 +160,86 @@ TEST_F(PartesTest, PiecesThatDoNotCountMoveNothing)
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("1"));
 }
 
+TEST_F(PartesTest, AReportWhosePiecesStopCountingPostedAgainMovesNothing)
+{
+    // Posted while its pieces count, then turned "NO" and posted again, a
+    // report leaves what one posting of a "NO" report leaves: its ticket
+    // and no material or receipt, the report naming none. Turned back, it
+    // consumes and receives anew. (Nothing follows by itself.)
+    Sql(QStringLiteral("UPDATE OORDEN SET OperacionPERT = ''"));
+    const struct {
+        int Secuencia;
+        double Terminada, Defectuosas;
+        const char* Movimientos;
+        int Materiales;
+        double StockP, StockM;
+    } casos[] = {
+        // Not the last operation: 3 finished and 1 defective piece take
+        // 8 M, hand back 2 W, and the defective piece is received (apart
+        // from the stock).
+        {10, 3, 1, "SOF|M|8|10|;EDE|W|2|10|;EDF|P|1|10|", 2, 0, 92},
+        // The last: 5 finished and 2 defective pieces are received.
+        {30, 5, 2, "EOF|P|5|30|;EDF|P|2|30|", 0, 5, 100},
+    };
+    const auto informe = [this] {
+        return Filas(QStringLiteral("SELECT PiezasContables, NumeroMovimientoEntrada, NumeroMovimientoDefect, "
+                                    "NumeroMovimientoSalida FROM PARTE"));
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Secuencia);
+        for (const char* tabla : {"PARTE", "BONO", "PARTMAT"})
+            Sql(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        Sql(QStringLiteral("DELETE FROM MOVIMTO WHERE NumeroDocumento = 700"));
+        // What one posting of the report as "NO" leaves.
+        Informe(4, 2, c.Secuencia, c.Terminada, c.Defectuosas, QStringLiteral("2"), 0, 2, QStringLiteral("NO"));
+        ASSERT_TRUE(Postar(4, 2)) << mdp->MotivoParte.toStdString();
+        const QString una = informe();
+        EXPECT_EQ(una, QStringLiteral("NO|0|0|"));
+        Sql(QStringLiteral("DELETE FROM PARTE"));
+        Sql(QStringLiteral("DELETE FROM BONO"));
+
+        Informe(4, 2, c.Secuencia, c.Terminada, c.Defectuosas);
+        ASSERT_TRUE(Postar(4, 2)) << mdp->MotivoParte.toStdString();
+        ASSERT_EQ(Movimientos(), QString::fromUtf8(c.Movimientos));
+        ASSERT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QString::number(c.Materiales));
+        ASSERT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), c.StockP);
+
+        Sql(QStringLiteral("UPDATE PARTE SET PiezasContables = 'NO'"));
+        // A movement the warehouse does not remove stops the posting, which
+        // keeps nothing of itself: the first to go is the receipt.
+        const QString antes = informe();
+        const QString primero = Filas(c.Secuencia == 30 ? QStringLiteral("SELECT NumeroMovimientoEntrada FROM PARTE")
+                                                        : QStringLiteral("SELECT NumeroMovimientoDefect FROM PARTE"));
+        TMDAlmacen::RutinasRedefinidas = QStringLiteral(":EliminarMovimiento:");
+        TMDAlmacen::MDAlmacenExt().EliminarMovimiento = [](int) { return false; };
+        EXPECT_FALSE(Postar(4, 2));
+        TMDAlmacen::RutinasRedefinidas.clear();
+        TMDAlmacen::MDAlmacenExt() = TMDAlmacenExt();
+        EXPECT_EQ(mdp->MotivoParte, QStringLiteral("¡Movimiento ") + primero + QStringLiteral(" no eliminado!"));
+        EXPECT_EQ(Movimientos(), QString::fromUtf8(c.Movimientos));
+        EXPECT_EQ(informe(), antes);
+
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            ASSERT_TRUE(Postar(4, 2)) << mdp->MotivoParte.toStdString();
+            EXPECT_EQ(Movimientos(), QString());
+            EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("0"));
+            EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 0);
+            EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("M")), 100);
+            EXPECT_EQ(informe(), una);
+            EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoOperario, NumeroParte, Cantidad FROM BONO")),
+                      QStringLiteral("4|2|") + QString::number(c.Terminada + c.Defectuosas));
+        }
+
+        Sql(QStringLiteral("UPDATE PARTE SET PiezasContables = 'SI'"));
+        ASSERT_TRUE(Postar(4, 2)) << mdp->MotivoParte.toStdString();
+        EXPECT_EQ(Movimientos(), QString::fromUtf8(c.Movimientos));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QString::number(c.Materiales));
+        EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), c.StockP);
+        EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("M")), c.StockM);
+    }
+}
+
 TEST_F(PartesTest, TheWorkTicketOfAnOperatorsReport)
 {
     const struct {
@@ -331,6 +411,86 @@ TEST_F(PartesTest, UnpostingUndoesTheReportAndTheReportsItsPostingWrote)
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroSecuencia FROM PARTE ORDER BY NumeroSecuencia")),
               QStringLiteral("10;20;30"));
     EXPECT_EQ(Movimientos(), QStringLiteral("EOF|P|6|30|"));
+}
+
+TEST_F(PartesTest, UnpostingAReportWhosePiecesDoNotCountUndoesWhatItsPostingWrote)
+{
+    // Operations 10 and 20 start the next one, and 20 takes 3 M a piece.
+    // 5 pieces reported at operation 10 write the reports of 20 and 30,
+    // which count: 20 takes 15 M, 30 receives the 5 pieces.
+    Sql(QStringLiteral("UPDATE OORDEN SET OperacionPERT = 'Sig:3' WHERE NumeroSecuencia = 20"));
+    Componente(20, QStringLiteral("M"), 3, QStringLiteral("Pieza"));
+    const struct {
+        const char* Contables;
+        const char* Movimientos;
+    } casos[] = {
+        // Posted while its pieces do not count: nothing of its own moves.
+        {"NO", "SOF|M|15|20|;EOF|P|5|30|"},
+        // Posted while they count (6 pieces take 12 M, hand back 3 W, the
+        // defective one is received) and turned "NO" since: what that
+        // posting moved goes all the same.
+        {"SI", "SOF|M|12|10|;EDE|W|3|10|;EDF|P|1|10|;SOF|M|15|20|;EOF|P|5|30|"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Contables);
+        for (const char* tabla : {"PARTE", "BONO", "PARTMAT"})
+            Sql(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        Sql(QStringLiteral("DELETE FROM MOVIMTO WHERE NumeroDocumento = 700"));
+        Informe(4, 0, 10, 5, 1, QStringLiteral("2"), 0, 2, QString::fromUtf8(c.Contables));
+        ASSERT_TRUE(Postar(4, 0)) << mdp->MotivoParte.toStdString();
+        Sql(QStringLiteral("UPDATE PARTE SET PiezasContables = 'NO' WHERE NumeroSecuencia = 10"));
+        EXPECT_EQ(FilasHora(QStringLiteral("SELECT CodigoOperario, NumeroSecuencia, Hora, CantidadTerminada, "
+                                           "PiezasContables FROM PARTE ORDER BY NumeroSecuencia")),
+                  QStringLiteral("4|10|08:00:00|5|NO;6|20|08:00:01|5|SI;6|30|08:00:02|5|SI"));
+        EXPECT_EQ(Movimientos(), QString::fromUtf8(c.Movimientos));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("3"));
+        EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 5);
+
+        ASSERT_TRUE(mdp->DesactualizarParte(4, F(2026, 6, 2), QTime(8, 0), 0));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroSecuencia, PiezasContables FROM PARTE")), QStringLiteral("10|NO"));
+        EXPECT_EQ(Movimientos(), QString());
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("0"));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("0"));
+        EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 0);
+        EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("M")), 100);
+    }
+}
+
+TEST_F(PartesTest, AFollowOnReportWhosePiecesWereTurnedNotCountingIsStillItsOriginsToReplace)
+{
+    // Operations 10 and 20 start the next one, and 20 takes 3 M a piece.
+    // The report operation 10's posting wrote for 20 is turned "NO" (as
+    // the adjustment of countable pieces does): it stays the posting's own,
+    // so posting the origin again replaces it, with what it moved and the
+    // report it wrote in turn, and unposting the origin takes it away.
+    Sql(QStringLiteral("UPDATE OORDEN SET OperacionPERT = 'Sig:3' WHERE NumeroSecuencia = 20"));
+    Componente(20, QStringLiteral("M"), 3, QStringLiteral("Pieza"));
+    const auto partes = [this] {
+        return FilasHora(QStringLiteral("SELECT CodigoOperario, NumeroSecuencia, Hora, CantidadTerminada, "
+                                        "PiezasContables FROM PARTE ORDER BY NumeroSecuencia, Hora"));
+    };
+    const QString cadena = QStringLiteral("4|10|08:00:00|6|SI;6|20|08:00:01|6|SI;6|30|08:00:02|6|SI");
+    const QString movimientos = QStringLiteral("SOF|M|12|10|;EDE|W|3|10|;SOF|M|18|20|;EOF|P|6|30|");
+    Informe(4, 0, 10, 6);
+    ASSERT_TRUE(Postar(4, 0)) << mdp->MotivoParte.toStdString();
+    ASSERT_EQ(partes(), cadena);
+    ASSERT_EQ(Movimientos(), movimientos);
+
+    Sql(QStringLiteral("UPDATE PARTE SET PiezasContables = 'NO' WHERE NumeroSecuencia = 20"));
+    ASSERT_TRUE(Postar(4, 0)) << mdp->MotivoParte.toStdString();
+    EXPECT_EQ(partes(), cadena);
+    EXPECT_EQ(Movimientos(), movimientos);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("3"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("P")), 6);
+    EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("M")), 70);
+
+    Sql(QStringLiteral("UPDATE PARTE SET PiezasContables = 'NO' WHERE NumeroSecuencia = 20"));
+    ASSERT_TRUE(mdp->DesactualizarParte(4, F(2026, 6, 2), QTime(8, 0), 0));
+    EXPECT_EQ(partes(), cadena.section(u';', 0, 0));
+    EXPECT_EQ(Movimientos(), QString());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(md->StockArticulo(QStringLiteral("M")), 100);
 }
 
 TEST_F(PartesTest, AReportPostedAgainLeavesWhatOnePostingLeaves)

@@ -97,36 +97,33 @@ TEST_F(PartesInspeccionesTest, UnParteEsSuOperarioSuDiaSuHoraYSuNumero)
 
 // Unposting takes away what the report records: its defective pieces'
 // receipt, its finished pieces' receipt only at the last operation of its
-// component, and its material movements with their material lines. The
-// report stays. A report whose pieces do not count keeps everything; a
-// report that does not exist is told.
+// component, and its material movements with their material lines, also
+// when its pieces no longer count. The report stays. A report that does
+// not exist is told.
 TEST_F(PartesInspeccionesTest, DesactualizarUnParteQuitaLoQueRegistra)
 {
     ASSERT_TRUE(Insertar(0, QTime(8, 0), 0));
     const int eof = Movimiento(QStringLiteral("EOF"), 10);
-    const int edf = Movimiento(QStringLiteral("EDF"), 10);
-    const int material = Movimiento(QStringLiteral("SOF"), 10);
-    const int material2 = Movimiento(QStringLiteral("SOF"), 10, QTime(8, 5));
-    Sql(QStringLiteral("INSERT INTO PARTMAT (NumeroOrden, CodigoComponente, Linea, CodigoMaterial, Cantidad, "
-                       "NumeroMovimiento) VALUES (300, 'C', 1, 'M', 5, ?), (300, 'C', 2, 'M', 5, ?)"),
-        {material, material2});
-    Sql(QStringLiteral("UPDATE PARTE SET NumeroMovimientoEntrada = ?, NumeroMovimientoDefect = ?, "
-                       "NumeroMovimientoSalida = ?"),
-        {eof, edf, QString::number(material) + QStringLiteral("\r\nx\r\n") + QString::number(material2) + "\r\n"});
-
-    // Pieces that do not count: nothing recorded goes.
-    Sql(QStringLiteral("UPDATE PARTE SET PiezasContables = 'NO'"));
-    EXPECT_TRUE(MDProduccion->DesactualizarParte(0, F(2026, 6, 1), QTime(8, 0)));
-    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM MOVIMTO")), QStringLiteral("4"));
-
     // Operation 10 is not the last of component C: its finished pieces stay.
-    Sql(QStringLiteral("UPDATE PARTE SET PiezasContables = 'SI'"));
-    Responder({});
-    EXPECT_TRUE(MDProduccion->DesactualizarParte(0, F(2026, 6, 1), QTime(8, 0)));
-    EXPECT_TRUE(Mostrados().isEmpty());
-    EXPECT_EQ(Consulta(QStringLiteral("SELECT Numero FROM MOVIMTO ORDER BY Numero")), QString::number(eof));
-    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("0"));
-    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM PARTE")), QStringLiteral("1"));
+    for (const char* contables : {"NO", "SI"}) {
+        SCOPED_TRACE(contables);
+        const int edf = Movimiento(QStringLiteral("EDF"), 10);
+        const int material = Movimiento(QStringLiteral("SOF"), 10);
+        const int material2 = Movimiento(QStringLiteral("SOF"), 10, QTime(8, 5));
+        Sql(QStringLiteral("INSERT INTO PARTMAT (NumeroOrden, CodigoComponente, Linea, CodigoMaterial, Cantidad, "
+                           "NumeroMovimiento) VALUES (300, 'C', 1, 'M', 5, ?), (300, 'C', 2, 'M', 5, ?)"),
+            {material, material2});
+        Sql(QStringLiteral("UPDATE PARTE SET NumeroMovimientoEntrada = ?, NumeroMovimientoDefect = ?, "
+                           "NumeroMovimientoSalida = ?, PiezasContables = ?"),
+            {eof, edf, QString::number(material) + QStringLiteral("\r\nx\r\n") + QString::number(material2) + "\r\n",
+             QString::fromUtf8(contables)});
+        Responder({});
+        EXPECT_TRUE(MDProduccion->DesactualizarParte(0, F(2026, 6, 1), QTime(8, 0)));
+        EXPECT_TRUE(Mostrados().isEmpty());
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT Numero FROM MOVIMTO ORDER BY Numero")), QString::number(eof));
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("0"));
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM PARTE")), QStringLiteral("1"));
+    }
     EXPECT_FALSE(MDProduccion->EsUltimaOperacion(300, 10));
     EXPECT_TRUE(MDProduccion->EsUltimaOperacion(300, 20));
     EXPECT_TRUE(MDProduccion->EsUltimaOperacion(300, 30));
