@@ -21,7 +21,8 @@
 //     one blank; with the button up the panels show 0 so written;
 //   - the access button opens the document's entry form (after the right
 //     of its title) on the current row's key, and closes it again when the
-//     key is not found (also with an empty grid);
+//     key is not found; with an empty grid the form stays open as it came
+//     (an entry form with nothing to show ready for a new document);
 //   - the programmable listing of the copy, the grid's layout saved per
 //     form, the filter dialog and the filters by value of the current cell
 //     (Ctrl+I, Ctrl+D, Ctrl+H in the grid).

@@ -11,6 +11,7 @@
 #include "common/startup/TfMANTMENU.h"
 #include "data/ClasesFormularioRegistradas.h"
 #include "data/ConfiguracionPrograma.h"
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "maintenance/TMDMantenimiento.h"
 #include "maintenance/TfCALIEQUI.h"
@@ -39,6 +40,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <iterator>
 
@@ -355,6 +357,64 @@ TEST_F(ProgramasMenuTest, AnEntryWindowWithNothingToShowOpensReadyForANewRecord)
     ASSERT_TRUE(tabla);
     EXPECT_EQ(tabla->State(), fw::dataset::TDataSetState::dsBrowse);
     EXPECT_EQ(tabla->FieldByName(QStringLiteral("Codigo"))->AsString(), QStringLiteral("GC-7"));
+}
+
+// A document query opened from the menu that finds nothing: its "Acceder"
+// opens the entry window of its documents and leaves it open, ready for a
+// new one, beside the query.
+TEST_F(ProgramasMenuTest, AQuerysAccessWithNoRowOpensTheEntryWindowOnANewRecord)
+{
+    const struct {
+        const char* Item;
+        const char* Consulta;
+        const char* Boton;
+        const char* Entrada;
+    } casos[] = {{"ConsultadePedidosaProveedor1", "fCCOMCPED", "pbAccederA_IntroduccionPedido", "fCCOMPEDI"},
+                 {"ConsultadeRegistrosdeEntrada1", "fCCOMCREC", "pbAccederA_IntroduccionRegistrosEntrada",
+                  "fCCOMRECE"},
+                 {"ConsultadeInformesdeNoConformidad1", "fCALICINC", "pbAccederA_IntroduccionNoConformidad",
+                  "fCALINCON"}};
+    Responder(QStringList(10, QStringLiteral("NO")));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Consulta);
+        Limpiar();
+        QAction* item = menu->ItemMenu(QLatin1String(c.Item));
+        ASSERT_TRUE(item);
+        item->trigger();
+        Procesar();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        QPointer<QWidget> consulta = area->subWindowList().first()->widget();
+        ASSERT_EQ(consulta->objectName(), QLatin1String(c.Consulta));
+        auto* aplicar = consulta->findChild<QAbstractButton*>(QStringLiteral("pbAplicar"));
+        ASSERT_TRUE(aplicar);
+        QTest::mouseClick(aplicar, Qt::LeftButton);
+        Procesar();
+        auto* rejilla = consulta->findChild<TZRBDBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_TRUE(rejilla);
+        ASSERT_TRUE(rejilla->model());
+        EXPECT_EQ(rejilla->model()->rowCount(), 0);
+        auto* acceder = consulta->findChild<QAbstractButton*>(QLatin1String(c.Boton));
+        ASSERT_TRUE(acceder);
+        QTest::mouseClick(acceder, Qt::LeftButton);
+        Procesar();
+        QPointer<QWidget> entrada;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String(c.Entrada))
+                entrada = sub->widget();
+        ASSERT_TRUE(entrada);
+        auto* tabla = entrada->findChild<TZRBTable*>(QStringLiteral("Table1"));
+        ASSERT_TRUE(tabla);
+        EXPECT_EQ(tabla->State(), fw::dataset::TDataSetState::dsInsert);
+        EXPECT_TRUE(consulta);
+        EXPECT_EQ(Anomalias(), QStringList());
+        // Closed untouched, both go and nothing is left behind.
+        EXPECT_TRUE(qobject_cast<fw::ui::TForm*>(entrada.data())->Cerrar());
+        EXPECT_TRUE(qobject_cast<fw::ui::TForm*>(consulta.data())->Cerrar());
+        Procesar();
+        EXPECT_FALSE(entrada);
+        EXPECT_FALSE(consulta);
+        EXPECT_EQ(Anomalias(), QStringList());
+    }
 }
 
 // The settings of the user, the general parameters and the About box open

@@ -394,12 +394,14 @@ TEST_F(TfCCOMHFACTest, ThePrintoutHeadsReceiptsAndOrdersAndGathersTheLastDueDate
         "NumeroPedido, CodigoProveedor, NumeroFactura) VALUES (501, 1, 'A', 'Tuerca', 3, 45, 21, 40, 7, ?)",
         {numero});
     QList<double> importes;
+    QList<int> ordenes;
     double total = 0;
-    mdc->Conexion()->ReadRows("SELECT P.Importe, F.TotalFactura FROM PAGO P INNER JOIN FACTURAC F ON F.Ejercicio = "
-                              "P.Ejercicio AND F.NumeroDocumento = P.NumeroEfecto ORDER BY P.NumeroOrden",
-                              {}, 2, [&](const QVariant* v) {
+    mdc->Conexion()->ReadRows("SELECT P.Importe, F.TotalFactura, P.NumeroOrden FROM PAGO P INNER JOIN FACTURAC F ON "
+                              "F.Ejercicio = P.Ejercicio AND F.NumeroDocumento = P.NumeroEfecto ORDER BY P.NumeroOrden",
+                              {}, 3, [&](const QVariant* v) {
                                   importes << v[0].toDouble();
                                   total = v[1].toDouble();
+                                  ordenes << v[2].toInt();
                               });
     ASSERT_EQ(importes.size(), 8);
     const double resto = total - (importes[0] + importes[1] + importes[2] + importes[3] + importes[4]);
@@ -431,6 +433,27 @@ TEST_F(TfCCOMHFACTest, ThePrintoutHeadsReceiptsAndOrdersAndGathersTheLastDueDate
     EXPECT_EQ(lineas[6], "+ 3 Vto(s) " + importe(resto)) << lineas[6].toStdString();
     EXPECT_EQ(lineas.mid(7), (QStringList{"1 REGISTRO: 500 DEL: 10/06/2026", "2 N/PEDIDO: 40", "3 Pieza", "4 Arandela",
                                           "5 REGISTRO: 501 DEL: 12/06/2026", "6 Tuerca"}));
+
+    // Exactly six due dates, each of its own amount: the sixth place is the
+    // sixth due date with its amount, and nothing is gathered.
+    Sql("DELETE FROM PAGO WHERE NumeroOrden > ?", {ordenes[5]});
+    const double seis[] = {111.11, 122.22, 133.33, 144.44, 155.55, 166.66};
+    for (int k = 0; k < 6; ++k)
+        Sql("UPDATE PAGO SET Importe = ? WHERE NumeroOrden = ?", {seis[k], ordenes[k]});
+    const QStringList conSeis = Lineas(Listar(listado));
+    ASSERT_EQ(conSeis.size(), 13) << conSeis.join('\n').toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/2026 " + QRegularExpression::escape(importe(seis[0])) + "$")
+                    .match(conSeis[1])
+                    .hasMatch())
+        << conSeis[1].toStdString();
+    for (int k = 2; k <= 6; ++k)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Vto\\.%1º : \\d\\d/\\d\\d/20\\d\\d ").arg(k)
+                                       + QRegularExpression::escape(importe(seis[k - 1])) + u'$')
+                        .match(conSeis[k])
+                        .hasMatch())
+            << conSeis[k].toStdString();
+    EXPECT_FALSE(conSeis.join('\n').contains("Vto(s)")) << conSeis.join('\n').toStdString();
+    EXPECT_EQ(conSeis.mid(7), lineas.mid(7));
 }
 
 

@@ -4,7 +4,8 @@
 // the rest of a long list, valuation by percentage, rates, the TicketBAI
 // identifier), the line rows (note headings and separators, eco-tax rows,
 // works rows, batches merged at valued prices), the tables as their frozen
-// definitions say, and an invoice made from a note printed on the demo
+// definitions say, the company's own invoice template printing every
+// due-date place, and an invoice made from a note printed on the demo
 // template into a PDF that qpdf finds sound, pdftotext reads and whose VRQ
 // code zbarimg reads back.
 #include "tests/common/MaestrosFixture.h"
@@ -17,9 +18,11 @@
 
 #include "app/RegistroPrograma.h"
 #include "data/ContextoDatos.h"
+#include "data/ImpresosIniciales.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/format/Regional.h"
 #include "printing/TfVAZEROVE.h"
 #include "sales/TfFACTLFAC.h"
 #include "tools/ServiciosHerramientas.h"
@@ -362,6 +365,75 @@ TEST_F(TfFACTLFACTest, DueDatesFillSixteenSlotsAndTheRestOfALongListGoesToTheLas
     EXPECT_NEAR(c.at(1).value("TotalImpuestoEco").toDouble(), 3, 1e-9);
     EXPECT_NEAR(c.at(1).value("ImporteRetencionIRPF").toDouble(), 50, 1e-9);
     EXPECT_NEAR(c.at(1).value("ImporteAnticipo").toDouble(), 50, 1e-9);
+}
+
+// The invoice template a company starts with prints every due-date place
+// the listing fills, four to a row: bills of different amounts each show
+// their date and amount in their own place, in order; past sixteen bills
+// the last place says how many more there are and what they add up to.
+TEST_F(TfFACTLFACTest, TheCompanysInvoiceTemplatePrintsEveryBillInItsOwnPlace)
+{
+    Sql("DELETE FROM IMPRESO");
+    bool hallada = false;
+    for (const TImpresoInicial& p :
+         LeerImpresosIniciales(fwtest::RutaFuente(QStringLiteral("schema")) + QStringLiteral("/IMPRESOS")))
+        if (p.Codigo == QLatin1String("FACTURACLI")) {
+            Sql("INSERT INTO IMPRESO (Codigo, Descripcion, TipoDocumento, Modo, Formato, ImpresoraPorDefecto, "
+                "ControlImpresion, TablaControlImpresion, Instrucciones) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {p.Codigo, p.Descripcion, p.TipoDocumento, p.Modo, p.Formato, p.ImpresoraPorDefecto,
+                 p.ControlImpresion, p.TablaControlImpresion, p.Instrucciones});
+            hallada = true;
+        }
+    ASSERT_TRUE(hallada);
+    const auto importe = [](double v) { return fw::FormatearConPlantilla(v, QStringLiteral("#,##0.00")); };
+    const auto fecha = [](int Orden) { return F(2026, 7, 1).addDays(Orden).toString(QStringLiteral("dd/MM/yyyy")); };
+    // Bill k of an invoice is worth 100 + 11.11 k: no two alike.
+    const auto valor = [](int Orden) { return 100 + 11.11 * Orden; };
+    const struct {
+        int Numero;
+        int Efectos;
+    } casos[] = {{50, 8}, {51, 18}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Efectos);
+        // 3,000 to pay, whatever the bills hold.
+        Factura(caso.Numero, 43, 3000 / 1.21, 3);
+        for (int k = 1; k <= caso.Efectos; ++k)
+            Cobro(caso.Numero, k, valor(k));
+        auto* form = AbrirListado();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->PlantillaElegida(), QStringLiteral("FACTURACLI"));
+        form->MemoListaImpresion->setPlainText(QString::number(caso.Numero));
+        const QStringList lineas = Listar(form);
+        form->pbSalirClick();
+        Procesar();
+        const QString texto = lineas.join(u'\n');
+        SCOPED_TRACE(texto.toStdString());
+        // Each place's date and amount, in the order of the places.
+        QStringList lugares;
+        double primeros = 0;
+        for (int k = 1; k <= qMin(caso.Efectos, 16); ++k) {
+            if (k == 16 && caso.Efectos > 16) {
+                lugares << QStringLiteral("+ %1 Vto(s) ").arg(caso.Efectos - 15) + importe(3000 - primeros);
+                break;
+            }
+            lugares << fecha(k) + u' ' + importe(valor(k));
+            primeros += valor(k);
+        }
+        // Four places to a row, each row below the one before.
+        qsizetype anterior = -1;
+        for (qsizetype fila = 0; fila * 4 < lugares.size(); ++fila) {
+            const QString esperada = lugares.mid(fila * 4, 4).join(u' ');
+            qsizetype hallado = -1;
+            for (qsizetype i = 0; i < lineas.size() && hallado < 0; ++i)
+                if (lineas.at(i).contains(esperada))
+                    hallado = i;
+            EXPECT_GT(hallado, anterior) << esperada.toStdString();
+            anterior = hallado;
+        }
+        // No bill beyond those places is printed on its own.
+        for (int k = 16; k <= caso.Efectos; ++k)
+            EXPECT_FALSE(texto.contains(fecha(k))) << k;
+    }
 }
 
 TEST_F(TfFACTLFACTest, AnInvoiceWhoseBillsCannotBeReadEndsTheRunWithoutItsRow)

@@ -6,6 +6,7 @@
 
 #include "shipping/carriers/DatosExpedicion.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace datosExpedicionTest {
@@ -166,6 +167,27 @@ TEST_F(DatosExpedicionTest, ANoteWithoutTransportDateOrThatDoesNotExistIsAnError
     EXPECT_EQ(d.Destinatario_CodigoPais, QStringLiteral("ES"));
     Sql("UPDATE ALBARAN SET HoraTransporte = NULL WHERE NumeroAlbaran = 1234");
     EXPECT_THROW(ObtenerDatosExpedicionAlbaran(1234, d, QString()), std::runtime_error);
+}
+
+// The European list, a member state at a time: every member state but Spain
+// (the sender's own country, which the list leaves out) is inside it, and so
+// is Monaco, inside the Union's customs territory; countries outside the
+// Union are outside it, Great Britain too unless the postcode is Northern
+// Ireland's, and so is a code that is only part of one or two of the list's.
+TEST(ListaEuropeaTest, EveryMemberStateButSpainIsInsideAndTheOthersOutside)
+{
+    const char* const miembros[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU",
+                                    "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "SE"};
+    ASSERT_EQ(std::size(miembros) + 1, 27u); // with Spain
+    for (const char* pais : miembros) {
+        EXPECT_TRUE(EsPaisUE(QLatin1String(pais), QString())) << pais;
+        EXPECT_TRUE(EsPaisUE(QLatin1String(pais).toString().toLower(), QStringLiteral("1000"))) << pais;
+    }
+    EXPECT_TRUE(EsPaisUE(QStringLiteral("MC"), QStringLiteral("98000")));
+    const char* const fuera[] = {"ES", "GB", "CH", "NO", "US", "AD", "IS", "LI",
+                                 "SM", "TR", "MA", "CN", "MX", "A",  "ATBE", ""};
+    for (const char* pais : fuera)
+        EXPECT_FALSE(EsPaisUE(QLatin1String(pais), QStringLiteral("SW1A 1AA"))) << pais;
 }
 
 } // namespace datosExpedicionTest
