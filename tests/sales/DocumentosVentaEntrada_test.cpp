@@ -217,6 +217,36 @@ TEST_F(DocumentosVentaEntradaTest, ANoteWithoutAnExistingCurrencyIsToldAndNotSto
                           QStringLiteral("LALBARAN"), QStringLiteral("NumeroAlbaran"), QStringLiteral("NumeroBultos"));
 }
 
+// A customer without a currency buys in the company's base currency: here
+// currency 5 (three decimals, rate 1,25), not the first one, so that the
+// order and its line tell it from the euro.
+TEST_F(DocumentosVentaEntradaTest, ACustomerWithoutACurrencyBuysInTheCompanysBaseCurrency)
+{
+    Sql("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES (5, 'Libra', 3, 1.25)");
+    Paragene(QStringLiteral("CodigoMonedaBase = 5"));
+    auto* form = AbrirEn<TfPEDIPEDI>("TfPEDIPEDI", "fPEDIPEDI", 0);
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(8);
+    form->EditCodigoClienteExit(form->EditCodigoCliente);
+    EXPECT_EQ(Campo(form->Table1, "CodigoMoneda"), "5");
+    EXPECT_EQ(Campo(form->Table1, "Cambio"), "1,25");
+    Limpiar();
+    Grabar(form);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
+    const int numero = form->Table1->FieldByName("NumeroRegistro")->AsInteger();
+    // 3 at 12,35 less 6 % are 34,827 in three decimals (34,83 in two).
+    Teclear(form, {{"CodigoArticulo", "N"}, {"Cantidad", "3"}, {"Precio", "12,35"}, {"Dto1", "6"}},
+            QStringLiteral("Observaciones"));
+    EXPECT_EQ(Campo(form->Table2, "Importe"), "34,827");
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT CodigoCliente, CodigoMoneda, Cambio FROM PEDIDO WHERE NumeroRegistro = ?", {numero}),
+              "8|5|1,25");
+    EXPECT_EQ(Consulta("SELECT Cantidad, Precio, Dto1, Importe FROM LPEDIDO WHERE NumeroRegistro = ?", {numero}),
+              "3|12,35|6|34,827");
+}
+
 // ------------------------------------------------------------ tariff and quantity
 
 // An offer line priced at the tariff whose article has no tariff price
