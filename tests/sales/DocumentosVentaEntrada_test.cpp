@@ -347,6 +347,14 @@ TEST_F(DocumentosVentaEntradaTest, ANoteFromTextsWithoutANumberOrWithAWrongNumbe
         {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\nCambio=uno\r\n",
          "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|\r\n",
          "A:No se ha creado el albarán: el valor \"uno\" de Cambio no es un número."},
+        // Whole-number columns: a payment form or an order that is no
+        // number is never taken for 0.
+        {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\nCodigoFPago=uno\r\n",
+         "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|\r\n",
+         "A:No se ha creado el albarán: el valor \"uno\" de CodigoFPago no es un número."},
+        {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\n",
+         "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|NumeroRegistro=12b|\r\n",
+         "A:La línea 1 no se ha incorporado al albarán: el valor \"12b\" de NumeroRegistro no es un número."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Lineas);
