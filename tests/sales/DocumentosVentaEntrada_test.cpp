@@ -4,7 +4,8 @@
 // tariff keeps the price and discounts typed when the tariff has none, a
 // quantity too large for its column is refused; the note made from texts
 // refuses what it cannot number or read; the note window copies a note
-// with its lines to another company without the lines' links.
+// with its lines to another company without the lines' links and without
+// its carrier shipment; a customer without a currency buys in the base one.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
@@ -391,7 +392,8 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
     for (const char* tabla : {"ALBARAN", "LALBARAN"})
         ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("?EMPRESA3"), QString(), 0)) << tabla;
     Nota(40, 1);
-    Sql("UPDATE ALBARAN SET SuPedido = 'SP-40' WHERE NumeroAlbaran = 40");
+    Sql("UPDATE ALBARAN SET SuPedido = 'SP-40', IdEnvio = 'ENV-40', IdEtiquetasEnvio = 'TrackingBulto1=T-41', "
+        "SituacionEnvio = 'Correcta' WHERE NumeroAlbaran = 40");
     const auto linea = [&](int Linea, const QString& Articulo, double Cantidad, double Precio, int Base) {
         Sql(QStringLiteral("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoCliente, CodigoArticulo, Cantidad, "
                            "Precio, Importe, NumeroRegistro, LineaRegistro, NumeroMovimiento, "
@@ -420,6 +422,13 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
         EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
                               QStringLiteral("SELECT NumeroAlbaran, SuPedido FROM ALBARAN ORDER BY NumeroAlbaran")),
                   QStringList{"40/SP-40"});
+        // The other company's note is not shipped by this one's carrier
+        // shipment.
+        EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
+                              QStringLiteral("SELECT NumeroAlbaran, COALESCE(IdEnvio, '') || '#' || "
+                                             "COALESCE(IdEtiquetasEnvio, '') || '#' || COALESCE(SituacionEnvio, '') "
+                                             "FROM ALBARAN")),
+                  QStringList{"40/##"});
         EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
                               QStringLiteral("SELECT Linea, CodigoArticulo FROM LALBARAN WHERE NumeroAlbaran = 40 "
                                              "ORDER BY Linea")),
@@ -439,10 +448,12 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
                                              "ORDER BY Linea")),
                   (QStringList{"1/", "2/"}));
     }
-    // The note itself keeps its links.
+    // The note itself keeps its links and its shipment.
     EXPECT_EQ(Consulta("SELECT Linea, NumeroMovimiento, UltimoEnvioAceptado FROM LALBARAN WHERE NumeroAlbaran = 40 "
                        "ORDER BY Linea"),
               "1|103|E1\n2|203|E2");
+    EXPECT_EQ(Consulta("SELECT IdEnvio, IdEtiquetasEnvio, SituacionEnvio FROM ALBARAN WHERE NumeroAlbaran = 40"),
+              "ENV-40|TrackingBulto1=T-41|Correcta");
 }
 
 } // namespace documentosVentaEntradaTest
