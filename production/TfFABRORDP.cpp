@@ -84,6 +84,9 @@ TfFABRORDP::~TfFABRORDP()
         t->BeforePost = nullptr;
         t->OnNewRecord = nullptr;
     }
+    // The tables close after the form is gone: nothing of it may be called.
+    for (TZRBDataSource* f : {DataSource1, DataSource2, DataSource3, DataSource4})
+        f->OnStateChange = nullptr;
 }
 
 void TfFABRORDP::CrearCabecera()
@@ -283,6 +286,16 @@ void TfFABRORDP::TrasCrear()
             trasMover(Datos);
         Table1AfterScroll(Table1);
     };
+    // A unit being typed is editing as the template is: the accept and
+    // cancel buttons serve it.
+    auto cambioEstado = DataSource1->OnStateChange;
+    DataSource1->OnStateChange = [this, cambioEstado](fw::dataset::TDataSource& Fuente) {
+        if (cambioEstado)
+            cambioEstado(Fuente);
+        EstadoCambiado();
+    };
+    for (TZRBDataSource* f : {DataSource2, DataSource3, DataSource4})
+        f->OnStateChange = [this](fw::dataset::TDataSource&) { EstadoCambiado(); };
     DatosAnteriores = QVariant();
     DatosAnteriores2 = QVariant();
     EditTipoOrdenDropDown(EditTipoOrden);
