@@ -220,6 +220,13 @@ void TfFABRORDP::CrearPaginas()
             DBGrid1KeyDown(Sender, Key, Shift);
         };
         connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { DBGrid1DblClick(g); });
+        // Leaving a grid for another control of the window drops a unit
+        // started in it and left untouched; its cell editors are inside it.
+        g->OnExit = [this, g](fw::ui::TDBGrid&) {
+            TZRBTable* t = g == DBGridComercial ? Table2 : g == DBGridExternos ? Table3 : Table4;
+            if (t->State() == fw::dataset::TDataSetState::dsInsert && !t->Modified())
+                Proteger([t] { t->Cancel(); });
+        };
     }
     // Leaving a header edit checks what was typed in it.
     for (fw::ui::TDBEdit* e : {EditCodigoArticulo, EditCodigoCliente, EditCantidad, EditPlazoEntrega,

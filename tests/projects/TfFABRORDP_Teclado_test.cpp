@@ -210,3 +210,25 @@ TEST_F(TfFABRORDPTecladoTest, PrimeraUnidadTecleadaEnCadaRejilla)
 }
 
 } // namespace
+
+namespace {
+
+// A unit started by Insert and left untouched goes when its grid is left:
+// the accept button stores the template without a blank unit.
+TEST_F(TfFABRORDPTecladoTest, UnaUnidadSinTeclearSeQuitaAlSalirDeLaRejilla)
+{
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoPlantilla, QStringLiteral("V1")));
+    Pagina(form->PageControl1, QStringLiteral("Comercial"));
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->DBGridComercial, QStringLiteral("Unidad")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT CodigoPlantilla FROM ORDENFP")), QStringLiteral("V1"));
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM UDADCOMP")), QStringLiteral("0"));
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+}
+
+} // namespace
