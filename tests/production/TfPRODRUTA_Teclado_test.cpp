@@ -67,8 +67,8 @@ struct TCelda {
     const char* Texto;
 };
 
-// Operations and components alike: Insert in the empty grid starts the
-// route's first line, each column typed in Tab order, the accept button
+// Operations, components and alternatives alike: Insert in the empty grid
+// starts the first line, each column typed in Tab order, the accept button
 // stores it with the values typed; a time or a quantity typed over in the
 // saved line is kept.
 TEST_F(TfPRODRUTATecladoTest, PrimeraLineaTecleadaEnCadaRejilla)
@@ -127,6 +127,32 @@ TEST_F(TfPRODRUTATecladoTest, PrimeraLineaTecleadaEnCadaRejilla)
          "10|B|2.5|Pieza|NO|0|NO",
          {"Cantidad", "3,75"},
          "10|B|3.75|Pieza|NO|0|NO"},
+        // An alternative hangs on an operation: the route's operation 10 is
+        // there before the route is typed.
+        {"R3",
+         "Op.Alternativas",
+         &TfPRODRUTA::RejillaAlternativas,
+         &TfPRODRUTA::Table4,
+         {{"CodigoOperacion", ""},
+          {"TipoOperacion", ""},
+          {"CodigoProceso", ""},
+          {"Descripcion", "Torneado en otro torno"},
+          {"DescripcionAmpliada", ""},
+          {"TiempoPreparacionPrev", "0,5"},
+          {"TiempoEjecucionPrev", "0,75"},
+          {"FactorConversionCompra", ""},
+          {"CantidadLote", "25"},
+          {"Precio", ""},
+          {"UnidadTiempo", ""},
+          {"PorcentajeDefectuosas", "4"},
+          {"OperacionCronometrada", ""},
+          {"CodigoOperario", "3"}},
+         "SELECT NumeroOperacion, Linea, TipoOperacion, CodigoProceso, Descripcion, TiempoPreparacionPrev, "
+         "TiempoEjecucionPrev, CantidadLote, PorcentajeDefectuosas, CodigoOperario FROM OPERALT "
+         "WHERE CodigoArticulo = 'A' AND CodigoRuta = ?",
+         "10|1|Interna|P1|Torneado en otro torno|0.5|0.75|25|4|3",
+         {"TiempoEjecucionPrev", "1,25"},
+         "10|1|Interna|P1|Torneado en otro torno|0.5|1.25|25|4|3"},
     };
     auto* form = C::AbrirComoMenu<TfPRODRUTA>("TfPRODRUTA", "fPRODRUTA");
     ASSERT_TRUE(form);
@@ -134,6 +160,10 @@ TEST_F(TfPRODRUTATecladoTest, PrimeraLineaTecleadaEnCadaRejilla)
         SCOPED_TRACE(c.Ruta);
         TZRBDBGrid* g = form->*c.Rejilla;
         TZRBTable* t = form->*c.Tabla;
+        if (c.Tabla == &TfPRODRUTA::Table4) {
+            OperacionRuta("A", c.Ruta, 10, "Interna", "P1");
+            Sql(QStringLiteral("UPDATE OPERCION SET OperacionCronometrada = 'NO'"));
+        }
         // The route keyed in and accepted.
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
         ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
