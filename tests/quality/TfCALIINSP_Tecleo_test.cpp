@@ -1,7 +1,7 @@
 // The inspection window typed into key by key, as the inspector types: a
 // new report of a receipt line whose control range has no lines yet, its
 // first line typed column after column in the order Tab takes, stored with
-// the button and read back.
+// the button and read back, then its measured mean changed and kept.
 #include "tests/fixtures/ConductorVentana.h"
 #include "tests/quality/InspeccionesVentanaFixture.h"
 
@@ -69,6 +69,12 @@ TEST_F(TfCALIINSPTest, TheFirstLineOfAReportWithoutLinesIsTypedKeyByKey)
     EXPECT_EQ(Consulta(lectura, {informe}), "1|3|Rugosidad|12|18|15|Aceptado") << Lista(Mostrados());
     // The range has no line 3: told, and the line kept as typed.
     EXPECT_TRUE(Mostrados().contains("A:¡No existe la línea en la Gama de Control!")) << Lista(Mostrados());
+
+    // The mean measured again, typed over the stored line, is kept.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "ValorMedio", 0));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(form->Rejilla, "ValorMedio", "16"));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|3|Rugosidad|12|18|16|Aceptado") << Lista(Mostrados());
 }
 
 } // namespace tfCALIINSPTest
