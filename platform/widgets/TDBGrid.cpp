@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -177,6 +178,41 @@ public:
     explicit TDBGridDelegado(TDBGrid* Grid) : QStyledItemDelegate(Grid), grid_(Grid) { }
 
     QWidget* createEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& i) const override
+    {
+        QWidget* editor = CrearEditor(Padre, Opcion, i);
+        // The first change the user types (or picks) puts the row in edit, as
+        // in a data-aware edit: what is being typed is an edit of the row
+        // from that key on (the window's accept button with it), not only once
+        // the cell is left.
+        // The row's new state shows the row again, which would put the cell's
+        // stored text back into the editor: what was typed stays.
+        QPointer<TDBGrid> grid(grid_);
+        auto editar = [grid](QLineEdit* Linea) {
+            if (!grid || !grid->dataSource_ || grid->dataSource_->State() != TDataSetState::dsBrowse)
+                return;
+            const QString texto = Linea ? Linea->text() : QString();
+            const int cursor = Linea ? Linea->cursorPosition() : 0;
+            QPointer<QLineEdit> linea(Linea);
+            EjecutarProtegido([&] { grid->dataSource_->Edit(); });
+            if (linea && linea->text() != texto) {
+                linea->setText(texto);
+                linea->setCursorPosition(cursor);
+            }
+        };
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            QObject::connect(combo, &QComboBox::activated, combo, [editar] { editar(nullptr); });
+            if (QLineEdit* linea = combo->lineEdit())
+                QObject::connect(linea, &QLineEdit::textEdited, linea, [editar, linea] { editar(linea); });
+        } else if (auto* linea =
+                       qobject_cast<QLineEdit*>(editor)
+                           ? qobject_cast<QLineEdit*>(editor)
+                           : (editor ? editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda")) : nullptr)) {
+            QObject::connect(linea, &QLineEdit::textEdited, linea, [editar, linea] { editar(linea); });
+        }
+        return editor;
+    }
+
+    QWidget* CrearEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& i) const
     {
         const TColumn* c = grid_->ColumnaDeVista(i.column());
         if (c && c->ButtonStyle == TColumnButtonStyle::cbsEllipsis) {
