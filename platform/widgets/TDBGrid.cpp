@@ -179,41 +179,6 @@ public:
 
     QWidget* createEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& i) const override
     {
-        QWidget* editor = CrearEditor(Padre, Opcion, i);
-        // The first change the user types (or picks) puts the row in edit, as
-        // in a data-aware edit: what is being typed is an edit of the row
-        // from that key on (the window's accept button with it), not only once
-        // the cell is left.
-        // The row's new state shows the row again, which would put the cell's
-        // stored text back into the editor: what was typed stays.
-        QPointer<TDBGrid> grid(grid_);
-        auto editar = [grid](QLineEdit* Linea) {
-            if (!grid || !grid->dataSource_ || grid->dataSource_->State() != TDataSetState::dsBrowse)
-                return;
-            const QString texto = Linea ? Linea->text() : QString();
-            const int cursor = Linea ? Linea->cursorPosition() : 0;
-            QPointer<QLineEdit> linea(Linea);
-            EjecutarProtegido([&] { grid->dataSource_->Edit(); });
-            if (linea && linea->text() != texto) {
-                linea->setText(texto);
-                linea->setCursorPosition(cursor);
-            }
-        };
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            QObject::connect(combo, &QComboBox::activated, combo, [editar] { editar(nullptr); });
-            if (QLineEdit* linea = combo->lineEdit())
-                QObject::connect(linea, &QLineEdit::textEdited, linea, [editar, linea] { editar(linea); });
-        } else if (auto* linea =
-                       qobject_cast<QLineEdit*>(editor)
-                           ? qobject_cast<QLineEdit*>(editor)
-                           : (editor ? editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda")) : nullptr)) {
-            QObject::connect(linea, &QLineEdit::textEdited, linea, [editar, linea] { editar(linea); });
-        }
-        return editor;
-    }
-
-    QWidget* CrearEditor(QWidget* Padre, const QStyleOptionViewItem& Opcion, const QModelIndex& i) const
-    {
         const TColumn* c = grid_->ColumnaDeVista(i.column());
         if (c && c->ButtonStyle == TColumnButtonStyle::cbsEllipsis) {
             auto* marco = new QWidget(Padre);
@@ -245,6 +210,8 @@ public:
             combo->addItems(c->PickList);
             if (QLineEdit* linea = combo->lineEdit())
                 EditarAlTeclear(linea, combo);
+            // A value picked from the list is a change as well.
+            QObject::connect(combo, &QComboBox::activated, combo, AccionEditar(combo));
             return combo;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(Padre, Opcion, i);
@@ -263,10 +230,14 @@ public:
     // step says why) keeps its value: the cell closes unchanged.
     void EditarAlTeclear(QLineEdit* Linea, QWidget* Editor) const
     {
+        QObject::connect(Linea, &QLineEdit::textEdited, Editor, AccionEditar(Editor));
+    }
+    std::function<void()> AccionEditar(QWidget* Editor) const
+    {
         QPointer<TDBGrid> grid(grid_);
         QPointer<QWidget> editor(Editor);
         auto* delegado = const_cast<TDBGridDelegado*>(this);
-        QObject::connect(Linea, &QLineEdit::textEdited, Editor, [grid, editor, delegado] {
+        return [grid, editor, delegado] {
             if (!grid || !grid->dataSource_ || !grid->dataSource_->DataSet())
                 return;
             fw::dataset::TDataSet* ds = grid->dataSource_->DataSet();
@@ -277,7 +248,7 @@ public:
             EjecutarProtegido([&] { grid->dataSource_->Edit(); });
             if (editor && ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
                 emit delegado->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        });
+        };
     }
 
     void setEditorData(QWidget* Editor, const QModelIndex& i) const override
