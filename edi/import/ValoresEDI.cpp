@@ -19,8 +19,10 @@ namespace {
 using TTipo = TLineaInstruccionEDI::TTipo;
 
 // What a reader takes a mapped field for. FechaMes: EDIFACT's delivery
-// date of a line, where CCYYMM is the month's first day.
-enum class TClaseValor { Texto, Numero, Entero, Fecha, FechaMes };
+// date of a line, where CCYYMM is the month's first day. Codigo: the
+// message type, which decides how the reader records lines ("ORDERS" at
+// the end-of-line tag, "PO" the X12 order).
+enum class TClaseValor { Texto, Numero, Entero, Fecha, FechaMes, Codigo };
 
 bool EsCampo(const QString& Campo, std::initializer_list<const char*> Nombres)
 {
@@ -39,6 +41,8 @@ TClaseValor ClaseValor(TFormatoEDI Formato, TSeccionEDI Seccion, const QString& 
     using F = TFormatoEDI;
     switch (Seccion) {
     case TSeccionEDI::Cabecera:
+        if (Campo == QLatin1String("FormatoMensaje") && (Formato == F::EDIFACT || Formato == F::X12))
+            return C::Codigo;
         if (Campo == QLatin1String("FechaMensaje")
             || (Campo == QLatin1String("FechaEntrega") && (Formato == F::EDIFACT || Formato == F::X12)))
             return C::Fecha;
@@ -172,6 +176,10 @@ bool ValorLegible(TClaseValor Clase, const QString& Valor, QString& Motivo)
         Valor.trimmed().toInt(&ok);
         if (!ok)
             Motivo = QStringLiteral("no es un número entero");
+        break;
+    case TClaseValor::Codigo:
+        if (!CalificadorValido(Valor))
+            Motivo = QStringLiteral("no es un código");
         break;
     case TClaseValor::Fecha:
     case TClaseValor::FechaMes:

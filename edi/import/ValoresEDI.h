@@ -19,6 +19,9 @@
 //               718 and 719 two of 102 or 203 joined by "-"); a VDA slot's
 //               date where its quantity is not 0 (backlog "333333" and
 //               immediate need "444444" read)
+//   codes       the message type of EDIFACT and X12 (FormatoMensaje, which
+//               decides how the reader records its lines): upper-case
+//               letters and digits
 //   qualifiers  of an EDIFACT or X12 segment whose tag a mapping line names
 //               with its qualifier ("QTY+1", "DTM*002"): upper-case letters
 //               and digits (a damaged one would make the segment one that no

@@ -16,7 +16,8 @@ const char* const kEdifact = "[CABECERA]\nNumeroMensaje=BGM.3.1\nFechaMensaje=DT
                              "CantidadTotalSuministrada=QTY+70.2.2\n"
                              "[LINEAS_LINEAS]\nCantidad=QTY+1.2.2\nFechaEntrega=DTM+2.2.2\nPrecioNeto=PRI+AAA.2.2\n"
                              "[LINEAS_PIE]\nUltimoAlbaran=RFF+AAU.2.2\nFechaUltimoAlbaran=DTM+171.2.2\n";
-const char* const kX12 = "[CABECERA]\nNumeroMensaje=BEG.4.1\nFechaMensaje=BEG.6.1\nFechaEntrega=DTM*002.3.1\n"
+const char* const kX12 = "[CABECERA]\nNumeroMensaje=BEG.4.1\nFechaMensaje=BEG.6.1\nFormatoMensaje=BEG.3.1\n"
+                         "FechaEntrega=DTM*002.3.1\n"
                          "[LINEAS_CABECERA]\nCodigoAlternativo=PO1.7.1\nCodigoArticulo=PO1.8.1\n"
                          "[LINEAS_LINEAS]\nCantidad=PO1.3.1\nPrecio=PO1.5.1\n";
 const char* const kVDA = "[CABECERA]\nNumeroMensaje=511.6.5\nFechaMensaje=511.11.6\n"
@@ -90,6 +91,11 @@ TEST(ValoresEDI, ADamagedNumberDateOrQualifierIsRefusedNamingItsSegmentAndValue)
          "el valor «47\u00FF1» del segmento «RFF+AAU:47\u00FF1» no es un número entero"},
         {TFormatoEDI::EDIFACT, EDIFACT("DTM+171:2024022:ZZZ'"),
          "el valor «2024022» del segmento «DTM+171:2024022:ZZZ» no es una fecha"},
+        // The message type decides how lines are recorded.
+        {TFormatoEDI::EDIFACT, "UNH+1+ORDE\u00FFS:D:96A:UN'BGM+220+P1'UNT+3+1'",
+         "el valor «ORDE\u00FFS» del segmento «UNH+1+ORDE\u00FFS:D:96A:UN» no es un código"},
+        {TFormatoEDI::X12, "ST*850*0001~BEG*00*P\u00FF*P1**20240301~SE*3*0001~",
+         "el valor «P\u00FF» del segmento «BEG*00*P\u00FF*P1**20240301» no es un código"},
         {TFormatoEDI::X12, X12("PO1*2*1\u00FF*EA*3*BP*A-200~"),
          "el valor «1\u00FF» del segmento «PO1*2*1\u00FF*EA*3*BP*A-200» no es un número"},
         // A damaged element separator moves the unit into the quantity.
