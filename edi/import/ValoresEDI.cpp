@@ -266,12 +266,13 @@ bool ValoresEDIFACT(const QStringList& Lineas, const TInstruccionesEDI& Ins, QSt
                 const QString valor = ValorEDIFACT(segmento, e, c, s);
                 if (clase == TClaseValor::Texto || valor.isEmpty())
                     continue;
-                if (clase != TClaseValor::Numero && clase != TClaseValor::Entero
-                    && etiqueta == QLatin1String("DTM") && e == 2 && c == 2) {
+                if (clase != TClaseValor::Numero && clase != TClaseValor::Entero && etiqueta == QLatin1String("DTM")
+                    && e == 2 && c == 2) {
                     const QString formato = ValorEDIFACT(segmento, 2, 3, s);
                     if (const std::optional<bool> r = FormatoFechaDTM(formato, valor)) {
                         if (!*r) {
-                            Falta = RechazoValor(valor, donde, QStringLiteral("no es una fecha en el formato ") + formato);
+                            Falta =
+                                RechazoValor(valor, donde, QStringLiteral("no es una fecha en el formato ") + formato);
                             return false;
                         }
                         continue;
@@ -310,8 +311,8 @@ bool ValoresPartidos(TFormatoEDI Formato, const QStringList& Lineas, const TInst
         }
         for (const QString& segmento : segmentos) {
             const QStringList elementos = segmento.split(separador);
-            const QString donde = (x12 ? QStringLiteral("del segmento «") : QStringLiteral("del registro «"))
-                                  + segmento + u'»';
+            const QString donde =
+                (x12 ? QStringLiteral("del segmento «") : QStringLiteral("del registro «")) + segmento + u'»';
             if (calificados.contains(elementos.first()) && !CalificadorValido(elementos.value(1))) {
                 Falta = QStringLiteral("el segmento «") + segmento
                         + QStringLiteral("» tiene un calificador que no es válido («") + elementos.value(1)

@@ -543,7 +543,8 @@ bool MismosNumerosYFechas(const QString& Leida, const QString& Entera)
         const QStringList x = a[i].split(u'|'), y = b[i].split(u'|');
         if (x.size() != y.size())
             return false;
-        const QList<int> numeros = x.size() == 4 ? QList<int>{1, 2, 3} : QList<int>{1, 7, 9, 10, 11, 12, 13, 14, 15, 18};
+        const QList<int> numeros =
+            x.size() == 4 ? QList<int>{1, 2, 3} : QList<int>{1, 7, 9, 10, 11, 12, 13, 14, 15, 18};
         for (const int k : numeros)
             if (x.value(k) != y.value(k))
                 return false;
@@ -612,8 +613,9 @@ TEST_F(EnvolturaEDITest, EveryValueByteDamagedIsRefusedWholeOrLeavesTheLinesNumb
                     ++iguales;
                 } else {
                     ++textos;
-                    EXPECT_TRUE(MismosNumerosYFechas(leida, entera))
-                        << donde << "\n" << leida.toStdString() << "\n" << entera.toStdString();
+                    EXPECT_TRUE(MismosNumerosYFechas(leida, entera)) << donde << "\n"
+                                                                     << leida.toStdString() << "\n"
+                                                                     << entera.toStdString();
                 }
             }
         EXPECT_GT(rechazados, 0);
@@ -624,8 +626,7 @@ TEST_F(EnvolturaEDITest, EveryValueByteDamagedIsRefusedWholeOrLeavesTheLinesNumb
         EXPECT_EQ(Importar(nombre, ruta), QString());
         EXPECT_EQ(Registros(), QStringLiteral("0/0"));
         EXPECT_TRUE(Mostrado(QStringLiteral("El mensaje ") + ruta
-                             + QStringLiteral(" está incompleto o dañado y no se ha importado: ") + primerFalta
-                             + u'.'))
+                             + QStringLiteral(" está incompleto o dañado y no se ha importado: ") + primerFalta + u'.'))
             << Mostrados().join(u'|').toStdString();
         EXPECT_EQ(Mostrados().size(), 1) << Mostrados().join(u'|').toStdString();
         EXPECT_EQ(Leer(ruta), primerRechazo);

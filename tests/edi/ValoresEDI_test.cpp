@@ -109,7 +109,8 @@ TEST(ValoresEDI, ADamagedNumberDateOrQualifierIsRefusedNamingItsSegmentAndValue)
          "el segmento «DTM*0\u00FF2*20240315» tiene un calificador que no es válido («0\u00FF2»)"},
         {TFormatoEDI::VDA, VDA("513240315000\u00FF10240300000020"),
          "el valor «000\u00FF10» del registro 3 («5132403150») no es un número"},
-        {TFormatoEDI::VDA, VDA("5132403\u00FF5000010"), "el valor «2403\u00FF5» del registro 3 («5132403\u00FF50») no es una fecha"},
+        {TFormatoEDI::VDA, VDA("5132403\u00FF5000010"),
+         "el valor «2403\u00FF5» del registro 3 («5132403\u00FF50») no es una fecha"},
         {TFormatoEDI::VDA, VDA("513240315000010241301000020"),
          "el valor «241301» del registro 3 («5132403150») no es una fecha"},
         {TFormatoEDI::VDA, "51102V0001240\u00FF01\r\n519\r\n",
@@ -173,8 +174,8 @@ TEST(ValoresEDI, TheNumberThatReadsIsTheNumberTheReaderTakes)
         bool Lee;
         double Valor;
     } casos[] = {
-        {"2.5", true, 2.5}, {"2,5", true, 2.5}, {" 7 ", true, 7}, {"-3", true, -3}, {"000010", true, 10},
-        {"5\u00FF", false, 0}, {"3A0", false, 0}, {"", false, 0}, {"1.2.3", false, 0},
+        {"2.5", true, 2.5},    {"2,5", true, 2.5}, {" 7 ", true, 7}, {"-3", true, -3},    {"000010", true, 10},
+        {"5\u00FF", false, 0}, {"3A0", false, 0},  {"", false, 0},   {"1.2.3", false, 0},
     };
     for (const auto& c : casos) {
         double v = -1;
