@@ -6,6 +6,7 @@
 #include "edi/import/EnvolturaEDI.h"
 #include "edi/import/LectorEDIFACT.h"
 #include "edi/import/LectoresEDI.h"
+#include "edi/import/ValoresEDI.h"
 #include "tests/fixtures/RutasFuente.h"
 #include "tests/edi/EdiFixture.h"
 
@@ -433,9 +434,11 @@ QString LecturaImportacion(TFormatoEDI Formato, const TInstruccionesEDI& Instruc
     const QString texto = TMDOdette::TextoMensaje(Bytes);
     if (!ComprobarEnvolturaEDI(Formato, texto, Falta))
         return QString();
+    const QStringList lineas = TMDOdette::LineasTexto(texto);
+    if (!ComprobarValoresEDI(Formato, lineas, Instrucciones, Falta))
+        return QString();
     TGrabadorProgramasMemoria g;
     g.Alternativos.insert(QStringLiteral("ART-A"), QStringLiteral("A-100"));
-    const QStringList lineas = TMDOdette::LineasTexto(texto);
     const QString archivo = QStringLiteral("m.edi"), cliente = QStringLiteral("7");
     QString numeros;
     switch (Formato) {
@@ -524,6 +527,109 @@ TEST_F(EnvolturaEDITest, EveryByteDamagedIntoALegalCharacterIsRefusedWholeOrRead
         }
         EXPECT_GT(etiquetas, 0);
         EXPECT_GT(envoltura, 0);
+    }
+}
+
+// The fields of a line of LecturaImportacion that are numbers or dates
+// (message date, delivery type, total, last note, quantity, its quantity,
+// price, delivery date, its date, discount), and of an update of the last
+// note.
+bool MismosNumerosYFechas(const QString& Leida, const QString& Entera)
+{
+    const QStringList a = Leida.split(u';'), b = Entera.split(u';');
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 3; i < a.size(); ++i) {
+        const QStringList x = a[i].split(u'|'), y = b[i].split(u'|');
+        if (x.size() != y.size())
+            return false;
+        const QList<int> numeros =
+            x.size() == 4 ? QList<int>{1, 2, 3} : QList<int>{1, 7, 9, 10, 11, 12, 13, 14, 15, 18};
+        for (const int k : numeros)
+            if (x.value(k) != y.value(k))
+                return false;
+    }
+    return true;
+}
+
+// Every byte of the numbers and dates of each sample (a value's digits and
+// decimal marks) turned into "ÿ" and into "A": read as the import reads it,
+// the file is refused whole with its reason, or reads exactly as the whole
+// file, or (a digit of a code or a reference) reads the same lines with the
+// same numbers and dates and only that text changed; never a line lost or
+// added, a quantity, price or date changed. The first refused value of each
+// sample goes through the import: nothing recorded, the value told, the
+// file kept.
+TEST_F(EnvolturaEDITest, EveryValueByteDamagedIsRefusedWholeOrLeavesTheLinesNumbersAndDatesAsTheWholeFile)
+{
+    for (const TMuestraEDI& m : kMuestras) {
+        if (m.Formato == TFormatoEDI::XML)
+            continue;
+        SCOPED_TRACE(m.Archivo);
+        const QString nombre = QLatin1String(m.Nombre);
+        const QString cfg = QString::fromUtf8(
+            Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/")) + nombre + QStringLiteral(".cfg")));
+        Configuracion(nombre, QLatin1String(m.Tipo), QLatin1String(m.FormatoConfiguracion), cfg);
+        const TInstruccionesEDI ins = AnalizarInstruccionesEDI(cfg, m.Formato);
+        const QByteArray whole = LeerMuestra(m.Archivo);
+        QString falta;
+        const QString entera = LecturaImportacion(m.Formato, ins, whole, falta);
+        ASSERT_FALSE(entera.isEmpty()) << falta.toStdString();
+        // The bytes of numbers and dates: a value's digits and decimal marks,
+        // not a tag's, nor those of the qualifier after a tag (another code,
+        // which any sender may send).
+        const QList<TParteEDI> partes = PartesMensaje(m.Formato, whole);
+        QList<bool> numero(whole.size(), false);
+        const bool segmentos = m.Formato == TFormatoEDI::EDIFACT || m.Formato == TFormatoEDI::X12;
+        for (qsizetype p = 0; p < whole.size(); ++p)
+            numero[p] = partes[p] == TParteEDI::Valor
+                        && (QChar::fromLatin1(whole.at(p)).isDigit() || whole.at(p) == '.' || whole.at(p) == ',');
+        for (qsizetype p = 0; p < whole.size(); ++p) {
+            if (segmentos && p > 0 && partes[p - 1] == TParteEDI::Etiqueta && partes[p] != TParteEDI::Etiqueta)
+                for (qsizetype q = p + 1; q < whole.size() && !QByteArrayView("+:*'~\r\n").contains(whole.at(q)); ++q)
+                    numero[q] = false;
+        }
+        int rechazados = 0, iguales = 0, textos = 0;
+        QByteArray primerRechazo;
+        QString primerFalta;
+        for (qsizetype p = 0; p < whole.size(); ++p)
+            for (const char danino : {char(0xFF), 'A'}) {
+                if (!numero[p])
+                    continue;
+                QByteArray danado = whole;
+                danado[p] = danino;
+                const QString leida = LecturaImportacion(m.Formato, ins, danado, falta);
+                const std::string donde = "byte " + std::to_string(p) + " into " + std::string(1, danino) + " «"
+                                          + whole.mid(std::max<qsizetype>(0, p - 8), 16).toStdString() + "» "
+                                          + falta.toStdString();
+                if (leida.isEmpty()) {
+                    EXPECT_FALSE(falta.isEmpty()) << donde;
+                    ++rechazados;
+                    if (primerRechazo.isEmpty() && falta.startsWith(QLatin1String("el valor"))) {
+                        primerRechazo = danado;
+                        primerFalta = falta;
+                    }
+                } else if (leida == entera) {
+                    ++iguales;
+                } else {
+                    ++textos;
+                    EXPECT_TRUE(MismosNumerosYFechas(leida, entera)) << donde << "\n"
+                                                                     << leida.toStdString() << "\n"
+                                                                     << entera.toStdString();
+                }
+            }
+        EXPECT_GT(rechazados, 0);
+        EXPECT_GT(iguales + textos, 0);
+        ASSERT_FALSE(primerRechazo.isEmpty());
+        const QString ruta = Archivo(QStringLiteral("valor.edi"), primerRechazo);
+        Responder({});
+        EXPECT_EQ(Importar(nombre, ruta), QString());
+        EXPECT_EQ(Registros(), QStringLiteral("0/0"));
+        EXPECT_TRUE(Mostrado(QStringLiteral("El mensaje ") + ruta
+                             + QStringLiteral(" está incompleto o dañado y no se ha importado: ") + primerFalta + u'.'))
+            << Mostrados().join(u'|').toStdString();
+        EXPECT_EQ(Mostrados().size(), 1) << Mostrados().join(u'|').toStdString();
+        EXPECT_EQ(Leer(ruta), primerRechazo);
     }
 }
 
