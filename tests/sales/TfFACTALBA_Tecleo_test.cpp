@@ -105,12 +105,14 @@ TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPri
             EXPECT_TRUE(escrito == valor || escrito == QString(valor).replace(u',', u'.'))
                 << escrito.toStdString() << " after Tab, in " << C::CampoActual(rejilla).toStdString();
     }
-    // The user looks at the article once more before confirming: passing
-    // through its column again proposes nothing over what was typed.
+    // The user corrects the quantity, which prices the line again, and
+    // looks at the article once more before confirming: neither puts the
+    // article's rate and discounts over those typed.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("8")));
     ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
-    // 7 x 23,45 = 164,15; less 12 % 144,45; less 5 % 137,23.
-    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza tecleada|7|23,45|12|5|137,23")) << Lista(Mostrados());
+    // 8 x 23,45 = 187,60; less 12 % 165,09; less 5 % 156,84.
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza tecleada|8|23,45|12|5|156,84")) << Lista(Mostrados());
 
     // The saved line's price and first discount typed again, ✓.
     ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Precio"), 0));
@@ -118,8 +120,8 @@ TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPri
     ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
     ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Dto1"), QStringLiteral("8")));
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
-    // 7 x 19,80 = 138,60; less 8 % 127,51; less 5 % 121,13.
-    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza tecleada|7|19,8|8|5|121,13")) << Lista(Mostrados());
+    // 8 x 19,80 = 158,40; less 8 % 145,73; less 5 % 138,44.
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza tecleada|8|19,8|8|5|138,44")) << Lista(Mostrados());
     EXPECT_EQ(Mostrados(), QStringList());
 }
 
