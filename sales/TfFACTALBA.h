@@ -31,6 +31,7 @@
 //                           work-order link, components, display and stock panel
 #include "sales/TfDocumentoVenta.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -384,6 +385,22 @@ private:
     bool CerrarTransaccion(bool Avisar = true);
     bool fTransaccionPropia = false;
     bool fTransaccionFallida = false;
+
+    // ---- What a line's user typed (TfFACTALBA_Lineas.cpp) ----
+    // The line's fields as its edit began: a new line's defaults, an
+    // edited line's stored values.
+    void AnotarInicioLinea();
+    // The column's field differs from what it held when its checks and
+    // pricing last ran (or when the line began): only then does leaving
+    // the column run them again.
+    bool ColumnaCambiada(const fw::dataset::TField* Campo) const;
+    // A price or discount the pricing may put: one the user typed (it
+    // differs from what the line began with and from what the pricing
+    // last put) stays.
+    void ProponerPrecioLinea(const char* Campo, double Valor);
+    QHash<QString, QString> ValoresInicioLinea; // field -> text as the line's edit began
+    QHash<QString, QString> ValoresColumnaDejada; // field -> text when its column's step last ran
+    QHash<QString, QString> ValoresPropuestosLinea; // field -> text the pricing last put
 
     bool fValidando = false; // the calculated column waits while a line is checked
     bool fEliminandoCabecera = false; // a note's deletion holds the lines' transaction

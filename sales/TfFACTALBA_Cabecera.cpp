@@ -141,8 +141,8 @@ bool TfFACTALBA::ValidarCampo(QObject* Sender)
         return ValidarLinea(QString());
     if (Sender != Rejilla)
         return true;
-    const TField* campo = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
-    return ValidarLinea(campo ? campo->FieldName() : QStringLiteral("?"));
+    // Leaving the grid leaves the column the cursor stands in.
+    return ValidarColumnaLinea(Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla)));
 }
 
 bool TfFACTALBA::ValidarCabecera(QObject* Sender)

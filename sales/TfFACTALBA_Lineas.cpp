@@ -19,7 +19,6 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "platform/format/Regional.h"
-#include "platform/widgets/FiltroEventos.h"
 #include "purchasing/RejillaDocumentoCompra.h"
 #include "quality/TMDCalidad.h"
 #include "sales/DocumentosVenta.h"
@@ -28,7 +27,6 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
@@ -118,17 +116,14 @@ void TfFACTALBA::CrearLineas()
     ModificarDescripcionAmpliada->setEnabled(false);
     connect(ModificarDescripcionAmpliada, &QAction::triggered, this, [this] { ModificarDescripcionAmpliadaClick(); });
     Rejilla->SetPopupMenu(PopupMenu1);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] {
+    // The grid's own enter and exit: a cell editor that closes, or a
+    // message, list or dialog that comes and goes, is neither, so the
+    // column the user stands in stays where Tab or a click put it.
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) {
         DBGrid1Enter(Rejilla);
         SeleccionarColumnaInicialLinea();
-    });
-    fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {
-        QWidget* destino = QApplication::focusWidget();
-        if (!destino || destino == Rejilla || Rejilla->isAncestorOf(destino) || !isAncestorOf(destino)
-            || destino == pbCancelar)
-            return;
-        DBGrid1Exit(Rejilla);
-    });
+    };
+    Rejilla->OnExit = [this](fw::ui::TDBGrid&) { DBGrid1Exit(Rejilla); };
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         // The version list follows the line's article; the menu entry
         // follows the line's invoice.
@@ -197,6 +192,7 @@ void TfFACTALBA::Table2NewRecord(QObject*)
     if (ParamAlmacenSI("ControlAlmacenes") && !EditCodigoAlmacenSalidaDefecto->currentText().trimmed().isEmpty())
         Table2->FieldByName(QStringLiteral("CodigoAlmacenSalida"))
             ->SetAsString(EditCodigoAlmacenSalidaDefecto->currentText().trimmed());
+    AnotarInicioLinea();
     CamposModificados.clear();
     DatosAnteriores2.clear();
     SeleccionarColumnaInicialLinea();
@@ -209,6 +205,7 @@ void TfFACTALBA::Table2BeforeEdit(QObject*)
         return;
     if (ModuloDatos)
         DatosAnteriores2 = ModuloDatos->GuardaValoresAnterioresRegistro(Table2);
+    AnotarInicioLinea();
     ClaveAnterior2 = {NumeroAlbaranActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
     if (Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
         || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0
@@ -245,7 +242,46 @@ void TfFACTALBA::Table2CalcFields(QObject*)
 
 bool TfFACTALBA::ValidarColumnaLinea(const TField* Campo)
 {
-    return ValidarLinea(Campo ? Campo->FieldName() : QStringLiteral("?"));
+    if (!Campo)
+        return ValidarLinea(QStringLiteral("?"));
+    // A column left as its checks and pricing last left it is neither
+    // checked nor priced again: passing through the article's column
+    // again does not propose its price again over the one typed since.
+    if (EditandoLineas() && !ColumnaCambiada(Campo))
+        return true;
+    const bool valida = ValidarLinea(Campo->FieldName());
+    if (valida && EditandoLineas())
+        ValoresColumnaDejada.insert(Campo->FieldName(), Campo->AsString());
+    return valida;
+}
+
+void TfFACTALBA::AnotarInicioLinea()
+{
+    ValoresInicioLinea.clear();
+    ValoresColumnaDejada.clear();
+    ValoresPropuestosLinea.clear();
+    for (const TField* campo : Table2->Fields())
+        if (!campo->Calculated())
+            ValoresInicioLinea.insert(campo->FieldName(), campo->AsString());
+}
+
+bool TfFACTALBA::ColumnaCambiada(const TField* Campo) const
+{
+    const auto dejada = ValoresColumnaDejada.constFind(Campo->FieldName());
+    return Campo->AsString()
+           != (dejada != ValoresColumnaDejada.constEnd() ? *dejada : ValoresInicioLinea.value(Campo->FieldName()));
+}
+
+void TfFACTALBA::ProponerPrecioLinea(const char* Campo, double Valor)
+{
+    TField* campo = Table2->FieldByName(QLatin1String(Campo));
+    const auto puesto = ValoresPropuestosLinea.constFind(campo->FieldName());
+    const QString previsto =
+        puesto != ValoresPropuestosLinea.constEnd() ? *puesto : ValoresInicioLinea.value(campo->FieldName());
+    if (campo->AsFloat() != 0 && campo->AsString() != previsto)
+        return; // the user's own
+    campo->SetAsFloat(Valor);
+    ValoresPropuestosLinea.insert(campo->FieldName(), campo->AsString());
 }
 
 bool TfFACTALBA::ValidarLinea(const QString& Campo)
@@ -387,17 +423,19 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
 {
     if (EsImportacionDatos || EsImportacionPedidos || EsImportacionOT || !EditandoLineas() || !MDAlmacen)
         return;
+    const bool forzado = ForzadoRecalculoLineasAlbaran == QLatin1String("SI");
+    const bool libre = ForzadoRecalculoLineasAlbaran.isEmpty();
+    // A save prices as leaving the column the cursor stands in, unless its
+    // value is as that column's step last left it.
     QString columna = Columna;
     if (columna.isEmpty())
         if (const TField* f = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla)))
-            columna = f->FieldName();
+            columna = forzado || ColumnaCambiada(f) ? f->FieldName() : QStringLiteral("?");
     const auto f = [this](const char* Nombre) { return Table2->FieldByName(QLatin1String(Nombre)); };
     const auto es = [&](const char* Nombre) { return columna.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0; };
     const auto modificado = [&](const char* Nombre) {
         return CamposModificados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
     };
-    const bool forzado = ForzadoRecalculoLineasAlbaran == QLatin1String("SI");
-    const bool libre = ForzadoRecalculoLineasAlbaran.isEmpty();
     const bool nueva = Table2->State() == TDataSetState::dsInsert;
     const int cliente = Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger();
     const QDateTime fecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime();
@@ -458,12 +496,16 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         } else if (f("Precio")->AsFloat() == 0 || nueva) {
             const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionRangoCliente(
                 cliente, articulo, fecha, f("Cantidad")->AsFloat(), Table1->FieldByName(QStringLiteral("Cambio"))->AsFloat());
-            if (e) {
-                f("Precio")->SetAsFloat(NumeroAlb(e->value(0)));
-                f("Dto1")->SetAsFloat(NumeroAlb(e->value(1)));
-                f("Dto2")->SetAsFloat(NumeroAlb(e->value(2)));
-                f("Dto3")->SetAsFloat(NumeroAlb(e->value(3)));
-            }
+            // A forced pricing puts them all; otherwise a price or
+            // discount the user typed on the line stays.
+            if (e)
+                for (int i = 0; i < 4; ++i) {
+                    const char* campo = i == 0 ? "Precio" : i == 1 ? "Dto1" : i == 2 ? "Dto2" : "Dto3";
+                    if (forzado)
+                        f(campo)->SetAsFloat(NumeroAlb(e->value(i)));
+                    else
+                        ProponerPrecioLinea(campo, NumeroAlb(e->value(i)));
+                }
         }
     }
     // 3. The stock alert on the quantity's change.

@@ -3,9 +3,10 @@
 // statements of the README's example (read from README.md itself, so the
 // text a user follows and this test cannot part) run one by one through
 // "Consultas SQL" in its modification mode; the note is typed in its
-// window, invoiced by its button, and the invoice listing it opens prints
-// the invoice to a PDF whose text shows the base, VAT, surcharge, the line
-// discount, the bills' due dates and a total that adds up.
+// window key by key and click by click as step 4 says, invoiced by its
+// button, and the invoice listing it opens previews the invoice, whose
+// "PDF" button writes the file; its text shows the base, VAT, surcharge,
+// the line discount, the bills' due dates and a total that adds up.
 #include "app/RegistroPrograma.h"
 #include "tests/fixtures/RutasFuente.h"
 #include "common/startup/Arranque.h"
@@ -19,8 +20,12 @@
 #include "sales/TfFACTALBA.h"
 #include "sales/TfFACTLFAC.h"
 #include "tests/common/ArranqueFixture.h"
+#include "printing/TfVAZEROVE.h"
+#include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/LineasPdf.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/TestDb.h"
+#include "tools/ServiciosHerramientas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +35,10 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
+
+#include <tuple>
 
 #include "tools/TfGENECSQL.h"
 
@@ -86,6 +94,7 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty(kVariableHijoPrimeraFactura))
             return;
+        TfVAZEROVE::RespuestaPrevisualizacion() = nullptr;
         while (!TModuloDatosModulo::ModulosActivos().isEmpty())
             delete TModuloDatosModulo::ModulosActivos().first();
         {
@@ -125,25 +134,6 @@ protected:
             r << v.join(u'/');
         }
         return r;
-    }
-    static void IrAColumnaNota(TfFACTALBA* Form, const QString& Campo)
-    {
-        int columna = -1;
-        for (int i = 0; i < Form->Rejilla->model()->columnCount(); ++i)
-            if (const fw::dataset::TField* f = Form->Rejilla->CampoDeColumna(i);
-                f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
-                columna = i;
-        ASSERT_GE(columna, 0) << Campo.toStdString();
-        const int fila = qMax(0, Form->Rejilla->currentIndex().row());
-        Form->Rejilla->setCurrentIndex(Form->Rejilla->model()->index(fila, columna));
-        QCoreApplication::processEvents();
-    }
-    static void Confirmar(TfFACTALBA* Form)
-    {
-        Form->pbConforme->click();
-        QCoreApplication::processEvents();
-        if (Form->Table2->State() == fw::dataset::TDataSetState::dsInsert && !Form->Table2->Modified())
-            Form->Table2->Cancel();
     }
     static TfFACTLFAC* ListadoAbierto()
     {
@@ -195,28 +185,41 @@ TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInv
     ASSERT_EQ(Filas(QStringLiteral("SELECT Codigo, CodigoPais, CodigoMoneda, ModalidadIVA, CodigoFPago FROM CLIENTE")),
               QStringList{QStringLiteral("1/ES/1/Normal+Rgo/1")});
 
-    // The note, typed in its window.
+    // Step 4, as the README words it: F5; "Cliente" clicked, 1 typed, ✓;
+    // in the lines the "Artículo" cell clicked and BRI-50 typed, three
+    // Tabs to "Cantidad", 10; Tab, "Precio" 31,25; Tab, "%Dto1" 20; ✓.
+    using C = fwtest::TConductorVentana;
     mensajes.Reset();
-    auto* nota = Abrir<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
+    auto* nota = C::AbrirComoMenu<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
     ASSERT_TRUE(nota);
     EXPECT_EQ(nota->Caption(), QStringLiteral("Introducción de Albaranes"));
-    nota->PulsarTecla(Qt::Key_F5);
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
     ASSERT_EQ(nota->Table1->State(), fw::dataset::TDataSetState::dsInsert);
-    nota->Table1->FieldByName(QStringLiteral("CodigoCliente"))->SetAsInteger(1);
-    nota->EditCodigoClienteExit(nota->EditCodigoCliente);
-    Confirmar(nota);
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(nota->EditCodigoCliente, QStringLiteral("1")));
+    EXPECT_EQ(nota->pbConforme->toolTip(), QStringLiteral("Aceptar y grabar los datos actuales"));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
     const int numeroNota = nota->NumeroAlbaranActual();
     ASSERT_GT(numeroNota, 0) << MensajesMostrados().join(u'\n').toStdString();
-    if (nota->Table2->State() == fw::dataset::TDataSetState::dsBrowse)
-        nota->Table2->Append();
-    QCoreApplication::processEvents();
-    for (const auto& [campo, valor] : QList<QPair<QString, QString>>{
-             {"CodigoArticulo", "BRI-50"}, {"Cantidad", "10"}, {"Precio", "31,25"}, {"Dto1", "20"}}) {
-        ASSERT_NO_FATAL_FAILURE(IrAColumnaNota(nota, campo));
-        nota->Table2->FieldByName(campo)->SetAsString(valor);
+    ASSERT_EQ(nota->Table1->State(), fw::dataset::TDataSetState::dsBrowse)
+        << MensajesMostrados().join(u'\n').toStdString();
+    TZRBDBGrid* rejilla = nota->Rejilla;
+    // The heading of the column the cursor stands in, as the user reads it.
+    const auto encabezado = [rejilla] {
+        return rejilla->model()->headerData(rejilla->currentIndex().column(), Qt::Horizontal).toString();
+    };
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("BRI-50")));
+    EXPECT_TRUE(encabezado().startsWith(QStringLiteral("Artículo"))) << encabezado().toStdString();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    for (const auto& [titulo, campo, valor] : QList<std::tuple<QString, QString, QString>>{
+             {"Cantidad", "Cantidad", "10"}, {"Precio", "Precio", "31,25"}, {"%Dto1", "Dto1", "20"}}) {
+        SCOPED_TRACE(campo.toStdString());
+        if (campo != QLatin1String("Cantidad"))
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        EXPECT_TRUE(encabezado().startsWith(titulo)) << encabezado().toStdString(); // "Precio (EUR)"
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
     }
-    ASSERT_NO_FATAL_FAILURE(IrAColumnaNota(nota, QStringLiteral("Descripcion")));
-    Confirmar(nota);
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
     EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoArticulo, Cantidad, Precio, Dto1, Importe, PorcentajeIVA, "
                                    "PorcentajeRgo FROM LALBARAN WHERE NumeroAlbaran = ?"),
                     {numeroNota}),
@@ -227,9 +230,7 @@ TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInv
     // Invoiced by its button; the invoice listing opens on the invoice.
     mensajes.Reset();
     mensajes.PresetAnswers({QStringLiteral("SI")});
-    ASSERT_TRUE(nota->pbImprimir3_Facturar->isEnabled());
-    nota->pbImprimir3_Facturar->click();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbImprimir3_Facturar));
     EXPECT_EQ(MensajesMostrados(),
               QStringList{QStringLiteral("C:¿Está seguro de actualizar el Albarán como una Factura ahora?")});
     const QStringList facturas = Filas(QStringLiteral("SELECT NumeroFactura, Fecha FROM FACTURA"));
@@ -238,13 +239,39 @@ TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInv
     auto* listado = ListadoAbierto();
     ASSERT_TRUE(listado);
 
-    // Printed from the listing, and read back.
+    // Step 6: "Listar" with "Visualización Previa" left ticked; in the
+    // preview, "PDF" asks for the file's name (the name the user gives is
+    // answered through the program's door) and writes it.
     mensajes.Reset();
     const QString pdf = Ruta(QStringLiteral("primera-factura.pdf"));
-    listado->ImpresoraIncondicional = QStringLiteral("PDF:") + pdf;
-    listado->VisualizacionPrevia->setChecked(false);
-    listado->pbListar->click();
-    QCoreApplication::processEvents();
+    TPuertaPantallasPrueba& puerta = PuertaPantallasPrueba();
+    if (!puerta.Base || !dynamic_cast<TPuertaPantallasHerramientas*>(puerta.Base.get()))
+        puerta.Base = std::make_unique<TPuertaPantallasHerramientas>();
+    QStringList pedidos;
+    puerta.OnDialogoGuardarArchivo = [&](QWidget*, const QString& Titulo, const QString&, QString& Archivo, int&) {
+        pedidos << Titulo;
+        Archivo = pdf;
+        return true;
+    };
+    int previas = 0;
+    TfVAZEROVE::RespuestaPrevisualizacion() = [&](TfVAZEROVE& Previa) {
+        ++previas;
+        QPushButton* boton = nullptr;
+        for (QPushButton* b : Previa.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("PDF"))
+                boton = b;
+        ASSERT_TRUE(boton) << "the preview shows no \"PDF\" button";
+        EXPECT_EQ(boton->toolTip(), QStringLiteral("Exportar los datos del informe a formato PDF"));
+        ASSERT_TRUE(boton->isVisible() && boton->isEnabled());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    ASSERT_TRUE(listado->VisualizacionPrevia->isChecked());
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(listado->pbListar));
+    TfVAZEROVE::RespuestaPrevisualizacion() = nullptr;
+    puerta.OnDialogoGuardarArchivo = {};
+    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(pedidos, QStringList{QStringLiteral("Introducir el Nombre del Fichero PDF")});
     ASSERT_TRUE(QFile::exists(pdf)) << MensajesMostrados().join(u'\n').toStdString();
     const QStringList lineas = fwtest::LineasPdfComprobado(pdf);
     const QString texto = lineas.join(u'\n');
