@@ -33,8 +33,6 @@ const QString kProveedorDistinto =
     QStringLiteral("¡El Código de Proveedor debe ser igual al del registro existente!");
 const QString kEstadoNoActualizado = QStringLiteral("¡ El estado del pedido no ha sido actualizado !");
 const QString kTituloProgreso = QStringLiteral("Importación de Pedidos de Compra");
-const QString kGrabarLineaAntes =
-    QStringLiteral("¡Grabe o cancele la línea en curso antes de importar pedidos!");
 
 // Asks Texto until Valido accepts the answer (each refusal has told the
 // user why); false when the question is cancelled (an empty answer).
@@ -161,15 +159,8 @@ void TfCCOMRECE::pbImportar2_PedidoClick(QObject*)
         // leaves it as typed), so that its lines may come from the orders.
         if (EditandoCabecera() && !GrabarDatos(Table1))
             return;
-        // The empty line the grid offers goes; one the user typed in stays,
-        // and is told about.
-        Table2->UpdateRecord();
-        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
-            Table2->Cancel();
-        if (EditandoLineas()) {
-            MensajeAviso(kGrabarLineaAntes);
+        if (EditandoLineas())
             return;
-        }
         if (!Selector()) {
             // The selector is a program of its own; the launcher's words.
             MensajeAviso(QStringLiteral("¡El programa TfCCOMIPED no está disponible!"));
