@@ -105,11 +105,18 @@ QString TfCCOMFAC3::FacturacionAutomatica(int NumeroRegistro)
         MensajeAviso(QStringLiteral("Número de Factura Incorrecto"));
         return QString();
     }
+    // A date that is no date is asked for again (the check has said why),
+    // proposing what was typed: the number typed stays. Only an empty
+    // answer, the question cancelled, ends the invoicing.
     QString fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    MensajePedirDato(QStringLiteral("Introduzca la Fecha de Factura del Proveedor:"), fecha);
-    if (!ValidarFecha(fecha.trimmed(), QStringLiteral("Fecha Factura"))) {
-        MensajeAviso(QStringLiteral("Fecha de Factura Incorrecta"));
-        return QString();
+    for (;;) {
+        MensajePedirDato(QStringLiteral("Introduzca la Fecha de Factura del Proveedor:"), fecha);
+        if (fecha.trimmed().isEmpty()) {
+            MensajeAviso(QStringLiteral("Fecha de Factura Incorrecta"));
+            return QString();
+        }
+        if (ValidarFecha(fecha.trimmed(), QStringLiteral("Fecha Factura")))
+            break;
     }
     factura.NumeroFactura = numero;
     PorcentajeRetencionIRPF = compras::Numero(compras::Primero(

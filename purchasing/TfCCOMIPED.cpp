@@ -338,13 +338,18 @@ void TfCCOMIPED::FormShow()
         Proveedor->FindKey({CodigoProveedorImportacion});
         EditNombreProveedor->setText(Proveedor->FieldByName(QStringLiteral("Nombre"))->AsString());
     }
-    // The supplier located at show time loads nothing: in supplier mode
-    // leaving the box (or choosing one order) lists the pending lines.
     EsPrimeraVez = false;
     if (ModalidadImportacion == QLatin1String("Articulo-Cantidad")) {
         pbConmutar->setChecked(true);
         pbConmutarClick(pbConmutar);
+        return;
     }
+    // In supplier mode the supplier the window opens with has its pending
+    // lines listed at once: the user sees them without leaving the box
+    // (leaving it for another supplier lists that one's).
+    if (Proveedor->Active() && !Proveedor->IsEmpty()
+        && Proveedor->FieldByName(QStringLiteral("Codigo"))->AsInteger() == CodigoProveedorImportacion)
+        DSProveedorDataChange(DSProveedor);
 }
 
 void TfCCOMIPED::EditCodigoProveedorExit(QObject* Sender)

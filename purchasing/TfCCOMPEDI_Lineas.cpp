@@ -159,7 +159,9 @@ void TfCCOMPEDI::CrearLineas()
     };
     // Lines read again (another order, the refresh) are read afresh.
     Table2->BeforeRefresh = [this](TDataSet&) { fPendientes.Olvidar(); };
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    // Coming into the lines from another control of the window: the grid's
+    // own enter, not a focus its cell editors or a message give back.
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
     // Leaving a column of a line being typed checks it (and prices the line).
     SeguirSalidaColumna();
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {

@@ -155,7 +155,11 @@ void TfCCOMRECE::pbImportar2_PedidoClick(QObject*)
             MensajeAviso(kQuitarFiltros);
             return;
         }
-        if (EditandoCabecera() || EditandoLineas())
+        // A header being typed is stored first (a refusal has said why and
+        // leaves it as typed), so that its lines may come from the orders.
+        if (EditandoCabecera() && !GrabarDatos(Table1))
+            return;
+        if (EditandoLineas())
             return;
         if (!Selector()) {
             // The selector is a program of its own; the launcher's words.

@@ -163,7 +163,9 @@ void TfCCOMRECE::CrearLineas()
             [this] { DuplicarLineaNumerosLoteClick(DuplicarLineaNumerosLote); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(PopupMenu1); });
     Rejilla->SetPopupMenu(PopupMenu1);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    // Coming into the lines from another control of the window: the grid's
+    // own enter, not a focus its cell editors or a message give back.
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
     // Every change of the fields that price the line is noted.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || !kCamposRecalculo.contains(Campo->FieldName(), Qt::CaseInsensitive))

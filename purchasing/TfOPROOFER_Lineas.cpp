@@ -157,7 +157,9 @@ void TfOPROOFER::CrearLineas()
             return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(), QStringLiteral("Medida"));
         return QString();
     };
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    // Coming into the lines from another control of the window: the grid's
+    // own enter, not a focus its cell editors or a message give back.
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
     // Every change of the fields the recalculation follows is noted.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo) {

@@ -158,6 +158,31 @@ TEST_F(TfCCOMIPEDTest, PorProveedorMarcaPedidosYLineas)
     EXPECT_TRUE(f.ListaPedidoSeleccionado.isEmpty());
 }
 
+// The window opens on the receipt's supplier with its pending lines listed
+// already: nothing needs leaving the supplier box first. Another supplier
+// typed in the box lists that one's when the box is left.
+TEST_F(TfCCOMIPEDTest, TheSuppliersPendingLinesAreListedAsTheWindowOpens)
+{
+    Pedido(1, 7);
+    Pedido(3, 8);
+    Linea(1, 1, 7, QStringLiteral("A"), 10);
+    Linea(1, 2, 7, QStringLiteral("B"), 6);
+    Linea(3, 1, 8, QStringLiteral("A"), 50);
+
+    QStringList alAbrir;
+    QString nombre;
+    TfCCOMIPED f;
+    TfCCOMIPED::SetResponder([&](TfCCOMIPED& V) {
+        nombre = V.EditCodigoProveedor->text() + u' ' + V.EditNombreProveedor->text();
+        alAbrir = Filas(V.LTemporal);
+        V.pbCancelar->click();
+        return 0;
+    });
+    EXPECT_EQ(f.ImportacionPedidos(), TDialogoComun::mrCancel);
+    EXPECT_EQ(nombre, QStringLiteral("7 Proveedor 7"));
+    EXPECT_EQ(alAbrir, (QStringList{"1/1 10 Pendiente NO", "1/2 6 Pendiente NO"}));
+}
+
 // By article and quantity: the quantity is spread over the supplier's
 // pending lines of the article, oldest first; more than is pending, once
 // accepted, goes to the last line. The mode is kept for the next window.

@@ -589,6 +589,43 @@ TEST_F(TfCCOMRECEAccionesTest, TheInvoiceIsWrittenAndItsDueDatesReviewed)
     Procesar();
 }
 
+// An invoice date that is no date is told and asked for again, proposing
+// what was typed: the invoice number typed before it is kept, and the
+// invoice is written with the date given next.
+TEST_F(TfCCOMRECEAccionesTest, AnImpossibleInvoiceDateIsAskedAgainAndTheNumberTypedKept)
+{
+    RegistrarListadosCompras();
+    TModuloDatos::RegistrarClaseFormulario("TfCCOMLFAC", [] { return new TListadoSustituto("TfCCOMLFAC"); });
+    TModuloDatos::RegistrarClaseFormulario("TfCCOMVENC", [] { return new TVencimientosSustituto(); });
+    Sql("INSERT INTO FPAGO (Codigo, NumeroEfectos, DiasPrimero, DiasCadencia, DiasNaturales, AFavorLibrado, "
+        "SituacionEfectoPago, DomiciliacionFactura) VALUES (2, 1, 60, 0, 'SI', 'NO', 'Iniciativa Propia', 'NO')");
+    Sql("UPDATE ENTRADA SET CodigoFPago = 2");
+    Sql("UPDATE PROVEEDR SET CuentaContable = '400007' WHERE Codigo = 7");
+    Sql("DELETE FROM CUENTA WHERE Codigo = '400007'");
+    Sql("INSERT INTO CUENTA (Codigo, Titulo) VALUES ('400007', 'Proveedor 7')");
+    Sql("UPDATE LENTRADA SET PorcentajeIVA = 21, NumeroFactura = ''");
+    auto* form = Recepcion();
+    ASSERT_TRUE(form);
+    // (The warning takes an answer of its own: its OK.)
+    Responder({"SI", "F-32", "32/13/2026", "", "23/06/2026"});
+    Limpiar();
+    Pulsar(form->pbFacturar);
+    const QStringList mostrados = Mostrados();
+    EXPECT_EQ(mostrados.mid(0, 5),
+              (QStringList{"C:¿Está seguro de actualizar la Entrada como una Factura ahora?",
+                           "P:Introduzca el Número de Factura del Proveedor:",
+                           "P:Introduzca la Fecha de Factura del Proveedor:",
+                           "A:¡La fecha de Fecha Factura es incorrecta! Repita por favor.",
+                           "P:Introduzca la Fecha de Factura del Proveedor:"}))
+        << Lista(mostrados);
+    EXPECT_FALSE(mostrados.contains("A:Fecha de Factura Incorrecta")) << Lista(mostrados);
+    EXPECT_EQ(Consulta("SELECT NumeroFactura, CodigoProveedor FROM FACTURAC WHERE Fecha = ?", {F(2026, 6, 23)}),
+              "F-32|7")
+        << Lista(mostrados);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA WHERE NumeroFactura = 'F-32'"), "3");
+    EXPECT_EQ(Recibido().value("TfCCOMLFAC").value(0), "F-32");
+}
+
 TEST_F(TfCCOMRECEAccionesTest, AFailureInsideTheInvoicingFreesIt)
 {
     Sustitutos();

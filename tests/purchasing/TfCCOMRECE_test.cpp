@@ -12,6 +12,7 @@
 #include "data/TZRBTable.h"
 #include "platform/widgets/TDBEdit.h"
 #include "purchasing/TfCCOMRECE.h"
+#include "tests/fixtures/ConductorVentana.h"
 
 #include <QApplication>
 #include <QDate>
@@ -678,6 +679,57 @@ TEST_F(TfCCOMRECETest, OrderLinesAreImportedIntoANewReceiptInOnePass)
     Limpiar();
     form->pbImportar2_Pedido->click();
     EXPECT_EQ(Mostrados(), QStringList{"A:¡Debe eliminar los filtros antes de realizar este proceso!"});
+}
+
+// "Importar pedidos a proveedor" on a new receipt whose header is still
+// being typed: the header is stored first, as typed, and the order lines
+// go into it; a header that may not be stored says why and stays as typed.
+TEST_F(TfCCOMRECETest, OrdersImportedIntoAReceiptBeingTypedStoreItsHeaderFirst)
+{
+    using fwtest::TConductorVentana;
+    Pedido(40);
+    LineaPedido(40, 1, 10, 100);
+    Sql("UPDATE LPEDIDOC SET Precio = 10 WHERE NumeroPedido = 40");
+    auto* form = AbrirRecepciones();
+    ASSERT_TRUE(form);
+    TConductorVentana::Activar(form);
+    TLineaPedidoElegida a;
+    a.NumeroPedido = 40;
+    a.Linea = 1;
+    a.Cantidad = 4;
+    a.Estado = QStringLiteral("Pendiente");
+    int proveedorSelector = -1;
+    TfCCOMRECE::InstalarSelectorPedidos([&](int Proveedor, QString&) {
+        proveedorSelector = Proveedor;
+        return QList<TLineaPedidoElegida>{a};
+    });
+
+    // Without a supplier the header may not be stored: told, nothing asked.
+    QTest::mouseClick(form->EditNumeroAlbaran, Qt::LeftButton);
+    TConductorVentana::Tecla(Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditNumeroAlbaran, "ALB-41"));
+    Limpiar();
+    Responder({});
+    TConductorVentana::Pulsar(form->pbImportar2_Pedido);
+    EXPECT_FALSE(Mostrados().isEmpty());
+    EXPECT_FALSE(Mostrados().contains("C:¿Desea crear un nuevo registro de entrada?")) << Lista(Mostrados());
+    EXPECT_EQ(proveedorSelector, -1);
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Campo(form->Table1, "NumeroAlbaran"), "ALB-41");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ENTRADA"), "0");
+
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoProveedor, "7"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    Limpiar();
+    Responder({"NO", "14/06/2026", "08:15:00"});
+    TConductorVentana::Pulsar(form->pbImportar2_Pedido);
+    EXPECT_EQ(Mostrados().value(0), "C:¿Desea crear un nuevo registro de entrada?") << Lista(Mostrados());
+    EXPECT_EQ(proveedorSelector, 7);
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, CodigoProveedor, NumeroAlbaran FROM ENTRADA"), "1|7|ALB-41");
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro, Linea, Cantidad, NumeroPedido, LineaPedido FROM LENTRADA"),
+              "1|1|4|40|1");
+    EXPECT_FALSE(TransaccionAbiertaEnPrograma());
 }
 
 } // namespace tfCCOMRECETest

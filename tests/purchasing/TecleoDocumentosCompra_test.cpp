@@ -1,0 +1,229 @@
+// The purchasing documents typed as the buyer types them, one window after
+// another: the window opened as its menu entry opens it, a new document by
+// F5, its header typed and accepted with the ✓ button, the lines' grid
+// entered from the keyboard (which opens the first line of a document
+// without lines), every column the buyer types typed in the order Tab takes
+// it, the line accepted with ✓; then the saved line's price typed again and
+// accepted. Nothing is written to a line in code: what each window stored is
+// read back from the database.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
+#include "tests/purchasing/ComprasFixture.h"
+
+#include "common/masters/TfEntradaDocumento.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "purchasing/TMDOfProveedor.h"
+#include "purchasing/TfCCOMPEDI.h"
+#include "purchasing/TfCCOMRECE.h"
+#include "purchasing/TfOPROOFER.h"
+
+#include <QToolButton>
+
+namespace tecleoDocumentosCompra {
+
+using fw::dataset::TDataSetState;
+using fwtest::TConductorVentana;
+
+// A value typed into a grid column (none: the column is only passed over
+// by Tab) and the text its column holds once stored, as the test's queries
+// write it (none: not read back); for a header edit, the edit's name, the
+// text and the header's column that keeps it.
+struct TTecleado {
+    const char* Campo;
+    const char* Texto;
+    const char* Guardado;
+};
+
+// A document window and what the buyer types in it.
+struct TDocumentoCompra {
+    const char* Clase;
+    const char* Formulario;
+    const char* Cabecera;
+    const char* Lineas;
+    const char* Clave;
+    QList<TTecleado> CamposCabecera; // edits, in the order typed
+    QList<TTecleado> Columnas; // the first one clicked, the others reached by Tab
+    TTecleado Cambio; // the column typed again on the saved line
+    const char* Resto; // columns the change leaves as they were
+    const char* RestoGuardado;
+};
+
+void PrintTo(const TDocumentoCompra& D, std::ostream* os) { *os << D.Clase; }
+
+class TecleoDocumentosCompraTest : public ProgramasEnAreaTest<ComprasTest>,
+                                   public ::testing::WithParamInterface<TDocumentoCompra> {
+protected:
+    void SetUp() override
+    {
+        ComprasTest::SetUp();
+        if (IsSkipped())
+            return;
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
+        TMDOfProveedor::CrearMDOfProveedor(inic.get());
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1400, 900));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        RegistrarPedidosProveedor();
+        RegistrarRecepciones();
+        RegistrarOfertasProveedor();
+        Paracom(QStringLiteral("TipoPortes = 'Pagados', SituacionPedido = 'Pendiente', TipoPedido = 'Normal'"));
+        ProveedorCompras(7);
+        ProveedorCompras(8);
+        Sql(QStringLiteral("UPDATE PROVEEDR SET Origen = 'Nacional'"));
+        // The supplier's payment terms and carrier.
+        Sql(QStringLiteral("INSERT INTO FPAGO (Codigo, Descripcion, NumeroEfectos, DiasPrimero, DiasCadencia, "
+                           "DiasNaturales, AFavorLibrado, SituacionEfectoPago, SituacionEfecto, VencimientosFactura) "
+                           "VALUES (5, 'Transferencia a 30 días', 1, 30, 0, 'NO', 'SI', 'Pendiente', 'Pendiente', "
+                           "'SI')"));
+        Sql(QStringLiteral("INSERT INTO TRANSPRT (Codigo, Nombre) VALUES (4, 'Transportes del Miño')"));
+        Articulo(QStringLiteral("A"));
+        Articulo(QStringLiteral("B"));
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfCCOMPEDI", "TfCCOMRECE", "TfOPROOFER"});
+        delete MDOfProveedor;
+        ComprasTest::TearDown();
+    }
+    // The stored line's columns, "a|b|…".
+    QString Linea(const TDocumentoCompra& D, const QStringList& Campos, const QString& Numero)
+    {
+        return Consulta(QStringLiteral("SELECT ") + Campos.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                            + QLatin1String(D.Lineas) + QStringLiteral(" WHERE ") + QLatin1String(D.Clave)
+                            + QStringLiteral(" = ?"),
+                        {Numero});
+    }
+};
+
+TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLinesPriceChanged)
+{
+    const TDocumentoCompra& d = GetParam();
+    using C = TConductorVentana;
+    auto* form = C::AbrirComoMenu<TfEntradaDocumento>(d.Clase, d.Formulario);
+    ASSERT_TRUE(form) << d.Clase;
+    TZRBDBGrid* rejilla = form->Rejilla;
+    ASSERT_TRUE(rejilla);
+
+    // A new document: F5 with the focus in the header.
+    auto* primera = form->findChild<QWidget*>(QLatin1String(d.CamposCabecera.first().Campo));
+    ASSERT_TRUE(primera);
+    QTest::mouseClick(primera, Qt::LeftButton);
+    C::Procesar();
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    for (const TTecleado& t : d.CamposCabecera) {
+        auto* edit = form->findChild<QWidget*>(QLatin1String(t.Campo));
+        ASSERT_TRUE(edit) << t.Campo;
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(edit, QLatin1String(t.Texto)));
+    }
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    ASSERT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(d.Cabecera)), "1") << Lista(Mostrados());
+    const QString numero =
+        Consulta(QStringLiteral("SELECT ") + QLatin1String(d.Clave) + QStringLiteral(" FROM ") + QLatin1String(d.Cabecera));
+
+    // Into the lines by keyboard. Entering the lines of a document without
+    // any opens its first line; a window that led the focus there itself
+    // (the order, once its supplier is typed) had its empty line dropped by
+    // the ✓, and Insert opens it again.
+    for (int i = 0; i < 60 && !rejilla->Dentro(); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_TRUE(rejilla->Dentro()) << "Tab never reached the lines";
+    if (form->Table2->State() == TDataSetState::dsBrowse)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    const TTecleado& primeraColumna = d.Columnas.first();
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(primeraColumna.Campo)));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(primeraColumna.Campo),
+                                           QLatin1String(primeraColumna.Texto)));
+    for (qsizetype i = 1; i < d.Columnas.size(); ++i) {
+        const TTecleado& t = d.Columnas[i];
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        // A column the buyer passes over is only Tabbed through.
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(t.Campo), QLatin1String(t.Texto)))
+            << Lista(Mostrados());
+    }
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    QStringList campos, guardados;
+    for (const TTecleado& t : d.Columnas)
+        if (t.Guardado) {
+            campos << QLatin1String(t.Campo);
+            guardados << QLatin1String(t.Guardado);
+        }
+    EXPECT_EQ(Linea(d, campos, numero), guardados.join(u'|'));
+    for (const TTecleado& t : d.CamposCabecera)
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT ") + QLatin1String(t.Guardado) + QStringLiteral(" FROM ")
+                           + QLatin1String(d.Cabecera)),
+                  QLatin1String(t.Texto));
+
+    // The saved line's price typed again and accepted: kept, the rest too.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(d.Cambio.Campo), 0));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QLatin1String(d.Cambio.Campo), QLatin1String(d.Cambio.Texto)));
+    // Return closes the cell's editor: the line is being edited, in the
+    // same column, and nothing is stored yet.
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Return));
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(C::CampoActual(rejilla).toLower(), QString::fromLatin1(d.Cambio.Campo).toLower());
+    EXPECT_NE(Linea(d, {QLatin1String(d.Cambio.Campo)}, numero), QLatin1String(d.Cambio.Guardado));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Linea(d, {QLatin1String(d.Cambio.Campo)}, numero), QLatin1String(d.Cambio.Guardado));
+    EXPECT_EQ(Linea(d, QString::fromLatin1(d.Resto).split(u','), numero), QLatin1String(d.RestoGuardado));
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(d.Lineas)), "1");
+    C::Tecla(Qt::Key_Escape);
+}
+
+// Supplier 8, article B; a description typed over the article's, a quantity
+// of 7 at 12.5 less 4 % and 6 %, a delivery date where the window has one;
+// the price typed again is 14.25 (7 x 14.25 less 4 % and 6 % is 90.01).
+INSTANTIATE_TEST_SUITE_P(
+    Compras, TecleoDocumentosCompraTest,
+    ::testing::Values(
+        TDocumentoCompra{"TfOPROOFER", "fOPROOFER", "OFERTAP", "LOFERTAP", "NumeroOferta",
+                         {{"EditCodigoProveedor", "8", "CodigoProveedor"},
+                          {"EditNuestraReferencia", "REF-73", "NuestraReferencia"}},
+                         {{"CodigoArticulo", "B", "B"},
+                          {"Descripcion", "Pieza B ofertada", "Pieza B ofertada"},
+                          {"DescripcionAmpliada", nullptr, nullptr},
+                          {"Cantidad", "7", "7"},
+                          {"FechaEntrega", "29/06/2031", "29/06/2031"},
+                          {"Precio", "12,5", "12,5"},
+                          {"Dto1", "4", "4"},
+                          {"Dto2", "6", "6"}},
+                         {"Precio", "14,25", "14,25"},
+                         "Descripcion,Cantidad,Dto1,Dto2,Importe",
+                         "Pieza B ofertada|7|4|6|90,01"},
+        TDocumentoCompra{"TfCCOMPEDI", "fCCOMPEDI", "PEDIDOC", "LPEDIDOC", "NumeroPedido",
+                         {{"EditNuestroPedido", "NP-81", "NuestroPedido"},
+                          {"EditCodigoProveedor", "8", "CodigoProveedor"}},
+                         {{"CodigoArticulo", "B", "B"},
+                          {"Descripcion", "Pieza B pedida", "Pieza B pedida"},
+                          {"DescripcionAmpliada", nullptr, nullptr},
+                          {"Cantidad", "7", "7"},
+                          {"PendienteRecibirLinea", nullptr, nullptr},
+                          {"FechaEntrega", "15/01/2031", "15/01/2031"},
+                          {"Precio", "12,5", "12,5"},
+                          {"Dto1", "4", "4"},
+                          {"Dto2", "6", "6"}},
+                         {"Precio", "14,25", "14,25"},
+                         "Descripcion,Cantidad,Dto1,Dto2,Importe",
+                         "Pieza B pedida|7|4|6|90,01"},
+        TDocumentoCompra{"TfCCOMRECE", "fCCOMRECE", "ENTRADA", "LENTRADA", "NumeroRegistro",
+                         {{"EditNumeroAlbaran", "ALB-72", "NumeroAlbaran"},
+                          {"EditCodigoProveedor", "8", "CodigoProveedor"}},
+                         {{"CodigoArticulo", "B", "B"},
+                          {"Cantidad", "7", "7"},
+                          {"Precio", "12,5", "12,5"},
+                          {"Dto1", "4", "4"},
+                          {"Dto2", "6", "6"}},
+                         {"Precio", "14,25", "14,25"},
+                         "Cantidad,Dto1,Dto2,Importe",
+                         "7|4|6|90,01"}),
+    [](const ::testing::TestParamInfo<TDocumentoCompra>& Info) { return std::string(Info.param.Clase); });
+
+} // namespace tecleoDocumentosCompra
