@@ -1,6 +1,10 @@
-// The line grids of offers, orders and delivery notes, on the windows opened
-// as the menu opens them: prices and amounts shown with the decimals of the
-// document's currency, as its totals show them.
+// The offer and order windows typed into as a user does, opened as the menu
+// opens them: a new document by its button, its customer typed, accepted
+// with a click; its first line typed cell after cell in the order Tab takes;
+// every value found stored, then the saved line's price and a discount typed
+// again and found kept with the amount worked out from them. And the line
+// grids of offers, orders and delivery notes show prices and amounts with
+// the decimals of the document's currency, as its totals show them.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
@@ -23,6 +27,27 @@ namespace tecleoDocumentosVentaTest {
 
 using fw::dataset::TDataSetState;
 using fwtest::TConductorVentana;
+
+// ------------------------------------------------------------ typing
+
+// A window typed into: its class and form as the menu names them, the
+// tables of its documents and lines and their key.
+struct TVentanaTecleo {
+    const char* Clase;
+    const char* Nombre;
+    const char* Cabeceras;
+    const char* Lineas;
+    const char* Clave;
+};
+
+// Tab from the current cell until the column Campo, the cells between passed
+// by untouched (at most Maximo).
+inline void TabHasta(fw::ui::TDBGrid* Rejilla, const QString& Campo, int Maximo = 20)
+{
+    for (int i = 0; i < Maximo && TConductorVentana::CampoActual(Rejilla).compare(Campo, Qt::CaseInsensitive) != 0;
+         ++i)
+        TConductorVentana::Tecla(Qt::Key_Tab);
+}
 
 class TecleoDocumentosVentaTest : public ProgramasEnAreaTest<VentasTest> {
 protected:
@@ -54,6 +79,64 @@ protected:
         VentasTest::TearDown();
     }
 
+    template <class T>
+    void TeclearDocumento(const TVentanaTecleo& V)
+    {
+        SCOPED_TRACE(V.Clase);
+        auto* form = TConductorVentana::AbrirComoMenu<T>(V.Clase, V.Nombre);
+        ASSERT_TRUE(form);
+        // A new document by its button, its customer typed, accepted.
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbAgregar));
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoCliente, QStringLiteral("7")));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbConforme));
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
+        const int numero = form->Table1->FieldByName(QLatin1String(V.Clave))->AsInteger();
+        ASSERT_GT(numero, 0);
+        const QString cliente = Consulta(QStringLiteral("SELECT CodigoCliente FROM ") + V.Cabeceras
+                                                    + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ?"),
+                                                {numero});
+        EXPECT_EQ(cliente, "7");
+
+        // The first line, started by typing into the empty grid: the article,
+        // then each column in the order Tab takes.
+        fw::ui::TDBGrid* rejilla = form->Rejilla;
+        ASSERT_TRUE(TModuloDatos::EsTablaVacia(form->Table2));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"),
+                                                               QStringLiteral("N")));
+        ASSERT_NE(form->Table2->State(), TDataSetState::dsBrowse);
+        const QList<QPair<QString, QString>> valores = {{QStringLiteral("Cantidad"), QStringLiteral("10")},
+                                                        {QStringLiteral("Precio"), QStringLiteral("31,25")},
+                                                        {QStringLiteral("Dto1"), QStringLiteral("20")},
+                                                        {QStringLiteral("Dto2"), QStringLiteral("4")},
+                                                        {QStringLiteral("Dto3"), QStringLiteral("1,5")}};
+        for (const auto& [campo, valor] : valores) {
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, campo, valor));
+        }
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbConforme));
+        const QString lineas = QStringLiteral("SELECT CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe FROM ")
+                               + V.Lineas + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ? ORDER BY Linea");
+        // 312.50, less 20 % is 250.00, less 4 % is 240.00, less 1.5 % is 236.40.
+        EXPECT_EQ(Consulta(lineas, {numero}), "N|10|31,25|20|4|1,5|236,4") << Lista(Mostrados());
+
+        // The saved line's price and second discount typed again, accepted.
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("Precio"), QStringLiteral("27,5")));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("Dto2"), QStringLiteral("6")));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbConforme));
+        // 275.00, less 20 % is 220.00, less 6 % is 206.80, less 1.5 % is 203.70.
+        EXPECT_EQ(Consulta(lineas, {numero}), "N|10|27,5|20|6|1,5|203,7") << Lista(Mostrados());
+        // As the grid shows it, in the currency's decimals.
+        const int columna = TConductorVentana::Columna(rejilla, QStringLiteral("Importe"));
+        EXPECT_EQ(rejilla->model()->index(0, columna).data(Qt::DisplayRole).toString(), "203,70");
+    }
+
     // The price and amount cells of a line of 10 at 31.25 less 20 % in a
     // document of each currency, as the grid shows them.
     template <class T>
@@ -77,6 +160,19 @@ protected:
         return r;
     }
 };
+
+// Not run yet: on both windows the article typed into the first cell of the
+// new line never reaches the cell (no cell editor opens after the click that
+// enters the grid and starts the line), and on the saved line the typed
+// price is lost the same way; on the offer, the click on the empty grid
+// does not even take the focus. Enable once the grid opens its editor there.
+TEST_F(TecleoDocumentosVentaTest, DISABLED_ANewOfferAndANewOrderAreTypedAsTabTakesTheColumnsAndKeepWhatWasTyped)
+{
+    const TVentanaTecleo ventanas[] = {{"TfOCLIOFER", "fOCLIOFER", "OFERTA", "LOFERTA", "NumeroOferta"},
+                                       {"TfPEDIPEDI", "fPEDIPEDI", "PEDIDO", "LPEDIDO", "NumeroRegistro"}};
+    ASSERT_NO_FATAL_FAILURE(TeclearDocumento<TfPEDIPEDI>(ventanas[1]));
+    ASSERT_NO_FATAL_FAILURE(TeclearDocumento<TfOCLIOFER>(ventanas[0]));
+}
 
 // ------------------------------------------------------------ decimals
 
