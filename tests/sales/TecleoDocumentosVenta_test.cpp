@@ -99,10 +99,12 @@ protected:
                                                 {numero});
         EXPECT_EQ(cliente, "7");
 
-        // The first line, started by typing into the empty grid: the article,
-        // then each column in the order Tab takes.
+        // The first line: the grid entered at the article's cell starts it
+        // (the window's own rule for a document without lines), the article
+        // typed, then each column in the order Tab takes.
         fw::ui::TDBGrid* rejilla = form->Rejilla;
         ASSERT_TRUE(TModuloDatos::EsTablaVacia(form->Table2));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"),
                                                                QStringLiteral("N")));
         ASSERT_NE(form->Table2->State(), TDataSetState::dsBrowse);
@@ -161,12 +163,7 @@ protected:
     }
 };
 
-// Not run yet: on both windows the article typed into the first cell of the
-// new line never reaches the cell (no cell editor opens after the click that
-// enters the grid and starts the line), and on the saved line the typed
-// price is lost the same way; on the offer, the click on the empty grid
-// does not even take the focus. Enable once the grid opens its editor there.
-TEST_F(TecleoDocumentosVentaTest, DISABLED_ANewOfferAndANewOrderAreTypedAsTabTakesTheColumnsAndKeepWhatWasTyped)
+TEST_F(TecleoDocumentosVentaTest, ANewOfferAndANewOrderAreTypedAsTabTakesTheColumnsAndKeepWhatWasTyped)
 {
     const TVentanaTecleo ventanas[] = {{"TfOCLIOFER", "fOCLIOFER", "OFERTA", "LOFERTA", "NumeroOferta"},
                                        {"TfPEDIPEDI", "fPEDIPEDI", "PEDIDO", "LPEDIDO", "NumeroRegistro"}};
