@@ -13,12 +13,14 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "sales/DocumentosVenta.h"
 #include "sales/TMDFacturacion.h"
+#include "sales/TotalesVentas.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QApplication>
@@ -531,6 +533,19 @@ void TfDocumentoVenta::EditDescuentosExit(QObject*)
 void TfDocumentoVenta::TitulosMoneda()
 {
     const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
+    int decimales = TModuloDatos::DecimalesMonedaBase;
+    if (fw::db::TDbConnection* c = ConexionDocumento(); c && moneda)
+        decimales = fw::funciones::DecimalesMonedaVenta(fw::funciones::LectorConexion(*c), moneda);
+    const QString importe = fw::funciones::PlantillaImporteVenta(decimales);
+    QString precio = importe;
+    const int decimalesPrecio = ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2;
+    if (decimalesPrecio > decimales)
+        precio += (decimales > 0 ? QString() : QStringLiteral(".")) + QString(decimalesPrecio - decimales, u'#');
+    if (precio != fPlantillaPrecio || importe != fPlantillaImporte) {
+        fPlantillaPrecio = precio;
+        fPlantillaImporte = importe;
+        Rejilla->viewport()->update();
+    }
     const QString abreviatura =
         moneda ? ValorDocumento(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda})
                      .toString()
@@ -545,6 +560,21 @@ void TfDocumentoVenta::TitulosMoneda()
             c.Title = abreviatura.isEmpty() ? c.FieldName : c.FieldName + QStringLiteral(" (") + abreviatura + u')';
     }
     Rejilla->SetColumns(columnas);
+}
+
+void TfDocumentoVenta::ImportesRejillaEnMoneda()
+{
+    auto propio = Rejilla->OnTextoCelda;
+    Rejilla->OnTextoCelda = [this, propio](TDataSet& Lineas, const TField& Campo) -> QString {
+        if (propio)
+            if (QString texto = propio(Lineas, Campo); !texto.isNull())
+                return texto;
+        const bool esPrecio = Campo.FieldName().compare(QLatin1String("Precio"), Qt::CaseInsensitive) == 0;
+        if ((!esPrecio && Campo.FieldName().compare(QLatin1String("Importe"), Qt::CaseInsensitive) != 0)
+            || Campo.IsNull() || !Campo.DisplayFormat.isEmpty() || fPlantillaImporte.isEmpty())
+            return QString();
+        return fw::FormatearConPlantilla(Campo.AsFloat(), esPrecio ? fPlantillaPrecio : fPlantillaImporte);
+    };
 }
 
 // ------------------------------------------------------------ components

@@ -215,8 +215,16 @@ protected:
     // The search of a header's customer or delivery address (double click);
     // false when Sender is neither.
     bool BuscarClienteODireccion(QObject* Sender);
-    // The "Precio" and "Importe" titles in the currency's abbreviation.
+    // The "Precio" and "Importe" titles in the currency's abbreviation, and
+    // the decimals their cells are shown with.
     void TitulosMoneda();
+    // The line grid's prices and amounts shown with the decimals of the
+    // document's currency, as its totals and its printout show them (a price
+    // keeps the further decimals it has, up to the price template's); a
+    // column given a format of its own in the grid's configuration keeps
+    // it. Called once the window has given the grid its own cell texts,
+    // which go first.
+    void ImportesRejillaEnMoneda();
 
     // The document's ordinary lines (below 9000) posted again one by one
     // after a change of the header they depend on, each through its own
@@ -270,4 +278,6 @@ protected:
 
 private:
     QString fAbreviaturaMoneda;
+    QString fPlantillaPrecio; // of the lines' prices in the document's currency
+    QString fPlantillaImporte; // of the lines' amounts
 };

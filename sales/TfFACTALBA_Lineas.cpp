@@ -109,6 +109,7 @@ void TfFACTALBA::CrearLineas()
             return Campo.AsString().trimmed().isEmpty() ? QStringLiteral("(memo)") : QStringLiteral("(MEMO)");
         return TextoCantidadLinea(Lineas, Campo.FieldName());
     };
+    ImportesRejillaEnMoneda();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     ModificarDescripcionAmpliada = PopupMenu1->addAction(QStringLiteral("Modificar Descripción Ampliada"));

@@ -14,13 +14,11 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "sales/DocumentosVenta.h"
-#include "platform/widgets/FiltroEventos.h"
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -138,6 +136,7 @@ void TfOCLIOFER::CrearLineas()
         estilo.Fondo = ColorFondoLinea(Lineas);
         return estilo;
     };
+    ImportesRejillaEnMoneda();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     SeleccionMultiple1 = PopupMenu1->addAction(QStringLiteral("Activar/Desactivar la Selección Múltiple de Líneas"));
@@ -153,16 +152,9 @@ void TfOCLIOFER::CrearLineas()
     connect(ActualizarPrecioCosto1, &QAction::triggered, this,
             [this] { ActualizarPrecioCosto1Click(ActualizarPrecioCosto1); });
     Rejilla->SetPopupMenu(PopupMenu1);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
-    fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {
-        // Leaving for another control of this window: the grid's own cell
-        // editors, another window and the cancel button are no leaving.
-        QWidget* destino = QApplication::focusWidget();
-        if (!destino || destino == Rejilla || Rejilla->isAncestorOf(destino) || !isAncestorOf(destino)
-            || destino == pbCancelar)
-            return;
-        DBGrid1Exit(Rejilla);
-    });
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
+    // Leaving for the cancel button is no leaving (DBGrid1Exit).
+    Rejilla->OnExit = [this](fw::ui::TDBGrid&) { DBGrid1Exit(Rejilla); };
     // Every change of a priced field is noted for the pricing.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)

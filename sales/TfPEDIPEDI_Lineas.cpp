@@ -16,7 +16,6 @@
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
-#include "platform/widgets/FiltroEventos.h"
 #include "purchasing/RejillaDocumentoCompra.h"
 #include "sales/DocumentosVenta.h"
 #include "sales/TMDFacturacion.h"
@@ -26,7 +25,6 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <cmath>
@@ -130,6 +128,7 @@ void TfPEDIPEDI::CrearLineas()
             return QString();
         return TextoCantidadLinea(Lineas);
     };
+    ImportesRejillaEnMoneda();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     VerDetalleCantidadEnviada1 = PopupMenu1->addAction(QStringLiteral("Ver &Detalle de Cantidad Enviada"));
@@ -151,14 +150,9 @@ void TfPEDIPEDI::CrearLineas()
             });
     });
     Rejilla->SetPopupMenu(PopupMenu1);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
-    fw::ui::AlEvento(Rejilla, QEvent::FocusOut, [this] {
-        QWidget* destino = QApplication::focusWidget();
-        if (!destino || destino == Rejilla || Rejilla->isAncestorOf(destino) || !isAncestorOf(destino)
-            || destino == pbCancelar)
-            return;
-        DBGrid1Exit(Rejilla);
-    });
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
+    // Leaving for the cancel button is no leaving (DBGrid1Exit).
+    Rejilla->OnExit = [this](fw::ui::TDBGrid&) { DBGrid1Exit(Rejilla); };
     // Every change of a priced field is noted for the pricing.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         // The version list follows the line's article.

@@ -337,13 +337,25 @@ TReglasTotalesVenta LeerReglasTotalesVenta(const TLectorVentas& Lector, const QS
     return r;
 }
 
+int DecimalesMonedaVenta(const TLectorVentas& Lector, int CodigoMoneda)
+{
+    int decimales = TModuloDatos::DecimalesMonedaBase;
+    Lector(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {CodigoMoneda}, 1,
+           [&](const QVariant* v) { decimales = static_cast<int>(Numero(v[0])); });
+    return decimales;
+}
+
+QString PlantillaImporteVenta(int Decimales)
+{
+    return Decimales > 0 ? QStringLiteral("#,##0.") + QString(Decimales, u'0') : QStringLiteral("#,##0");
+}
+
 bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& D, const QString& Opciones,
                                   TTotalesVenta& Totales, QString* Motivo, QString* Aviso)
 {
-    int decimales = TModuloDatos::DecimalesMonedaBase;
-    if (!Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive))
-        Lector(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {D.CodigoMoneda}, 1,
-               [&](const QVariant* v) { decimales = static_cast<int>(Numero(v[0])); });
+    const int decimales = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive)
+                              ? TModuloDatos::DecimalesMonedaBase
+                              : DecimalesMonedaVenta(Lector, D.CodigoMoneda);
     return CalculaTotalesDocumentoVenta(LeerReglasTotalesVenta(Lector, Opciones), decimales, D, Opciones, Totales,
                                         Motivo, Aviso);
 }
@@ -610,8 +622,7 @@ bool fnTalven_CalculaTotalesAlbaranes(const TLectorVentas& Lector, const QList<i
             if (m != decimalesMoneda.cend()) {
                 decimales = m.value();
             } else {
-                Lector(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {d.CodigoMoneda}, 1,
-                       [&](const QVariant* v) { decimales = static_cast<int>(Numero(v[0])); });
+                decimales = DecimalesMonedaVenta(Lector, d.CodigoMoneda);
                 decimalesMoneda.insert(d.CodigoMoneda, decimales);
             }
         }

@@ -174,6 +174,14 @@ void CabeceraDocumentoVenta(const FNumero& Numero, const FTexto& Texto, TDocumen
     Documento.PorcentajeRgoPortes = Numero(12);
 }
 
+// The decimals of a sales document's amounts in currency CodigoMoneda: the
+// currency's own (MONEDA.Decimales), the base currency's when it has none.
+// The totals, the printed documents and the line grids show amounts so.
+int DecimalesMonedaVenta(const TLectorVentas& Lector, int CodigoMoneda);
+// The template of the formatting service an amount with Decimales decimals
+// is shown with: "#,##0.00" for two, "#,##0" for none.
+QString PlantillaImporteVenta(int Decimales);
+
 // The core: the totals of Documento under the company's parameters (read
 // through Lector). False, with every total 0 and the reason in *Motivo,
 // when a fourth pair of rates appears (kTresTiposIVA). False too, with the

@@ -1,0 +1,206 @@
+// The offer and order windows typed into as a user does, opened as the menu
+// opens them: a new document by its button, its customer typed, accepted
+// with a click; its first line typed cell after cell in the order Tab takes;
+// every value found stored, then the saved line's price and a discount typed
+// again and found kept with the amount worked out from them. And the line
+// grids of offers, orders and delivery notes show prices and amounts with
+// the decimals of the document's currency, as its totals show them.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
+#include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/sales/VentasFixture.h"
+
+#include "app/RegistroPrograma.h"
+#include "data/PuertaPantallas.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "platform/widgets/TDBEdit.h"
+#include "sales/TMDFacturacion.h"
+#include "sales/TMDPedidos.h"
+#include "sales/TfFACTALBA.h"
+#include "sales/TfOCLIOFER.h"
+#include "sales/TfPEDIPEDI.h"
+#include "tools/ServiciosHerramientas.h"
+
+
+namespace tecleoDocumentosVentaTest {
+
+using fw::dataset::TDataSetState;
+using fwtest::TConductorVentana;
+
+// ------------------------------------------------------------ typing
+
+// A window typed into: its class and form as the menu names them, the
+// tables of its documents and lines and their key.
+struct TVentanaTecleo {
+    const char* Clase;
+    const char* Nombre;
+    const char* Cabeceras;
+    const char* Lineas;
+    const char* Clave;
+};
+
+// Tab from the current cell until the column Campo, the cells between passed
+// by untouched (at most Maximo).
+inline void TabHasta(fw::ui::TDBGrid* Rejilla, const QString& Campo, int Maximo = 20)
+{
+    for (int i = 0; i < Maximo && TConductorVentana::CampoActual(Rejilla).compare(Campo, Qt::CaseInsensitive) != 0;
+         ++i)
+        TConductorVentana::Tecla(Qt::Key_Tab);
+}
+
+class TecleoDocumentosVentaTest : public ProgramasEnAreaTest<VentasTest> {
+protected:
+    void SetUp() override
+    {
+        VentasTest::SetUp();
+        if (IsSkipped())
+            return;
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
+        RegistrarModulosPrograma();
+        TMDPedidos::CrearMDPedidos(inic.get());
+        TMDFacturacion::CrearMDFacturacion(inic.get());
+        PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1200, 800));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        Paragene(QStringLiteral("NumeroDtosLineaVenta = 3, DtosCascadaVenta = 'SI', TipoPortesVenta = 'Debidos'"));
+        Parafact(QStringLiteral("NO"));
+        Cliente(7, QStringLiteral("Normal"));
+        Sql("UPDATE CLIENTE SET Origen = 'Nacional', TipoPortes = 'Debidos' WHERE Codigo = 7");
+        // N has no price of its own anywhere: what is typed prices it.
+        ArticuloPrecios(QStringLiteral("N"), 1, 1);
+        Sql(QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES (4, 'Dinar', 3, 1)"));
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfOCLIOFER", "TfPEDIPEDI", "TfFACTALBA"});
+        delete MDFacturacion;
+        delete MDPedidos;
+        VentasTest::TearDown();
+    }
+
+    template <class T>
+    void TeclearDocumento(const TVentanaTecleo& V)
+    {
+        SCOPED_TRACE(V.Clase);
+        auto* form = TConductorVentana::AbrirComoMenu<T>(V.Clase, V.Nombre);
+        ASSERT_TRUE(form);
+        // A new document by its button, its customer typed, accepted.
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbAgregar));
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoCliente, QStringLiteral("7")));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbConforme));
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
+        const int numero = form->Table1->FieldByName(QLatin1String(V.Clave))->AsInteger();
+        ASSERT_GT(numero, 0);
+        const QString cliente = Consulta(QStringLiteral("SELECT CodigoCliente FROM ") + V.Cabeceras
+                                                    + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ?"),
+                                                {numero});
+        EXPECT_EQ(cliente, "7");
+
+        // The first line: the grid entered at the article's cell starts it
+        // (the window's own rule for a document without lines), the article
+        // typed, then each column in the order Tab takes.
+        fw::ui::TDBGrid* rejilla = form->Rejilla;
+        ASSERT_TRUE(TModuloDatos::EsTablaVacia(form->Table2));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"),
+                                                               QStringLiteral("N")));
+        ASSERT_NE(form->Table2->State(), TDataSetState::dsBrowse);
+        const QList<QPair<QString, QString>> valores = {{QStringLiteral("Cantidad"), QStringLiteral("10")},
+                                                        {QStringLiteral("Precio"), QStringLiteral("31,25")},
+                                                        {QStringLiteral("Dto1"), QStringLiteral("20")},
+                                                        {QStringLiteral("Dto2"), QStringLiteral("4")},
+                                                        {QStringLiteral("Dto3"), QStringLiteral("1,5")}};
+        for (const auto& [campo, valor] : valores) {
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, campo, valor));
+        }
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbConforme));
+        const QString lineas = QStringLiteral("SELECT CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe FROM ")
+                               + V.Lineas + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ? ORDER BY Linea");
+        // 312.50, less 20 % is 250.00, less 4 % is 240.00, less 1.5 % is 236.40.
+        EXPECT_EQ(Consulta(lineas, {numero}), "N|10|31,25|20|4|1,5|236,4") << Lista(Mostrados());
+
+        // The saved line's price and second discount typed again, accepted.
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("Precio"), QStringLiteral("27,5")));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("Dto2"), QStringLiteral("6")));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbConforme));
+        // 275.00, less 20 % is 220.00, less 6 % is 206.80, less 1.5 % is 203.70.
+        EXPECT_EQ(Consulta(lineas, {numero}), "N|10|27,5|20|6|1,5|203,7") << Lista(Mostrados());
+        // As the grid shows it, in the currency's decimals.
+        const int columna = TConductorVentana::Columna(rejilla, QStringLiteral("Importe"));
+        EXPECT_EQ(rejilla->model()->index(0, columna).data(Qt::DisplayRole).toString(), "203,70");
+    }
+
+    // The price and amount cells of a line of 10 at 31.25 less 20 % in a
+    // document of each currency, as the grid shows them.
+    template <class T>
+    QStringList CeldasImporte(const char* Clase, const char* Nombre, const QList<int>& Numeros)
+    {
+        QStringList r;
+        auto* form = TConductorVentana::AbrirComoMenu<T>(Clase, Nombre);
+        EXPECT_TRUE(form);
+        if (!form)
+            return r;
+        const int precio = TConductorVentana::Columna(form->Rejilla, QStringLiteral("Precio"));
+        const int importe = TConductorVentana::Columna(form->Rejilla, QStringLiteral("Importe"));
+        for (const int numero : Numeros) {
+            form->Table1->Refresh();
+            EXPECT_TRUE(form->Table1->FindKey({numero}));
+            TConductorVentana::Procesar();
+            const QAbstractItemModel* m = form->Rejilla->model();
+            r << m->index(0, precio).data(Qt::DisplayRole).toString() + u'|'
+                     + m->index(0, importe).data(Qt::DisplayRole).toString();
+        }
+        return r;
+    }
+};
+
+TEST_F(TecleoDocumentosVentaTest, ANewOfferAndANewOrderAreTypedAsTabTakesTheColumnsAndKeepWhatWasTyped)
+{
+    const TVentanaTecleo ventanas[] = {{"TfOCLIOFER", "fOCLIOFER", "OFERTA", "LOFERTA", "NumeroOferta"},
+                                       {"TfPEDIPEDI", "fPEDIPEDI", "PEDIDO", "LPEDIDO", "NumeroRegistro"}};
+    ASSERT_NO_FATAL_FAILURE(TeclearDocumento<TfPEDIPEDI>(ventanas[1]));
+    ASSERT_NO_FATAL_FAILURE(TeclearDocumento<TfOCLIOFER>(ventanas[0]));
+}
+
+// ------------------------------------------------------------ decimals
+
+TEST_F(TecleoDocumentosVentaTest, TheGridsShowPricesAndAmountsWithTheDecimalsOfTheDocumentsCurrency)
+{
+    // Documents 51, 52 and 54 in currencies 1 (2 decimals), 2 (none) and 4
+    // (3), each with one line of 10 at 31.25 less 20 %.
+    for (const int moneda : {1, 2, 4}) {
+        const int numero = 50 + moneda;
+        Oferta(numero, 7, moneda);
+        Sql("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
+            "PorcentajeIVA, Estado) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21, 'Ofertada')",
+            {numero});
+        Sql("INSERT INTO PEDIDO (NumeroRegistro, Fecha, CodigoCliente, CodigoMoneda, Cambio, Estado, TipoPortes) "
+            "VALUES (?, ?, 7, ?, 1, 'Pendiente', 'Debidos')",
+            {numero, F(2026, 6, 15), moneda});
+        Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
+            "PorcentajeIVA, Estado) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21, 'Pendiente')",
+            {numero});
+        Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, TipoPortes) "
+            "VALUES (?, ?, 7, ?, 1, 'Debidos')",
+            {numero, F(2026, 6, 15), moneda});
+        Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
+            "PorcentajeIVA) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21)",
+            {numero});
+    }
+    // A price keeps the decimals it has, down to the price template's two.
+    const QStringList esperadas = {"31,25|250,00", "31,25|250", "31,250|250,000"};
+    EXPECT_EQ(CeldasImporte<TfOCLIOFER>("TfOCLIOFER", "fOCLIOFER", {51, 52, 54}), esperadas);
+    EXPECT_EQ(CeldasImporte<TfPEDIPEDI>("TfPEDIPEDI", "fPEDIPEDI", {51, 52, 54}), esperadas);
+    EXPECT_EQ(CeldasImporte<TfFACTALBA>("TfFACTALBA", "fFACTALBA", {51, 52, 54}), esperadas);
+}
+
+} // namespace tecleoDocumentosVentaTest
