@@ -593,6 +593,13 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
             Evento->accept();
             return;
         }
+        // A click on a cell of the selected row opens its editor only once
+        // the time of a double click is over, and the view takes no key
+        // meanwhile: a key typed right after the click would be lost. The
+        // key stops that wait and opens the editor itself.
+        if ((!Evento->text().isEmpty() || Evento->key() == Qt::Key_F2) && !(editTriggers() & CurrentChanged)
+            && currentIndex().isValid())
+            edit(currentIndex(), CurrentChanged, nullptr);
         QTableView::keyPressEvent(Evento);
         return;
     }

@@ -22,6 +22,9 @@ protected:
         VentasTest::SetUp();
         if (IsSkipped())
             return;
+        // Invoicing as the sales module leaves it: a test before this one
+        // may have registered the tax module's services.
+        TMDFacturacion::ServiciosFiscales() = {};
         TMDFacturacion::CrearMDFacturacion(inic.get());
         Cliente(7, QStringLiteral("Normal"));
         Sql("UPDATE CLIENTE SET CuentaContable = '4300007' WHERE Codigo = 7");

@@ -201,3 +201,23 @@ TEST_F(FocoRejillaTest, ANewRowDroppedKeepsTheColumnTheUserStandsIn)
     EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(rejilla->currentIndex().column(), 1);
 }
+
+TEST_F(FocoRejillaTest, AKeyTypedRightAfterAClickOnTheCurrentRowReachesTheCell)
+{
+    rejilla->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    Mostrar({TFila{"A1", 3.0}});
+    ClicEnCelda(0, 0);
+    // The row is selected: a click on its other cell waits for a double
+    // click before it edits, and the user types at once.
+    ClicEnCelda(0, 1);
+    QTest::keyClicks(rejilla->viewport(), "6");
+    ASSERT_NE(Editor(), rejilla);
+    QTest::keyClicks(Editor(), "4");
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ds.FieldByName("Cantidad")->AsFloat(), 64.0L);
+    // No editor opens by itself afterwards over the stored value.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(Editor(), rejilla);
+}
