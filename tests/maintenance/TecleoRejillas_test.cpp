@@ -1,0 +1,168 @@
+// The maintenance windows whose grid the user fills, typed as the user types
+// them: the window opened from the menu, a new record by F5, its header
+// typed and saved with ✓, the first line of the empty grid started from the
+// keyboard, each column typed in the order Tab takes, ✓ clicked, every value
+// typed found stored; then a column of the saved line typed anew, ✓, and
+// found kept. Nothing here sets a field in code.
+#include "tests/maintenance/MaestrosMantenimientoFixture.h"
+#include "tests/maintenance/MantenimientoFixture.h"
+
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "maintenance/TfMANTOPER.h"
+#include "maintenance/TfMANTPMAN.h"
+#include "platform/widgets/TDBEdit.h"
+#include "tests/fixtures/ConductorVentana.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace tecleoRejillasTest {
+
+using fw::dataset::TDataSetState;
+using fwtest::TConductorVentana;
+
+// Tab, and the focus found in the control expected next.
+void Tab(QWidget* Siguiente)
+{
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    QWidget* foco = TConductorVentana::Foco();
+    ASSERT_EQ(foco, Siguiente) << "Tab went to " << (foco ? foco->objectName().toStdString() : "nothing");
+}
+
+class TecleoRejillasTest : public MaestrosMantenimientoTest {
+protected:
+    // A click on the tab of the page, as the user changes page.
+    static void ClicPagina(QTabWidget* Paginas, QWidget* Pagina)
+    {
+        const int i = Paginas->indexOf(Pagina);
+        ASSERT_GE(i, 0);
+        QTest::mouseClick(Paginas->tabBar(), Qt::LeftButton, {}, Paginas->tabBar()->tabRect(i).center());
+        Procesar();
+        ASSERT_EQ(Paginas->currentWidget(), Pagina);
+    }
+};
+
+// The operations master: the operation typed and saved, its first task
+// started with Insert in the empty task grid and typed column by column.
+TEST_F(TecleoRejillasTest, TheTasksOfANewOperationAreTypedAndStoredAsTyped)
+{
+    Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (?, ?)", {70, "Hierros SA"});
+    auto* form = TConductorVentana::AbrirComoMenu<TfMANTOPER>("TfMANTOPER", "fMANTOPER");
+    ASSERT_TRUE(form);
+    Limpiar();
+    TConductorVentana::Tecla(Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoOperacion, "REVI"));
+    ASSERT_NO_FATAL_FAILURE(Tab(form->EditPeriodicidad));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("4"));
+    ASSERT_NO_FATAL_FAILURE(Tab(form->EditDescripcion));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("Revision de juntas"));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT CodigoOperacion, Periodicidad, Descripcion FROM PMCODOP"), "REVI|4|Revision de juntas");
+
+    ASSERT_NO_FATAL_FAILURE(ClicPagina(form->PageControl1, form->TabTareas));
+    TZRBDBGrid* rejilla = form->DBGrid;
+    ASSERT_EQ(rejilla->model()->rowCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "NumeroTarea"));
+    ASSERT_TRUE(rejilla->Dentro());
+    TConductorVentana::Tecla(Qt::Key_Insert);
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "Insert starts the first task";
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, "NumeroTarea", "15"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, "Descripcion", "Cambiar filtro"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, "Tipo", "Externa"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, "CodigoProveedor", "70"));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT CodigoOperacion, NumeroTarea, Descripcion, Tipo, CodigoProveedor FROM PMTAREA"),
+              "REVI|15|Cambiar filtro|Externa|70");
+
+    // The saved task's description typed anew is kept.
+    if (form->Table2->State() == TDataSetState::dsInsert)
+        TConductorVentana::Tecla(Qt::Key_Escape);
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "Descripcion", 0));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, "Descripcion", "Cambiar filtro de aceite"));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroTarea, Descripcion, Tipo, CodigoProveedor FROM PMTAREA"),
+              "15|Cambiar filtro de aceite|Externa|70");
+    Limpiar();
+    EXPECT_TRUE(form->Cerrar());
+}
+
+// The preventive plan of an equipment in service: the plan grid is empty,
+// its first operation starts with the first digit typed into it.
+class TecleoPlanTest : public ProgramasEnAreaTest<MantenimientoTest> {
+protected:
+    void SetUp() override
+    {
+        MantenimientoTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1400, 850));
+        RegistrarPlanMantenimiento();
+        Equipo(QStringLiteral("PRENSA1"), F(2026, 1, 1));
+        Sql("INSERT INTO PMCODOP (CodigoOperacion, Descripcion, Periodicidad, UnidadPeriodicidad, OperacionSeguridad, "
+            "OperacionReforma) VALUES (?, ?, ?, ?, ?, ?)",
+            {"ENGR", "Engrase general", 3, "Meses", "SI", "NO"});
+        Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (?, ?)", {7, "Talleres Norte"});
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfMANTPMAN"});
+        MantenimientoTest::TearDown();
+    }
+};
+
+TEST_F(TecleoPlanTest, TheFirstOperationOfAnEmptyPlanIsTypedAndStoredAsTyped)
+{
+    auto* form = TConductorVentana::AbrirComoMenu<TfMANTPMAN>("TfMANTPMAN", "fMANTPMAN");
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->EditCodigoEquipo->text(), "PRENSA1");
+    TZRBDBGrid* rejilla = form->DBGridPlan;
+    ASSERT_EQ(rejilla->model()->rowCount(), 0);
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "NumeroOperacion"));
+    ASSERT_TRUE(rejilla->Dentro());
+    // The number typed over the one proposed; the catalogue's data come
+    // with the code, and what is typed after it stays.
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("15"));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "typing into the empty plan starts its first row";
+    const struct {
+        const char* Campo;
+        const char* Texto;
+    } columnas[] = {
+        {"CodigoOperacion", "ENGR"},   {"Descripcion", "Engrase de guias"}, {"Periodicidad", "6"},
+        {"UnidadPeriodicidad", "Semanas"}, {"TipoOperacion", "Externa"},     {"CodigoProveedor", "7"},
+    };
+    for (const auto& c : columnas) {
+        SCOPED_TRACE(c.Campo);
+        TConductorVentana::Tecla(Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, c.Campo, c.Texto));
+    }
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, CodigoOperacion, Descripcion, Periodicidad, UnidadPeriodicidad, "
+                       "TipoOperacion, CodigoProveedor, OperacionSeguridad FROM PMEQUIPO WHERE CodigoEquipo = ?",
+                       {"PRENSA1"}),
+              "15|ENGR|Engrase de guias|6|Semanas|Externa|7|SI");
+
+    // The periodicity of the saved operation typed anew is kept.
+    if (form->Table2->State() == TDataSetState::dsInsert)
+        TConductorVentana::Tecla(Qt::Key_Escape);
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "Periodicidad", 0));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, "Periodicidad", "9"));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, Descripcion, Periodicidad, UnidadPeriodicidad FROM PMEQUIPO"),
+              "15|Engrase de guias|9|Semanas");
+}
+
+} // namespace tecleoRejillasTest
