@@ -13,7 +13,20 @@ namespace {
 using fw::dataset::TDataSetState;
 using fwtest::TConductorVentana;
 
-class TecleoPartesTest : public PartesTest { };
+class TecleoPartesTest : public PartesTest {
+protected:
+    // Tab pressed until the cursor stands in the column of the field, as the
+    // user moves along the current row.
+    static void IrConTab(TZRBDBGrid* Rejilla, const char* Campo)
+    {
+        for (int i = 0; i <= Rejilla->model()->columnCount(); ++i) {
+            if (TConductorVentana::CampoActual(Rejilla).compare(QLatin1String(Campo), Qt::CaseInsensitive) == 0)
+                return;
+            TConductorVentana::Tecla(Qt::Key_Tab);
+        }
+        FAIL() << "Tab never reached the column " << Campo;
+    }
+};
 
 struct TColumnaTecleada {
     const char* Campo;
@@ -125,8 +138,8 @@ TEST_F(TecleoPartesTest, EachReportWindowStoresTheReportAsTypedAndKeepsItsAmount
         if (form->Table1->State() == TDataSetState::dsInsert)
             TConductorVentana::Tecla(Qt::Key_Escape);
         ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
-        ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, v.CampoCambiado, 0));
-        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, v.CampoCambiado, v.TextoCambiado));
+        ASSERT_NO_FATAL_FAILURE(IrConTab(rejilla, v.CampoCambiado));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(v.TextoCambiado)));
         TConductorVentana::Pulsar(form->pbConforme);
         EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
         EXPECT_EQ(Consulta(QLatin1String(v.Consulta)), QLatin1String(v.Cambiado));

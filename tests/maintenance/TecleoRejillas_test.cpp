@@ -31,6 +31,18 @@ void Tab(QWidget* Siguiente)
     ASSERT_EQ(foco, Siguiente) << "Tab went to " << (foco ? foco->objectName().toStdString() : "nothing");
 }
 
+// Tab pressed until the cursor stands in the column of the field, as the
+// user moves along the current row.
+void IrConTab(TZRBDBGrid* Rejilla, const char* Campo)
+{
+    for (int i = 0; i <= Rejilla->model()->columnCount(); ++i) {
+        if (TConductorVentana::CampoActual(Rejilla).compare(QLatin1String(Campo), Qt::CaseInsensitive) == 0)
+            return;
+        TConductorVentana::Tecla(Qt::Key_Tab);
+    }
+    FAIL() << "Tab never reached the column " << Campo;
+}
+
 class TecleoRejillasTest : public MaestrosMantenimientoTest {
 protected:
     // A click on the tab of the page, as the user changes page.
@@ -86,8 +98,11 @@ TEST_F(TecleoRejillasTest, TheTasksOfANewOperationAreTypedAndStoredAsTyped)
     if (form->Table2->State() == TDataSetState::dsInsert)
         TConductorVentana::Tecla(Qt::Key_Escape);
     ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "Descripcion", 0));
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, "Descripcion", "Cambiar filtro de aceite"));
+    ASSERT_NO_FATAL_FAILURE(IrConTab(rejilla, "Descripcion"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("Cambiar filtro de aceite"));
+    // Tab takes the text into the row: this window's ✓ waits for the row's
+    // edit, which a cell still being typed starts only on the grid's side.
+    TConductorVentana::Tecla(Qt::Key_Tab);
     TConductorVentana::Pulsar(form->pbConforme);
     EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
     EXPECT_EQ(Consulta("SELECT NumeroTarea, Descripcion, Tipo, CodigoProveedor FROM PMTAREA"),
@@ -157,8 +172,8 @@ TEST_F(TecleoPlanTest, TheFirstOperationOfAnEmptyPlanIsTypedAndStoredAsTyped)
     if (form->Table2->State() == TDataSetState::dsInsert)
         TConductorVentana::Tecla(Qt::Key_Escape);
     ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "Periodicidad", 0));
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, "Periodicidad", "9"));
+    ASSERT_NO_FATAL_FAILURE(IrConTab(rejilla, "Periodicidad"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("9"));
     TConductorVentana::Pulsar(form->pbConforme);
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
     EXPECT_EQ(Consulta("SELECT NumeroOperacion, Descripcion, Periodicidad, UnidadPeriodicidad FROM PMEQUIPO"),
