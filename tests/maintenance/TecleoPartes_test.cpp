@@ -1,11 +1,14 @@
 // The work-report windows typed as the user types them: each opened from
 // the menu on an empty grid, the first report started with the down arrow,
 // every column typed in the order Tab takes, ✓ clicked and every value
-// typed found stored; then the amount of the saved report typed anew, ✓,
-// and found kept. The windows share their shape: one table drives them.
+// typed found stored; then the amount or quantity of the saved report typed
+// anew, ✓, and found kept. The windows share their shape: one table drives
+// them.
 #include "tests/maintenance/PartesFixture.h"
 
+#include "maintenance/TfMANTPAMA.h"
 #include "maintenance/TfMANTPATA.h"
+#include "warehouse/TMDAlmacen.h"
 #include "tests/fixtures/ConductorVentana.h"
 
 namespace {
@@ -15,6 +18,32 @@ using fwtest::TConductorVentana;
 
 class TecleoPartesTest : public PartesTest {
 protected:
+    // The material reports issue from the warehouse: an article with stock.
+    void SetUp() override
+    {
+        PartesTest::SetUp();
+        if (IsSkipped())
+            return;
+        almacen = TMDAlmacen::CrearMDAlmacen(inic.get());
+        ASSERT_TRUE(almacen);
+        Sql("INSERT INTO ARTICULO (Codigo, Descripcion) VALUES (?, ?)", {"A", "Rodamiento 6204"});
+        TDatosMovimiento d;
+        d.CodigoArticulo = QStringLiteral("A");
+        d.Fecha = QDate(2026, 6, 1);
+        d.Hora = QTime(8, 0);
+        d.TipoMovimiento = QStringLiteral("EI");
+        d.Cantidad = 10;
+        int numero = 0;
+        QString error;
+        ASSERT_TRUE(almacen->InsertarMovimiento(d, numero, error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfMANTPAMA"});
+        delete MDAlmacen;
+        PartesTest::TearDown();
+    }
+    TMDAlmacen* almacen = nullptr;
     // Tab pressed until the cursor stands in the column of the field, as the
     // user moves along the current row.
     static void IrConTab(TZRBDBGrid* Rejilla, const char* Campo)
@@ -104,6 +133,22 @@ TEST_F(TecleoPartesTest, EachReportWindowStoresTheReportAsTypedAndKeepsItsAmount
          "Cantidad",
          "42",
          "7|EQ2|Horas|42|2"},
+        {"TfMANTPAMA",
+         "fMANTPAMA",
+         {{"NumeroParte", "8"},
+          {"Fecha", "09/06/2026"},
+          {"TipoMantenimiento", "Preventivo"},
+          {"CodigoEquipo", "EQ1"},
+          {"NumeroOperacion", "20"},
+          {"CodigoArticulo", "A"},
+          {"DescripcionArticulo", "Rodamiento de bolas"},
+          {"Cantidad", "3"}},
+         "SELECT NumeroParte, TipoMantenimiento, CodigoEquipo, NumeroOperacion, CodigoArticulo, DescripcionArticulo, "
+         "Cantidad FROM PMPARTEM",
+         "8|Preventivo|EQ1|20|A|Rodamiento de bolas|3",
+         "Cantidad",
+         "4",
+         "8|Preventivo|EQ1|20|A|Rodamiento de bolas|4"},
     };
     for (const auto& v : ventanas) {
         SCOPED_TRACE(v.Clase);
@@ -148,6 +193,57 @@ TEST_F(TecleoPartesTest, EachReportWindowStoresTheReportAsTypedAndKeepsItsAmount
         form->Cerrar();
         TConductorVentana::Procesar();
     }
+}
+
+} // namespace
+
+namespace {
+
+// An operation report's amount typed over the one its time proposes stays
+// when the time is only passed through again; a new time typed prices it
+// again at the operator's rate.
+TEST_F(TecleoPartesTest, AnAmountTypedOverTheRatedOneStaysUntilTheTimeIsTypedAnew)
+{
+    auto* form = TConductorVentana::AbrirComoMenu<TfMANTGRID>("TfMANTPAOP", "fMANTPAOP");
+    ASSERT_TRUE(form);
+    TZRBDBGrid* rejilla = form->DBGrid1;
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "NumeroParte"));
+    TConductorVentana::Tecla(Qt::Key_Down);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    const struct {
+        const char* Campo;
+        const char* Texto;
+    } columnas[] = {{"CodigoEquipo", "EQ1"}, {"NumeroOperacion", "10"}, {"CodigoRealizador", "1"}, {"Tiempo", "3"}};
+    for (const auto& c : columnas) {
+        ASSERT_NO_FATAL_FAILURE(IrConTab(rejilla, c.Campo));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(c.Texto)));
+    }
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    // Ana's rate of 25 an hour priced the 3 hours; the user types over it.
+    ASSERT_EQ(TConductorVentana::CampoActual(rejilla), "Importe");
+    EXPECT_EQ(form->Table1->FieldByName("Importe")->AsString(), "75");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("80"));
+    // Back to the time and on again, nothing typed there: the amount stays.
+    TConductorVentana::Tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(TConductorVentana::CampoActual(rejilla), "Tiempo");
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    ASSERT_EQ(TConductorVentana::CampoActual(rejilla), "Importe");
+    EXPECT_EQ(form->Table1->FieldByName("Importe")->AsString(), "80");
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoRealizador, Tiempo, Importe FROM PMPARTEO"), "1|3|80");
+
+    // A new time typed on the saved report is priced again.
+    if (form->Table1->State() == TDataSetState::dsInsert)
+        TConductorVentana::Tecla(Qt::Key_Escape);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    ASSERT_NO_FATAL_FAILURE(IrConTab(rejilla, "Tiempo"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("4"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoRealizador, Tiempo, Importe FROM PMPARTEO"), "1|4|100");
 }
 
 } // namespace
