@@ -43,18 +43,17 @@ void IrConTab(TZRBDBGrid* Rejilla, const char* Campo)
     FAIL() << "Tab never reached the column " << Campo;
 }
 
-class TecleoRejillasTest : public MaestrosMantenimientoTest {
-protected:
-    // A click on the tab of the page, as the user changes page.
-    static void ClicPagina(QTabWidget* Paginas, QWidget* Pagina)
-    {
-        const int i = Paginas->indexOf(Pagina);
-        ASSERT_GE(i, 0);
-        QTest::mouseClick(Paginas->tabBar(), Qt::LeftButton, {}, Paginas->tabBar()->tabRect(i).center());
-        Procesar();
-        ASSERT_EQ(Paginas->currentWidget(), Pagina);
-    }
-};
+// A click on the tab of the page, as the user changes page.
+void ClicPagina(QTabWidget* Paginas, QWidget* Pagina)
+{
+    const int i = Paginas->indexOf(Pagina);
+    ASSERT_GE(i, 0);
+    QTest::mouseClick(Paginas->tabBar(), Qt::LeftButton, {}, Paginas->tabBar()->tabRect(i).center());
+    TConductorVentana::Procesar();
+    ASSERT_EQ(Paginas->currentWidget(), Pagina);
+}
+
+class TecleoRejillasTest : public MaestrosMantenimientoTest { };
 
 // The operations master: the operation typed and saved, its first task
 // started with Insert in the empty task grid and typed column by column.
@@ -178,6 +177,93 @@ TEST_F(TecleoPlanTest, TheFirstOperationOfAnEmptyPlanIsTypedAndStoredAsTyped)
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
     EXPECT_EQ(Consulta("SELECT NumeroOperacion, Descripcion, Periodicidad, UnidadPeriodicidad FROM PMEQUIPO"),
               "15|Engrase de guias|9|Semanas");
+}
+
+// The materials of a plan operation and the spare parts of the equipment:
+// each grid empty on its tab, its first line started with Insert, typed
+// column by column, ✓; then its quantity or price typed anew.
+TEST_F(TecleoPlanTest, TheMaterialsAndSparePartsOfThePlanAreTypedAndStoredAsTyped)
+{
+    Plan(QStringLiteral("PRENSA1"), 20, QStringLiteral("ENGR"), 3, QStringLiteral("Meses"));
+    Sql("INSERT INTO ARTICULO (Codigo, Descripcion) VALUES (?, ?)", {"FILTRO", "Filtro de aceite"});
+    Sql("INSERT INTO ARTICULO (Codigo, Descripcion) VALUES (?, ?)", {"JUNTA", "Junta tórica"});
+    auto* form = TConductorVentana::AbrirComoMenu<TfMANTPMAN>("TfMANTPMAN", "fMANTPMAN");
+    ASSERT_TRUE(form);
+    const struct {
+        QWidget* Pagina;
+        TZRBDBGrid* Rejilla;
+        fw::dataset::TDataSet* Tabla;
+        std::vector<std::pair<const char*, const char*>> Columnas; // nullptr: passed through
+        const char* Consulta;
+        const char* Grabado;
+        const char* CampoCambiado;
+        const char* TextoCambiado;
+        const char* Cambiado;
+    } rejillas[] = {
+        {form->TabSheetMateriales,
+         form->DBGridMateriales,
+         form->Table5,
+         {{"Linea", "5"}, {"CodigoArticulo", "JUNTA"}, {"Descripcion", "Junta de 40 mm"}, {"CantidadNecesaria", "2"}},
+         "SELECT NumeroOperacion, Linea, CodigoArticulo, Descripcion, CantidadNecesaria FROM PMMATER",
+         "20|5|JUNTA|Junta de 40 mm|2",
+         "CantidadNecesaria",
+         "6",
+         "20|5|JUNTA|Junta de 40 mm|6"},
+        {form->TabSheetRecambios,
+         form->DBGridRecambios,
+         form->Table4,
+         {{"CodigoArticulo", "FILTRO"},
+          {"Descripcion", "Filtro fino"},
+          {"CantidadNecesaria", "3"},
+          {"NumeroSerie", "NS-77"},
+          {"Referencia", "REF-1"},
+          {"CodigoProveedor", "7"},
+          {"ReferenciaProveedor", "TN-9"},
+          {"FechaUltimaCompra", nullptr},
+          {"Precio", "12"}},
+         "SELECT CodigoEquipo, CodigoArticulo, Descripcion, CantidadNecesaria, NumeroSerie, Referencia, "
+         "CodigoProveedor, ReferenciaProveedor, Precio FROM RECAMEQ",
+         "PRENSA1|FILTRO|Filtro fino|3|NS-77|REF-1|7|TN-9|12",
+         "Precio",
+         "14",
+         "PRENSA1|FILTRO|Filtro fino|3|NS-77|REF-1|7|TN-9|14"},
+    };
+    for (const auto& r : rejillas) {
+        SCOPED_TRACE(r.Consulta);
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(ClicPagina(form->PageControl1, r.Pagina));
+        ASSERT_EQ(r.Rejilla->model()->rowCount(), 0);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(r.Rejilla, r.Columnas.front().first));
+        TConductorVentana::Tecla(Qt::Key_Insert);
+        ASSERT_EQ(r.Tabla->State(), TDataSetState::dsInsert) << "Insert starts the first line";
+        ASSERT_NO_FATAL_FAILURE(IrConTab(r.Rejilla, r.Columnas.front().first));
+        bool primera = true;
+        for (const auto& [campo, texto] : r.Columnas) {
+            SCOPED_TRACE(campo);
+            if (!primera)
+                TConductorVentana::Tecla(Qt::Key_Tab);
+            primera = false;
+            ASSERT_EQ(TConductorVentana::CampoActual(r.Rejilla).toLower(), QString::fromLatin1(campo).toLower())
+                << "Tab did not bring the cursor to this column";
+            if (texto)
+                ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QString::fromLatin1(texto)));
+        }
+        TConductorVentana::Pulsar(form->pbConforme);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+        EXPECT_EQ(Consulta(QLatin1String(r.Consulta)), QLatin1String(r.Grabado));
+
+        if (r.Tabla->State() == TDataSetState::dsInsert)
+            TConductorVentana::Tecla(Qt::Key_Escape);
+        ASSERT_EQ(r.Tabla->State(), TDataSetState::dsBrowse);
+        ASSERT_NO_FATAL_FAILURE(IrConTab(r.Rejilla, r.CampoCambiado));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(r.TextoCambiado)));
+        TConductorVentana::Tecla(Qt::Key_Tab);
+        TConductorVentana::Pulsar(form->pbConforme);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+        EXPECT_EQ(Consulta(QLatin1String(r.Consulta)), QLatin1String(r.Cambiado));
+        if (r.Tabla->State() == TDataSetState::dsInsert)
+            TConductorVentana::Tecla(Qt::Key_Escape);
+    }
 }
 
 } // namespace tecleoRejillasTest
