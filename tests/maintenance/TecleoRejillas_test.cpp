@@ -9,6 +9,7 @@
 
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "maintenance/TfCALIEQUI.h"
 #include "maintenance/TfMANTOPER.h"
 #include "maintenance/TfMANTPMAN.h"
 #include "platform/widgets/TDBEdit.h"
@@ -41,6 +42,25 @@ void IrConTab(TZRBDBGrid* Rejilla, const char* Campo)
         TConductorVentana::Tecla(Qt::Key_Tab);
     }
     FAIL() << "Tab never reached the column " << Campo;
+}
+
+// A click on the cell, then the text typed into it: a click on a cell
+// already selected opens its editor by itself once the time of a double
+// click is past (and the grid takes no key before), whose text the typing
+// replaces; any other click leaves the cursor there for the keys.
+void ClicYTeclear(TZRBDBGrid* Rejilla, const char* Campo, const char* Texto)
+{
+    const QModelIndex antes = Rejilla->currentIndex();
+    const bool seleccionada = Rejilla->hasFocus() && antes.isValid() && Rejilla->selectionModel()->isSelected(antes);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(Rejilla, QLatin1String(Campo), 0));
+    ASSERT_EQ(TConductorVentana::CampoActual(Rejilla).toLower(), QString::fromLatin1(Campo).toLower());
+    auto editorAbierto = [Rejilla] {
+        const QWidget* foco = TConductorVentana::Foco();
+        return foco && foco != Rejilla && Rejilla->EsParteDeRejilla(foco);
+    };
+    if (seleccionada && QTest::qWaitFor(editorAbierto, QApplication::doubleClickInterval() + 500))
+        TConductorVentana::Vaciar(TConductorVentana::Foco());
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(Texto)));
 }
 
 // A click on the tab of the page, as the user changes page.
@@ -108,6 +128,43 @@ TEST_F(TecleoRejillasTest, TheTasksOfANewOperationAreTypedAndStoredAsTyped)
               "15|Cambiar filtro de aceite|Externa|70");
     Limpiar();
     EXPECT_TRUE(form->Cerrar());
+}
+
+// The equipment master: the equipment typed and saved, its first analysis
+// group typed into the empty group grid; then another group typed over it.
+TEST_F(TecleoRejillasTest, TheAnalysisGroupsOfANewEquipmentAreTypedAndStoredAsTyped)
+{
+    Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)", {"Familia", "TERM", "Térmicos"});
+    Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)", {"Familia", "MEC", "Mecánicos"});
+    Sql("INSERT INTO PARAGENE (IdRegistro, PerfilesCategoriasGA) VALUES (?, ?)", {1, "Equipo=Familia"});
+    auto* form = TConductorVentana::AbrirComoMenu<TfCALIEQUI>("TfCALIEQUI", "fCALIEQUI");
+    ASSERT_TRUE(form);
+    Limpiar();
+    TConductorVentana::Tecla(Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoEquipo, "HORNO"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditDescripcion, "Horno de temple"));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT CodigoEquipo, Descripcion FROM EQUIPO"), "HORNO|Horno de temple");
+
+    TZRBDBGrid* rejilla = form->DBGridGA;
+    ASSERT_EQ(rejilla->model()->rowCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "GrupoAnalisis"));
+    TConductorVentana::Tecla(Qt::Key_Insert);
+    ASSERT_EQ(form->GATablas->State(), TDataSetState::dsInsert) << "Insert starts the first group";
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, "GrupoAnalisis", "TERM"));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT NombreTabla, ClaveTabla, GrupoAnalisis FROM GRANTAB"), "EQUIPO|HORNO|TERM");
+
+    // The ✓ kept the focus: the user clicks the group again.
+    ASSERT_EQ(form->GATablas->State(), TDataSetState::dsBrowse);
+    ASSERT_NO_FATAL_FAILURE(ClicYTeclear(rejilla, "GrupoAnalisis", "MEC"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT NombreTabla, ClaveTabla, GrupoAnalisis FROM GRANTAB"), "EQUIPO|HORNO|MEC");
 }
 
 // The preventive plan of an equipment in service: the plan grid is empty,
