@@ -84,6 +84,9 @@ TfFABRORDP::~TfFABRORDP()
         t->BeforePost = nullptr;
         t->OnNewRecord = nullptr;
     }
+    // The tables close after the form is gone: nothing of it may be called.
+    for (TZRBDataSource* f : {DataSource1, DataSource2, DataSource3, DataSource4})
+        f->OnStateChange = nullptr;
 }
 
 void TfFABRORDP::CrearCabecera()
@@ -217,6 +220,13 @@ void TfFABRORDP::CrearPaginas()
             DBGrid1KeyDown(Sender, Key, Shift);
         };
         connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { DBGrid1DblClick(g); });
+        // Leaving a grid for another control of the window drops a unit
+        // started in it and left untouched; its cell editors are inside it.
+        g->OnExit = [this, g](fw::ui::TDBGrid&) {
+            TZRBTable* t = g == DBGridComercial ? Table2 : g == DBGridExternos ? Table3 : Table4;
+            if (t->State() == fw::dataset::TDataSetState::dsInsert && !t->Modified())
+                Proteger([t] { t->Cancel(); });
+        };
     }
     // Leaving a header edit checks what was typed in it.
     for (fw::ui::TDBEdit* e : {EditCodigoArticulo, EditCodigoCliente, EditCantidad, EditPlazoEntrega,
@@ -283,6 +293,16 @@ void TfFABRORDP::TrasCrear()
             trasMover(Datos);
         Table1AfterScroll(Table1);
     };
+    // A unit being typed is editing as the template is: the accept and
+    // cancel buttons serve it.
+    auto cambioEstado = DataSource1->OnStateChange;
+    DataSource1->OnStateChange = [this, cambioEstado](fw::dataset::TDataSource& Fuente) {
+        if (cambioEstado)
+            cambioEstado(Fuente);
+        EstadoCambiado();
+    };
+    for (TZRBDataSource* f : {DataSource2, DataSource3, DataSource4})
+        f->OnStateChange = [this](fw::dataset::TDataSource&) { EstadoCambiado(); };
     DatosAnteriores = QVariant();
     DatosAnteriores2 = QVariant();
     EditTipoOrdenDropDown(EditTipoOrden);

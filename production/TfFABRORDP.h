@@ -99,6 +99,10 @@ public:
     Q_INVOKABLE void DBGrid1EditButtonClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid2EditButtonClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DBGrid3EditButtonClick(QObject* Sender = nullptr);
+    // The accept button: a template being edited is stored with its units
+    // (they go first); the units typed into a template only shown are
+    // stored by themselves.
+    Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     // The units' rows are cancelled with the header; a new template's units
     // already saved go with it unless the code is being typed.
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
@@ -146,6 +150,9 @@ private:
     // keeps the user in it.
     void AlCambiarCeldaUnidad(TZRBDBGrid* Rejilla, const QModelIndex& Actual, const QModelIndex& Anterior);
     void ReescalarUnidades();
+    // The editing commands while the template or one of its units is
+    // being edited.
+    void EstadoCambiado();
     bool fEditado = false;
     QObject* fControlDejado = nullptr;
     bool fValidandoColumnaUnidad = false;

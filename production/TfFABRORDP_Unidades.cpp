@@ -377,6 +377,27 @@ bool TfFABRORDP::ValidarUnidadInterna(const QString& Columna)
 
 // ------------------------------------------------------------ saving and rescaling
 
+void TfFABRORDP::pbConformeClick(QObject* Sender)
+{
+    if (Editando(Table1)) {
+        TfMaestroEstandar::pbConformeClick(Sender);
+        return;
+    }
+    Proteger([this] {
+        for (TZRBDBGrid* g : {DBGridComercial, DBGridExternos, DBGridInternos})
+            ConfirmarEdicionRejilla(g);
+        GrabarUnidades();
+    });
+}
+
+void TfFABRORDP::EstadoCambiado()
+{
+    bool editando = false;
+    for (const TZRBTable* t : {Table1, Table2, Table3, Table4})
+        editando = editando || Editando(t);
+    ActivarControlesEdicion(editando);
+}
+
 bool TfFABRORDP::GrabarUnidades()
 {
     for (TZRBTable* t : {Table2, Table3, Table4}) {

@@ -319,7 +319,11 @@ void TfPRODRUTA::CrearPaginas()
         };
         connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { DBGridDblClick(g); });
         g->OnEditButtonClick = [this, g](fw::ui::TDBGrid&) { DBGridEditButtonClick(g); };
-        g->installEventFilter(this);
+        // The grid's own enter and exit: its cell editors are inside it, so
+        // typing into a cell neither stores the route again nor drops the
+        // line being typed.
+        g->OnEnter = [this, g](fw::ui::TDBGrid&) { AlEntrarEnRejilla(g); };
+        g->OnExit = [this, g](fw::ui::TDBGrid&) { AlSalirDeRejilla(g); };
     }
     // Memo cells show their first line in grey, "..." when more follow; an
     // operation with alternatives shows the information mark.
@@ -565,20 +569,30 @@ bool TfPRODRUTA::eventFilter(QObject* Objeto, QEvent* Evento)
                 });
         }
     }
-    // Leaving a grid drops its new line when the user typed nothing in it.
-    if (Evento->type() == QEvent::FocusOut && SaleAOtroControl(Evento))
-        if (TZRBTable* t = TablaDeRejilla(Objeto); t && t->State() == TDataSetState::dsInsert && !t->Modified())
-            Proteger([t] { t->Cancel(); });
-    if (Evento->type() == QEvent::FocusIn && produccion::EnEdicion(Table1)) {
-        // Entering a grid stores the header being edited first.
-        if (TablaDeRejilla(Objeto)) {
-            auto* g = static_cast<TZRBDBGrid*>(Objeto);
-            if (GrabarDatos(Table1))
-                SeleccionarColumna(g, 0);
-        }
-    }
     // The standard master watches only its own key edit, which this form has not.
     return fw::ui::TForm::eventFilter(Objeto, Evento);
+}
+
+// Entering a grid stores the route being edited first, then the grid starts
+// at its first column.
+void TfPRODRUTA::AlEntrarEnRejilla(TZRBDBGrid* Rejilla)
+{
+    if (!produccion::EnEdicion(Table1))
+        return;
+    Proteger([this, Rejilla] {
+        if (GrabarDatos(Table1))
+            SeleccionarColumna(Rejilla, 0);
+    });
+}
+
+// Leaving a grid for another control of the window drops its new line when
+// the user typed nothing in it; a line typed into stays, to be stored with
+// the accept button.
+void TfPRODRUTA::AlSalirDeRejilla(TZRBDBGrid* Rejilla)
+{
+    TZRBTable* t = TablaDeRejilla(Rejilla);
+    if (t && t->State() == TDataSetState::dsInsert && !t->Modified())
+        Proteger([t] { t->Cancel(); });
 }
 
 void TfPRODRUTA::CampoClaveP1Exit(QObject*)

@@ -172,6 +172,8 @@ private:
     void EliminarAlternativasOperacion();
     TZRBTable* TablaDeRejilla(const QObject* Rejilla) const;
     TZRBDBGrid* RejillaDeTabla(const TZRBTable* Tabla) const;
+    void AlEntrarEnRejilla(TZRBDBGrid* Rejilla);
+    void AlSalirDeRejilla(TZRBDBGrid* Rejilla);
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
 
     // TfPRODRUTA_Validacion.cpp

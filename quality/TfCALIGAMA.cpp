@@ -13,7 +13,6 @@
 #include "helpers/Mensajes.h"
 #include "helpers/TextosComunes.h"
 #include "platform/dataset/Abort.h"
-#include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
@@ -223,7 +222,8 @@ TZRBDBGrid* TfCALIGAMA::CrearRejilla(QWidget* Pagina, const char* Nombre, TZRBDa
         DBGridKeyDown(Sender, Key, Shift);
     };
     connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { DBGridDblClick(g); });
-    fw::ui::AlEvento(g, QEvent::FocusIn, [this, g] { DBGridEnter(g); });
+    // The grid's own enter: its cell editors and their lists are inside it.
+    g->OnEnter = [this](fw::ui::TDBGrid& Rejilla) { DBGridEnter(&Rejilla); };
     auto* d = new QVBoxLayout(Pagina);
     d->setContentsMargins(2, 2, 2, 2);
     d->addWidget(g);
@@ -298,6 +298,10 @@ void TfCALIGAMA::AgregarLineaTrasGrabar(TZRBTable* Tabla)
 
 bool TfCALIGAMA::GrabarTablas()
 {
+    // The text of a cell still being typed is part of its line: a cell with
+    // an ellipsis keeps its editor open when the button is clicked.
+    ConfirmarEdicionRejilla(DBGrid2);
+    ConfirmarEdicionRejilla(DBGrid3);
     Table1->UpdateRecord();
     Table2->UpdateRecord();
     Table3->UpdateRecord();

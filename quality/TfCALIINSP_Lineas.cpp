@@ -13,12 +13,10 @@
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
 #include "platform/dataset/FallosTolerados.h"
-#include "platform/widgets/FiltroEventos.h"
 #include "quality/ProduccionInspecciones.h"
 #include "quality/TfCALIINSP_Interno.h"
 #include "quality/ToleranciaInspeccion.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +31,7 @@ namespace tfCaliInspLineas {
 using fw::ui::Columna;
 
 // The characteristic of a control-range line shown under the grid.
-const char* const kCamposCaracteristica[] = {"Especificacion", "NCA",        "Frecuencia",
+const char* const kCamposCaracteristica[] = {"Especificacion", "NCA",         "Frecuencia",
                                              "MetodoAnalisis", "Condiciones", "Instrumento"};
 
 } // namespace tfCaliInspLineas
@@ -71,7 +69,7 @@ void TfCALIINSP::CrearLineas()
     pie->setObjectName(QStringLiteral("PanelCaracteristica"));
     auto* g = new QGridLayout(pie);
     g->setContentsMargins(0, 0, 0, 0);
-    const char* const titulos[] = {"Especificación", "NCA",         "Frecuencia",
+    const char* const titulos[] = {"Especificación",  "NCA",         "Frecuencia",
                                    "Método Análisis", "Condiciones", "Instrumento"};
     QLineEdit** edits[] = {&EditEspecificacion, &EditNCA,         &EditFrecuencia,
                            &EditMetodoAnalisis, &EditCondiciones, &EditInstrumento};
@@ -85,7 +83,8 @@ void TfCALIINSP::CrearLineas()
         g->addWidget(e, 1, i);
     }
     DisposicionCliente()->addWidget(pie);
-    fw::ui::AlEvento(Rejilla, QEvent::FocusIn, [this] { DBGrid1Enter(Rejilla); });
+    // The grid's own enter: its cell editors and their lists are inside it.
+    Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
 }
 
 void TfCALIINSP::MostrarCaracteristica()
@@ -184,8 +183,14 @@ bool TfCALIINSP::ValidarLinea(const QString& Campo)
             MensajeAviso(kValorMedioFueraRango);
     }
     // The verdict is one of its four words, whichever column the post comes
-    // from: a line never keeps another.
-    const int columna = Campo.isEmpty() ? -1 : ColumnaSeleccionada(Rejilla);
+    // from: a line never keeps another. Leaving a column checks that column
+    // (the grid's cursor already stands in the next one).
+    int columna = -1;
+    for (int i = 0; !Campo.isEmpty() && i < Rejilla->model()->columnCount(); ++i)
+        if (const TField* f = Rejilla->CampoDeColumna(i); f && f->FieldName().compare(Campo, Qt::CaseInsensitive) == 0)
+            columna = i;
+    if (!Campo.isEmpty() && columna < 0)
+        return true;
     return ValidarColumnasConLista(Rejilla, columna);
 }
 

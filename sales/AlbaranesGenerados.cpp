@@ -104,6 +104,13 @@ const QStringList& CamposEnlaceLineaAlbaran()
     return campos;
 }
 
+const QStringList& CamposEnvioAlbaran()
+{
+    static const QStringList campos = {QStringLiteral("IdEnvio"), QStringLiteral("IdEtiquetasEnvio"),
+                                       QStringLiteral("SituacionEnvio")};
+    return campos;
+}
+
 void LimpiarEnlacesAlbaran(TAlbaranGenerado& Albaran)
 {
     for (QVariantMap& l : Albaran.Lineas)

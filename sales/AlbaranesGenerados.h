@@ -37,6 +37,11 @@ const QStringList& CamposEnlaceLineaAlbaran();
 // Clears them (0, or empty for the transmission) on every line.
 void LimpiarEnlacesAlbaran(TAlbaranGenerado& Albaran);
 
+// The note's carrier shipment: its identifier, the carrier's label
+// identifiers and its state. A note made from another (a copy, a copy in
+// another company) is not shipped by the other's shipment.
+const QStringList& CamposEnvioAlbaran();
+
 // A note read whole: every column of its header and of its lines, the lines
 // in their order. False when the note does not exist or cannot be read.
 bool LeerAlbaranGenerado(fw::db::TDbConnection& C, int NumeroAlbaran, TAlbaranGenerado& Albaran);

@@ -283,13 +283,16 @@ void TMDPedidos::DatosClientePedido(QObject*, fw::dataset::TDataSet* Tabla, int 
         Tabla->FieldByName(QStringLiteral("PorcentajeRgoPortes"))
             ->SetAsFloat(MDAlmacen->PorcentajeRgoPortes(CodigoCliente, QString()));
     }
+    // A customer with no currency of its own buys in the company's base
+    // currency, as in the order window.
+    const int moneda = TMDAlmacen::MonedaDocumentoSocio(static_cast<int>(NumeroPed(fila.at(16))));
+    Tabla->FieldByName(QStringLiteral("CodigoMoneda"))->SetAsInteger(moneda);
     bool leido = false;
     double cambio = 1;
-    c->ReadRows(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"), {static_cast<int>(NumeroPed(fila.at(16)))},
-                1, [&](const QVariant* v) {
-                    leido = true;
-                    cambio = NumeroPed(v[0]);
-                });
+    c->ReadRows(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"), {moneda}, 1, [&](const QVariant* v) {
+        leido = true;
+        cambio = NumeroPed(v[0]);
+    });
     Tabla->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(leido ? cambio : 1.0);
 }
 

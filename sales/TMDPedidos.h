@@ -79,8 +79,9 @@ public:
     // ServirPrevistoPorCantidad is "SI" and forecast lines remain.
     static void EstadoPedidoTexto(int NumeroPedido, QString& Texto);
     static QString EstadoPedidoTexto(int NumeroPedido);
-    // Fills a new or edited order with the customer's defaults; nothing for
-    // a customer that does not exist.
+    // Fills a new or edited order with the customer's defaults (the base
+    // currency for a customer without one, TMDAlmacen::MonedaDocumentoSocio);
+    // nothing for a customer that does not exist.
     static void DatosClientePedido(QObject* Owner, fw::dataset::TDataSet* Tabla, int CodigoCliente);
     // The transit days of the delivery address, or the customer's when the
     // address has none.

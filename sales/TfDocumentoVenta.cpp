@@ -393,9 +393,7 @@ void TfDocumentoVenta::AsignarDatosClienteVenta(const char* CampoPropio)
     }
     // A customer with no currency of its own buys in the company's base
     // currency (a new company's euro).
-    int moneda = static_cast<int>(fw::db::NumeroDeValor(de("CodigoMoneda")));
-    if (moneda == 0)
-        moneda = ParamGeneral("CodigoMonedaBase").toInt();
+    const int moneda = TMDAlmacen::MonedaDocumentoSocio(static_cast<int>(fw::db::NumeroDeValor(de("CodigoMoneda"))));
     Table1->FieldByName(QStringLiteral("CodigoMoneda"))->SetAsInteger(moneda);
     const QVariant cambio = ValorDocumento(QStringLiteral("SELECT Cambio FROM MONEDA WHERE Codigo = ?"), {moneda});
     Table1->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(cambio.isValid() ? fw::db::NumeroDeValor(cambio) : 1.0);

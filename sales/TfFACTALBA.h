@@ -305,7 +305,8 @@ public:
     // Sender pbDuplicar or pbDuplicar2_AlbaranNegativo.
     Q_INVOKABLE void pbDuplicarClick(QObject* Sender = nullptr);
     // "Copiar Registros a Otras Empresas": the notes shown with their
-    // lines, each line without its links (CamposEnlaceLineaAlbaran), which
+    // lines, each note without its carrier shipment (CamposEnvioAlbaran)
+    // and each line without its links (CamposEnlaceLineaAlbaran), which
     // mean nothing in another company.
     Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbGenerar_RecibosClick(QObject* Sender = nullptr);

@@ -264,7 +264,15 @@ void TfFACTALBA::pbImportar3_AvisosSATClick(QObject*)
             return fichaCliente.value(QString::fromLatin1(Campo).toLower());
         };
         const int agente = static_cast<int>(NumeroDeValor(valorCliente("CodigoAgente")));
-        const int moneda = static_cast<int>(NumeroDeValor(valorCliente("CodigoMoneda")));
+        // The customer's currency prices every amount: the base currency
+        // when it has none, refused as the window refuses it before anything
+        // is written.
+        const int moneda =
+            TMDAlmacen::MonedaDocumentoSocio(static_cast<int>(NumeroDeValor(valorCliente("CodigoMoneda"))));
+        if (!TMDAlmacen::ComprobarMonedaImporteLinea(moneda, textosAlbaran::kAlAlbaran, false)) {
+            terminar();
+            return;
+        }
         double cambio = 1;
         if (!fichaCliente.isEmpty()) {
             bool ok = false;

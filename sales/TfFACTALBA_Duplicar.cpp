@@ -163,9 +163,9 @@ void TfFACTALBA::pbDuplicarClick(QObject* Sender)
         }
         // The copy of an invoiced note is not invoiced, and its shipment is
         // not the source's.
-        for (const char* campo : {"IdEnvio"})
-            if (fw::ventas::ValorCampoAlbaran(cab, QLatin1String(campo)).isValid())
-                fw::ventas::PonerCampoAlbaran(cab, QLatin1String(campo), QString());
+        for (const QString& campo : fw::ventas::CamposEnvioAlbaran())
+            if (fw::ventas::ValorCampoAlbaran(cab, campo).isValid())
+                fw::ventas::PonerCampoAlbaran(cab, campo, QString());
         fw::ventas::LimpiarEnlacesAlbaran(copia);
         if (negativo) {
             for (const char* campo : kCargosCabeceraDup)
@@ -204,13 +204,20 @@ void TfFACTALBA::pbDuplicarClick(QObject* Sender)
 
 void TfFACTALBA::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
 {
-    // The copy leaves out the columns its origin table names while it runs
-    // (data/TModuloDatos_Copia.cpp): the copied lines take the other
-    // company's defaults for them.
+    // The copy leaves out the columns its origin tables name while it runs
+    // (data/TModuloDatos_Copia.cpp): the copied notes take the other
+    // company's defaults for the carrier shipment, the copied lines for
+    // their links.
     struct TSinEnlaces {
+        TZRBTable* Cabeceras;
         TZRBTable* Lineas;
-        ~TSinEnlaces() { Lineas->setProperty("CamposSinCopiar", QVariant()); }
-    } sinEnlaces{Table2};
+        ~TSinEnlaces()
+        {
+            Cabeceras->setProperty("CamposSinCopiar", QVariant());
+            Lineas->setProperty("CamposSinCopiar", QVariant());
+        }
+    } sinEnlaces{Table1, Table2};
+    Table1->setProperty("CamposSinCopiar", fw::ventas::CamposEnvioAlbaran());
     Table2->setProperty("CamposSinCopiar", fw::ventas::CamposEnlaceLineaAlbaran());
     Proteger([this] { CopiarDocumentoOtrasEmpresas(); });
 }

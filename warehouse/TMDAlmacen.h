@@ -698,6 +698,14 @@ public:
     // true when the currency can price lines (or no warehouse module prices
     // here); otherwise the user is told, in that wording, and false.
     static bool ComprobarMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea);
+    // The currency a document takes from its customer or supplier: the
+    // partner's own, or the company's base currency (PARAGENE.
+    // CodigoMonedaBase) when the partner has none, as one filled through
+    // the SQL console may have. The document windows take it when the
+    // partner is typed, and so does every road that makes a document
+    // without them (imports, generated orders, service notices); each then
+    // refuses what ComprobarMonedaImporteLinea refuses.
+    static int MonedaDocumentoSocio(int CodigoMonedaSocio);
 
     // ---- Supplier price agreements (TMDAlmacen_EspecProveedor.cpp) ----
     // The article may be an "OF:", "UC:" or "UE:" reference. Cambio 0 is 1.

@@ -10,6 +10,7 @@
 #include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include "data/ContextoDatos.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
@@ -387,6 +388,14 @@ bool TMDAlmacen::ComprobarMonedaImporteLinea(int CodigoMoneda, const QString& Do
         return true;
     MensajeAviso(TextoMonedaImporteLinea(CodigoMoneda, Documento, EnLinea));
     return false;
+}
+
+int TMDAlmacen::MonedaDocumentoSocio(int CodigoMonedaSocio)
+{
+    if (CodigoMonedaSocio != 0)
+        return CodigoMonedaSocio;
+    fw::db::TDbConnection* c = MDAlmacen ? MDAlmacen->Conexion() : ConexionEmpresaActiva();
+    return ParametroRecordado(c, QStringLiteral("CodigoMonedaBase")).toInt();
 }
 
 QString TMDAlmacen::TextoMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea)

@@ -12,8 +12,10 @@
 #include "platform/db/DbConnection.h"
 #include "platform/format/Regional.h"
 #include "purchasing/TMDCompras.h"
+#include "purchasing/TfCCOMRECE.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
+#include "sales/TfPEDIPEDI.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QFile>
@@ -106,6 +108,15 @@ TSocioGaiaNet SocioGaiaNet(fw::db::TDbConnection& c, const QString& Tabla, const
                    s.CodigoMoneda = v[3].toInt();
                });
     return s;
+}
+
+// The document's currency, taken and checked as the document windows take
+// and check it: the partner's own or the company's base currency, refused
+// (the user told, nothing recorded) when it cannot price the lines.
+bool MonedaSocioGaiaNet(TSocioGaiaNet& Socio, const QString& Documento)
+{
+    Socio.CodigoMoneda = TMDAlmacen::MonedaDocumentoSocio(Socio.CodigoMoneda);
+    return TMDAlmacen::ComprobarMonedaImporteLinea(Socio.CodigoMoneda, Documento, false);
 }
 
 // The common lookups of the header: carrier by name, payment form by its
@@ -203,12 +214,14 @@ int ImportarPedidoGaiaNet(const QString& Archivo, int Numero)
         MostrarNotasGaiaNet(QStringLiteral("El archivo XML no tiene el CIF/NIF definido.\r\n"));
         return 0;
     }
-    const TSocioGaiaNet cliente = SocioGaiaNet(*c, QStringLiteral("CLIENTE"), p.Cabecera.CIF);
+    TSocioGaiaNet cliente = SocioGaiaNet(*c, QStringLiteral("CLIENTE"), p.Cabecera.CIF);
     if (!cliente.Existe) {
         MensajeAviso(QStringLiteral("El CIF/NIF ") + p.Cabecera.CIF
                      + QStringLiteral(" no corresponde a ningún cliente/proveedor."));
         return 0;
     }
+    if (!MonedaSocioGaiaNet(cliente, textosPedidoCliente::kAlPedido))
+        return 0;
     QString notas;
     const int numero = EnTransaccionGaiaNet(*c, [&]() -> int {
         QVariant transporte, formaPago;
@@ -366,12 +379,14 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
         MostrarNotasGaiaNet(QStringLiteral("El archivo XML no tiene el CIF/NIF definido.\r\n"));
         return 0;
     }
-    const TSocioGaiaNet proveedor = SocioGaiaNet(*c, QStringLiteral("PROVEEDR"), a.Cabecera.CIF);
+    TSocioGaiaNet proveedor = SocioGaiaNet(*c, QStringLiteral("PROVEEDR"), a.Cabecera.CIF);
     if (!proveedor.Existe) {
         MensajeAviso(QStringLiteral("El CIF/NIF ") + a.Cabecera.CIF
                      + QStringLiteral(" no corresponde a ningún cliente/proveedor."));
         return 0;
     }
+    if (!MonedaSocioGaiaNet(proveedor, textosRecepcion::kAlRegistro))
+        return 0;
     QString notas;
     const int numero = EnTransaccionGaiaNet(*c, [&]() -> int {
         QVariant transporte, formaPago;

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // The characters no whole file of ours holds: the controls other than tab
@@ -59,6 +62,20 @@ bool EnvolturaTerminaCon(const QString& Texto, QChar Separador, QChar Liberacion
     return liberaciones % 2 == 0;
 }
 
+// Every line ended by the segment separator. The readers take each line on
+// its own, so a line break also ends a segment: a separator damaged at the
+// end of a line would leave the count whole and the damage in a value.
+bool EnvolturaLineasTerminadas(const QStringList& Lineas, QChar Separador, QChar Liberacion, QString& Falta)
+{
+    for (qsizetype i = 0; i < Lineas.size(); ++i)
+        if (!Lineas.at(i).isEmpty() && !EnvolturaTerminaCon(Lineas.at(i), Separador, Liberacion)) {
+            Falta = QStringLiteral("la línea %1 no termina con el separador de segmento «").arg(i + 1) + Separador
+                    + QStringLiteral("»");
+            return false;
+        }
+    return true;
+}
+
 // A count of a trailer: its number, -1 when it is not one.
 int EnvolturaCuenta(const QString& Texto)
 {
@@ -67,7 +84,47 @@ int EnvolturaCuenta(const QString& Texto)
     return ok && n >= 0 ? n : -1;
 }
 
+// Whether a tag has the shape its syntax gives every tag: Minimo to Maximo
+// upper-case letters, or letters and digits. A damaged byte may be a legal
+// character of the file's encoding ("ÿ" in Windows-1252): it then passes the
+// character check, and a segment whose tag no longer reads is one the
+// readers skip without a word.
+bool EnvolturaEtiquetaValida(const QString& Etiqueta, int Minimo, int Maximo, bool ConDigitos)
+{
+    if (Etiqueta.size() < Minimo || Etiqueta.size() > Maximo)
+        return false;
+    for (const QChar c : Etiqueta)
+        if (!((c >= u'A' && c <= u'Z') || (ConDigitos && c >= u'0' && c <= u'9')))
+            return false;
+    return true;
+}
+
 // ---- EDIFACT ----
+
+// A segment's tag as the reader meets it: the text before its first element
+// or component separator (a tag may carry its nesting indicators as
+// components).
+QString EtiquetaEDIFACT(const QString& Segmento, const TSintaxisEDIFACT& S)
+{
+    qsizetype i = 0;
+    while (i < Segmento.size() && Segmento.at(i) != S.Elemento && Segmento.at(i) != S.Componente)
+        ++i;
+    return Segmento.left(i);
+}
+
+// UNA's separators: a letter or a digit would cut tags and values where
+// the sender meant none (a damaged UNA reads as another syntax).
+bool EnvolturaUNA(const QStringList& Lineas, const TSintaxisEDIFACT& S, QString& Falta)
+{
+    if (Lineas.isEmpty() || !Lineas.first().startsWith(QLatin1String("UNA")) || Lineas.first().size() < 9)
+        return true;
+    for (const QChar c : {S.Componente, S.Elemento, S.Liberacion, S.Segmento})
+        if (!c.isNull() && c.isLetterOrNumber()) {
+            Falta = QStringLiteral("el segmento UNA tiene un separador que no es válido («") + c + QStringLiteral("»)");
+            return false;
+        }
+    return true;
+}
 
 bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& Falta)
 {
@@ -77,12 +134,14 @@ bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& 
     for (const QChar c : {s.Componente, s.Elemento, s.Liberacion, s.Segmento})
         if (!c.isNull())
             permitidos += c;
-    if (!EnvolturaCaracteresLegibles(Texto, permitidos, Falta))
+    if (!EnvolturaCaracteresLegibles(Texto, permitidos, Falta) || !EnvolturaUNA(Lineas, s, Falta))
         return false;
     if (!EnvolturaTerminaCon(EnvolturaSinFinal(Texto), s.Segmento, s.Liberacion)) {
         Falta = QStringLiteral("el último segmento no termina con su separador «") + s.Segmento + QStringLiteral("»");
         return false;
     }
+    if (!EnvolturaLineasTerminadas(Lineas, s.Segmento, s.Liberacion, Falta))
+        return false;
     const auto valor = [&s](const QString& Segmento, int Elemento) {
         return ValorEDIFACT(Segmento, Elemento, 1, s).trimmed();
     };
@@ -102,6 +161,11 @@ bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& 
                 continue;
             }
             primero = false;
+            if (!EnvolturaEtiquetaValida(EtiquetaEDIFACT(segmento, s), 3, 3, false)) {
+                Falta = QStringLiteral("el segmento «") + segmento.left(20)
+                        + QStringLiteral("» no empieza por una etiqueta válida");
+                return false;
+            }
             if (cerrado && etiqueta != QLatin1String("UNB")) {
                 Falta = QStringLiteral("hay segmentos después del UNZ del intercambio ") + intercambio;
                 return false;
@@ -227,6 +291,8 @@ bool EnvolturaX12(const QStringList& Lineas, const QString& Texto, QString& Falt
         Falta = QStringLiteral("el último segmento no termina con su separador «~»");
         return false;
     }
+    if (!EnvolturaLineasTerminadas(Lineas, u'~', QChar(), Falta))
+        return false;
     bool enIntercambio = false, enGrupo = false, enTransaccion = false, cerrado = false;
     QString intercambio, grupo, transaccion;
     int gruposIntercambio = 0, transaccionesGrupo = 0, cuenta = 0, transacciones = 0;
@@ -242,6 +308,12 @@ bool EnvolturaX12(const QStringList& Lineas, const QString& Texto, QString& Falt
             const QStringList e = segmento.split(u'*');
             const QString etiqueta = e.value(0).trimmed();
             const auto elemento = [&e](int i) { return e.value(i).trimmed(); };
+            // The tag as the reader meets it, blanks included.
+            if (!EnvolturaEtiquetaValida(e.value(0), 2, 3, true)) {
+                Falta = QStringLiteral("el segmento «") + segmento.left(20)
+                        + QStringLiteral("» no empieza por una etiqueta válida");
+                return false;
+            }
             if (cerrado && etiqueta != QLatin1String("ISA")) {
                 Falta = QStringLiteral("hay segmentos después del IEA del intercambio ") + intercambio;
                 return false;
@@ -362,6 +434,32 @@ bool EnvolturaX12(const QStringList& Lineas, const QString& Texto, QString& Falt
 
 // ---- VDA 4905 ----
 
+// The end record 519 counts the records of its transmission: seven digits
+// from position 6 for each of the types 511, 512, 513, 514, 517, 518, 519
+// (itself) and 515, in that order. A sender that leaves a counter blank
+// gives nothing to compare; a counter given must be the records present.
+bool EnvolturaContadoresVDA(const QString& Registro, const std::array<int, 10>& Registros, QString& Falta)
+{
+    static constexpr int kTipos[] = {1, 2, 3, 4, 7, 8, 9, 5};
+    constexpr int kLargo = 7;
+    for (int i = 0; i < int(std::size(kTipos)); ++i) {
+        const QString contador = Registro.mid(5 + i * kLargo, kLargo);
+        if (contador.size() < kLargo || !std::all_of(contador.cbegin(), contador.cend(), [](QChar c) {
+                return c >= u'0' && c <= u'9';
+            }))
+            continue;
+        const int tipo = kTipos[i];
+        if (contador.toInt() != Registros[tipo]) {
+            Falta = QStringLiteral("el registro final 519 indica %1 registros 51%2 y el envío tiene %3")
+                        .arg(contador.toInt())
+                        .arg(tipo)
+                        .arg(Registros[tipo]);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool EnvolturaVDA(const QStringList& Lineas, const QString& Texto, QString& Falta)
 {
     if (!EnvolturaCaracteresLegibles(Texto, QString(), Falta))
@@ -373,6 +471,9 @@ bool EnvolturaVDA(const QStringList& Lineas, const QString& Texto, QString& Falt
     QString ultimo;
     bool cerrado = false;
     int n = 0;
+    // The records of each type since the transmission's 511, the end
+    // record's counters are compared with.
+    std::array<int, 10> registros{};
     for (const QString& registro : RegistrosVDA(Lineas)) {
         ++n;
         if (registro.trimmed().isEmpty())
@@ -390,7 +491,12 @@ bool EnvolturaVDA(const QStringList& Lineas, const QString& Texto, QString& Falt
             Falta = QStringLiteral("hay registros después del registro final 519");
             return false;
         }
+        if (ultimo.isEmpty() || cerrado)
+            registros.fill(0);
+        ++registros[tipo.at(2).unicode() - u'0'];
         cerrado = tipo == QLatin1String("519");
+        if (cerrado && !EnvolturaContadoresVDA(registro, registros, Falta))
+            return false;
         ultimo = registro;
     }
     if (!cerrado) {
@@ -414,8 +520,21 @@ bool EnvolturaNexMart(const QStringList& Lineas, const QString& Texto, QString& 
     if (!EnvolturaCaracteresLegibles(Texto, QString(), Falta))
         return false;
     QStringList registros;
-    for (const QString& linea : Lineas)
-        registros << SegmentosNexMart(linea);
+    for (const QString& linea : Lineas) {
+        const QStringList segmentos = SegmentosNexMart(linea);
+        // A record begins a line; a file of one line separates its records
+        // by "'". What follows a "'" in a line of its own is the rest of a
+        // text that holds one, and the reader's walk skips it.
+        for (qsizetype i = 0; i < segmentos.size() && (i == 0 || Lineas.size() == 1); ++i) {
+            const QString nombre = segmentos.at(i).section(u';', 0, 0);
+            if (!EnvolturaEtiquetaValida(nombre, 3, 3, true)) {
+                Falta = QStringLiteral("el registro «") + segmentos.at(i).left(20)
+                        + QStringLiteral("» no empieza por un nombre de registro válido");
+                return false;
+            }
+        }
+        registros << segmentos;
+    }
     bool enPedido = false;
     int posiciones = 0, pedidos = 0;
     for (const QString& registro : registros) {

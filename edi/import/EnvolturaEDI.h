@@ -6,20 +6,32 @@
 //   every format  no character that no byte of the file's encoding gives
 //                 (a byte Windows-1252 leaves unassigned, a broken UTF-8
 //                 sequence) nor a control character other than tab and the
-//                 line breaks
-//   EDIFACT       each message UNH … UNT, UNT's segment count and reference
-//                 those of the message; UNG … UNE and UNB … UNZ with their
-//                 counts and references when the file has them; the last
-//                 segment ended by its separator; nothing outside a message
-//   X12           each transaction ST … SE, SE's count and control number;
-//                 GS … GE and ISA … IEA with theirs; the last segment ended
-//                 by "~"; nothing outside a transaction
+//                 line breaks; every segment or record opening with a tag
+//                 its syntax allows (a damaged byte that is a legal
+//                 character, such as "ÿ", shows there)
+//   EDIFACT       tags of three upper-case letters; UNA's separators neither
+//                 letters nor digits; each message UNH … UNT, UNT's segment
+//                 count and reference those of the message; UNG … UNE and
+//                 UNB … UNZ with their counts and references when the file
+//                 has them; every line ended by the segment separator (the
+//                 readers end a segment at a line break too); nothing
+//                 outside a message
+//   X12           tags of two or three upper-case letters or digits; each
+//                 transaction ST … SE, SE's count and control number; GS …
+//                 GE and ISA … IEA with theirs; every line ended by "~";
+//                 nothing outside a transaction
 //   VDA 4905      records 511 to 519 only, the first 511, the last the end
 //                 record 519, whole (128 characters, or ended by a line
-//                 break); a file of one line whole records of 128 characters
-//   NexMart       HDR first, the trailer FOT last with the count of its POS
+//                 break), its counters of records, where given, those of
+//                 its transmission; a file of one line whole records of 128
+//                 characters
+//   NexMart       records named by three upper-case letters or digits, HDR
+//                 first, the trailer FOT last with the count of its POS
 //                 records
 //   XML           a well-formed document, its root element closed
+//
+// A count is refused higher as well as lower than what the file holds: a
+// higher one is lines lost from the middle.
 #include "edi/module/InstruccionesEDI.h"
 
 #include <QString>

@@ -41,22 +41,6 @@ QString SinLiberacion(const QString& Texto, QChar Liberacion)
     return r;
 }
 
-// The tag of a mapping line written with the standard separators, in the
-// interchange's own.
-QString EtiquetaEnSintaxis(const QString& Etiqueta, const TSintaxisEDIFACT& S)
-{
-    QString t = Etiqueta;
-    if (S.Elemento != u'+' || S.Componente != u':') {
-        for (QChar& ch : t) {
-            if (ch == u'+')
-                ch = S.Elemento;
-            else if (ch == u':')
-                ch = S.Componente;
-        }
-    }
-    return t;
-}
-
 // The current values of a run.
 struct TEstadoEDIFACT {
     QString numero;
@@ -82,6 +66,20 @@ struct TEstadoEDIFACT {
 };
 
 } // namespace
+
+QString EtiquetaEnSintaxis(const QString& Etiqueta, const TSintaxisEDIFACT& S)
+{
+    QString t = Etiqueta;
+    if (S.Elemento != u'+' || S.Componente != u':') {
+        for (QChar& ch : t) {
+            if (ch == u'+')
+                ch = S.Elemento;
+            else if (ch == u':')
+                ch = S.Componente;
+        }
+    }
+    return t;
+}
 
 QList<QStringList> SegmentosEDIFACT(const QStringList& Lineas, TSintaxisEDIFACT& Sintaxis)
 {

@@ -32,6 +32,10 @@ QList<QStringList> SegmentosEDIFACT(const QStringList& Lineas, TSintaxisEDIFACT&
 // empty when the segment has no such part.
 QString ValorEDIFACT(const QString& Segmento, int Elemento, int Componente, const TSintaxisEDIFACT& Sintaxis);
 
+// The tag of a mapping line, written with the standard separators, in the
+// interchange's own.
+QString EtiquetaEnSintaxis(const QString& Etiqueta, const TSintaxisEDIFACT& Sintaxis);
+
 // Reads the lines of a file and hands its schedules to Grabador; answers
 // the message numbers recorded under, CR LF between them. The messages go
 // to the customer CodigoCliente. Ends the recorder's last message.

@@ -18,9 +18,8 @@ QString Subcadena(const QString& Registro, int Posicion, int Largo)
     return SinBlancosFinalesEDI(Registro.mid(Posicion - 1, Largo));
 }
 
-// The date of a call-off slot: YYMMDD; day "00" the month's last day;
-// month "00" the Friday of week DD. Backlog ("333333") and immediate need
-// ("444444") are told apart by Tipo.
+} // namespace
+
 QDate FechaHuecoVDA(const QString& Valor, QString& Tipo)
 {
     QString t = Valor;
@@ -46,8 +45,6 @@ QDate FechaHuecoVDA(const QString& Valor, QString& Tipo)
         return QDate();
     return FechaSemana(AnyoCuatroDigitos(anio), semana, 5).date();
 }
-
-} // namespace
 
 QStringList RegistrosVDA(const QStringList& Lineas)
 {

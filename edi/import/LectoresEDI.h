@@ -17,6 +17,7 @@
 #include "edi/import/GrabadorProgramas.h"
 #include "edi/module/InstruccionesEDI.h"
 
+#include <QDate>
 #include <QHash>
 #include <QStringList>
 
@@ -36,6 +37,11 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
 // records of 128 characters.
 constexpr int kLargoRegistroVDA = 128;
 QStringList RegistrosVDA(const QStringList& Lineas);
+
+// The date of a call-off slot: YYMMDD; day "00" the month's last day;
+// month "00" the Friday of week DD. Backlog ("333333") and immediate need
+// ("444444") are told apart by Tipo, with the empty date.
+QDate FechaHuecoVDA(const QString& Valor, QString& Tipo);
 
 // The segments of a NexMart line: split at "'", each without its leading
 // characters that are neither letters nor digits, up to the first that is

@@ -4,6 +4,7 @@
 #include "edi/import/GrabadorProgramasBD.h"
 #include "edi/import/LectorEDIFACT.h"
 #include "edi/import/LectoresEDI.h"
+#include "edi/import/ValoresEDI.h"
 #include "edi/module/InstruccionesEDI.h"
 #include "edi/module/TMDOdette.h"
 #include "edi/module/TMDOdetteExt.h"
@@ -91,14 +92,22 @@ bool PrepararLectura(const QString& CodigoConfiguracion, const QString& NombreAr
     // A message cut in transit or damaged reads as a shorter schedule: it is
     // refused whole, and the file stays where it is to be sent again.
     QString falta;
-    if (!ComprobarEnvolturaEDI(Formato, Texto, falta)) {
+    const auto danado = [&] {
         MensajeAviso(QStringLiteral("El mensaje ") + NombreArchivo
                      + QStringLiteral(" está incompleto o dañado y no se ha importado: ") + falta + u'.');
         return false;
-    }
+    };
+    if (!ComprobarEnvolturaEDI(Formato, Texto, falta))
+        return danado();
     Lineas = TMDOdette::LineasTexto(Texto);
     Instrucciones = AnalizarInstruccionesEDI(LeerConfiguracion(CodigoConfiguracion).Instrucciones, Formato);
-    return ComprobarInstruccionesEDI(Instrucciones, CodigoConfiguracion) && TMDOdette::Conexion();
+    if (!ComprobarInstruccionesEDI(Instrucciones, CodigoConfiguracion))
+        return false;
+    // A damaged byte inside a quantity or a date passes the envelope: the
+    // reader would take 0 or no date and skip the line without a word.
+    if (!ComprobarValoresEDI(Formato, Lineas, Instrucciones, falta))
+        return danado();
+    return TMDOdette::Conexion();
 }
 
 TFormatoEDI FormatoDeLector(TLectorEDI Lector)

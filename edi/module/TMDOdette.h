@@ -105,6 +105,9 @@ QDate FechaCampoEDI(const QString& Texto);
 // read.
 QString TextoNumeroEDI(const QString& Texto);
 double NumeroEDI(const QString& Texto);
+// The same reading, false (and 0) when the value is not a number: what
+// tells a damaged quantity from a sent 0.
+bool LeerNumeroEDI(const QString& Texto, double& Valor);
 
 // ---- Recognition, import and summary (import/TMDOdette_Importacion.cpp) ----
 

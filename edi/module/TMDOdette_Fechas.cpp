@@ -4,6 +4,8 @@
 #include "helpers/Numeros.h"
 #include "platform/format/Regional.h"
 
+#include <cmath>
+
 namespace {
 
 // The digits of the text as a number; false when any character is not a
@@ -85,9 +87,25 @@ QString TextoNumeroEDI(const QString& Texto)
     return t;
 }
 
+bool LeerNumeroEDI(const QString& Texto, double& Valor)
+{
+    // As TextoAFloat reads it: the thousands separator of the settings
+    // dropped, then the number under them.
+    QString t = TextoNumeroEDI(Texto);
+    t.remove(fw::AjustesRegionales().SeparadorMiles);
+    long double v = 0;
+    Valor = 0;
+    if (!fw::LeerNumeroRegional(t, v) || !std::isfinite(static_cast<double>(v)))
+        return false;
+    Valor = static_cast<double>(v);
+    return true;
+}
+
 double NumeroEDI(const QString& Texto)
 {
-    return TextoAFloat(TextoNumeroEDI(Texto), QString());
+    double v = 0;
+    LeerNumeroEDI(Texto, v);
+    return v;
 }
 
 } // namespace TMDOdette

@@ -19,6 +19,7 @@
 #include "platform/format/Regional.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
+#include "sales/TfPEDIPEDI.h"
 #include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -129,7 +130,7 @@ private:
     };
     struct TPedidoLinea {
         QString Modalidad;
-        int Moneda = 1;
+        int Moneda = 0;
         double Cambio = 0;
     };
     const TArticuloPedido& ArticuloLinea(int Cliente, const QString& Articulo);
@@ -367,11 +368,14 @@ const TGeneracionPedidos::TPedidoLinea& TGeneracionPedidos::DatosPedido(int Nume
     p.Modalidad = TMDFacturacion::GetModalidadIVASerie(NumeroRegistro);
     Leer(QStringLiteral("SELECT CodigoMoneda, Cambio FROM PEDIDO WHERE NumeroRegistro = ?"), {NumeroRegistro}, 2,
          [&](const QVariant* v) {
-             bool ok = false;
-             const int m = v[0].toString().trimmed().toInt(&ok);
-             p.Moneda = ok ? m : 1;
+             p.Moneda = EnteroPedidos(v[0]);
              p.Cambio = fw::db::NumeroDeValor(v[1]);
          });
+    // The lines are priced in the order's currency: one that cannot price
+    // them stops the message, as the order window refuses it, rather than
+    // storing lines of amount 0.
+    if (MDAlmacen && !MDAlmacen->MonedaImporteLinea(p.Moneda))
+        throw TFalloPedidos(TMDAlmacen::TextoMonedaImporteLinea(p.Moneda, textosPedidoCliente::kAlPedido, false));
     return *pedidos.insert(NumeroRegistro, p);
 }
 

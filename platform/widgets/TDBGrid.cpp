@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -167,6 +168,9 @@ private:
     TDBGrid* grid_;
 };
 
+// Set on a cell editor once the user has typed into it.
+constexpr const char* kPropiedadTecleado = "fwTecleado";
+
 // The cell editors a column asks for: a combo over its pick list, or the
 // text with a "..." button beside it; any other column edits as text.
 class TDBGridDelegado : public QStyledItemDelegate {
@@ -192,6 +196,7 @@ public:
             disposicion->addWidget(texto, 1);
             disposicion->addWidget(boton);
             marco->setFocusProxy(texto);
+            EditarAlTeclear(texto, marco);
             QPointer<TDBGrid> grid(grid_);
             QObject::connect(boton, &QToolButton::clicked, marco, [grid] {
                 if (grid)
@@ -203,18 +208,56 @@ public:
             auto* combo = new QComboBox(Padre);
             combo->setEditable(true);
             combo->addItems(c->PickList);
+            if (QLineEdit* linea = combo->lineEdit())
+                EditarAlTeclear(linea, combo);
+            // A value picked from the list is a change as well.
+            QObject::connect(combo, &QComboBox::activated, combo, AccionEditar(combo));
             return combo;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(Padre, Opcion, i);
         // A numeric field's cell takes only what its text may hold.
-        if (auto* linea = qobject_cast<QLineEdit*>(editor))
+        if (auto* linea = qobject_cast<QLineEdit*>(editor)) {
             if (QValidator* validador = ValidadorDeCampo(grid_->CampoDeColumna(i.column()), linea))
                 linea->setValidator(validador);
+            EditarAlTeclear(linea, editor);
+        }
         return editor;
+    }
+
+    // The first change typed into a cell starts the row's edit, as typing
+    // into a field does: the window's buttons follow the row's state while
+    // the cell is still open. A row that refuses the edit (its before-edit
+    // step says why) keeps its value: the cell closes unchanged.
+    void EditarAlTeclear(QLineEdit* Linea, QWidget* Editor) const
+    {
+        QObject::connect(Linea, &QLineEdit::textEdited, Editor, AccionEditar(Editor));
+    }
+    std::function<void()> AccionEditar(QWidget* Editor) const
+    {
+        QPointer<TDBGrid> grid(grid_);
+        QPointer<QWidget> editor(Editor);
+        auto* delegado = const_cast<TDBGridDelegado*>(this);
+        return [grid, editor, delegado] {
+            if (!grid || !grid->dataSource_ || !grid->dataSource_->DataSet())
+                return;
+            fw::dataset::TDataSet* ds = grid->dataSource_->DataSet();
+            if (editor)
+                editor->setProperty(kPropiedadTecleado, true);
+            if (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert)
+                return;
+            EjecutarProtegido([&] { grid->dataSource_->Edit(); });
+            if (editor && ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
+                emit delegado->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        };
     }
 
     void setEditorData(QWidget* Editor, const QModelIndex& i) const override
     {
+        // What the user has typed into an open cell stays: a refresh of the
+        // rows (the row's edit starting, another field changing) does not
+        // put the stored value back over it.
+        if (Editor->property(kPropiedadTecleado).toBool())
+            return;
         const QString texto = i.data(Qt::EditRole).toString();
         if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
             combo->setCurrentText(texto);
@@ -477,6 +520,9 @@ void TDBGrid::Refrescar()
     ventana.Actual = todas.Actual >= 0 ? todas.Actual - inicio : -1;
 
     const bool columnasNuevas = campos != modelo_->Campos || origen != modelo_->Origen;
+    // The column the user stands in, kept across a reset of the rows (a new
+    // row dropped, a row added).
+    const int columnaAntes = qMax(0, currentIndex().column());
     modelo_->Poner(campos, origen, titulos, ventana);
     if (columnasNuevas)
         for (int i = 0; i < anchos.size(); ++i)
@@ -486,7 +532,7 @@ void TDBGrid::Refrescar()
     ColocarFijas();
     sincronizando_ = true;
     if (ventana.Actual >= 0) {
-        const int columna = qMax(0, currentIndex().column());
+        const int columna = currentIndex().isValid() ? currentIndex().column() : columnaAntes;
         selectionModel()->setCurrentIndex(
             modelo_->index(ventana.Actual, qMin(columna, qMax(0, static_cast<int>(campos.size()) - 1))),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

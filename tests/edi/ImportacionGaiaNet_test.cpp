@@ -3,8 +3,9 @@
 // price and discounts from the document or from the customer's
 // conditions, dates) and a supplier's delivery note (unit price from the
 // line total, the linked purchase order, its lines finished, a line left
-// out whole when its movement or its record fails); a file with a DTD, a
-// tax id of no partner or an abort leave nothing.
+// out whole when its movement or its record fails); the partner's currency
+// or the base one; a file with a DTD, a tax id of no partner, a currency
+// that cannot price or an abort leave nothing.
 #include "tests/edi/PlataformaGaiaNetFixture.h"
 #include "tests/fixtures/RutasFuente.h"
 
@@ -184,6 +185,63 @@ TEST_F(ImportacionGaiaNetTest, ADeliveryNoteBecomesAReceiptAndFinishesTheOrderLi
     // The whole delivery of A1 finishes the order's line of A1 only.
     EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Estado FROM LPEDIDOC WHERE NumeroPedido = 77 ORDER BY Linea")),
               QStringLiteral("1|Terminado;2|Pendiente"));
+}
+
+// A partner filled without a currency (the SQL console's road) deals in the
+// company's base currency: here currency 5 of three decimals, not the first
+// one, so that the amounts tell it from the euro. A currency that does not
+// exist, or none at all, is refused as the document windows refuse it, and
+// nothing is recorded.
+TEST_F(ImportacionGaiaNetTest, APartnerWithoutACurrencyTakesTheBaseOneAndAnUnknownOneIsRefused)
+{
+    Sql(QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Abreviatura, AbreviaturaInternacional, Decimales) "
+                       "VALUES (5, 'Libra', 'GBP', 'GBP', 3)"));
+    const auto codigo = [](int Codigo) { return Codigo != 0 ? QString::number(Codigo) : QStringLiteral("NULL"); };
+    const struct {
+        const char* Caso;
+        int Moneda, Base;
+        const char* Pedido;   // the order's currency and its first line's amount, or the message
+        const char* Entrada;  // the receipt's currency and its first line's amount, or the message
+    } casos[] = {
+        // 10 × 2 less 10, 5 and 2 % is 16.758; 4 × 2.5925 less 10 % is 9.333.
+        {"none, base 5", 0, 5, "5|16.758", "5|9.333"},
+        {"unknown 9", 9, 5, "No existe la moneda 9 asignada al pedido.", "No existe la moneda 9 asignada al registro."},
+        {"none, no base", 0, 0, "Debe asignar moneda al pedido.", "Debe asignar moneda al registro."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Caso);
+        for (const char* tabla : {"LPEDIDO", "PEDIDO", "LENTRADA", "ENTRADA", "MOVIMTO"})
+            Sql(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        Sql(QStringLiteral("UPDATE CLIENTE SET CodigoMoneda = ") + codigo(caso.Moneda)
+            + QStringLiteral(" WHERE Codigo = 7"));
+        Sql(QStringLiteral("UPDATE PROVEEDR SET CodigoMoneda = ") + codigo(caso.Moneda)
+            + QStringLiteral(" WHERE Codigo = 40"));
+        Sql(QStringLiteral("UPDATE PARAGENE SET CodigoMonedaBase = ") + codigo(caso.Base));
+        const bool grabado = caso.Pedido[0] == '5';
+        const auto comprobar = [&](int Numero, const QString& Sentencia, const char* Esperado) {
+            if (grabado) {
+                EXPECT_EQ(Numero, 1);
+                EXPECT_EQ(Filas(Sentencia), QString::fromUtf8(Esperado));
+            } else {
+                EXPECT_EQ(Numero, 0);
+                EXPECT_TRUE(Mostrado(QString::fromUtf8(Esperado))) << Mostrados().join(u'|').toStdString();
+            }
+        };
+        Responder({});
+        comprobar(TMDOdette::ImportarPedidoGaiaNet(Copia(QStringLiteral("pedido.xml")), 0),
+                  QStringLiteral("SELECT P.CodigoMoneda, L.Importe FROM PEDIDO P JOIN LPEDIDO L ON "
+                                 "L.NumeroRegistro = P.NumeroRegistro WHERE L.Linea = 1"),
+                  caso.Pedido);
+        Responder({});
+        comprobar(TMDOdette::ImportarAlbaranGaiaNet(
+                      Copia(QStringLiteral("albaran.xml"), "<PrecioBrutoTotal>10<", "<PrecioBrutoTotal>10.37<"), 0),
+                  QStringLiteral("SELECT E.CodigoMoneda, L.Importe FROM ENTRADA E JOIN LENTRADA L ON "
+                                 "L.NumeroRegistro = E.NumeroRegistro WHERE L.Linea = 1"),
+                  caso.Entrada);
+        if (!grabado)
+            for (const char* tabla : {"PEDIDO", "LPEDIDO", "ENTRADA", "LENTRADA", "MOVIMTO"})
+                EXPECT_EQ(Recuento(tabla), QStringLiteral("0")) << tabla;
+    }
 }
 
 TEST_F(ImportacionGaiaNetTest, AnAbortPartWayLeavesNoReceiptNoLineAndNoMovement)

@@ -103,14 +103,25 @@ TEST_F(LectorEDIFACTTest, AReplacementThatRecordsNoLineKeepsTheOldSchedule)
 {
     EXPECT_EQ(Importar(QStringLiteral("SIMPLE"), UnMensaje(QStringLiteral("uno.edi"), QStringLiteral("N1"))),
               QStringLiteral("N1"));
-    // The same number, with a delivery date that does not read: no line.
-    const QString vacio = UnMensaje(QStringLiteral("vacio.edi"), QStringLiteral("N1"), "20241399");
+    // The same number, with its delivery date left out: no line.
+    const QString vacio = UnMensaje(QStringLiteral("vacio.edi"), QStringLiteral("N1"), "");
     Responder({QStringLiteral("NO")});
     EXPECT_EQ(Importar(QStringLiteral("SIMPLE"), vacio), QString());
     EXPECT_TRUE(Mostrado(QStringLiteral("¡ No se ha generado ningún mensaje (Cantidades = 0 y Fecha Entrega = 0)!")));
     EXPECT_EQ(Lineas(QStringLiteral("NumeroMensaje, Linea, FechaEntrega, Observaciones")),
               QStringLiteral("N1|1|2024-03-15|uno.edi"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM DELINS")), QStringLiteral("1"));
+    // A delivery date that does not read is a damaged message: refused
+    // before the duplicate question, the old schedule kept as it was.
+    const QString danado = UnMensaje(QStringLiteral("danado.edi"), QStringLiteral("N1"), "20241399");
+    Responder({});
+    EXPECT_EQ(Importar(QStringLiteral("SIMPLE"), danado), QString());
+    EXPECT_TRUE(Mostrado(QStringLiteral("El mensaje ") + danado
+                         + QStringLiteral(" está incompleto o dañado y no se ha importado: el valor «20241399» del "
+                                          "segmento «DTM+2:20241399:102» no es una fecha en el formato 102.")))
+        << Mostrados().join(u'|').toStdString();
+    EXPECT_EQ(Lineas(QStringLiteral("NumeroMensaje, Linea, FechaEntrega, Observaciones")),
+              QStringLiteral("N1|1|2024-03-15|uno.edi"));
 }
 
 TEST_F(LectorEDIFACTTest, TheLastDeliveryNoteTouchesOnlyThatCustomersSchedules)

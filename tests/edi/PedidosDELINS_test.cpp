@@ -1,7 +1,8 @@
 // Customer orders made from delivery schedules: open and closed schedules,
 // the withdrawal of pending lines, the readjustment by the acknowledged
 // delivery note and its mark, prices, dates, numbering by series, the links
-// back, and one transaction per message.
+// back, the customer's or the base currency, and one transaction per
+// message.
 #include "tests/edi/PedidosFixture.h"
 
 namespace pedidosDELINSTest {
@@ -132,6 +133,64 @@ TEST_F(PedidosDELINSTest, PricesDatesAndRemarksOfTheOrderLine)
                                           "FechaEntrega, Fecha, Observaciones")),
               QStringLiteral("A|Artículo A|8|5|76|2026-03-20|2026-03-17|2026-03-02|3 - Atrasado  Llamar antes de "
                              "descargar ;B|Artículo B|12.5|10|45|2026-03-20|2026-03-17|2026-03-02|Sin prisa"));
+}
+
+// A customer filled without a currency orders in the company's base
+// currency: here currency 5 (three decimals, rate 1.25), not the first one,
+// so that the order and its line tell it from the euro. A customer's
+// currency that does not exist, none at all, or an unknown one on the order
+// a line goes to stops the message as the order window refuses it: nothing
+// is written.
+TEST_F(PedidosDELINSTest, ACustomerWithoutACurrencyOrdersInTheBaseOneAndAnUnknownOneStopsTheMessage)
+{
+    Sql(QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES (5, 'Libra', 3, 1.25)"));
+    const auto codigo = [](int Codigo) { return Codigo != 0 ? QString::number(Codigo) : QStringLiteral("NULL"); };
+    const struct {
+        const char* Caso;
+        int Moneda, Base;
+        int MonedaPedido; // the currency of order 70 of the reference; 0: no such order
+        const char* Esperado; // the order's currency, rate and line amount, or the reason told
+    } casos[] = {
+        // 3 × 12.35 less 6 % is 34.827 in three decimals (34.83 in two).
+        {"none, base 5", 0, 5, 0, "5|1.25|34.827"},
+        {"unknown 9", 9, 5, 0, "No existe la moneda 9 asignada al pedido."},
+        {"none, no base", 0, 0, 0, "Debe asignar moneda al pedido."},
+        {"order of currency 9", 1, 5, 9, "No existe la moneda 9 asignada al pedido."},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Caso);
+        Sql(QStringLiteral("DELETE FROM LPEDIDO"));
+        Sql(QStringLiteral("DELETE FROM PEDIDO"));
+        Sql(QStringLiteral("UPDATE CLIENTE SET CodigoMoneda = ") + codigo(caso.Moneda)
+            + QStringLiteral(" WHERE Codigo = 7"));
+        Sql(QStringLiteral("UPDATE PARAGENE SET CodigoMonedaBase = ") + codigo(caso.Base));
+        if (caso.MonedaPedido != 0) {
+            Pedido(70, QStringLiteral("REF"));
+            LineaPedido(70, 1, QStringLiteral("E"), 3);
+            Sql(QStringLiteral("UPDATE PEDIDO SET CodigoMoneda = ? WHERE NumeroRegistro = 70"), {caso.MonedaPedido});
+        }
+        const QString antes = Pedidos() + u'#' + LineasPedido();
+        const QString mensaje = QStringLiteral("M%1").arg(++n);
+        Mensaje(mensaje, QStringLiteral("Pedido Cerrado"));
+        Linea(mensaje, {1, QStringLiteral("A"), 3, QDate(2026, 3, 20), QStringLiteral("P1"), QStringLiteral("REF"), 0,
+                        12.35, 6});
+        const bool generado = TMDOdette::GenerarPedidosDeCliente(mensaje);
+        if (caso.Esperado[0] == '5') {
+            EXPECT_TRUE(generado) << Mensajes().toStdString();
+            EXPECT_EQ(Filas(QStringLiteral("SELECT P.CodigoMoneda, P.Cambio, L.Importe FROM PEDIDO P JOIN LPEDIDO L "
+                                           "ON L.NumeroRegistro = P.NumeroRegistro")),
+                      QString::fromUtf8(caso.Esperado));
+            continue;
+        }
+        EXPECT_FALSE(generado);
+        EXPECT_TRUE(Mostrado(QStringLiteral("No ha sido posible generar los pedidos del mensaje EDI ") + mensaje
+                             + QStringLiteral(": ") + QString::fromUtf8(caso.Esperado)))
+            << Mensajes().toStdString();
+        EXPECT_EQ(Pedidos() + u'#' + LineasPedido(), antes);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroRegistro FROM LDELINS WHERE NumeroMensaje = ?"), {mensaje}),
+                  QStringLiteral("0"));
+    }
 }
 
 TEST_F(PedidosDELINSTest, AClosedScheduleOnlyAddsToTheOrderOfItsReference)

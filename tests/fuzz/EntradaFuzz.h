@@ -9,6 +9,7 @@
 #include "edi/import/GrabadorProgramas.h"
 #include "edi/import/LectorEDIFACT.h"
 #include "edi/import/LectoresEDI.h"
+#include "edi/import/ValoresEDI.h"
 #include "edi/module/InstruccionesEDI.h"
 #include "edi/module/TMDOdette.h"
 #include "platform/services/ListadoFTP.h"
@@ -79,8 +80,9 @@ inline int EjecutarEntradaFuzz(TObjetivoFuzz Objetivo, const QByteArray& Entrada
     // the readers then read it whatever it says, to be tried on anything.
     QString falta;
     ComprobarEnvolturaEDI(FormatoObjetivo(Objetivo), texto, falta);
-    TGrabadorProgramasMemoria g;
     const QStringList lineas = TMDOdette::LineasTexto(texto);
+    ComprobarValoresEDI(FormatoObjetivo(Objetivo), lineas, ins, falta);
+    TGrabadorProgramasMemoria g;
     const QString archivo = QStringLiteral("fuzz.edi"), cliente = QStringLiteral("7");
     switch (Objetivo) {
     case TObjetivoFuzz::EDIFACT:

@@ -1,17 +1,22 @@
 // The control-range master as the user drives it: a new range with its
 // defaults, lines typed with their tolerance prompts, a failed save kept on
-// screen, and a range deleted with its lines and history.
+// screen, and a range deleted with its lines and history; a new firm's
+// first range and its lines typed key by key.
 #include "tests/quality/VentanasCalidadFixture.h"
 
 #include "data/TZRBDBGrid.h"
 #include "data/ValoresInicialesProgramas.h"
+#include "platform/widgets/TDBEdit.h"
 #include "quality/TfCALIGAMA.h"
+#include "tests/fixtures/ConductorVentana.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace {
 
+using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 
 class TfCALIGAMATest : public VentanasCalidadTest {
@@ -149,6 +154,113 @@ TEST_F(TfCALIGAMATest, EliminarSeLlevaLineasEHistorico)
     // The other range keeps everything.
     EXPECT_EQ(Cuenta("LGCNTROL", "Codigo = 'G4'"), 2);
     EXPECT_EQ(Cuenta("HGCNTROL", "Codigo = 'G4'"), 1);
+}
+
+// What the user types into one of the range's line grids: the tab that
+// shows it, each column in the order Tab takes with its value, and the
+// column of the stored line changed afterwards (the tolerance of a
+// characteristic, the level of a history line) with its new value.
+struct TRejillaGamaTecleada {
+    const char* Pestana;
+    const char* Tabla;
+    QList<QPair<const char*, const char*>> Columnas;
+    const char* Cambiada;
+    const char* NuevoValor;
+};
+
+// A firm without ranges: the window opens on a new one; its code and
+// description are typed and stored with the button; then each line grid
+// starts its first line by Insert, takes every column typed in turn, and
+// keeps what was typed, and a value changed later in the stored line. The
+// header typed again is stored on entering a grid.
+TEST_F(TfCALIGAMATest, LaPrimeraGamaDeUnaEmpresaSeTecleaConSusLineas)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    using C = fwtest::TConductorVentana;
+    auto* f = C::AbrirComoMenu<TfCALIGAMA>("TfCALIGAMA", "fCALIGAMA");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(f->EditCodigo, "GT1"));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(f->EditDescripcion, "Eje trasero"));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(f->pbConforme));
+    ASSERT_EQ(Valor("SELECT Descripcion FROM GCNTROL WHERE Codigo = 'GT1'"), "Eje trasero") << Lista(Mostrados());
+
+    const TRejillaGamaTecleada casos[] = {
+        {"Generales",
+         "LGCNTROL",
+         {{"Linea", "1"},
+          {"Descripcion", "Diametro exterior"},
+          {"DescripcionAmpliada", "Medir en tres puntos"},
+          {"Especificacion", "10...20"},
+          {"NCA", "0,65"},
+          {"TipoCaracteristica", "Principal"},
+          {"Muestra", "5 piezas"},
+          {"Frecuencia", "Cada lote"},
+          {"Instrumento", "Calibre"},
+          {"MetodoAnalisis", "Medicion directa"},
+          {"Condiciones", "A 20 grados"},
+          {"Modalidad", "Auto"},
+          {"PlanReaccion", "Separar el lote"},
+          {"Observaciones", "Sin rebabas"}},
+         "Especificacion",
+         "10...25"},
+        {"Histórico", "HGCNTROL", {{"Linea", "1"}, {"Nivel", "B"}, {"Modificacion", "Alta inicial"}}, "Nivel", "C"},
+    };
+    int vuelta = 0;
+    for (const TRejillaGamaTecleada& c : casos) {
+        SCOPED_TRACE(c.Tabla);
+        Limpiar();
+        // The header typed again (not stored) is stored on entering the
+        // grid, before any line.
+        const QString descripcion = QStringLiteral("Eje trasero v%1").arg(++vuelta);
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(f->EditDescripcion, descripcion));
+        QTabBar* pestanas = f->PageControl2->tabBar();
+        int pestana = -1;
+        for (int i = 0; i < pestanas->count(); ++i)
+            if (pestanas->tabText(i) == QString::fromUtf8(c.Pestana))
+                pestana = i;
+        ASSERT_GE(pestana, 0);
+        QTest::mouseClick(pestanas, Qt::LeftButton, {}, pestanas->tabRect(pestana).center());
+        C::Procesar();
+        auto* rejilla = f->PageControl2->currentWidget()->findChild<TZRBDBGrid*>();
+        ASSERT_TRUE(rejilla);
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(c.Columnas.first().first)));
+        EXPECT_EQ(Valor("SELECT Descripcion FROM GCNTROL WHERE Codigo = 'GT1'"), descripcion) << Lista(Mostrados());
+        // Insert starts the first line, keyed to the range.
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        TDataSet* lineas = rejilla->DataSource()->DataSet();
+        ASSERT_EQ(lineas->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+        EXPECT_EQ(lineas->FieldByName("Codigo")->AsString(), "GT1");
+        bool primera = true;
+        for (const auto& [campo, valor] : c.Columnas) {
+            if (!primera)
+                ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            primera = false;
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(campo), QLatin1String(valor)));
+        }
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(f->pbConforme));
+        QStringList campos, esperado;
+        for (const auto& [campo, valor] : c.Columnas) {
+            campos << QLatin1String(campo);
+            esperado << QLatin1String(valor);
+        }
+        const QString lectura = QStringLiteral("SELECT ") + campos.join(QStringLiteral(" || '|' || "))
+                                + QStringLiteral(" FROM ") + QLatin1String(c.Tabla)
+                                + QStringLiteral(" WHERE Codigo = 'GT1' ORDER BY Linea");
+        EXPECT_EQ(Valor(lectura), esperado.join(u'|')) << Lista(Mostrados());
+
+        // The stored line changed by typing keeps the new value and the
+        // rest.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(c.Cambiada), 0));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QLatin1String(c.Cambiada), QLatin1String(c.NuevoValor)));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(f->pbConforme));
+        for (int i = 0; i < campos.size(); ++i)
+            if (campos.at(i) == QLatin1String(c.Cambiada))
+                esperado[i] = QLatin1String(c.NuevoValor);
+        EXPECT_EQ(Valor(lectura), esperado.join(u'|')) << Lista(Mostrados());
+        EXPECT_EQ(Cuenta(QLatin1String(c.Tabla), QStringLiteral("Codigo = 'GT1'")), 1);
+        EXPECT_EQ(lineas->State(), TDataSetState::dsBrowse);
+    }
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // delivery-note window opened by the program's own registration: a note
 // written from header and line texts (values as the workstation writes
 // them, lines after those a note has), the resolved service notices chosen
-// in their selection window turned into lines, the EDI arrival data, the
-// send to the platform without the EDI module, and the notes exchanged
-// with "ALBARAN.TXT".
+// in their selection window turned into lines (in the customer's currency
+// or the base one), the EDI arrival data, the send to the platform without
+// the EDI module, and the notes exchanged with "ALBARAN.TXT".
 #include "tests/common/MaestrosFixture.h"
 #include "tests/sales/AlbaranesOtrosDocumentosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
@@ -278,6 +278,66 @@ TEST_F(AlbaranesAvisosTextosTest, AvisosPorParteUnidadesExternasYSerie)
                                       "5|Mano obra (11/06/2026)|1|30|0|30\n"
                                       "6|MANO DE OBRA|0|0|0|0\n"
                                       "7|Soldadura|2|15|10|27"));
+}
+
+// A customer filled without a currency is served in the company's base
+// currency: here currency 5 (three decimals, rate 1,25), not the first one,
+// so that the note and its amounts tell it from the euro. A currency that
+// does not exist, or none at all, is refused as the note window refuses it,
+// before anything is written.
+TEST_F(AlbaranesAvisosTextosTest, AvisosDeUnClienteSinMonedaEnLaMonedaBase)
+{
+    Sql("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES (5, 'Libra', 3, 1.25)");
+    Cliente(9, QStringLiteral("Normal"), 1, QString(), 0);
+    Sql("INSERT INTO PARAGSAT (IdRegistro, LineaAlbaran, AsignaPTrabajo) VALUES (1, 'NumeroAviso', 'SI')");
+    Sql("INSERT INTO PARAFABR (IdRegistro, TarifaPTrabajoEnAlbaran, PrecioHoraMO) VALUES (1, 'Tarifa', 25)");
+    Sql("INSERT INTO CONTINS (NumeroContrato, CodigoCliente, DtoReparacion) VALUES (4, 9, 6)");
+    Sql("INSERT INTO ORDENF (NumeroOrden) VALUES (60)");
+    Sql("INSERT INTO PARTEF (NumeroParte, NumeroOrden, CodigoOperario, Fecha, Tiempo, Tarifa) VALUES "
+        "(1, 60, 1, ?, 3, 12.35)",
+        {F(2026, 6, 10)});
+    Aviso(20, 9, QStringLiteral("Bomba"), 60, 4);
+    Nota(100, 7);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    const struct {
+        const char* Caso;
+        const char* Moneda;
+        const char* Base;
+        const char* Aviso;
+    } rechazos[] = {
+        {"unknown 9", "9", "5", "A:No existe la moneda 9 asignada al albarán."},
+        {"none, no base", "0", "NULL", "A:Debe asignar moneda al albarán."},
+    };
+    for (const auto& caso : rechazos) {
+        SCOPED_TRACE(caso.Caso);
+        Sql(QStringLiteral("UPDATE CLIENTE SET CodigoMoneda = %1 WHERE Codigo = 9").arg(QLatin1String(caso.Moneda)));
+        Paragene(QStringLiteral("CodigoMonedaBase = ") + QLatin1String(caso.Base));
+        Elegir(9, {20});
+        Limpiar();
+        Responder({"SI"});
+        form->pbImportar3_AvisosSAT->click();
+        EXPECT_TRUE(Mostrados().contains(QString::fromUtf8(caso.Aviso))) << Lista(Mostrados());
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM ALBARAN"), "1");
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN"), "0");
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM RELACION"), "0");
+        EXPECT_FALSE(form->pbGrid_Zoom->isChecked()) << "the zoom comes back as it was";
+    }
+
+    // 3 hours at 12,35 less 6 % are 34,827 in three decimals (34,83 in two).
+    Sql("UPDATE CLIENTE SET CodigoMoneda = 0 WHERE Codigo = 9");
+    Paragene(QStringLiteral("CodigoMonedaBase = 5"));
+    Elegir(9, {20});
+    Limpiar();
+    Responder({"SI"});
+    form->pbImportar3_AvisosSAT->click();
+    const int nota = Consulta("SELECT MAX(NumeroAlbaran) FROM ALBARAN").toInt();
+    ASSERT_GT(nota, 100) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoCliente, CodigoMoneda, Cambio FROM ALBARAN WHERE NumeroAlbaran = ?", {nota}),
+              "9|5|1,25");
+    EXPECT_EQ(Lineas(nota), QString("1| 20|0|0|0|0\n"
+                                    "2|MANO DE OBRA|0|0|0|0\n"
+                                    "3|Mano obra (10/06/2026)|3|12,35|6|34,827"));
 }
 
 // "Seleccionar un Aviso concreto": a resolved notice of any customer is

@@ -1,6 +1,6 @@
-// A note copied, or its negative, from the note window's buttons, and the
-// notes of the recurring receipts: each written whole with fresh stock
-// movements, or not at all.
+// A note copied, or its negative, from the note window's buttons (never
+// with the source's carrier shipment), and the notes of the recurring
+// receipts: each written whole with fresh stock movements, or not at all.
 #include "tests/sales/AlbaranesOtrosDocumentosFixture.h"
 
 #include "platform/widgets/TfGENEMENS.h"
@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace albaranesCopiasRecibosTest {
 
@@ -65,6 +66,32 @@ TEST_F(AlbaranesCopiasTest, ACopyIsAFreshNoteAndTheSourceKeepsItsOwn)
     EXPECT_EQ(Consulta("SELECT NumeroMovimiento, ImportePortes FROM LALBARAN L JOIN ALBARAN A ON A.NumeroAlbaran = "
                        "L.NumeroAlbaran WHERE L.NumeroAlbaran = 1"),
               "555|7");
+}
+
+// Neither copy is shipped by the source's carrier shipment (its
+// identifier, the carrier's label identifiers, its state); the source
+// keeps its own.
+TEST_F(AlbaranesCopiasTest, ACopyIsNotShippedByTheSourcesShipment)
+{
+    NotaFacturada();
+    Sql("UPDATE ALBARAN SET IdEnvio = 'ENV-1', IdEtiquetasEnvio = 'TrackingBulto1=T-11', SituacionEnvio = 'Correcta' "
+        "WHERE NumeroAlbaran = 1");
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    int numero = 1;
+    for (QToolButton* boton : {form->pbDuplicar, form->pbDuplicar2_AlbaranNegativo}) {
+        SCOPED_TRACE(boton->objectName().toStdString());
+        ASSERT_TRUE(form->Table1->FindKey({1}));
+        Responder({"16/06/2026 10:30:00", QString::number(++numero)});
+        boton->click();
+        EXPECT_EQ(Consulta("SELECT NumeroAlbaran, COALESCE(IdEnvio, '') || '#' || COALESCE(IdEtiquetasEnvio, '') || "
+                           "'#' || COALESCE(SituacionEnvio, '') FROM ALBARAN WHERE NumeroAlbaran = ?",
+                           {numero}),
+                  QString::number(numero) + QStringLiteral("|##"))
+            << Mostrados().join('|').toStdString();
+    }
+    EXPECT_EQ(Consulta("SELECT IdEnvio, IdEtiquetasEnvio, SituacionEnvio FROM ALBARAN WHERE NumeroAlbaran = 1"),
+              "ENV-1|TrackingBulto1=T-11|Correcta");
 }
 
 TEST_F(AlbaranesCopiasTest, ARefusedCopyLeavesNothing)

@@ -4,7 +4,8 @@
 // tariff keeps the price and discounts typed when the tariff has none, a
 // quantity too large for its column is refused; the note made from texts
 // refuses what it cannot number or read; the note window copies a note
-// with its lines to another company without the lines' links.
+// with its lines to another company without the lines' links and without
+// its carrier shipment; a customer without a currency buys in the base one.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
@@ -217,6 +218,36 @@ TEST_F(DocumentosVentaEntradaTest, ANoteWithoutAnExistingCurrencyIsToldAndNotSto
                           QStringLiteral("LALBARAN"), QStringLiteral("NumeroAlbaran"), QStringLiteral("NumeroBultos"));
 }
 
+// A customer without a currency buys in the company's base currency: here
+// currency 5 (three decimals, rate 1,25), not the first one, so that the
+// order and its line tell it from the euro.
+TEST_F(DocumentosVentaEntradaTest, ACustomerWithoutACurrencyBuysInTheCompanysBaseCurrency)
+{
+    Sql("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES (5, 'Libra', 3, 1.25)");
+    Paragene(QStringLiteral("CodigoMonedaBase = 5"));
+    auto* form = AbrirEn<TfPEDIPEDI>("TfPEDIPEDI", "fPEDIPEDI", 0);
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    form->Table1->FieldByName("CodigoCliente")->SetAsInteger(8);
+    form->EditCodigoClienteExit(form->EditCodigoCliente);
+    EXPECT_EQ(Campo(form->Table1, "CodigoMoneda"), "5");
+    EXPECT_EQ(Campo(form->Table1, "Cambio"), "1,25");
+    Limpiar();
+    Grabar(form);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
+    const int numero = form->Table1->FieldByName("NumeroRegistro")->AsInteger();
+    // 3 at 12,35 less 6 % are 34,827 in three decimals (34,83 in two).
+    Teclear(form, {{"CodigoArticulo", "N"}, {"Cantidad", "3"}, {"Precio", "12,35"}, {"Dto1", "6"}},
+            QStringLiteral("Observaciones"));
+    EXPECT_EQ(Campo(form->Table2, "Importe"), "34,827");
+    Grabar(form);
+    EXPECT_EQ(Consulta("SELECT CodigoCliente, CodigoMoneda, Cambio FROM PEDIDO WHERE NumeroRegistro = ?", {numero}),
+              "8|5|1,25");
+    EXPECT_EQ(Consulta("SELECT Cantidad, Precio, Dto1, Importe FROM LPEDIDO WHERE NumeroRegistro = ?", {numero}),
+              "3|12,35|6|34,827");
+}
+
 // ------------------------------------------------------------ tariff and quantity
 
 // An offer line priced at the tariff whose article has no tariff price
@@ -317,6 +348,14 @@ TEST_F(DocumentosVentaEntradaTest, ANoteFromTextsWithoutANumberOrWithAWrongNumbe
         {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\nCambio=uno\r\n",
          "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|\r\n",
          "A:No se ha creado el albarán: el valor \"uno\" de Cambio no es un número."},
+        // Whole-number columns: a payment form or an order that is no
+        // number is never taken for 0.
+        {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\nCodigoFPago=uno\r\n",
+         "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|\r\n",
+         "A:No se ha creado el albarán: el valor \"uno\" de CodigoFPago no es un número."},
+        {"Fecha=15/06/2026\r\nCodigoCliente=7\r\nCodigoMoneda=1\r\n",
+         "NumeroAlbaran=0|Linea=1|CodigoArticulo=T|Cantidad=2|NumeroRegistro=12b|\r\n",
+         "A:La línea 1 no se ha incorporado al albarán: el valor \"12b\" de NumeroRegistro no es un número."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Lineas);
@@ -353,7 +392,8 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
     for (const char* tabla : {"ALBARAN", "LALBARAN"})
         ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("?EMPRESA3"), QString(), 0)) << tabla;
     Nota(40, 1);
-    Sql("UPDATE ALBARAN SET SuPedido = 'SP-40' WHERE NumeroAlbaran = 40");
+    Sql("UPDATE ALBARAN SET SuPedido = 'SP-40', IdEnvio = 'ENV-40', IdEtiquetasEnvio = 'TrackingBulto1=T-41', "
+        "SituacionEnvio = 'Correcta' WHERE NumeroAlbaran = 40");
     const auto linea = [&](int Linea, const QString& Articulo, double Cantidad, double Precio, int Base) {
         Sql(QStringLiteral("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoCliente, CodigoArticulo, Cantidad, "
                            "Precio, Importe, NumeroRegistro, LineaRegistro, NumeroMovimiento, "
@@ -382,6 +422,13 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
         EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
                               QStringLiteral("SELECT NumeroAlbaran, SuPedido FROM ALBARAN ORDER BY NumeroAlbaran")),
                   QStringList{"40/SP-40"});
+        // The other company's note is not shipped by this one's carrier
+        // shipment.
+        EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
+                              QStringLiteral("SELECT NumeroAlbaran, COALESCE(IdEnvio, '') || '#' || "
+                                             "COALESCE(IdEtiquetasEnvio, '') || '#' || COALESCE(SituacionEnvio, '') "
+                                             "FROM ALBARAN")),
+                  QStringList{"40/##"});
         EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
                               QStringLiteral("SELECT Linea, CodigoArticulo FROM LALBARAN WHERE NumeroAlbaran = 40 "
                                              "ORDER BY Linea")),
@@ -401,10 +448,12 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
                                              "ORDER BY Linea")),
                   (QStringList{"1/", "2/"}));
     }
-    // The note itself keeps its links.
+    // The note itself keeps its links and its shipment.
     EXPECT_EQ(Consulta("SELECT Linea, NumeroMovimiento, UltimoEnvioAceptado FROM LALBARAN WHERE NumeroAlbaran = 40 "
                        "ORDER BY Linea"),
               "1|103|E1\n2|203|E2");
+    EXPECT_EQ(Consulta("SELECT IdEnvio, IdEtiquetasEnvio, SituacionEnvio FROM ALBARAN WHERE NumeroAlbaran = 40"),
+              "ENV-40|TrackingBulto1=T-41|Correcta");
 }
 
 } // namespace documentosVentaEntradaTest

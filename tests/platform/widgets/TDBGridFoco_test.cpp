@@ -167,3 +167,37 @@ TEST_F(FocoRejillaTest, TheDownArrowPastTheLastRowStartsANewOne)
     EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "A2");
 }
+
+TEST_F(FocoRejillaTest, TheFirstKeyTypedIntoACellStartsTheRowsEditUnlessTheRowRefuses)
+{
+    Mostrar({TFila{"A1", 3.0}});
+    ClicEnCelda(0, 1);
+    QTest::keyClicks(rejilla->viewport(), "8");
+    // The cell is still open, and the row already edits: a window's
+    // buttons that follow the row's state are live.
+    ASSERT_NE(Editor(), rejilla);
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    ds.Cancel();
+
+    // A row whose before-edit step refuses keeps its value, the cell closed.
+    ds.BeforeEdit = [](TDataSet&) { fw::dataset::Abort(); };
+    ClicEnCelda(0, 1);
+    QTest::keyClicks(rejilla->viewport(), "8");
+    QApplication::processEvents();
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Editor(), rejilla);
+    EXPECT_EQ(ds.FieldByName("Cantidad")->AsFloat(), 3.0L);
+    ds.BeforeEdit = nullptr;
+}
+
+TEST_F(FocoRejillaTest, ANewRowDroppedKeepsTheColumnTheUserStandsIn)
+{
+    Mostrar({TFila{"A1", 3.0}, TFila{"A2", 4.0}});
+    ClicEnCelda(1, 1);
+    QTest::keyClick(rejilla, Qt::Key_Down);
+    ASSERT_EQ(ds.State(), TDataSetState::dsInsert);
+    QTest::keyClick(rejilla, Qt::Key_Escape);
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(rejilla->currentIndex().column(), 1);
+}

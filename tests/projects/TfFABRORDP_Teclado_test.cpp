@@ -1,0 +1,234 @@
+// The templates of project orders typed into as a user types: a new
+// template keyed in, the first unit of an empty grid started by Insert,
+// every column typed in the order Tab takes, the accept button; what the
+// unit tables hold read back; then a price or time of the saved unit typed
+// over, accepted and kept. Nothing here sets a field of the grids in code.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
+#include "tests/projects/ProyectosFixture.h"
+
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "platform/widgets/TDBEdit.h"
+#include "production/RegistroProduccion.h"
+#include "production/TfFABRORDP.h"
+#include "warehouse/TMDAlmacen.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+using fw::dataset::TDataSetState;
+using C = fwtest::TConductorVentana;
+
+class TfFABRORDPTecladoTest : public ProgramasEnAreaTest<ProyectosTest> {
+protected:
+    void SetUp() override
+    {
+        ProyectosTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1400, 900));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        RegistrarModuloFabricacion();
+        if (!MDAlmacen)
+            almacen.reset(TMDAlmacen::CrearMDAlmacen(inic.get()));
+        Sql(QStringLiteral("INSERT INTO ARTICULO (Codigo, Descripcion, NumeroPlano) VALUES ('CHAPA', 'Chapa 2 mm', "
+                           "'PL-1')"));
+        Sql(QStringLiteral("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (7, 'Talleres Siete')"));
+        Sql(QStringLiteral("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (8, 'Pinturas Ocho')"));
+        Sql(QStringLiteral("INSERT INTO CODIGOOP (Codigo, Descripcion, Tipo, CodigoProceso) VALUES "
+                           "('PINT', 'Pintura', 'Externa', '8')"));
+        Sql(QStringLiteral("INSERT INTO CODIGOOP (Codigo, Descripcion, Tipo, CodigoProceso) VALUES "
+                           "('MONT', 'Montaje', 'Interna', 'PR')"));
+        Sql(QStringLiteral("INSERT INTO PROCESO (Codigo, Descripcion, TarifaCTS) VALUES ('PR', 'Prensa', 20)"));
+        Sql(QStringLiteral("INSERT INTO PROCESO (Codigo, Descripcion, TarifaCTS) VALUES ('SO', 'Soldadura', 24)"));
+        Sql(QStringLiteral("INSERT INTO OPERARIO (Codigo, Nombre, TarifaHoraria) VALUES (3, 'Ana', 11)"));
+        Limpiar();
+    }
+    void TearDown() override
+    {
+        CerrarArea({"TfFABRORDP"});
+        almacen.reset();
+        ProyectosTest::TearDown();
+    }
+    static void Pagina(QTabWidget* Paginas, const QString& Titulo)
+    {
+        QTabBar* barra = Paginas->tabBar();
+        for (int i = 0; i < barra->count(); ++i)
+            if (barra->tabText(i) == Titulo) {
+                QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+                C::Procesar();
+                return;
+            }
+        ADD_FAILURE() << "no page " << Titulo.toStdString();
+    }
+
+    std::unique_ptr<TMDAlmacen> almacen;
+};
+
+// A column in the order Tab takes: what the user types there (nothing: the
+// column is passed by).
+struct TCelda {
+    const char* Campo;
+    const char* Texto;
+};
+
+// The commercial, external and internal units alike: a new template keyed
+// in, Insert in its empty grid, each column typed in Tab order, the accept
+// button stores template and unit with what was typed (looked-up values
+// stand only where nothing was typed over them); the saved unit's price or
+// time typed over and accepted is kept.
+TEST_F(TfFABRORDPTecladoTest, PrimeraUnidadTecleadaEnCadaRejilla)
+{
+    struct TCaso {
+        const char* Plantilla;
+        const char* Pagina;
+        TZRBDBGrid* TfFABRORDP::*Rejilla;
+        TZRBTable* TfFABRORDP::*Tabla;
+        QList<TCelda> Celdas;
+        const char* Lectura; // the stored unit, the template bound
+        const char* Guardado;
+        TCelda Cambio;
+        const char* TrasCambio;
+    };
+    const TCaso casos[] = {
+        {"T1",
+         "Comercial",
+         &TfFABRORDP::DBGridComercial,
+         &TfFABRORDP::Table2,
+         {{"Unidad", "1"},
+          {"CodigoArticulo", "CHAPA"},
+          {"Descripcion", "Chapa cortada"},
+          {"DescripcionAmpliada", ""},
+          {"FechaInicio", ""},
+          {"FechaFinal", ""},
+          {"NumeroPlano", "PL-9"},
+          {"CodigoProveedor", "7"},
+          {"Cantidad", "4"},
+          {"Precio", "12,5"},
+          {"Descuento", "10"}},
+         "SELECT Unidad, CodigoArticulo, Descripcion, NumeroPlano, CodigoProveedor, Cantidad, Precio, Descuento, "
+         "Importe FROM UDADCOMP WHERE CodigoPlantilla = ?",
+         "1|CHAPA|Chapa cortada|PL-9|7|4|12.5|10|45",
+         {"Precio", "15"},
+         "1|CHAPA|Chapa cortada|PL-9|7|4|15|10|54"},
+        {"T2",
+         "T.Externos",
+         &TfFABRORDP::DBGridExternos,
+         &TfFABRORDP::Table3,
+         {{"Unidad", "2"},
+          {"CodigoOperacion", "PINT"},
+          {"Descripcion", "Pintura al horno"},
+          {"DescripcionAmpliada", ""},
+          {"FechaInicio", ""},
+          {"FechaFinal", ""},
+          {"NumeroPlano", "PL-3"},
+          {"CodigoProveedor", "7"},
+          {"Cantidad", "3"},
+          {"PrecioTrabajos", "20"},
+          {"PrecioMateriales", "5,5"}},
+         "SELECT Unidad, CodigoOperacion, Descripcion, NumeroPlano, CodigoProveedor, Cantidad, PrecioTrabajos, "
+         "PrecioMateriales FROM UDADEXTP WHERE CodigoPlantilla = ?",
+         "2|PINT|Pintura al horno|PL-3|7|3|20|5.5",
+         {"PrecioTrabajos", "22,25"},
+         "2|PINT|Pintura al horno|PL-3|7|3|22.25|5.5"},
+        {"T3",
+         "T.Internos",
+         &TfFABRORDP::DBGridInternos,
+         &TfFABRORDP::Table4,
+         {{"Unidad", "3"},
+          {"CodigoOperacion", "MONT"},
+          {"Descripcion", "Montaje final"},
+          {"DescripcionAmpliada", ""},
+          {"FechaInicio", ""},
+          {"FechaFinal", ""},
+          {"NumeroPlano", "PL-4"},
+          {"CodigoProceso", "SO"},
+          {"CodigoOperario", "3"},
+          {"Tiempo", "6,5"},
+          {"Tarifa", "30"},
+          {"TipoOperacion", ""}},
+         "SELECT Unidad, CodigoOperacion, Descripcion, NumeroPlano, CodigoProceso, CodigoOperario, Tiempo, Tarifa, "
+         "TipoOperacion, Cantidad FROM UDADINTP WHERE CodigoPlantilla = ?",
+         "3|MONT|Montaje final|PL-4|SO|3|6.5|30|Interna|1",
+         {"Tiempo", "8,75"},
+         "3|MONT|Montaje final|PL-4|SO|3|8.75|30|Interna|1"},
+    };
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Plantilla);
+        TZRBDBGrid* g = form->*c.Rejilla;
+        TZRBTable* t = form->*c.Tabla;
+        // A new template keyed in.
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoPlantilla, QLatin1String(c.Plantilla)));
+
+        // Into the empty grid of the page; Insert starts the first unit.
+        Pagina(form->PageControl1, QLatin1String(c.Pagina));
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QLatin1String(c.Celdas.first().Campo)));
+        ASSERT_TRUE(g->Dentro());
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        ASSERT_EQ(t->State(), TDataSetState::dsInsert);
+        for (const TCelda& celda : c.Celdas) {
+            SCOPED_TRACE(celda.Campo);
+            if (*celda.Texto)
+                ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(g, QLatin1String(celda.Campo), QLatin1String(celda.Texto)));
+            else
+                ASSERT_EQ(C::CampoActual(g).toLower(), QString::fromLatin1(celda.Campo).toLower());
+            ASSERT_EQ(t->State(), TDataSetState::dsInsert) << "the unit went while its columns were typed";
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        }
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT CodigoPlantilla, Descripcion FROM ORDENFP WHERE CodigoPlantilla = ?"),
+                           {QLatin1String(c.Plantilla)}),
+                  QLatin1String(c.Plantilla) + QStringLiteral("|Plantilla ") + QLatin1String(c.Plantilla))
+            << Lista(Mostrados());
+        EXPECT_EQ(Consulta(QLatin1String(c.Lectura), {QLatin1String(c.Plantilla)}).replace(u',', u'.'),
+                  QLatin1String(c.Guardado))
+            << Lista(Mostrados());
+
+        // The next template the accept button started is given up; the
+        // saved unit's price or time typed over and accepted.
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbCancelar));
+        ASSERT_EQ(form->Table1->FieldByName("CodigoPlantilla")->AsString(), QLatin1String(c.Plantilla));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(g, QLatin1String(c.Cambio.Campo), QLatin1String(c.Cambio.Texto)));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(Consulta(QLatin1String(c.Lectura), {QLatin1String(c.Plantilla)}).replace(u',', u'.'),
+                  QLatin1String(c.TrasCambio))
+            << Lista(Mostrados());
+        EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+        EXPECT_FALSE(form->pbConforme->isEnabled()) << "something was left being edited";
+        Pagina(form->PageControl1, QStringLiteral("General"));
+        Limpiar();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A unit started by Insert and left untouched goes when its grid is left:
+// the accept button stores the template without a blank unit.
+TEST_F(TfFABRORDPTecladoTest, UnaUnidadSinTeclearSeQuitaAlSalirDeLaRejilla)
+{
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoPlantilla, QStringLiteral("V1")));
+    Pagina(form->PageControl1, QStringLiteral("Comercial"));
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->DBGridComercial, QStringLiteral("Unidad")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT CodigoPlantilla FROM ORDENFP")), QStringLiteral("V1"));
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM UDADCOMP")), QStringLiteral("0"));
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+}
+
+} // namespace

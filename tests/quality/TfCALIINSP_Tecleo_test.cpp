@@ -1,0 +1,80 @@
+// The inspection window typed into key by key, as the inspector types: a
+// new report of a receipt line whose control range has no lines yet, its
+// first line typed column after column in the order Tab takes, stored with
+// the button and read back, then its measured mean changed and kept.
+#include "tests/fixtures/ConductorVentana.h"
+#include "tests/quality/InspeccionesVentanaFixture.h"
+
+#include "platform/widgets/TDBLookupComboBox.h"
+
+namespace tfCALIINSPTest {
+
+TEST_F(TfCALIINSPTest, TheFirstLineOfAReportWithoutLinesIsTypedKeyByKey)
+{
+    using C = fwtest::TConductorVentana;
+    // The article's range was stored without characteristics: the report
+    // starts empty.
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables, NivelModificacion) "
+        "VALUES ('G5', 'Gama nueva', 'Normal', 'SI', 'A')");
+    Sql("UPDATE ARTICULO SET CodigoGama = 'G5' WHERE Codigo = 'X'");
+    auto* form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
+    ASSERT_TRUE(form);
+    if (form->Table1->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    const int informe = form->Table1->FieldByName("NumeroInforme")->AsInteger();
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditNumeroDocumento, "40/1"));
+    // The range of the line's article is offered on entering its list.
+    QTest::mouseClick(form->EditCodigoGama, Qt::LeftButton, {}, QPoint(8, form->EditCodigoGama->height() / 2));
+    C::Procesar();
+    EXPECT_EQ(form->EditCodigoGama->currentText(), "G5");
+    // The inspector is chosen by name in the list.
+    QTest::mouseClick(form->EditCodigoOperario, Qt::LeftButton);
+    C::Procesar();
+    ASSERT_NO_FATAL_FAILURE(C::Teclear("A"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Return));
+    EXPECT_EQ(form->EditCodigoOperario->currentText(), "Ana");
+
+    // Entering the grid stores the report; its first line is started by the
+    // keyboard and numbered 1.
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "LineaGamaControl"));
+    ASSERT_EQ(
+        Consulta("SELECT NumeroDocumento, CodigoGama, CodigoOperario FROM INSPECC WHERE NumeroInforme = ?", {informe}),
+        "40/1|G5|5")
+        << Lista(Mostrados());
+    if (form->Table2->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+    EXPECT_EQ(form->Table2->FieldByName("Linea")->AsInteger(), 1);
+    // The cursor stands in "Línea GC", the first column typed.
+    const QList<QPair<const char*, const char*>> columnas = {
+        {"LineaGamaControl", "3"}, {"Descripcion", "Rugosidad"}, {"DescripcionAmpliada", ""}, {"ValorMinimo", "12"},
+        {"ValorMaximo", "18"},     {"ValorMedio", "15"},         {"Estado", "Aceptado"}};
+    bool primera = true;
+    for (const auto& [campo, valor] : columnas) {
+        if (!primera)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        primera = false;
+        // The extended description is the ellipsis' text editor's.
+        if (*valor)
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, QLatin1String(campo), QLatin1String(valor)));
+        else
+            EXPECT_EQ(C::CampoActual(form->Rejilla).toLower(), QString::fromLatin1(campo).toLower());
+    }
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    const QString lectura = QStringLiteral(
+        "SELECT Linea, LineaGamaControl, Descripcion, ValorMinimo, ValorMaximo, ValorMedio, Estado FROM LINSPECC "
+        "WHERE NumeroInforme = ? ORDER BY Linea");
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|3|Rugosidad|12|18|15|Aceptado") << Lista(Mostrados());
+    // The range has no line 3: told, and the line kept as typed.
+    EXPECT_TRUE(Mostrados().contains("A:¡No existe la línea en la Gama de Control!")) << Lista(Mostrados());
+
+    // The mean measured again, typed over the stored line, is kept.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "ValorMedio", 0));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(form->Rejilla, "ValorMedio", "16"));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|3|Rugosidad|12|18|16|Aceptado") << Lista(Mostrados());
+}
+
+} // namespace tfCALIINSPTest
