@@ -68,6 +68,10 @@ TfMANTPAOP::TfMANTPAOP(QWidget* Parent)
     disposicion->addWidget(etiqueta);
     disposicion->addWidget(DBMemoDescripcionAmpliada, 1);
 
+    connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](fw::dataset::TField* Campo) {
+        if (!Campo && Table1->Active())
+            fTiempoPreciado = TextoCampo(QStringLiteral("Tiempo"));
+    });
     Table1->BeforeDelete = [this](TDataSet&) { Table1BeforeDelete(Table1); };
     Table1->AfterDelete = [this](TDataSet&) { Proteger([this] { Table1AfterDelete(Table1); }); };
     FormCreate();
@@ -90,8 +94,10 @@ bool TfMANTPAOP::ValidarParte(TField* Campo, bool Completar)
         return ValidarOperacion(Completar);
     if (EsCampo(Campo, "CodigoOperacion"))
         return ValidarCodigoOperacion(Completar);
-    if (EsCampo(Campo, "Tiempo") && Completar)
+    if (EsCampo(Campo, "Tiempo") && Completar && TextoCampo(QStringLiteral("Tiempo")) != fTiempoPreciado) {
+        fTiempoPreciado = TextoCampo(QStringLiteral("Tiempo"));
         CalcularImporte();
+    }
     return TfMANTGRID::ValidarParte(Campo, Completar);
 }
 

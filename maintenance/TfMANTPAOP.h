@@ -53,4 +53,8 @@ private:
     // The point of realisation the date stands for; Periodicidad when that
     // is 0 (a plan or catalogue operation's own periodicity).
     void AsignarPuntoRealizacion(const QString& Periodicidad, bool SustituirCero);
+    // The time the amount was last priced from, or the row's own as it was
+    // shown: leaving the time prices it again only when the user typed
+    // another, so an amount typed over the priced one is not lost.
+    QString fTiempoPreciado;
 };

@@ -224,6 +224,7 @@ void TfALMAMOVI::EnlazarEventosMovimiento()
                 EditCantidadExit(EditCantidad);
         });
     });
+    connect(EditPrecio, &QLineEdit::textEdited, this, [this] { fPrecioTecleado = true; });
     pantallasAlmacen::AlSalir(EditPrecio, [this] {
         Proteger([this] {
             if (TextoAdmitido(EditPrecio))
@@ -339,6 +340,7 @@ void TfALMAMOVI::Table1BeforeInsert(QObject* Sender)
 
 void TfALMAMOVI::Table1NewRecord(QObject*)
 {
+    fPrecioTecleado = false;
     const int numero = ModuloDatos ? ModuloDatos->ContadorLinea(Table1, 1, -1, -1) : 1;
     Table1->FieldByName(QStringLiteral("Numero"))->SetValue(numero);
     Table1->FieldByName(QStringLiteral("TipoMovimiento"))->SetAsString(DupTipoMovimiento);
@@ -382,16 +384,20 @@ void TfALMAMOVI::EditCantidadExit(QObject*)
     const QDateTime fecha = Table1->FieldByName(QStringLiteral("Fecha"))->AsDateTime();
     // 1. The price proposed: the last purchase for a purchase, the average
     // cost at the date otherwise (an assembled article's EOF at its cost).
-    double precio = 0;
-    if (tfAlmaMovi::EsTipo(tipo, {"EC"}))
-        precio = MDAlmacen->UltimoPrecioCompra(articulo, QString());
-    else
-        precio = MDAlmacen->PrecioMedioFecha(articulo, fecha);
-    if (tfAlmaMovi::EsTipo(tipo, {"EOF"}) && MDAlmacen->TieneMontajeAutomatico(articulo)) {
-        const QString ruta = MDAlmacen->VersionARuta(articulo, MDAlmacen->VersionActual(articulo), QString());
-        precio = MDAlmacen->PrecioCosteMontaje(articulo, ruta);
+    // A price the user already typed stays: the quantity corrected after
+    // it does not bring the proposal back over it.
+    if (!fPrecioTecleado) {
+        double precio = 0;
+        if (tfAlmaMovi::EsTipo(tipo, {"EC"}))
+            precio = MDAlmacen->UltimoPrecioCompra(articulo, QString());
+        else
+            precio = MDAlmacen->PrecioMedioFecha(articulo, fecha);
+        if (tfAlmaMovi::EsTipo(tipo, {"EOF"}) && MDAlmacen->TieneMontajeAutomatico(articulo)) {
+            const QString ruta = MDAlmacen->VersionARuta(articulo, MDAlmacen->VersionActual(articulo), QString());
+            precio = MDAlmacen->PrecioCosteMontaje(articulo, ruta);
+        }
+        Table1->FieldByName(QStringLiteral("Precio"))->SetValue(precio);
     }
-    Table1->FieldByName(QStringLiteral("Precio"))->SetValue(precio);
     // 2. The stock alert of an exit.
     if (TMDAlmacen::EsMovimientoSalida(tipo)) {
         TAlertaStock alerta;

@@ -115,5 +115,8 @@ private:
     // meanwhile.
     bool TextoAdmitido(fw::ui::TDBEdit* Edit);
     bool fGrabando = false;
+    // The user typed the price of the new movement: leaving the quantity
+    // then proposes none over it.
+    bool fPrecioTecleado = false;
     int fAlturaGrid = 0;
 };

@@ -1,8 +1,11 @@
-// The movement window as the storekeeper drives it: a new exit priced at
+// The movement window as the storekeeper drives it: a movement typed field
+// by field and corrected by typing, a new exit priced at
 // the average cost with the stock alert, a transfer recorded whole or not
 // at all, a movement of another program left alone when the user says so,
 // and multiple deletion through the warehouse routine.
 #include "tests/warehouse/PantallasAlmacenFixture.h"
+
+#include "tests/fixtures/ConductorVentana.h"
 
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
@@ -10,8 +13,12 @@
 #include "warehouse/OraculoMovimientos.h"
 #include "warehouse/TfALMAMOVI.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace tfALMAMOVITest {
 
@@ -55,6 +62,16 @@ protected:
             Sql("INSERT INTO NALMACEN (Codigo, Nombre) VALUES (?, ?)", {a, QStringLiteral("Almacén ") + a});
     }
     double Numero(const char* Sentencia) { return md->Conexion()->Scalar(QLatin1String(Sentencia), {}).toDouble(); }
+    // The numbers of the first row of a query, rounded to four decimals.
+    QList<double> Numeros(const char* Sentencia)
+    {
+        QList<double> r;
+        auto q = md->Conexion()->Select(QLatin1String(Sentencia), {});
+        if (q && q->next())
+            for (int i = 0; i < q->record().count(); ++i)
+                r << std::round(q->value(i).toDouble() * 10000) / 10000;
+        return r;
+    }
     // Every movement as "type|warehouse|quantity|Auto", in number order.
     QString Movimientos()
     {
@@ -243,6 +260,71 @@ TEST_F(TfALMAMOVITest, MultipleDeletionKeepsTheRunningStockOfWhatStays)
     ASSERT_TRUE(ComprobarArticulo(*md->Conexion(), "A", 2, diferencias, motivo)) << motivo.toStdString();
     EXPECT_TRUE(diferencias.isEmpty());
     EXPECT_DOUBLE_EQ(Numero("SELECT StockArticulo FROM MOVIMTO ORDER BY Numero DESC LIMIT 1"), 3);
+}
+
+// Typed as the storekeeper types it: the window opened from the menu, F5,
+// each field in the order Tab takes, the quantity corrected after the price
+// was typed, ✓ clicked; then the saved movement's price typed anew. What was
+// typed is what is stored: a price the user typed is never replaced by the
+// proposed one when the quantity is left again.
+TEST_F(TfALMAMOVITest, AMovementTypedFieldByFieldIsStoredAsTypedAndItsPriceCorrected)
+{
+    using fwtest::TConductorVentana;
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4);
+    Sql("INSERT INTO PROVEEDR (Codigo, Nombre) VALUES (?, ?)", {70, "Hierros SA"});
+    auto* form = TConductorVentana::AbrirComoMenu<TfALMAMOVI>("TfALMAMOVI", "fALMAMOVI");
+    ASSERT_TRUE(form);
+    auto tab = [](QWidget* Siguiente) {
+        TConductorVentana::Tecla(Qt::Key_Tab);
+        QWidget* foco = TConductorVentana::Foco();
+        ASSERT_EQ(foco, Siguiente) << "Tab went to " << (foco ? foco->objectName().toStdString() : "nothing");
+    };
+    Limpiar();
+    TConductorVentana::Tecla(Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditFecha, "12/06/2026"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditHora));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditCodigoArticulo));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("A"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditCodigoCuenta));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("70"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditCantidad));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("12"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("7,35"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditNumeroDocumento));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("4321"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditLineaDocumento));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("3"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditObservaciones));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("Recuento anual"));
+    // The quantity corrected: the price typed stays, the amount follows.
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, "15"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
+    EXPECT_EQ(form->EditPrecio->text(), "7,35");
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT TipoMovimiento, CodigoArticulo, CodigoCuenta, NumeroDocumento, LineaDocumento, "
+                       "Observaciones FROM MOVIMTO WHERE Auto = 'NO'"),
+              "EC|A|70|4321|3|Recuento anual");
+    EXPECT_EQ(md->Conexion()->Scalar("SELECT Fecha FROM MOVIMTO WHERE Auto = 'NO'", {}).toDateTime().date(),
+              QDate(2026, 6, 12));
+    EXPECT_EQ(Numeros("SELECT Cantidad, Precio, Importe FROM MOVIMTO WHERE Auto = 'NO'"),
+              (QList<double>{15, 7.35, 110.25}));
+
+    // The next movement waits; left, the one just saved is corrected.
+    TConductorVentana::Pulsar(form->pbCancelar);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(form->Table1->FieldByName("Auto")->AsString(), "NO");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditPrecio, "8,2"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Numeros("SELECT Cantidad, Precio, Importe FROM MOVIMTO WHERE Auto = 'NO'"),
+              (QList<double>{15, 8.2, 123}));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "2");
 }
 
 } // namespace tfALMAMOVITest
