@@ -36,6 +36,9 @@ protected:
     void TearDown() override
     {
         TMDTicketBAI::SetCarpetaEsquemasXSD(QString());
+        // The test's folder goes with it: the temporary files of the tests
+        // after it go back to the system's temporary folder.
+        ConfiguracionPrograma().SetDirectorioTemporalBase(QString());
         FacturacionAutomaticaTest::TearDown();
     }
 
