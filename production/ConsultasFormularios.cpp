@@ -1,6 +1,8 @@
 // What the module's forms read by statement outside their tables.
 #include "production/ConsultasFormularios.h"
 
+#include "platform/dataset/DataSource.h"
+
 #include "data/ContextoDatos.h"
 #include "data/TZRBDatabase.h"
 #include "platform/dataset/DataSet.h"
@@ -54,6 +56,19 @@ void CopiarDe(fw::dataset::TDataSet* Tabla, const QVariantMap& Origen, const QSt
             fw::dataset::FalloTolerado("a catalogue value the form's field cannot hold is left out");
         }
     }
+}
+
+void SeguirEstados(fw::dataset::TDataSource* Cabecera, std::initializer_list<fw::dataset::TDataSource*> Lineas,
+                   const std::function<void()>& Estado)
+{
+    auto antes = Cabecera->OnStateChange;
+    Cabecera->OnStateChange = [antes, Estado](fw::dataset::TDataSource& Fuente) {
+        if (antes)
+            antes(Fuente);
+        Estado();
+    };
+    for (fw::dataset::TDataSource* f : Lineas)
+        f->OnStateChange = [Estado](fw::dataset::TDataSource&) { Estado(); };
 }
 
 bool EnEdicion(const fw::dataset::TDataSet* Tabla)

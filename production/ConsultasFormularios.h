@@ -8,11 +8,15 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+#include <initializer_list>
+
 namespace fw::db {
 class TDbConnection;
 }
 namespace fw::dataset {
 class TDataSet;
+class TDataSource;
 }
 
 namespace produccion {
@@ -34,6 +38,11 @@ bool EnEdicion(const fw::dataset::TDataSet* Tabla);
 // The text of a key field as a statement binds it: never the null text,
 // which would be the database's NULL and match no empty key.
 QString ClaveCampo(fw::dataset::TDataSet* Tabla, const char* Campo);
+// The window follows the state of its header's data source (the hook it
+// already had runs first) and of its lines' sources: Estado runs on each
+// change.
+void SeguirEstados(fw::dataset::TDataSource* Cabecera, std::initializer_list<fw::dataset::TDataSource*> Lineas,
+                   const std::function<void()>& Estado);
 // The text of a field, trimmed.
 QString TextoCampo(fw::dataset::TDataSet* Tabla, const char* Campo);
 

@@ -11,6 +11,7 @@
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
+#include "production/ConsultasFormularios.h"
 #include "production/TMDFabricacion.h"
 
 #include <QAbstractItemView>
@@ -295,14 +296,7 @@ void TfFABRORDP::TrasCrear()
     };
     // A unit being typed is editing as the template is: the accept and
     // cancel buttons serve it.
-    auto cambioEstado = DataSource1->OnStateChange;
-    DataSource1->OnStateChange = [this, cambioEstado](fw::dataset::TDataSource& Fuente) {
-        if (cambioEstado)
-            cambioEstado(Fuente);
-        EstadoCambiado();
-    };
-    for (TZRBDataSource* f : {DataSource2, DataSource3, DataSource4})
-        f->OnStateChange = [this](fw::dataset::TDataSource&) { EstadoCambiado(); };
+    produccion::SeguirEstados(DataSource1, {DataSource2, DataSource3, DataSource4}, [this] { EstadoCambiado(); });
     DatosAnteriores = QVariant();
     DatosAnteriores2 = QVariant();
     EditTipoOrdenDropDown(EditTipoOrden);

@@ -432,14 +432,7 @@ void TfPRODRUTA::TrasCrear()
         if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
             servicios->DataSetBeforeDeleteStandard(Datos);
     };
-    auto cambioEstado = DataSource1->OnStateChange;
-    DataSource1->OnStateChange = [this, cambioEstado](fw::dataset::TDataSource& Fuente) {
-        if (cambioEstado)
-            cambioEstado(Fuente);
-        EstadoCambiado();
-    };
-    for (TZRBDataSource* f : {DataSource2, DataSource3, DataSource4})
-        f->OnStateChange = [this](fw::dataset::TDataSource&) { EstadoCambiado(); };
+    produccion::SeguirEstados(DataSource1, {DataSource2, DataSource3, DataSource4}, [this] { EstadoCambiado(); });
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this] { MostrarNombres(); });
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this] { MostrarNombres(); });
     connect(DataSource4, &fw::dataset::TDataSource::DataChange, this, [this] { MostrarNombres(); });

@@ -893,8 +893,9 @@ void TPanelRutaAuxiliar::AlCambiarPagina(int Pagina)
 
 bool TPanelRutaAuxiliar::eventFilter(QObject* Objeto, QEvent* Evento)
 {
-    // Entering the header stores the offer's line being edited first.
-    if (Evento->type() == QEvent::FocusIn && !TablaDeRejilla(Objeto) && fOferta->EditandoLineas())
+    // Entering the header (the only controls watched here) stores the
+    // offer's line being edited first.
+    if (Evento->type() == QEvent::FocusIn && fOferta->EditandoLineas())
         Proteger([this] { fOferta->GrabarDatos(fOferta->Table2); });
     return QWidget::eventFilter(Objeto, Evento);
 }

@@ -37,17 +37,10 @@ void AlEvento(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion)
     if (!Control)
         return;
     // A grid's cell editors are widgets of their own: its raw focus events
-    // come and go with every cell edited. Its own enter and exit stand for
-    // them, after whatever the grid already runs there.
-    if (auto* rejilla = qobject_cast<TDBGrid*>(Control); rejilla && (Tipo == QEvent::FocusIn || Tipo == QEvent::FocusOut)) {
-        auto& evento = Tipo == QEvent::FocusIn ? rejilla->OnEnter : rejilla->OnExit;
-        evento = [antes = std::move(evento), accion = std::move(Accion)](TDBGrid& Rejilla) {
-            if (antes)
-                antes(Rejilla);
-            accion();
-        };
-        return;
-    }
+    // come and go with every cell edited. A window hangs on the grid's own
+    // enter and exit (TDBGrid::OnEnter, OnExit) instead.
+    Q_ASSERT_X(!(qobject_cast<TDBGrid*>(Control) && (Tipo == QEvent::FocusIn || Tipo == QEvent::FocusOut)),
+               "AlEvento", "a grid's focus: use TDBGrid::OnEnter and OnExit");
     auto* filtro = new TFiltroEvento(Control, Tipo, std::move(Accion));
     Control->installEventFilter(filtro);
     if (auto* area = qobject_cast<QAbstractScrollArea*>(Control))

@@ -25,9 +25,9 @@ private:
 };
 
 // Watches Control (which owns the filter) and, for a scrolled control, its
-// viewport, which receives the mouse and the focus in its place. On a data
-// grid, the focus coming and going is the grid's own enter and exit
-// (TDBGrid::OnEnter, OnExit), never its cell editors' focus.
+// viewport, which receives the mouse and the focus in its place. Not for a
+// data grid's focus: the grid's own enter and exit (TDBGrid::OnEnter,
+// OnExit) stand for it, never its cell editors' focus.
 void AlEvento(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion);
 
 } // namespace fw::ui
