@@ -56,6 +56,25 @@ fw::ui::TColumn ColumnaReparto(const char* Campo, const QString& Titulo, int Anc
     return c;
 }
 
+// The grid of the rows opens a cell editor only where its cursor stands. A
+// column whose check refuses the value keeps the cursor in it, but the
+// view goes on with the move it had started (Tab to the next cell, a click
+// on another cell of the row) and would open that cell's editor: what the
+// user types next would land in a column other than the one refused.
+class TRejillaReparto : public TZRBDBGrid {
+public:
+    using TZRBDBGrid::TZRBDBGrid;
+    using TZRBDBGrid::edit;
+
+protected:
+    bool edit(const QModelIndex& Celda, EditTrigger Disparo, QEvent* Evento) override
+    {
+        if (Celda.isValid() && currentIndex().isValid() && Celda != currentIndex())
+            return false;
+        return TZRBDBGrid::edit(Celda, Disparo, Evento);
+    }
+};
+
 TfCONTIANA::TResponder& ResponderReparto()
 {
     static TfCONTIANA::TResponder responder;
@@ -122,7 +141,7 @@ void TfCONTIANA::CrearComponentes()
     EtiquetaReparto->setObjectName(QStringLiteral("EtiquetaReparto"));
     EtiquetaReparto->setWordWrap(true);
 
-    DBGrid1 = new TZRBDBGrid(this);
+    DBGrid1 = new TRejillaReparto(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     fw::ui::TColumn tipo = ColumnaReparto("Tipo", QStringLiteral("Tipo"), 60);
     tipo.PickList = QStringList{kDirecto, kInverso};

@@ -10,6 +10,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Dialect.h"
 #include "tests/accounting/ContabilidadFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QAction>
@@ -385,5 +386,151 @@ TEST_F(AnaliticaTest, AnalyticAccountsAreCheckedAndSearched)
     EXPECT_EQ(f.TituloCuentaRefleja->text(), QStringLiteral("Cuenta 99001"));
     EXPECT_EQ(f.Temporal->FieldByName(QStringLiteral("DescripcionCCoste"))->AsString(), QStringLiteral("Cuenta 90001"));
 }
+
+// The dialog typed as the user types it, in both modes: a line of an
+// account distributed by hand and without rules shows it empty; the first
+// row starts with the first character typed into the grid, each column is
+// typed in the order Tab takes, the second row starts with the down arrow
+// past the last one, "&Conforme" is clicked, and what the posting stores
+// is what was typed. A value the column's check refuses keeps the cursor
+// and the typing in that column. Then a line of 500 whose account has
+// rules shows their proposal; an amount of a proposed row typed anew is
+// what is posted.
+struct TModoTecleo {
+    const char* Nombre;
+    bool CentrosCoste;
+    const char* Importe2; // the second row's amount typed
+    const char* CampoRehusado; // typed first with a value refused
+    const char* Rehusado;
+    const char* Aviso;
+    QStringList Tecleado; // the posting of the rows typed
+    QStringList Cambiado; // the posting after an amount typed anew
+};
+
+void PrintTo(const TModoTecleo& Modo, std::ostream* Salida)
+{
+    *Salida << Modo.Nombre;
+}
+
+class TecleoRepartoTest : public AnaliticaTest, public ::testing::WithParamInterface<TModoTecleo> { };
+
+TEST_P(TecleoRepartoTest, TheDistributionTypedIntoTheGridIsPostedAsTyped)
+{
+    using C = fwtest::TConductorVentana;
+    const TModoTecleo& modo = GetParam();
+    if (modo.CentrosCoste)
+        CentrosCoste();
+    Cuenta(QStringLiteral("99002"));
+    TipoReparto(QStringLiteral("60000001"), QStringLiteral("Manual"));
+    const QString primera = modo.CentrosCoste ? QStringLiteral("CC1") : QStringLiteral("90001");
+    const QString segunda = modo.CentrosCoste ? QStringLiteral("CC2") : QStringLiteral("90002");
+    // The value of the column the cursor stands in typed; the first time
+    // in the column refused, a value it refuses typed before, and Tab.
+    bool rehusado = false;
+    const auto teclear = [&](TfCONTIANA& F, const char* Campo, const QString& Valor) {
+        const QString campo = QLatin1String(Campo);
+        if (!rehusado && campo == QLatin1String(modo.CampoRehusado)) {
+            rehusado = true;
+            ASSERT_NO_FATAL_FAILURE(C::Teclear(QLatin1String(modo.Rehusado)));
+            ASSERT_EQ(C::CampoActual(F.DBGrid1), campo);
+            OlvidarMensajes();
+            C::Tecla(Qt::Key_Tab);
+            EXPECT_TRUE(Mensajes().contains(QString::fromUtf8(modo.Aviso))) << Mensajes().toStdString();
+            ASSERT_EQ(C::CampoActual(F.DBGrid1), campo) << "the cursor stays in the column refused";
+            ASSERT_EQ(C::Foco(), F.DBGrid1) << "no cell editor is open in another column";
+        }
+        ASSERT_NO_FATAL_FAILURE(C::Teclear(Valor));
+        ASSERT_EQ(C::CampoActual(F.DBGrid1), campo);
+    };
+    // One row typed column after column from the cell the cursor stands
+    // in (the side and the mirror only outside cost centres), Return
+    // closing the last cell; in the empty grid the first character typed
+    // starts the row.
+    const auto teclearFila = [&](TfCONTIANA& F, const QString& Cuenta, const char* Importe, const char* Tipo,
+                                 const char* Refleja) {
+        ASSERT_NO_FATAL_FAILURE(teclear(F, "CuentaAnalitica", Cuenta));
+        C::Tecla(Qt::Key_Tab);
+        // The description is shown, not typed: Tab passes it.
+        ASSERT_EQ(C::CampoActual(F.DBGrid1), QStringLiteral("DescripcionCCoste"));
+        C::Tecla(Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(teclear(F, "Importe", QLatin1String(Importe)));
+        if (!modo.CentrosCoste) {
+            C::Tecla(Qt::Key_Tab);
+            ASSERT_NO_FATAL_FAILURE(teclear(F, "Tipo", QLatin1String(Tipo)));
+            C::Tecla(Qt::Key_Tab);
+            ASSERT_NO_FATAL_FAILURE(teclear(F, "CuentaRefleja", QLatin1String(Refleja)));
+        }
+        C::Tecla(Qt::Key_Return);
+    };
+    bool mostrado = false;
+    TfCONTIANA::SetResponder([&](TfCONTIANA& F) {
+        mostrado = true;
+        C::Activar(&F);
+        ASSERT_EQ(F.DBGrid1->model()->rowCount(), 0);
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(F.DBGrid1, QStringLiteral("CuentaAnalitica")));
+        ASSERT_TRUE(F.DBGrid1->Dentro());
+        ASSERT_NO_FATAL_FAILURE(teclearFila(F, primera, "612,5", "Inverso", "99001"));
+        EXPECT_TRUE(rehusado);
+        C::Tecla(Qt::Key_Down);
+        ASSERT_EQ(F.Temporal->State(), fw::dataset::TDataSetState::dsInsert) << "Down starts the second row";
+        C::Tecla(Qt::Key_Home);
+        ASSERT_NO_FATAL_FAILURE(teclearFila(F, segunda, modo.Importe2, "Directo", "99002"));
+        OlvidarMensajes();
+        C::Pulsar(F.pbConforme);
+        EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().toStdString();
+        EXPECT_EQ(F.result(), QDialog::Accepted);
+    });
+    ASSERT_EQ(LineaOrigen(1000), 1);
+    EXPECT_TRUE(mostrado);
+    const QString lineas =
+        modo.CentrosCoste
+            ? QStringLiteral("SELECT NumeroAsiento, NumeroApunte, CodigoCuenta, ImporteDebe, Destino FROM APUNTE "
+                             "WHERE NumeroAsiento = ? ORDER BY NumeroApunte")
+            : QStringLiteral("SELECT CodigoCuenta, ImporteDebe, ImporteHaber, CodigoContrapartida FROM APUNTE "
+                             "WHERE NumeroAsiento = ? ORDER BY NumeroApunte");
+    EXPECT_EQ(Filas(lineas, {modo.CentrosCoste ? 5 : 900001}), modo.Tecleado);
+
+    // The account's rules propose 300 and 200 of 500; the first row's
+    // amount is typed anew (and the second's, where the sum must hold).
+    Regla(primera, 60, 0, QStringLiteral("Inverso"), QStringLiteral("99001"));
+    Regla(segunda, 40, 0, QStringLiteral("Directo"), QStringLiteral("99002"));
+    TfCONTIANA::SetResponder([&](TfCONTIANA& F) {
+        C::Activar(&F);
+        ASSERT_EQ(Importes(F), (QStringList{primera + QStringLiteral(" 300.00"), segunda + QStringLiteral(" 200.00")}));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(F.DBGrid1, QStringLiteral("Importe"), QStringLiteral("275"), 0));
+        if (modo.CentrosCoste) {
+            C::Tecla(Qt::Key_Return);
+            C::Tecla(Qt::Key_Down);
+            ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(F.DBGrid1, QStringLiteral("Importe"), QStringLiteral("225")));
+        }
+        OlvidarMensajes();
+        C::Pulsar(F.pbConforme);
+        EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().toStdString();
+        EXPECT_EQ(F.result(), QDialog::Accepted);
+    });
+    ASSERT_EQ(mdk->AgregarAsiento(2025, 6, D(2025, 3, 11), 1, QStringLiteral("Normal")), 6);
+    ASSERT_EQ(mdk->AgregarApunteYAnalitica(2025, 6, 0, D(2025, 3, 11), 1, QStringLiteral("Normal"),
+                                           QStringLiteral("60000001"), 1, QStringLiteral("Compra"),
+                                           QStringLiteral("2025/8"), QStringLiteral("40000001"), 500, 0, QString(),
+                                           QString(), QString(), 0),
+              1);
+    EXPECT_EQ(Filas(lineas, {modo.CentrosCoste ? 6 : 900002}), modo.Cambiado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modos, TecleoRepartoTest,
+    ::testing::Values(
+        // The amounts typed are not those the dialog proposes: 1,000 for
+        // a new first row, the 387.50 left for the second.
+        TModoTecleo{"CuentasAnaliticas", false, "381,25", "Tipo", "Otro",
+                    "¡ El valor \"Otro\" de la columna \"Tipo\" no es correcto !",
+                    {"90001 0 612.5 99001", "99001 612.5 0 90001", "90002 381.25 0 99002", "99002 0 381.25 90002"},
+                    {"90001 0 275 99001", "99001 275 0 90001", "90002 200 0 99002", "99002 0 200 90002"}},
+        // Cost centres must add up to the line: the second row is what is
+        // left.
+        TModoTecleo{"CentrosCoste", true, "387,5", "CuentaAnalitica", "ZZ9", "No existe el Centro de Coste",
+                    {"5 1 60000001 612.5 CC1", "5 2 60000001 387.5 CC2"},
+                    {"6 1 60000001 275 CC1", "6 2 60000001 225 CC2"}}),
+    [](const ::testing::TestParamInfo<TModoTecleo>& Info) { return std::string(Info.param.Nombre); });
 
 } // namespace
