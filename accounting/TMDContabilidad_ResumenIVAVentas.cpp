@@ -287,6 +287,9 @@ void TMDContabilidad::CalculaResumenIVAVentas(TZRBTable& Temporal, const QString
             tabla.Poner(QStringLiteral("Cuota"),
                         tabla.Valor(QStringLiteral("ImporteIVA")) + tabla.Valor(QStringLiteral("ImporteRgo")));
             if (!f.NumeroFacturaRectificada.isEmpty() && f.Origen == QLatin1String("Nacional")) {
+                // Two references may name one invoice ("2025/7,7", "7,07"):
+                // a replaced invoice is taken out once.
+                QSet<std::pair<int, int>> nombradas;
                 for (const QString& item : f.NumeroFacturaRectificada.split(u',')) {
                     int anio = 0, numero = 0;
                     bool valida = false;
@@ -296,8 +299,9 @@ void TMDContabilidad::CalculaResumenIVAVentas(TZRBTable& Temporal, const QString
                         anio = EjercicioFacturaEmitidaRectificada(*c, numero, f.Ejercicio);
                         valida = anio != 0;
                     }
-                    if (!valida)
+                    if (!valida || nombradas.contains({anio, numero}))
                         continue;
+                    nombradas.insert({anio, numero});
                     double bases = 0, cuotas = 0, recargos = 0;
                     c->ReadRows(QStringLiteral("SELECT BaseImponible1 + BaseImponible2 + BaseImponible3, "
                                                "ImporteIVA1 + ImporteIVA2 + ImporteIVA3, "

@@ -253,6 +253,34 @@ TEST_F(ResumenIVAVentasTest, CorrectiveInvoicesOfTheIssuedBook)
                            QStringLiteral("Nacional 21 200 42 -100 -21 -20 -4.2 0")}));
 }
 
+// A substitution names the invoices it replaces; one named twice (the
+// same reference repeated, or by its number alone beside its year and
+// number) is taken out once, two different ones each once.
+TEST_F(ResumenIVAVentasTest, ASubstitutionTakesOutEachReplacedInvoiceOnce)
+{
+    TZRBTable& t = Resumen(false);
+    Emitida(1, QStringLiteral("Nacional"), 100, 21);
+    Emitida(6, QStringLiteral("Nacional"), 40, 8.4);
+    const struct {
+        const char* Referencias;
+        const char* Modificaciones; // bases and VAT taken out
+    } casos[] = {{"2025/1", "-100 -21"},
+                 {"2025/1,2025/1", "-100 -21"},
+                 {"1, 2025/1", "-100 -21"},
+                 {"2025/01,1", "-100 -21"},
+                 {"2025/1,6", "-140 -29.4"}};
+    for (const auto& caso : casos) {
+        Sql(QStringLiteral("DELETE FROM EMITIDA WHERE NumeroDocumento = 7"));
+        Emitida(7, QStringLiteral("Nacional"), 130, 27.3, 0, 0, QLatin1String(caso.Referencias),
+                QStringLiteral("Sustitucion"), QStringLiteral("R1"));
+        ResumenVentas(t, QString());
+        EXPECT_EQ(Filas(QStringLiteral("Origen, PorcentajeIVA, BaseImponible, ModificacionBasesIVA, "
+                                       "ModificacionCuotasIVA")),
+                  QStringList(QStringLiteral("Nacional 21 270 ") + QLatin1String(caso.Modificaciones)))
+            << caso.Referencias;
+    }
+}
+
 // By regime: accrual rows "Devengado", the collected half of a cash-basis
 // invoice as "RECC", a self-invoice of no known origin listed, an invoice
 // without state left out with the cancelled ones; a plain list of invoices
