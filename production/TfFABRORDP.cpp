@@ -221,13 +221,9 @@ void TfFABRORDP::CrearPaginas()
             DBGrid1KeyDown(Sender, Key, Shift);
         };
         connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { DBGrid1DblClick(g); });
-        // Leaving a grid for another control of the window drops a unit
-        // started in it and left untouched; its cell editors are inside it.
-        g->OnExit = [this, g](fw::ui::TDBGrid&) {
-            TZRBTable* t = g == DBGridComercial ? Table2 : g == DBGridExternos ? Table3 : Table4;
-            if (t->State() == fw::dataset::TDataSetState::dsInsert && !t->Modified())
-                Proteger([t] { t->Cancel(); });
-        };
+        // Its cell editors are inside the grid: only another control of the
+        // window is leaving it.
+        g->OnExit = [this, g](fw::ui::TDBGrid&) { DBGrid1Exit(g); };
     }
     // Leaving a header edit checks what was typed in it.
     for (fw::ui::TDBEdit* e : {EditCodigoArticulo, EditCodigoCliente, EditCantidad, EditPlazoEntrega,

@@ -110,6 +110,11 @@ public:
     // customer or quantity with one of them changed prices the template
     // by the customer's agreement.
     Q_INVOKABLE void ValidacionWinControl(QObject* Sender = nullptr);
+    // Leaving a unit grid (Sender) for another control of the window: a
+    // unit started and left untouched goes; the units being typed are
+    // checked for the control entered, and a failure takes the user back
+    // into the grid with what was typed.
+    Q_INVOKABLE void DBGrid1Exit(QObject* Sender = nullptr);
 
     // Copies the template and its units under a code the user gives
     // (NuevoCodigoPlantilla proposed).
@@ -125,6 +130,11 @@ public:
     // The unit rows still being typed, posted (commercial, external,
     // internal); false, with the warning, when one stays unposted.
     bool GrabarUnidades();
+    // The checks of what is being typed as Sender gets the focus: the
+    // header's check of Sender when it has one (every header check without
+    // Sender), and each unit being typed by the column its grid has
+    // selected. False when one failed, each failure told.
+    bool ValidacionDatosOK(QObject* Sender);
 
 protected:
     void TrasCrear() override;
@@ -138,7 +148,10 @@ private:
     void CrearNombres();
     void MostrarNombres();
     void DescripcionAmpliadaUnidad(TZRBTable* Tabla, const char* CampoCodigo);
-    bool ValidarCabecera();
+    // The header's checks: all of them, or only Control's when given.
+    bool ValidarCabecera(const QObject* Control = nullptr);
+    // Each unit being typed by the column its grid has selected.
+    bool ValidarUnidadesPorColumna();
     // A unit's checks: Columna, the field of the grid column being left,
     // checks that column and fills from its catalogue; empty, on saving the
     // row, checks every code the row holds.

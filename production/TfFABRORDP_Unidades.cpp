@@ -139,14 +139,29 @@ bool TfFABRORDP::ValidarDatos(int Columna)
     bool correcto = true;
     if (Editando(Table1))
         correcto = ValidarCabecera() && correcto;
-    if (Columna >= 0) {
-        // Each unit table by the column its grid has selected.
-        for (TZRBDBGrid* g : {DBGridComercial, DBGridExternos, DBGridInternos}) {
-            TZRBTable* t = g == DBGridComercial ? Table2 : g == DBGridExternos ? Table3 : Table4;
-            const TField* campo = g->CampoDeColumna(ColumnaSeleccionada(g));
-            if (Editando(t) && campo)
-                correcto = ValidarUnidad(t, campo->FieldName()) && correcto;
-        }
+    if (Columna >= 0)
+        correcto = ValidarUnidadesPorColumna() && correcto;
+    return correcto;
+}
+
+bool TfFABRORDP::ValidacionDatosOK(QObject* Sender)
+{
+    if (EstaDuplicando || ActiveControl() == pbCancelar)
+        return true;
+    bool correcto = true;
+    if (Editando(Table1))
+        correcto = ValidarCabecera(Sender) && correcto;
+    return ValidarUnidadesPorColumna() && correcto;
+}
+
+bool TfFABRORDP::ValidarUnidadesPorColumna()
+{
+    bool correcto = true;
+    for (TZRBDBGrid* g : {DBGridComercial, DBGridExternos, DBGridInternos}) {
+        TZRBTable* t = g == DBGridComercial ? Table2 : g == DBGridExternos ? Table3 : Table4;
+        const TField* campo = g->CampoDeColumna(ColumnaSeleccionada(g));
+        if (Editando(t) && campo)
+            correcto = ValidarUnidad(t, campo->FieldName()) && correcto;
     }
     return correcto;
 }
@@ -160,19 +175,20 @@ bool TfFABRORDP::ValidarUnidad(TZRBTable* Tabla, const QString& Columna)
                              : ValidarUnidadInterna(Columna);
 }
 
-bool TfFABRORDP::ValidarCabecera()
+bool TfFABRORDP::ValidarCabecera(const QObject* Control)
 {
     bool correcto = true;
     const auto fallo = [&](const QString& Aviso) {
         MensajeAviso(Aviso);
         correcto = false;
     };
+    const auto comprobar = [Control](const QWidget* Edit) { return !Control || Control == Edit; };
     const QString principal = Texto(Table1, "PlantillaPrincipal");
-    if (!principal.isEmpty()
+    if (comprobar(EditPlantillaPrincipal) && !principal.isEmpty()
         && Fila(QStringLiteral("SELECT CodigoPlantilla FROM ORDENFP WHERE CodigoPlantilla = ?"), {principal}).isEmpty())
         fallo(QStringLiteral("¡No existe la Plantilla!"));
     const QString articulo = Texto(Table1, "CodigoArticulo");
-    if (!articulo.isEmpty()) {
+    if (comprobar(EditCodigoArticulo) && !articulo.isEmpty()) {
         QString principalArticulo;
         if (MDAlmacen && MDAlmacen->ExisteCodigoArticulo(articulo, principalArticulo)) {
             if (principalArticulo != articulo)
@@ -181,13 +197,14 @@ bool TfFABRORDP::ValidarCabecera()
             fallo(QStringLiteral("¡No existe el Artículo!"));
         }
     }
-    if (Entero(Table1, "CodigoCliente") != 0 && !Existe(QStringLiteral("CLIENTE"), Entero(Table1, "CodigoCliente")))
+    if (comprobar(EditCodigoCliente) && Entero(Table1, "CodigoCliente") != 0
+        && !Existe(QStringLiteral("CLIENTE"), Entero(Table1, "CodigoCliente")))
         fallo(QStringLiteral("¡No existe el cliente!"));
-    if (Entero(Table1, "OperarioDirectorProyecto") != 0
+    if (comprobar(EditOperarioDirectorProyecto) && Entero(Table1, "OperarioDirectorProyecto") != 0
         && !Existe(QStringLiteral("OPERARIO"), Entero(Table1, "OperarioDirectorProyecto")))
         fallo(QStringLiteral("¡No existe el operario!"));
     const QString plazo = Texto(Table1, "PlazoEntrega");
-    if (!plazo.isEmpty() && !ValidarFechaONumero(plazo, QStringLiteral("Plazo Entrega")))
+    if (comprobar(EditPlazoEntrega) && !plazo.isEmpty() && !ValidarFechaONumero(plazo, QStringLiteral("Plazo Entrega")))
         correcto = false;
     // The sale price by the customer's agreement, once the article, the
     // customer or the quantity left changed it.
@@ -569,4 +586,22 @@ void TfFABRORDP::ValidacionWinControl(QObject* Sender)
     fControlDejado = Sender;
     TfMaestroEstandar::ValidacionWinControl(Sender);
     fControlDejado = nullptr;
+}
+
+void TfFABRORDP::DBGrid1Exit(QObject* Sender)
+{
+    auto* rejilla = qobject_cast<TZRBDBGrid*>(Sender);
+    if (!rejilla)
+        return;
+    TZRBTable* tabla = rejilla == DBGridComercial ? Table2 : rejilla == DBGridExternos ? Table3 : Table4;
+    if (tabla->State() == TDataSetState::dsInsert && !tabla->Modified())
+        Proteger([tabla] { tabla->Cancel(); });
+    // The grid is left now: the focus is already on the control entered
+    // (the cell editor has handed its text to the row).
+    QWidget* entrado = QApplication::focusWidget();
+    if (entrado == pbCancelar)
+        return;
+    bool correcto = false;
+    if (!Proteger([&] { correcto = ValidacionDatosOK(entrado); }) || !correcto)
+        DevolverFoco(rejilla);
 }

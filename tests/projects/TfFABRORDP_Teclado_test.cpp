@@ -232,3 +232,140 @@ TEST_F(TfFABRORDPTecladoTest, UnaUnidadSinTeclearSeQuitaAlSalirDeLaRejilla)
 }
 
 } // namespace
+
+namespace {
+
+// Leaving a unit grid for a header field checks the unit by the column the
+// grid stands in: a wrong code gives its warning and the user is back in
+// the grid with all that was typed; the code typed over lets the user go,
+// and the accept button stores the unit.
+TEST_F(TfFABRORDPTecladoTest, SalirDeLaRejillaCompruebaLaUnidad)
+{
+    struct TCaso {
+        const char* Plantilla;
+        const char* Pagina;
+        TZRBDBGrid* TfFABRORDP::*Rejilla;
+        TZRBTable* TfFABRORDP::*Tabla;
+        QList<TCelda> Celdas; // each cell clicked and typed; the grid is left from the last one
+        const char* Aviso;
+        TCelda Correccion;
+        const char* Lectura; // the stored unit, the template bound
+        const char* Guardado;
+    };
+    const TCaso casos[] = {
+        {"E1",
+         "Comercial",
+         &TfFABRORDP::DBGridComercial,
+         &TfFABRORDP::Table2,
+         {{"Unidad", "5"}, {"Cantidad", "9"}, {"CodigoArticulo", "NADA"}},
+         "A:¡No existe el artículo!",
+         {"CodigoArticulo", "CHAPA"},
+         "SELECT Unidad, Cantidad, CodigoArticulo, Descripcion, NumeroPlano FROM UDADCOMP WHERE CodigoPlantilla = ?",
+         "5|9|CHAPA|Chapa 2 mm|PL-1"},
+        {"E2",
+         "T.Externos",
+         &TfFABRORDP::DBGridExternos,
+         &TfFABRORDP::Table3,
+         {{"Unidad", "6"}, {"NumeroPlano", "PL-6"}, {"CodigoProveedor", "99"}},
+         "A:¡No existe el proveedor!",
+         {"CodigoProveedor", "7"},
+         "SELECT Unidad, NumeroPlano, CodigoProveedor FROM UDADEXTP WHERE CodigoPlantilla = ?",
+         "6|PL-6|7"},
+        {"E3",
+         "T.Internos",
+         &TfFABRORDP::DBGridInternos,
+         &TfFABRORDP::Table4,
+         {{"Unidad", "7"}, {"Tiempo", "2,5"}, {"CodigoOperario", "99"}},
+         "A:¡No existe el código de operario!",
+         {"CodigoOperario", "3"},
+         "SELECT Unidad, Tiempo, CodigoOperario, Tarifa FROM UDADINTP WHERE CodigoPlantilla = ?",
+         "7|2.5|3|11"},
+    };
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    const auto numero = [](QString Texto) { return Texto.replace(u',', u'.'); };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Plantilla);
+        TZRBDBGrid* g = form->*c.Rejilla;
+        TZRBTable* t = form->*c.Tabla;
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoPlantilla, QLatin1String(c.Plantilla)));
+        Pagina(form->PageControl1, QLatin1String(c.Pagina));
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QStringLiteral("Unidad")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        ASSERT_EQ(t->State(), TDataSetState::dsInsert);
+        for (const TCelda& celda : c.Celdas)
+            ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(g, QLatin1String(celda.Campo), QLatin1String(celda.Texto)));
+        Limpiar();
+
+        // Out of the grid, the last cell's editor still open: the wrong
+        // code keeps the user in the grid, nothing typed lost.
+        ASSERT_NO_FATAL_FAILURE(C::ClicEn(form->EditDescripcion));
+        C::Procesar();
+        EXPECT_EQ(Mostrados(), QStringList{QString::fromUtf8(c.Aviso)}) << Lista(Mostrados());
+        EXPECT_TRUE(g->Dentro()) << "the focus is on "
+                                 << (C::Foco() ? C::Foco()->objectName().toStdString() : std::string("nothing"));
+        ASSERT_EQ(t->State(), TDataSetState::dsInsert) << "the unit went";
+        for (const TCelda& celda : c.Celdas)
+            EXPECT_EQ(numero(t->FieldByName(QLatin1String(celda.Campo))->AsString()),
+                      numero(QLatin1String(celda.Texto)))
+                << celda.Campo;
+        EXPECT_EQ(Consulta(QLatin1String(c.Lectura), {QLatin1String(c.Plantilla)}), QString());
+
+        // The code typed over: the user leaves the grid without a word.
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(
+            C::TeclearCelda(g, QLatin1String(c.Correccion.Campo), QLatin1String(c.Correccion.Texto)));
+        ASSERT_NO_FATAL_FAILURE(C::ClicEn(form->EditDescripcion));
+        C::Procesar();
+        EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+        EXPECT_EQ(C::Foco(), form->EditDescripcion);
+        EXPECT_FALSE(g->Dentro());
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(numero(Consulta(QLatin1String(c.Lectura), {QLatin1String(c.Plantilla)})), QLatin1String(c.Guardado))
+            << Lista(Mostrados());
+        EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+
+        // The next template the accept button started is given up.
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbCancelar));
+        Pagina(form->PageControl1, QStringLiteral("General"));
+        Limpiar();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Leaving a unit grid checks the header only by the control entered: a
+// stored template whose customer is gone, being edited, lets the user go
+// from a good unit to its description without a word about the customer;
+// the accept button still checks the whole header and keeps it unsaved.
+TEST_F(TfFABRORDPTecladoTest, SalirDeLaRejillaNoCompruebaOtrosCamposDeCabecera)
+{
+    Sql(QStringLiteral("INSERT INTO ORDENFP (CodigoPlantilla, Descripcion, CodigoCliente, Cantidad) VALUES ('H1', "
+                       "'Plantilla H1', 999, 2)"));
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->Table1->FieldByName("CodigoPlantilla")->AsString(), QStringLiteral("H1"));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditDescripcion, QStringLiteral("Bastidor")));
+    Pagina(form->PageControl1, QStringLiteral("Comercial"));
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->DBGridComercial, QStringLiteral("Unidad")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->DBGridComercial, QStringLiteral("Unidad"), QStringLiteral("4")));
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    Limpiar();
+
+    ASSERT_NO_FATAL_FAILURE(C::ClicEn(form->EditDescripcion));
+    C::Procesar();
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+    EXPECT_EQ(C::Foco(), form->EditDescripcion);
+
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡No existe el cliente!")}) << Lista(Mostrados());
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT Descripcion FROM ORDENFP WHERE CodigoPlantilla = 'H1'")),
+              QStringLiteral("Plantilla H1"));
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+}
+
+} // namespace
