@@ -7,32 +7,23 @@
 // button, and the invoice listing it opens previews the invoice, whose
 // "PDF" button writes the file; its text shows the base, VAT, surcharge,
 // the line discount, the bills' due dates and a total that adds up.
-#include "app/RegistroPrograma.h"
-#include "tests/fixtures/RutasFuente.h"
-#include "common/startup/Arranque.h"
-#include "common/startup/TfMANTMENU.h"
-#include "data/PuertaPantallas.h"
-#include "data/TModuloDatos.h"
-#include "data/TModuloDatosModulo.h"
+#include "tests/maintenance/ProgramaNuevoFixture.h"
+
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/format/Regional.h"
+#include "printing/TfVAZEROVE.h"
 #include "sales/TfFACTALBA.h"
 #include "sales/TfFACTLFAC.h"
-#include "tests/common/ArranqueFixture.h"
-#include "printing/TfVAZEROVE.h"
 #include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/LineasPdf.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
-#include "tests/fixtures/TestDb.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -82,58 +73,22 @@ QStringList SentenciasEjemploReadme()
     return r;
 }
 
-class PrimeraFacturaTest : public ArranqueTest {
+class PrimeraFacturaTest : public ProgramaNuevoTest {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty(kVariableHijoPrimeraFactura))
-            GTEST_SKIP() << "runs in a process of its own (PrimeraFacturaPrograma)";
-        ArranqueTest::SetUp();
-    }
+    PrimeraFacturaTest() : ProgramaNuevoTest(kVariableHijoPrimeraFactura) { }
     void TearDown() override
     {
-        if (qEnvironmentVariableIsEmpty(kVariableHijoPrimeraFactura))
-            return;
-        TfVAZEROVE::RespuestaPrevisualizacion() = nullptr;
-        while (!TModuloDatosModulo::ModulosActivos().isEmpty())
-            delete TModuloDatosModulo::ModulosActivos().first();
-        {
-            TArranqueAplicacion fin = std::move(a);
-        }
-        TModuloDatos::OlvidarClasesFormulario();
-        InstalarPuertaPantallas(nullptr);
-        TModuloDatosModulo::OlvidarCreaciones();
-        ArranqueTest::TearDown();
-    }
-    void Arrancar()
-    {
-        RegistrarModulosPrograma();
-        ASSERT_NO_FATAL_FAILURE(
-            ArrancarComoAdministrador(a, srv.Config(), fwtest::UsingPostgres(), fwtest::RutaFuente(QStringLiteral("schema"))));
-        ASSERT_TRUE(ModuloDatos);
+        if (EnHijo())
+            TfVAZEROVE::RespuestaPrevisualizacion() = nullptr;
+        ProgramaNuevoTest::TearDown();
     }
     // A window opened as its menu entry opens it.
-    template <class T>
-    T* Abrir(const char* Clase, const char* Nombre)
+    template <class T> T* Abrir(const char* Clase, const char* Nombre)
     {
         QWidget* abierto = nullptr;
         ModuloDatos->LlamarPrograma(QLatin1String(Clase), abierto, QLatin1String(Nombre), QString());
         QCoreApplication::processEvents();
         return qobject_cast<T*>(abierto);
-    }
-    // The rows of a statement on the active company, "a/b/…" each (only
-    // to tell what the windows wrote).
-    QStringList Filas(const QString& Sentencia, const QVariantList& Valores = {})
-    {
-        QStringList r;
-        for (const QVariantList& f : ModuloDatos->FilasSentencia(Sentencia, Valores)) {
-            QStringList v;
-            for (const QVariant& x : f)
-                v << (x.typeId() == QMetaType::Double || x.typeId() == QMetaType::Float ? QString::number(x.toDouble())
-                                                                                        : x.toString().trimmed());
-            r << v.join(u'/');
-        }
-        return r;
     }
     static TfFACTLFAC* ListadoAbierto()
     {
@@ -142,9 +97,6 @@ protected:
                 return l;
         return nullptr;
     }
-
-    fwtest::TestServer srv;
-    TArranqueAplicacion a;
 };
 
 TEST(PrimeraFacturaReadme, TheExampleHasItsStatementsInOneFencedBlock)
@@ -290,9 +242,8 @@ TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInv
     EXPECT_TRUE(texto.contains(QStringLiteral("250,00 21% 52,50 5,2% 13,00")));
     EXPECT_TRUE(linea(QStringLiteral("Total factura")).contains(QStringLiteral("315,50")));
     // Two bills, one and two months after the invoice's date.
-    const QList<QVariantList> fecha =
-        ModuloDatos->FilasSentencia(QStringLiteral("SELECT Fecha FROM FACTURA WHERE NumeroFactura = ?"),
-                                    {numeroFactura.toInt()});
+    const QList<QVariantList> fecha = ModuloDatos->FilasSentencia(
+        QStringLiteral("SELECT Fecha FROM FACTURA WHERE NumeroFactura = ?"), {numeroFactura.toInt()});
     ASSERT_EQ(fecha.size(), 1);
     const QDate emitida = fecha.first().value(0).toDateTime().date();
     EXPECT_TRUE(texto.contains(QStringLiteral("Fecha: ") + fw::FechaRegional(emitida)));
@@ -316,26 +267,9 @@ TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInv
 TEST(PrimeraFacturaPrograma, TheReadmesExampleInAProcessOfItsOwn)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    entorno.insert(QLatin1String(kVariableHijoPrimeraFactura), QStringLiteral("1"));
-    QProcess hijo;
-    hijo.setProcessEnvironment(entorno);
-    hijo.setProcessChannelMode(QProcess::MergedChannels);
-    hijo.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrimeraFacturaTest.*")});
-    ASSERT_TRUE(hijo.waitForStarted(30000));
-    const bool termino = hijo.waitForFinished(600000);
-    if (!termino)
-        hijo.kill();
-    const QString salida = QString::fromUtf8(hijo.readAll());
-    ASSERT_TRUE(termino) << salida.toStdString();
-    EXPECT_EQ(hijo.exitStatus(), QProcess::NormalExit) << salida.toStdString();
-    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
-    EXPECT_TRUE(salida.contains(
-        QStringLiteral("[       OK ] PrimeraFacturaTest.TheReadmesExampleTakesANewCompanyToItsFirstPrintedInvoice")))
-        << salida.toStdString();
-    EXPECT_FALSE(salida.contains(QStringLiteral("[  FAILED  ]"))) << salida.toStdString();
+    EjecutarEnProcesoPropio(
+        kVariableHijoPrimeraFactura, QStringLiteral("PrimeraFacturaTest.*"),
+        QStringLiteral("PrimeraFacturaTest.TheReadmesExampleTakesANewCompanyToItsFirstPrintedInvoice"));
 }
 
 } // namespace
