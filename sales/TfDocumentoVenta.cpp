@@ -75,6 +75,18 @@ void TfDocumentoVenta::EnlazarEventosVenta()
             Proteger([this] { CargarDireccionesEnvio(); });
     });
     EnlazarEventosDocumento();
+    // The totals are worked out as a header row is read, before its
+    // controls show it: their template goes with them.
+    auto calcular = Table1->OnCalcFields;
+    Table1->OnCalcFields = [this, calcular](TDataSet& Datos) {
+        if (!fImportesCabecera.isEmpty()) {
+            const QString plantilla = fw::funciones::PlantillaImporteVenta(DecimalesDocumento());
+            for (TField* campo : std::as_const(fImportesCabecera))
+                campo->DisplayFormat = plantilla;
+        }
+        if (calcular)
+            calcular(Datos);
+    };
     // What the grid read of the lines is read again after every refresh.
     Table2->BeforeRefresh = [this](TDataSet&) { OlvidarDatosRejilla(); };
 }
@@ -530,12 +542,19 @@ void TfDocumentoVenta::EditDescuentosExit(QObject*)
     Proteger([this] { GrabarDatos(Table1); });
 }
 
-void TfDocumentoVenta::TitulosMoneda()
+int TfDocumentoVenta::DecimalesDocumento() const
 {
     const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
     int decimales = TModuloDatos::DecimalesMonedaBase;
     if (fw::db::TDbConnection* c = ConexionDocumento(); c && moneda)
         decimales = fw::funciones::DecimalesMonedaVenta(fw::funciones::LectorConexion(*c), moneda);
+    return decimales;
+}
+
+void TfDocumentoVenta::TitulosMoneda()
+{
+    const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
+    const int decimales = DecimalesDocumento();
     const QString importe = fw::funciones::PlantillaImporteVenta(decimales);
     QString precio = importe;
     const int decimalesPrecio = ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2;
@@ -575,6 +594,13 @@ void TfDocumentoVenta::ImportesRejillaEnMoneda()
             return QString();
         return fw::FormatearConPlantilla(Campo.AsFloat(), esPrecio ? fPlantillaPrecio : fPlantillaImporte);
     };
+}
+
+void TfDocumentoVenta::CrearImportesVenta(std::initializer_list<const char*> Campos)
+{
+    CrearImportesCabecera(Campos, fw::funciones::PlantillaImporteVenta(TModuloDatos::DecimalesMonedaBase));
+    for (const char* campo : Campos)
+        fImportesCabecera << Table1->FieldByName(QLatin1String(campo));
 }
 
 // ------------------------------------------------------------ components

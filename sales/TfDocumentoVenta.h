@@ -225,6 +225,11 @@ protected:
     // it. Called once the window has given the grid its own cell texts,
     // which go first.
     void ImportesRejillaEnMoneda();
+    // The header's totals (calculated fields, shown in the panel beside the
+    // footer), in the decimals of the document's currency as the lines'
+    // amounts are: each row read gives them its currency's template before
+    // its controls show it.
+    void CrearImportesVenta(std::initializer_list<const char*> Campos);
 
     // The document's ordinary lines (below 9000) posted again one by one
     // after a change of the header they depend on, each through its own
@@ -277,6 +282,10 @@ protected:
     bool fTablasAbiertas = false; // the creation has opened the tables
 
 private:
+    // The decimals of the amounts in the current header's currency.
+    int DecimalesDocumento() const;
+
+    QList<fw::dataset::TField*> fImportesCabecera; // the totals of CrearImportesVenta
     QString fAbreviaturaMoneda;
     QString fPlantillaPrecio; // of the lines' prices in the document's currency
     QString fPlantillaImporte; // of the lines' amounts

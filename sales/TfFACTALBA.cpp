@@ -54,9 +54,8 @@ TfFACTALBA::TfFACTALBA(QWidget* Parent)
     RepintarAlActivar = true;
     GuardarRejillaAlCerrar = true;
     CampoNumeracion = QStringLiteral("NumeroAlbaran");
-    CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
-                           "Subtotal", "BaseImponible", "Impuestos", "TotalAlbaran"},
-                          QStringLiteral("#,##0.00"));
+    CrearImportesVenta({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                        "Subtotal", "BaseImponible", "Impuestos", "TotalAlbaran"});
     Table1->CreateField(QStringLiteral("DescripcionFPago"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 40);
     Table1->CreateField(QStringLiteral("Origen"), fw::dataset::TFieldKind::Calculated, fw::db::TColumnKind::Text,

@@ -59,9 +59,8 @@ TfOCLIOFER::TfOCLIOFER(QWidget* Parent)
     RepintarAlActivar = true;
     GuardarRejillaAlCerrar = true;
     CampoNumeracion = QStringLiteral("NumeroOferta");
-    CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
-                           "Subtotal", "BaseImponible", "Impuestos", "TotalOferta", "ImporteMargenes"},
-                          QStringLiteral("#,##0.00"));
+    CrearImportesVenta({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                        "Subtotal", "BaseImponible", "Impuestos", "TotalOferta", "ImporteMargenes"});
     Table1->CreateField(QStringLiteral("DescripcionFPago"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 40);
     Table1->CreateField(QStringLiteral("DescripcionMargen"), fw::dataset::TFieldKind::Calculated,

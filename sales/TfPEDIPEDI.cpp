@@ -75,9 +75,8 @@ TfPEDIPEDI::TfPEDIPEDI(QWidget* Parent)
     RepintarAlActivar = true;
     GuardarRejillaAlCerrar = true;
     CampoNumeracion = QStringLiteral("NumeroRegistro");
-    CrearImportesCabecera({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
-                           "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"},
-                          QStringLiteral("#,##0.00"));
+    CrearImportesVenta({"ImporteDtoComercial", "ImporteDtoEspecial", "ImporteDtoPPago", "ImporteRgoFinanciacion",
+                        "Subtotal", "BaseImponible", "Impuestos", "TotalRegistro"});
     Table1->CreateField(QStringLiteral("EstadoGlobal"), fw::dataset::TFieldKind::Calculated,
                         fw::db::TColumnKind::Text, 30);
     CrearBarra();

@@ -108,7 +108,8 @@ public:
     Q_INVOKABLE void pbRefrescarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void DocumentacionElectronica1Click(QObject* Sender = nullptr);
 
-    // The Insert key inserts a line before the current one.
+    // The Insert key inserts a line before the current one (in an empty
+    // list it starts the first line).
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     // Inserts a new line before the current one: the later lines move up.
     void InsertarLinea();

@@ -168,7 +168,16 @@ void TfFACTEMPA::InsertarLinea()
 {
     if (Table1->State() != TDataSetState::dsBrowse)
         Table1->Cancel();
-    if (TModuloDatos::EsTablaVacia(Table1) || !ModuloDatos || fAlbaran == 0)
+    if (fAlbaran == 0)
+        return;
+    // An empty list has no line to insert before: Insert starts its first
+    // line, as it starts one in any empty grid.
+    if (TModuloDatos::EsTablaVacia(Table1)) {
+        EnfocarRejilla();
+        Table1->Append();
+        return;
+    }
+    if (!ModuloDatos)
         return;
     MarcaInsercion = Table1->GetBookmark();
     // The later lines move up by one in one transaction, the new row takes

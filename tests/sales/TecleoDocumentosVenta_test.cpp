@@ -139,6 +139,31 @@ protected:
         EXPECT_EQ(rejilla->model()->index(0, columna).data(Qt::DisplayRole).toString(), "203,70");
     }
 
+    void DocumentosEnMonedas()
+    {
+        // Documents 51, 52 and 54 in currencies 1 (2 decimals), 2 (none) and 4
+        // (3), each with one line of 10 at 31.25 less 20 %.
+        for (const int moneda : {1, 2, 4}) {
+            const int numero = 50 + moneda;
+            Oferta(numero, 7, moneda);
+            Sql("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
+                "PorcentajeIVA, Estado) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21, 'Ofertada')",
+                {numero});
+            Sql("INSERT INTO PEDIDO (NumeroRegistro, Fecha, CodigoCliente, CodigoMoneda, Cambio, Estado, TipoPortes) "
+                "VALUES (?, ?, 7, ?, 1, 'Pendiente', 'Debidos')",
+                {numero, F(2026, 6, 15), moneda});
+            Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
+                "PorcentajeIVA, Estado) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21, 'Pendiente')",
+                {numero});
+            Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, TipoPortes) "
+                "VALUES (?, ?, 7, ?, 1, 'Debidos')",
+                {numero, F(2026, 6, 15), moneda});
+            Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
+                "PorcentajeIVA) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21)",
+                {numero});
+        }
+    }
+
     // The price and amount cells of a line of 10 at 31.25 less 20 % in a
     // document of each currency, as the grid shows them.
     template <class T>
@@ -161,6 +186,35 @@ protected:
         }
         return r;
     }
+
+    // The subtotal and taxable base of the totals panel in a document of
+    // each currency, as the panel's edits show them (ConEdits), or as the
+    // fields give them for a window that shows them in no edit of its own.
+    template <class T>
+    QStringList PanelTotales(const char* Clase, const char* Nombre, const QList<int>& Numeros, bool ConEdits)
+    {
+        QStringList r;
+        auto* form = TConductorVentana::AbrirComoMenu<T>(Clase, Nombre);
+        EXPECT_TRUE(form);
+        if (!form)
+            return r;
+        for (const int numero : Numeros) {
+            form->Table1->Refresh();
+            EXPECT_TRUE(form->Table1->FindKey({numero}));
+            TConductorVentana::Procesar();
+            QStringList textos;
+            for (const char* campo : {"Subtotal", "BaseImponible"}) {
+                const QString texto = form->Table1->FieldByName(QLatin1String(campo))->DisplayText();
+                auto* e = form->template findChild<fw::ui::TDBEdit*>(QStringLiteral("Edit") + QLatin1String(campo));
+                EXPECT_EQ(e != nullptr, ConEdits) << campo;
+                if (e)
+                    EXPECT_EQ(e->text(), texto) << campo;
+                textos << texto;
+            }
+            r << textos.join(u'|');
+        }
+        return r;
+    }
 };
 
 TEST_F(TecleoDocumentosVentaTest, ANewOfferAndANewOrderAreTypedAsTabTakesTheColumnsAndKeepWhatWasTyped)
@@ -175,32 +229,22 @@ TEST_F(TecleoDocumentosVentaTest, ANewOfferAndANewOrderAreTypedAsTabTakesTheColu
 
 TEST_F(TecleoDocumentosVentaTest, TheGridsShowPricesAndAmountsWithTheDecimalsOfTheDocumentsCurrency)
 {
-    // Documents 51, 52 and 54 in currencies 1 (2 decimals), 2 (none) and 4
-    // (3), each with one line of 10 at 31.25 less 20 %.
-    for (const int moneda : {1, 2, 4}) {
-        const int numero = 50 + moneda;
-        Oferta(numero, 7, moneda);
-        Sql("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
-            "PorcentajeIVA, Estado) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21, 'Ofertada')",
-            {numero});
-        Sql("INSERT INTO PEDIDO (NumeroRegistro, Fecha, CodigoCliente, CodigoMoneda, Cambio, Estado, TipoPortes) "
-            "VALUES (?, ?, 7, ?, 1, 'Pendiente', 'Debidos')",
-            {numero, F(2026, 6, 15), moneda});
-        Sql("INSERT INTO LPEDIDO (NumeroRegistro, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
-            "PorcentajeIVA, Estado) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21, 'Pendiente')",
-            {numero});
-        Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, TipoPortes) "
-            "VALUES (?, ?, 7, ?, 1, 'Debidos')",
-            {numero, F(2026, 6, 15), moneda});
-        Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, Cantidad, Precio, Dto1, Importe, "
-            "PorcentajeIVA) VALUES (?, 1, 'N', 10, 31.25, 20, 250, 21)",
-            {numero});
-    }
+    DocumentosEnMonedas();
     // A price keeps the decimals it has, down to the price template's two.
     const QStringList esperadas = {"31,25|250,00", "31,25|250", "31,250|250,000"};
     EXPECT_EQ(CeldasImporte<TfOCLIOFER>("TfOCLIOFER", "fOCLIOFER", {51, 52, 54}), esperadas);
     EXPECT_EQ(CeldasImporte<TfPEDIPEDI>("TfPEDIPEDI", "fPEDIPEDI", {51, 52, 54}), esperadas);
     EXPECT_EQ(CeldasImporte<TfFACTALBA>("TfFACTALBA", "fFACTALBA", {51, 52, 54}), esperadas);
+}
+
+TEST_F(TecleoDocumentosVentaTest, TheTotalsPanelShowsTheDecimalsOfTheDocumentsCurrency)
+{
+    DocumentosEnMonedas();
+    // Currencies of 2, 0 and 3 decimals; each document's subtotal is 250.
+    const QStringList esperados = {"250,00|250,00", "250|250", "250,000|250,000"};
+    EXPECT_EQ(PanelTotales<TfOCLIOFER>("TfOCLIOFER", "fOCLIOFER", {51, 52, 54}, true), esperados);
+    EXPECT_EQ(PanelTotales<TfPEDIPEDI>("TfPEDIPEDI", "fPEDIPEDI", {51, 52, 54}, true), esperados);
+    EXPECT_EQ(PanelTotales<TfFACTALBA>("TfFACTALBA", "fFACTALBA", {51, 52, 54}, false), esperados);
 }
 
 } // namespace tecleoDocumentosVentaTest
