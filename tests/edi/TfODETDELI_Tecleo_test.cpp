@@ -2,8 +2,9 @@
 // new schedule's header typed and stored on entering the grid, its first line
 // started by Insert and typed column after column in the order Tab takes,
 // stored with the ✓ button and read back, then its ordered quantity typed
-// again and kept; and the line checks run on leaving a column, a refusal
-// keeping the user on the cell with its message.
+// again and kept; the line checks run on leaving a column, a refusal
+// keeping the user on the cell with its message; and an article typed kept
+// over the one the customer's code gives.
 #include "tests/fixtures/ConductorVentana.h"
 
 #include "data/TZRBDBGrid.h"
@@ -127,8 +128,12 @@ TEST_F(TfODETDELITecleoTest, ANewScheduleAndItsFirstLineAreTypedAndTheQuantityCh
         if (texto)
             ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(campo), QLatin1String(texto)))
                 << Lista(Mostrados());
-        else
+        else {
             ASSERT_EQ(C::CampoActual(rejilla).toLower(), QString::fromLatin1(campo).toLower()) << Lista(Mostrados());
+            if (guardado)
+                EXPECT_EQ(rejilla->ValorEnFila(rejilla->FilaActual(), QLatin1String(campo)).toString(),
+                          QLatin1String(guardado));
+        }
         if (guardado) {
             campos << QLatin1String(campo);
             guardados << QLatin1String(guardado);
@@ -248,6 +253,8 @@ TEST_F(TfODETDELITecleoTest, AnArticleTypedIsKeptOverTheOneOfTheCustomersCode)
     C::Procesar();
     ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoAlternativo"), QStringLiteral("CLI-B")));
     ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    EXPECT_EQ(rejilla->ValorEnFila(rejilla->FilaActual(), QStringLiteral("CodigoArticulo")).toString(),
+              QStringLiteral("B"));
     ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("E")));
     ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
     ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("7")));
