@@ -372,11 +372,12 @@ bool TfODETDELI::ValidarDatosLinea(const QString& Campo)
     };
     TField* alternativo = Table2->FieldByName(QStringLiteral("CodigoAlternativo"));
     TField* articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"));
-    if (es("CodigoAlternativo") && !alternativo->AsString().trimmed().isEmpty() && MDAlmacen) {
+    const QString codigoCliente = alternativo->AsString().trimmed();
+    if (es("CodigoAlternativo") && !codigoCliente.isEmpty() && codigoCliente != AlternativoConArticulo && MDAlmacen) {
         QString codigo;
-        if (MDAlmacen->ExisteCodigoClienteArticulo(ClienteCabecera(), alternativo->AsString().trimmed(), codigo)
-            && !codigo.isEmpty())
+        if (MDAlmacen->ExisteCodigoClienteArticulo(ClienteCabecera(), codigoCliente, codigo) && !codigo.isEmpty())
             articulo->SetAsString(codigo);
+        AlternativoConArticulo = codigoCliente;
     }
     if ((es("CodigoArticulo") || es("CodigoAlternativo")) && !articulo->AsString().trimmed().isEmpty()) {
         QString codigo;
@@ -420,10 +421,19 @@ void TfODETDELI::Table2NewRecord(QObject*)
         ModuloDatos->AgregarConDuplicacion(Table2, PosicionRegistroDuplicacion);
     Table2->FieldByName(QStringLiteral("Linea"))
         ->SetAsInteger(ModuloDatos ? ModuloDatos->ContadorLinea(Table2, 1, -1, -1) : 1);
+    RecordarAlternativoLinea();
     fSalidaColumna.ElegirDespues(0, [this] { return Table2->State() == TDataSetState::dsInsert; });
 }
 
-void TfODETDELI::Table2BeforeEdit(QObject*) { }
+void TfODETDELI::Table2BeforeEdit(QObject*)
+{
+    RecordarAlternativoLinea();
+}
+
+void TfODETDELI::RecordarAlternativoLinea()
+{
+    AlternativoConArticulo = Table2->FieldByName(QStringLiteral("CodigoAlternativo"))->AsString().trimmed();
+}
 
 void TfODETDELI::Table2BeforePost(QObject*)
 {

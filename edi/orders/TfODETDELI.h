@@ -94,6 +94,12 @@ private:
     void CrearCabecera();
     void CrearLineas();
     QString NumeroMensajeActual() const;
+    // The line's customer code whose article the line holds: the one read
+    // with the line, or the last one looked up. The code gives the article
+    // again only once the user types another, so an article typed after it
+    // (or over a stored line's) is never looked up away.
+    QString AlternativoConArticulo;
+    void RecordarAlternativoLinea();
     int ClienteCabecera() const;
     // Opens one of the printouts with the message shown as its range.
     void AbrirListado(const QString& Clase, const QString& Nombre, const QString& Derecho, bool ConFecha);
