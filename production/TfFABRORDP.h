@@ -20,6 +20,7 @@
 //   TfFABRORDP_Busquedas.cpp lookups, long descriptions, the names of the codes
 #include "common/masters/TfMaestroEstandar.h"
 
+#include <QHash>
 #include <QModelIndex>
 #include <QVariant>
 
@@ -152,6 +153,12 @@ private:
     bool ValidarCabecera(const QObject* Control = nullptr);
     // Each unit being typed by the column its grid has selected.
     bool ValidarUnidadesPorColumna();
+    // A grid column left: its check and what it brings from the catalogue
+    // run only on a value other than the one the column's check last
+    // passed, or than the unit's own when its typing began; a column gone
+    // through unchanged replaces nothing typed since.
+    bool ValidarColumnaUnidad(TZRBTable* Tabla, const fw::dataset::TField* Campo);
+    void AnotarInicioUnidad(TZRBTable* Tabla);
     // A unit's checks: Columna, the field of the grid column being left,
     // checks that column and fills from its catalogue; empty, on saving the
     // row, checks every code the row holds.
@@ -169,4 +176,7 @@ private:
     bool fEditado = false;
     QObject* fControlDejado = nullptr;
     bool fValidandoColumnaUnidad = false;
+    // Per unit table, each field's value as its column's check last passed
+    // it, or as the unit's typing began.
+    QHash<const TZRBTable*, QHash<QString, QString>> fValoresColumnas;
 };

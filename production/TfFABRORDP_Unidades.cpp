@@ -89,6 +89,10 @@ void TfFABRORDP::EnlazarEventosUnidades()
             if (!ValidarUnidad(t))
                 fw::dataset::Abort();
         };
+        // What the unit holds as its typing begins: a column's check runs
+        // again only on a value changed since.
+        t->AfterInsert = [this, t](TDataSet&) { AnotarInicioUnidad(t); };
+        t->AfterEdit = t->AfterInsert;
         t->AfterPost = [](TDataSet& Datos) {
             if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
                 servicios->DataSetAfterPostStandard(Datos);
@@ -114,7 +118,7 @@ void TfFABRORDP::AlCambiarCeldaUnidad(TZRBDBGrid* Rejilla, const QModelIndex& Ac
         return;
     fValidandoColumnaUnidad = true;
     bool permitido = true;
-    Proteger([&] { permitido = ValidarUnidad(tabla, campo->FieldName()); });
+    Proteger([&] { permitido = ValidarColumnaUnidad(tabla, campo); });
     fValidandoColumnaUnidad = false;
     if (permitido)
         return;
@@ -161,9 +165,36 @@ bool TfFABRORDP::ValidarUnidadesPorColumna()
         TZRBTable* t = g == DBGridComercial ? Table2 : g == DBGridExternos ? Table3 : Table4;
         const TField* campo = g->CampoDeColumna(ColumnaSeleccionada(g));
         if (Editando(t) && campo)
-            correcto = ValidarUnidad(t, campo->FieldName()) && correcto;
+            correcto = ValidarColumnaUnidad(t, campo) && correcto;
     }
     return correcto;
+}
+
+void TfFABRORDP::AnotarInicioUnidad(TZRBTable* Tabla)
+{
+    QHash<QString, QString>& valores = fValoresColumnas[Tabla];
+    valores.clear();
+    for (const TField* campo : Tabla->Fields())
+        if (!campo->Calculated())
+            valores.insert(campo->FieldName(), campo->AsString());
+}
+
+bool TfFABRORDP::ValidarColumnaUnidad(TZRBTable* Tabla, const TField* Campo)
+{
+    QHash<QString, QString>& valores = fValoresColumnas[Tabla];
+    // A column as its check left it is neither checked nor filled again;
+    // what holds whatever the column (the amount, an inspection's
+    // quantity, the pick list) still does. An internal unit's rate follows
+    // its process and operator each time either column is left.
+    const bool tarifa =
+        Tabla == Table4 && (Es(Campo->FieldName(), "CodigoProceso") || Es(Campo->FieldName(), "CodigoOperario"));
+    const auto anotado = valores.constFind(Campo->FieldName());
+    if (!tarifa && anotado != valores.constEnd() && *anotado == Campo->AsString())
+        return ValidarUnidad(Tabla, QStringLiteral("?"));
+    if (!ValidarUnidad(Tabla, Campo->FieldName()))
+        return false;
+    valores.insert(Campo->FieldName(), Campo->AsString());
+    return true;
 }
 
 bool TfFABRORDP::ValidarUnidad(TZRBTable* Tabla, const QString& Columna)

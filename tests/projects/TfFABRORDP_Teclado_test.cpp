@@ -369,3 +369,150 @@ TEST_F(TfFABRORDPTecladoTest, SalirDeLaRejillaNoCompruebaOtrosCamposDeCabecera)
 }
 
 } // namespace
+
+namespace {
+
+// Going back through a unit's code column without changing the code, and
+// leaving it by Tab or by leaving the grid, brings nothing from the
+// catalogue over what the user typed since (the description, the drawing,
+// the supplier, the process); a code typed anew into the saved unit still
+// fills the unit from the catalogue.
+TEST_F(TfFABRORDPTecladoTest, PasarPorElCodigoSinCambiarloGuardaLoTecleado)
+{
+    Sql(QStringLiteral("INSERT INTO ARTICULO (Codigo, Descripcion, NumeroPlano, CodigoProveedor) VALUES "
+                       "('TUBO', 'Tubo 20 mm', 'PL-T', 8)"));
+    Sql(QStringLiteral("INSERT INTO ARTICULO (Codigo, Descripcion, NumeroPlano, CodigoProveedor) VALUES "
+                       "('PERFIL', 'Perfil en U', 'PL-P', 8)"));
+    Sql(QStringLiteral("INSERT INTO CODIGOOP (Codigo, Descripcion, Tipo, CodigoProceso) VALUES "
+                       "('LACA', 'Lacado', 'Externa', '8')"));
+    Sql(QStringLiteral("INSERT INTO CODIGOOP (Codigo, Descripcion, Tipo, CodigoProceso) VALUES "
+                       "('AJUS', 'Ajuste', 'Interna', 'PR')"));
+    Sql(QStringLiteral("INSERT INTO CODIGOOP (Codigo, Descripcion, Tipo, CodigoProceso) VALUES "
+                       "('REMA', 'Remachado', 'Interna', 'PR')"));
+    enum TSalida { PorTab, SaliendoDeLaRejilla };
+    struct TRejilla {
+        const char* Pagina;
+        TZRBDBGrid* TfFABRORDP::*Rejilla;
+        TZRBTable* TfFABRORDP::*Tabla;
+        QList<TCelda> Celdas; // typed in Tab order from the first column
+        const char* Lectura; // the stored unit, the template bound
+        const char* Guardado;
+        TCelda OtroCodigo;
+        const char* TrasOtroCodigo;
+    };
+    const TRejilla comercial{
+        "Comercial",
+        &TfFABRORDP::DBGridComercial,
+        &TfFABRORDP::Table2,
+        {{"Unidad", "1"},
+         {"CodigoArticulo", "TUBO"},
+         {"Descripcion", "Tubo curvado"},
+         {"DescripcionAmpliada", ""},
+         {"FechaInicio", ""},
+         {"FechaFinal", ""},
+         {"NumeroPlano", "PL-9"},
+         {"CodigoProveedor", "7"}},
+        "SELECT Unidad, CodigoArticulo, Descripcion, NumeroPlano, CodigoProveedor FROM UDADCOMP "
+        "WHERE CodigoPlantilla = ?",
+        "1|TUBO|Tubo curvado|PL-9|7",
+        {"CodigoArticulo", "PERFIL"},
+        "1|PERFIL|Perfil en U|PL-P|8"};
+    const TRejilla externa{
+        "T.Externos",
+        &TfFABRORDP::DBGridExternos,
+        &TfFABRORDP::Table3,
+        {{"Unidad", "2"},
+         {"CodigoOperacion", "PINT"},
+         {"Descripcion", "Pintura al horno"},
+         {"DescripcionAmpliada", ""},
+         {"FechaInicio", ""},
+         {"FechaFinal", ""},
+         {"NumeroPlano", "PL-3"},
+         {"CodigoProveedor", "7"}},
+        "SELECT Unidad, CodigoOperacion, Descripcion, NumeroPlano, CodigoProveedor FROM UDADEXTP "
+        "WHERE CodigoPlantilla = ?",
+        "2|PINT|Pintura al horno|PL-3|7",
+        {"CodigoOperacion", "LACA"},
+        "2|LACA|Lacado|PL-3|8"};
+    const TRejilla interna{
+        "T.Internos",
+        &TfFABRORDP::DBGridInternos,
+        &TfFABRORDP::Table4,
+        {{"Unidad", "3"},
+         {"CodigoOperacion", "AJUS"},
+         {"Descripcion", "Ajuste fino"},
+         {"DescripcionAmpliada", ""},
+         {"FechaInicio", ""},
+         {"FechaFinal", ""},
+         {"NumeroPlano", "PL-4"},
+         {"CodigoProceso", "SO"},
+         {"CodigoOperario", "3"},
+         {"Tiempo", "6,5"},
+         {"Tarifa", "30"}},
+        "SELECT Unidad, CodigoOperacion, Descripcion, CodigoProceso, Tiempo, Tarifa FROM UDADINTP "
+        "WHERE CodigoPlantilla = ?",
+        "3|AJUS|Ajuste fino|SO|6.5|30",
+        {"CodigoOperacion", "REMA"},
+        "3|REMA|Remachado|PR|6.5|30"};
+    struct TCaso {
+        const char* Plantilla;
+        const TRejilla* Rejilla;
+        const char* Vuelta; // the column gone back to and left unchanged
+        TSalida Salida;
+    };
+    const TCaso casos[] = {
+        {"R1", &comercial, "CodigoArticulo", PorTab},
+        {"R2", &comercial, "CodigoArticulo", SaliendoDeLaRejilla},
+        {"R3", &externa, "CodigoOperacion", PorTab},
+        {"R4", &externa, "CodigoOperacion", SaliendoDeLaRejilla},
+        {"R5", &interna, "CodigoOperacion", PorTab},
+        {"R6", &interna, "CodigoOperacion", SaliendoDeLaRejilla},
+    };
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    const auto leido = [this](const TRejilla& r, const char* Plantilla) {
+        return Consulta(QLatin1String(r.Lectura), {QLatin1String(Plantilla)}).replace(u',', u'.');
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(std::string(c.Plantilla) + " " + c.Vuelta);
+        const TRejilla& r = *c.Rejilla;
+        TZRBDBGrid* g = form->*r.Rejilla;
+        TZRBTable* t = form->*r.Tabla;
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoPlantilla, QLatin1String(c.Plantilla)));
+        Pagina(form->PageControl1, QLatin1String(r.Pagina));
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QLatin1String(r.Celdas.first().Campo)));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        ASSERT_EQ(t->State(), TDataSetState::dsInsert);
+        for (const TCelda& celda : r.Celdas) {
+            SCOPED_TRACE(celda.Campo);
+            if (*celda.Texto)
+                ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(g, QLatin1String(celda.Campo), QLatin1String(celda.Texto)));
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        }
+        // Back to the column, nothing typed there, and away again.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QLatin1String(c.Vuelta)));
+        ASSERT_EQ(C::CampoActual(g).toLower(), QString::fromLatin1(c.Vuelta).toLower());
+        if (c.Salida == PorTab)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        else
+            ASSERT_NO_FATAL_FAILURE(C::ClicEn(form->EditDescripcion));
+        EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(leido(r, c.Plantilla), QLatin1String(r.Guardado)) << Lista(Mostrados());
+
+        // The saved unit's code typed over fills it from the catalogue.
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbCancelar));
+        ASSERT_EQ(form->Table1->FieldByName("CodigoPlantilla")->AsString(), QLatin1String(c.Plantilla));
+        ASSERT_NO_FATAL_FAILURE(
+            C::TeclearCelda(g, QLatin1String(r.OtroCodigo.Campo), QLatin1String(r.OtroCodigo.Texto)));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(leido(r, c.Plantilla), QLatin1String(r.TrasOtroCodigo)) << Lista(Mostrados());
+        EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+        Pagina(form->PageControl1, QStringLiteral("General"));
+        Limpiar();
+    }
+}
+
+} // namespace
