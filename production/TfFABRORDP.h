@@ -107,9 +107,10 @@ public:
     // The units' rows are cancelled with the header; a new template's units
     // already saved go with it unless the code is being typed.
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
-    // Leaving a header edit checks the header; leaving the article,
-    // customer or quantity with one of them changed prices the template
-    // by the customer's agreement.
+    // Leaving a header edit checks what is that edit's own (and the units
+    // being typed, by their grids' columns); a failure takes the user back
+    // to it. Leaving the article, customer or quantity with one of them
+    // changed prices the template by the customer's agreement.
     Q_INVOKABLE void ValidacionWinControl(QObject* Sender = nullptr);
     // Leaving a unit grid (Sender) for another control of the window: a
     // unit started and left untouched goes; the units being typed are
@@ -174,9 +175,13 @@ private:
     // being edited.
     void EstadoCambiado();
     bool fEditado = false;
+    bool fGrabandoCabecera = false; // the header's post is checking it
     QObject* fControlDejado = nullptr;
     bool fValidandoColumnaUnidad = false;
     // Per unit table, each field's value as its column's check last passed
     // it, or as the unit's typing began.
     QHash<const TZRBTable*, QHash<QString, QString>> fValoresColumnas;
+    // A header edit's failure is taking the user back to it: the control
+    // the focus leaves for that is not checked.
+    bool fDevolviendoFocoCabecera = false;
 };

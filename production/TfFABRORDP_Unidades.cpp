@@ -140,6 +140,10 @@ bool TfFABRORDP::ValidarDatos(int Columna)
 {
     if (EstaDuplicando || ActiveControl() == pbCancelar)
         return true;
+    // Out of the header's post the master asks as the code edit is left:
+    // what is that edit's own, as for any header edit left.
+    if (Columna < 0 && !fGrabandoCabecera)
+        return ValidacionDatosOK(EditCodigoPlantilla);
     bool correcto = true;
     if (Editando(Table1))
         correcto = ValidarCabecera() && correcto;
@@ -614,9 +618,18 @@ void TfFABRORDP::pbCancelarClick(QObject*)
 
 void TfFABRORDP::ValidacionWinControl(QObject* Sender)
 {
+    if (fDevolviendoFocoCabecera)
+        return;
     fControlDejado = Sender;
-    TfMaestroEstandar::ValidacionWinControl(Sender);
+    bool correcto = false;
+    Proteger([&] { correcto = ValidacionDatosOK(Sender); });
     fControlDejado = nullptr;
+    auto* control = qobject_cast<QWidget*>(Sender);
+    if (correcto || !control)
+        return;
+    fDevolviendoFocoCabecera = true;
+    SetActiveControl(control);
+    fDevolviendoFocoCabecera = false;
 }
 
 void TfFABRORDP::DBGrid1Exit(QObject* Sender)

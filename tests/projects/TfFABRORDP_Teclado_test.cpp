@@ -516,3 +516,98 @@ TEST_F(TfFABRORDPTecladoTest, PasarPorElCodigoSinCambiarloGuardaLoTecleado)
 }
 
 } // namespace
+
+namespace {
+
+// Leaving a header field checks that field alone: a stored template whose
+// customer and director are gone lets the user leave its other fields
+// without a word about them (a field's own failure is still told, and
+// keeps the user in it, the field clicked meanwhile not checked); the
+// customer's field itself and the accept button still refuse the missing
+// customer.
+TEST_F(TfFABRORDPTecladoTest, SalirDeUnCampoDeCabeceraCompruebaSoloEseCampo)
+{
+    Sql(QStringLiteral("INSERT INTO ORDENFP (CodigoPlantilla, Descripcion, CodigoCliente, Cantidad, "
+                       "OperarioDirectorProyecto) VALUES ('H2', 'Plantilla H2', 999, 2, 99)"));
+    struct TCaso {
+        fw::ui::TDBEdit* TfFABRORDP::*Campo;
+        const char* Texto;
+        fw::ui::TDBEdit* TfFABRORDP::*Destino; // clicked to leave the field; none: Tab
+        QStringList Avisos;
+    };
+    const QString sinCliente = QStringLiteral("A:¡No existe el cliente!");
+    const TCaso casos[] = {
+        {&TfFABRORDP::EditPlazoEntrega, "15", nullptr, {}},
+        {&TfFABRORDP::EditCodigoArticulo, "CHAPA", nullptr, {}},
+        {&TfFABRORDP::EditPlantillaPrincipal, "H2", nullptr, {}},
+        {&TfFABRORDP::EditOperarioDirectorProyecto, "3", nullptr, {}},
+        {&TfFABRORDP::EditOperarioDirectorProyecto, "98", nullptr, {QStringLiteral("A:¡No existe el operario!")}},
+        {&TfFABRORDP::EditPlantillaPrincipal,
+         "NOPE",
+         &TfFABRORDP::EditOperarioDirectorProyecto,
+         {QStringLiteral("A:¡No existe la Plantilla!")}},
+        {&TfFABRORDP::EditCodigoCliente, "999", nullptr, {sinCliente}},
+    };
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->Table1->FieldByName("CodigoPlantilla")->AsString(), QStringLiteral("H2"));
+    for (const TCaso& c : casos) {
+        fw::ui::TDBEdit* campo = form->*c.Campo;
+        SCOPED_TRACE(campo->objectName().toStdString() + " " + c.Texto);
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(campo, QLatin1String(c.Texto)));
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+        Limpiar();
+        if (c.Destino)
+            ASSERT_NO_FATAL_FAILURE(C::ClicEn(form->*c.Destino));
+        else
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        EXPECT_EQ(Mostrados(), c.Avisos) << Lista(Mostrados());
+        if (c.Avisos.isEmpty())
+            EXPECT_NE(C::Foco(), campo) << "the user was kept in the field";
+        else
+            EXPECT_EQ(C::Foco(), campo) << "the user was let go";
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_TRUE(Mostrados().contains(sinCliente)) << Lista(Mostrados());
+        EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT Descripcion, PlazoEntrega, CodigoArticulo, OperarioDirectorProyecto "
+                                          "FROM ORDENFP WHERE CodigoPlantilla = 'H2'")),
+                  QStringLiteral("Plantilla H2|||99"));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbCancelar));
+        Limpiar();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The code of a new template is a header field too: a template added with
+// duplication from one whose customer is gone lets the user leave the code
+// typed without a word about the customer; the accept button refuses it.
+TEST_F(TfFABRORDPTecladoTest, SalirDelCodigoNoCompruebaElRestoDeLaCabecera)
+{
+    Sql(QStringLiteral("INSERT INTO ORDENFP (CodigoPlantilla, Descripcion, CodigoCliente, Cantidad) VALUES ('D1', "
+                       "'Plantilla D1', 999, 2)"));
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5, Qt::ControlModifier));
+    ASSERT_EQ(form->Agregar->text(), TfFABRORDP::TituloAgregarConDuplicacion());
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_EQ(form->Table1->FieldByName("CodigoCliente")->AsInteger(), 999);
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoPlantilla, QStringLiteral("D2")));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+    EXPECT_NE(C::Foco(), form->EditCodigoPlantilla);
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Mostrados(), QStringList{QStringLiteral("A:¡No existe el cliente!")}) << Lista(Mostrados());
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ORDENFP WHERE CodigoPlantilla = 'D2'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+}
+
+} // namespace
