@@ -102,7 +102,8 @@ public:
     Q_INVOKABLE void DBGrid3EditButtonClick(QObject* Sender = nullptr);
     // The accept button: a template being edited is stored with its units
     // (they go first); the units typed into a template only shown are
-    // stored by themselves.
+    // stored by themselves. A click whose leaving a unit grid was refused
+    // stores nothing.
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     // The units' rows are cancelled with the header; a new template's units
     // already saved go with it unless the code is being typed.
@@ -115,7 +116,8 @@ public:
     // Leaving a unit grid (Sender) for another control of the window: a
     // unit started and left untouched goes; the units being typed are
     // checked for the control entered, and a failure takes the user back
-    // into the grid with what was typed.
+    // into the grid with what was typed (and, when the accept button was
+    // clicked to leave, stops that click).
     Q_INVOKABLE void DBGrid1Exit(QObject* Sender = nullptr);
 
     // Copies the template and its units under a code the user gives
@@ -184,4 +186,7 @@ private:
     // A header edit's failure is taking the user back to it: the control
     // the focus leaves for that is not checked.
     bool fDevolviendoFocoCabecera = false;
+    // A click on the accept button took the focus out of a unit grid and
+    // the grid refused it: that click stores nothing (its warning is told).
+    bool fAceptarRehusado = false;
 };

@@ -431,6 +431,10 @@ bool TfFABRORDP::ValidarUnidadInterna(const QString& Columna)
 
 void TfFABRORDP::pbConformeClick(QObject* Sender)
 {
+    if (fAceptarRehusado) {
+        fAceptarRehusado = false;
+        return;
+    }
     if (Editando(Table1)) {
         TfMaestroEstandar::pbConformeClick(Sender);
         return;
@@ -645,7 +649,24 @@ void TfFABRORDP::DBGrid1Exit(QObject* Sender)
     QWidget* entrado = QApplication::focusWidget();
     if (entrado == pbCancelar)
         return;
+    fAceptarRehusado = false;
     bool correcto = false;
-    if (!Proteger([&] { correcto = ValidacionDatosOK(entrado); }) || !correcto)
-        DevolverFoco(rejilla);
+    if (Proteger([&] { correcto = ValidacionDatosOK(entrado); }) && correcto)
+        return;
+    DevolverFoco(rejilla);
+    if (entrado != pbConforme)
+        return;
+    // The accept button clicked from the grid: the warning just given is
+    // its answer, and its click stores nothing. Whatever click did not
+    // reach it (a focus given by the keyboard, or one the button let go
+    // as the focus went back) leaves no mark behind.
+    fAceptarRehusado = true;
+    QPointer<TfFABRORDP> yo(this);
+    QMetaObject::invokeMethod(
+        this,
+        [yo] {
+            if (yo)
+                yo->fAceptarRehusado = false;
+        },
+        Qt::QueuedConnection);
 }

@@ -582,6 +582,129 @@ TEST_F(TfFABRORDPTecladoTest, SalirDeUnCampoDeCabeceraCompruebaSoloEseCampo)
 
 namespace {
 
+// The accept button clicked from a unit being typed whose column fails its
+// check: the warning once, the user back in the grid with all that was
+// typed, nothing stored; the code typed over and the accept button clicked
+// again store template and unit. The click is quick (pressed and let go
+// before the window has had its turn) or slow (the window has its turn in
+// between, as the user's hand gives it).
+TEST_F(TfFABRORDPTecladoTest, AceptarDesdeUnaUnidadQueNoPasaSuComprobacion)
+{
+    const auto pulsarDespacio = [](QAbstractButton* Boton) {
+        ASSERT_TRUE(Boton->isVisible() && Boton->isEnabled());
+        QTest::mousePress(Boton, Qt::LeftButton);
+        C::Procesar();
+        QTest::mouseRelease(Boton, Qt::LeftButton);
+        C::Procesar();
+    };
+    struct TCaso {
+        bool Despacio;
+        const char* Plantilla;
+        const char* Pagina;
+        TZRBDBGrid* TfFABRORDP::*Rejilla;
+        TZRBTable* TfFABRORDP::*Tabla;
+        QList<TCelda> Celdas; // each cell clicked and typed; accepted from the last one's editor
+        const char* Aviso;
+        TCelda Correccion;
+        const char* Lectura;
+        const char* Guardado;
+    };
+    const TCaso casos[] = {
+        {false,
+         "K1",
+         "Comercial",
+         &TfFABRORDP::DBGridComercial,
+         &TfFABRORDP::Table2,
+         {{"Unidad", "5"}, {"Cantidad", "9"}, {"CodigoArticulo", "NADA"}},
+         "A:¡No existe el artículo!",
+         {"CodigoArticulo", "CHAPA"},
+         "SELECT Unidad, Cantidad, CodigoArticulo, Descripcion FROM UDADCOMP WHERE CodigoPlantilla = ?",
+         "5|9|CHAPA|Chapa 2 mm"},
+        {true,
+         "K2",
+         "T.Externos",
+         &TfFABRORDP::DBGridExternos,
+         &TfFABRORDP::Table3,
+         {{"Unidad", "6"}, {"NumeroPlano", "PL-6"}, {"CodigoOperacion", "NADA"}},
+         "A:¡No existe el código de operación!",
+         {"CodigoOperacion", "PINT"},
+         "SELECT Unidad, NumeroPlano, CodigoOperacion, Descripcion FROM UDADEXTP WHERE CodigoPlantilla = ?",
+         "6|PL-6|PINT|Pintura"},
+        {false,
+         "K3",
+         "T.Internos",
+         &TfFABRORDP::DBGridInternos,
+         &TfFABRORDP::Table4,
+         {{"Unidad", "7"}, {"Tiempo", "2,5"}, {"CodigoProceso", "NADA"}},
+         "A:¡No existe el centro de proceso!",
+         {"CodigoProceso", "SO"},
+         "SELECT Unidad, Tiempo, CodigoProceso, Tarifa FROM UDADINTP WHERE CodigoPlantilla = ?",
+         "7|2.5|SO|24"},
+        {true,
+         "K4",
+         "Comercial",
+         &TfFABRORDP::DBGridComercial,
+         &TfFABRORDP::Table2,
+         {{"Unidad", "8"}, {"Precio", "3"}, {"CodigoArticulo", "NADA"}},
+         "A:¡No existe el artículo!",
+         {"CodigoArticulo", "CHAPA"},
+         "SELECT Unidad, Precio, CodigoArticulo, Descripcion FROM UDADCOMP WHERE CodigoPlantilla = ?",
+         "8|3|CHAPA|Chapa 2 mm"},
+    };
+    auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
+    ASSERT_TRUE(form);
+    const auto numero = [](QString Texto) { return Texto.replace(u',', u'.'); };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Plantilla);
+        TZRBDBGrid* g = form->*c.Rejilla;
+        TZRBTable* t = form->*c.Tabla;
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoPlantilla, QLatin1String(c.Plantilla)));
+        Pagina(form->PageControl1, QLatin1String(c.Pagina));
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QStringLiteral("Unidad")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        for (const TCelda& celda : c.Celdas)
+            ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(g, QLatin1String(celda.Campo), QLatin1String(celda.Texto)));
+        Limpiar();
+
+        if (c.Despacio)
+            ASSERT_NO_FATAL_FAILURE(pulsarDespacio(form->pbConforme));
+        else
+            ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(Mostrados(), QStringList{QString::fromUtf8(c.Aviso)}) << Lista(Mostrados());
+        EXPECT_TRUE(g->Dentro()) << "the focus is on "
+                                 << (C::Foco() ? C::Foco()->objectName().toStdString() : std::string("nothing"));
+        EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        ASSERT_EQ(t->State(), TDataSetState::dsInsert) << "the unit went";
+        for (const TCelda& celda : c.Celdas)
+            EXPECT_EQ(numero(t->FieldByName(QLatin1String(celda.Campo))->AsString()),
+                      numero(QLatin1String(celda.Texto)))
+                << celda.Campo;
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ORDENFP WHERE CodigoPlantilla = ?"),
+                           {QLatin1String(c.Plantilla)}),
+                  QStringLiteral("0"));
+
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(
+            C::TeclearCelda(g, QLatin1String(c.Correccion.Campo), QLatin1String(c.Correccion.Texto)));
+        if (c.Despacio)
+            ASSERT_NO_FATAL_FAILURE(pulsarDespacio(form->pbConforme));
+        else
+            ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(numero(Consulta(QLatin1String(c.Lectura), {QLatin1String(c.Plantilla)})), QLatin1String(c.Guardado))
+            << Lista(Mostrados());
+        EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+        EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert) << "no new template was started";
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbCancelar));
+        Pagina(form->PageControl1, QStringLiteral("General"));
+        Limpiar();
+    }
+}
+
+} // namespace
+
+namespace {
+
 // The code of a new template is a header field too: a template added with
 // duplication from one whose customer is gone lets the user leave the code
 // typed without a word about the customer; the accept button refuses it.
