@@ -400,60 +400,57 @@ TEST_F(TfFABRORDPTecladoTest, PasarPorElCodigoSinCambiarloGuardaLoTecleado)
         TCelda OtroCodigo;
         const char* TrasOtroCodigo;
     };
-    const TRejilla comercial{
-        "Comercial",
-        &TfFABRORDP::DBGridComercial,
-        &TfFABRORDP::Table2,
-        {{"Unidad", "1"},
-         {"CodigoArticulo", "TUBO"},
-         {"Descripcion", "Tubo curvado"},
-         {"DescripcionAmpliada", ""},
-         {"FechaInicio", ""},
-         {"FechaFinal", ""},
-         {"NumeroPlano", "PL-9"},
-         {"CodigoProveedor", "7"}},
-        "SELECT Unidad, CodigoArticulo, Descripcion, NumeroPlano, CodigoProveedor FROM UDADCOMP "
-        "WHERE CodigoPlantilla = ?",
-        "1|TUBO|Tubo curvado|PL-9|7",
-        {"CodigoArticulo", "PERFIL"},
-        "1|PERFIL|Perfil en U|PL-P|8"};
-    const TRejilla externa{
-        "T.Externos",
-        &TfFABRORDP::DBGridExternos,
-        &TfFABRORDP::Table3,
-        {{"Unidad", "2"},
-         {"CodigoOperacion", "PINT"},
-         {"Descripcion", "Pintura al horno"},
-         {"DescripcionAmpliada", ""},
-         {"FechaInicio", ""},
-         {"FechaFinal", ""},
-         {"NumeroPlano", "PL-3"},
-         {"CodigoProveedor", "7"}},
-        "SELECT Unidad, CodigoOperacion, Descripcion, NumeroPlano, CodigoProveedor FROM UDADEXTP "
-        "WHERE CodigoPlantilla = ?",
-        "2|PINT|Pintura al horno|PL-3|7",
-        {"CodigoOperacion", "LACA"},
-        "2|LACA|Lacado|PL-3|8"};
-    const TRejilla interna{
-        "T.Internos",
-        &TfFABRORDP::DBGridInternos,
-        &TfFABRORDP::Table4,
-        {{"Unidad", "3"},
-         {"CodigoOperacion", "AJUS"},
-         {"Descripcion", "Ajuste fino"},
-         {"DescripcionAmpliada", ""},
-         {"FechaInicio", ""},
-         {"FechaFinal", ""},
-         {"NumeroPlano", "PL-4"},
-         {"CodigoProceso", "SO"},
-         {"CodigoOperario", "3"},
-         {"Tiempo", "6,5"},
-         {"Tarifa", "30"}},
-        "SELECT Unidad, CodigoOperacion, Descripcion, CodigoProceso, Tiempo, Tarifa FROM UDADINTP "
-        "WHERE CodigoPlantilla = ?",
-        "3|AJUS|Ajuste fino|SO|6.5|30",
-        {"CodigoOperacion", "REMA"},
-        "3|REMA|Remachado|PR|6.5|30"};
+    const TRejilla comercial{"Comercial",
+                             &TfFABRORDP::DBGridComercial,
+                             &TfFABRORDP::Table2,
+                             {{"Unidad", "1"},
+                              {"CodigoArticulo", "TUBO"},
+                              {"Descripcion", "Tubo curvado"},
+                              {"DescripcionAmpliada", ""},
+                              {"FechaInicio", ""},
+                              {"FechaFinal", ""},
+                              {"NumeroPlano", "PL-9"},
+                              {"CodigoProveedor", "7"}},
+                             "SELECT Unidad, CodigoArticulo, Descripcion, NumeroPlano, CodigoProveedor FROM UDADCOMP "
+                             "WHERE CodigoPlantilla = ?",
+                             "1|TUBO|Tubo curvado|PL-9|7",
+                             {"CodigoArticulo", "PERFIL"},
+                             "1|PERFIL|Perfil en U|PL-P|8"};
+    const TRejilla externa{"T.Externos",
+                           &TfFABRORDP::DBGridExternos,
+                           &TfFABRORDP::Table3,
+                           {{"Unidad", "2"},
+                            {"CodigoOperacion", "PINT"},
+                            {"Descripcion", "Pintura al horno"},
+                            {"DescripcionAmpliada", ""},
+                            {"FechaInicio", ""},
+                            {"FechaFinal", ""},
+                            {"NumeroPlano", "PL-3"},
+                            {"CodigoProveedor", "7"}},
+                           "SELECT Unidad, CodigoOperacion, Descripcion, NumeroPlano, CodigoProveedor FROM UDADEXTP "
+                           "WHERE CodigoPlantilla = ?",
+                           "2|PINT|Pintura al horno|PL-3|7",
+                           {"CodigoOperacion", "LACA"},
+                           "2|LACA|Lacado|PL-3|8"};
+    const TRejilla interna{"T.Internos",
+                           &TfFABRORDP::DBGridInternos,
+                           &TfFABRORDP::Table4,
+                           {{"Unidad", "3"},
+                            {"CodigoOperacion", "AJUS"},
+                            {"Descripcion", "Ajuste fino"},
+                            {"DescripcionAmpliada", ""},
+                            {"FechaInicio", ""},
+                            {"FechaFinal", ""},
+                            {"NumeroPlano", "PL-4"},
+                            {"CodigoProceso", "SO"},
+                            {"CodigoOperario", "3"},
+                            {"Tiempo", "6,5"},
+                            {"Tarifa", "30"}},
+                           "SELECT Unidad, CodigoOperacion, Descripcion, CodigoProceso, Tiempo, Tarifa FROM UDADINTP "
+                           "WHERE CodigoPlantilla = ?",
+                           "3|AJUS|Ajuste fino|SO|6.5|30",
+                           {"CodigoOperacion", "REMA"},
+                           "3|REMA|Remachado|PR|6.5|30"};
     struct TCaso {
         const char* Plantilla;
         const TRejilla* Rejilla;
@@ -461,12 +458,9 @@ TEST_F(TfFABRORDPTecladoTest, PasarPorElCodigoSinCambiarloGuardaLoTecleado)
         TSalida Salida;
     };
     const TCaso casos[] = {
-        {"R1", &comercial, "CodigoArticulo", PorTab},
-        {"R2", &comercial, "CodigoArticulo", SaliendoDeLaRejilla},
-        {"R3", &externa, "CodigoOperacion", PorTab},
-        {"R4", &externa, "CodigoOperacion", SaliendoDeLaRejilla},
-        {"R5", &interna, "CodigoOperacion", PorTab},
-        {"R6", &interna, "CodigoOperacion", SaliendoDeLaRejilla},
+        {"R1", &comercial, "CodigoArticulo", PorTab}, {"R2", &comercial, "CodigoArticulo", SaliendoDeLaRejilla},
+        {"R3", &externa, "CodigoOperacion", PorTab},  {"R4", &externa, "CodigoOperacion", SaliendoDeLaRejilla},
+        {"R5", &interna, "CodigoOperacion", PorTab},  {"R6", &interna, "CodigoOperacion", SaliendoDeLaRejilla},
     };
     auto* form = C::AbrirComoMenu<TfFABRORDP>("TfFABRORDP", "fFABRORDP");
     ASSERT_TRUE(form);
