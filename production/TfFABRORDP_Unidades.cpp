@@ -189,11 +189,10 @@ bool TfFABRORDP::ValidarColumnaUnidad(TZRBTable* Tabla, const TField* Campo)
     // A column as its check left it is neither checked nor filled again;
     // what holds whatever the column (the amount, an inspection's
     // quantity, the pick list) still does. An internal unit's rate follows
-    // its process and operator each time either column is left.
-    const bool tarifa =
-        Tabla == Table4 && (Es(Campo->FieldName(), "CodigoProceso") || Es(Campo->FieldName(), "CodigoOperario"));
+    // its process and operator when either changes, so a rate typed by
+    // hand stays while the user only passes through them.
     const auto anotado = valores.constFind(Campo->FieldName());
-    if (!tarifa && anotado != valores.constEnd() && *anotado == Campo->AsString())
+    if (anotado != valores.constEnd() && *anotado == Campo->AsString())
         return ValidarUnidad(Tabla, QStringLiteral("?"));
     if (!ValidarUnidad(Tabla, Campo->FieldName()))
         return false;
