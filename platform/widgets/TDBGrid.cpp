@@ -170,6 +170,8 @@ private:
 
 // Set on a cell editor once the user has typed into it.
 constexpr const char* kPropiedadTecleado = "fwTecleado";
+// Set on the text box of an ellipsis cell, which the delegate watches.
+constexpr const char* kPropiedadTextoElipsis = "fwTextoElipsis";
 
 // The cell editors a column asks for: a combo over its pick list, or the
 // text with a "..." button beside it; any other column edits as text.
@@ -199,6 +201,7 @@ public:
             EditarAlTeclear(texto, marco);
             // The focus is in the text box, not in the frame the view
             // watches: the box tells when it leaves (eventFilter).
+            texto->setProperty(kPropiedadTextoElipsis, true);
             texto->installEventFilter(const_cast<TDBGridDelegado*>(this));
             const_cast<TDBGridDelegado*>(this)->elipsis_ = marco;
             QPointer<TDBGrid> grid(grid_);
@@ -299,16 +302,17 @@ public:
     // grid's enter and exit do.
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
     {
-        auto* texto = qobject_cast<QLineEdit*>(Objeto);
-        if (!texto || texto->objectName() != QLatin1String("TextoCelda") || !texto->parentWidget())
+        // Told by a property, not by its class: the box may be going away.
+        if (!Objeto->property(kPropiedadTextoElipsis).toBool())
             return QStyledItemDelegate::eventFilter(Objeto, Evento);
         if (Evento->type() != QEvent::FocusOut)
             return false;
-        QWidget* marco = texto->parentWidget();
+        QWidget* marco = static_cast<QWidget*>(Objeto)->parentWidget();
         const QWidget* foco = QApplication::focusWidget();
         // The view closing the cell itself (Tab, another row) gives the
         // focus back to the grid after it has taken the text in.
-        if (marco != elipsis_ || marco->isHidden() || !foco || marco->isAncestorOf(foco) || !grid_->EnSuForma(foco))
+        if (!marco || marco != elipsis_ || marco->isHidden() || !foco || marco->isAncestorOf(foco)
+            || !grid_->EnSuForma(foco))
             return false;
         TomarTecleado(marco);
         emit closeEditor(marco, QAbstractItemDelegate::NoHint);
