@@ -371,12 +371,26 @@ void TfALMAMOVI::DataSource1DataChange(QObject*)
         Table1->Active() ? Table1->FieldByName(QStringLiteral("TipoMovimiento"))->AsString() : QString();
     const bool lotes = MDAlmacen && MDAlmacen->ControlNumeroLote();
     EditFechaCaducidad->setEnabled(lotes && tfAlmaMovi::EsTipo(tipo, {"I", "EC"}));
+    if (Table1->Active() && Table1->State() == TDataSetState::dsBrowse)
+        fImporteSobre = CantidadPrecio();
+}
+
+QPair<double, double> TfALMAMOVI::CantidadPrecio() const
+{
+    return {double(Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat()),
+            double(Table1->FieldByName(QStringLiteral("Precio"))->AsFloat())};
 }
 
 void TfALMAMOVI::CalculaImporte(QObject*)
 {
     if (!Editando())
         return;
+    // Only a quantity or a price changed gives a new amount: passing through
+    // them leaves the amount as it is, the one the user typed included.
+    const QPair<double, double> ahora = CantidadPrecio();
+    if (ahora == fImporteSobre)
+        return;
+    fImporteSobre = ahora;
     Table1->FieldByName(QStringLiteral("Importe"))
         ->SetValue(double(Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat()
                           * Table1->FieldByName(QStringLiteral("Precio"))->AsFloat()));

@@ -22,6 +22,7 @@
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDateTime>
+#include <QPair>
 #include <QString>
 
 class QLabel;
@@ -114,6 +115,7 @@ private:
     TDatosMovimiento DatosPantalla() const;
     void MarcarManual(int Numero);
     bool Editando() const;
+    QPair<double, double> CantidadPrecio() const;
     // The text of an edit being left goes into its field. A text the field
     // cannot take is told once, by the edit itself as it is left, and the
     // user stays in it to put it right: false then, and nothing is checked
@@ -126,5 +128,8 @@ private:
     // The user typed the price of the new movement: leaving the quantity
     // then proposes none over it.
     bool fPrecioTecleado = false;
+    // The quantity and price the amount shown stands on: those of the row
+    // as read, then those it was last worked out from.
+    QPair<double, double> fImporteSobre;
     int fAlturaGrid = 0;
 };

@@ -62,6 +62,20 @@ protected:
         for (const char* a : {"A1", "A2"})
             Sql("INSERT INTO NALMACEN (Codigo, Nombre) VALUES (?, ?)", {a, QStringLiteral("Almacén ") + a});
     }
+    // The date typed, then the type chosen from its list by typing its
+    // code, the list reached from the date by Shift+Tab.
+    static void FechaYTipo(TfALMAMOVI* Form, const char* Fecha, const char* Tipo)
+    {
+        using fwtest::TConductorVentana;
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(Form->EditFecha, QLatin1String(Fecha)));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab, Qt::ShiftModifier));
+        ASSERT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(Form->EditTipoMovimiento));
+        // A list takes the keys typed in a short while as one search: a
+        // code typed just before must not run into this one.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(Tipo)));
+        ASSERT_EQ(Form->Table1->FieldByName("TipoMovimiento")->AsString(), QLatin1String(Tipo));
+    }
     double Numero(const char* Sentencia) { return md->Conexion()->Scalar(QLatin1String(Sentencia), {}).toDouble(); }
     // The numbers of the first row of a query, rounded to four decimals.
     QList<double> Numeros(const char* Sentencia, const QVariantList& Valores = {})
@@ -393,16 +407,7 @@ TEST_F(TfALMAMOVITest, TabPassesByThePriceAndAmountTheUserDoesNotValue)
             TConductorVentana::Tecla(Qt::Key_F5);
         ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
         Limpiar();
-        // The type chosen from its list by typing its code, the date
-        // reached from it by Tab.
-        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditFecha, "12/06/2026"));
-        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab, Qt::ShiftModifier));
-        ASSERT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(form->EditTipoMovimiento));
-        // A list takes the keys typed in a short while as one search: the
-        // code of the case before must not run into this one.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
-        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(c.Tipo)));
-        ASSERT_EQ(form->Table1->FieldByName("TipoMovimiento")->AsString(), QLatin1String(c.Tipo));
+        ASSERT_NO_FATAL_FAILURE(FechaYTipo(form, "12/06/2026", c.Tipo));
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoArticulo, "A"));
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, QLatin1String(c.Cantidad)));
         for (const TPaso& p : c.Pasos) {
@@ -424,16 +429,74 @@ TEST_F(TfALMAMOVITest, TabPassesByThePriceAndAmountTheUserDoesNotValue)
     // A click on the price or the amount of a type valued at the average
     // cost lands in the remarks as well, the amount even before a quantity.
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditFecha, "13/06/2026"));
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab, Qt::ShiftModifier));
-    QTest::qWait(QApplication::keyboardInputInterval() + 50);
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("SV"));
-    ASSERT_EQ(form->Table1->FieldByName("TipoMovimiento")->AsString(), "SV");
+    ASSERT_NO_FATAL_FAILURE(FechaYTipo(form, "13/06/2026", "SV"));
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditImporte));
     EXPECT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(form->EditObservaciones));
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditPrecio));
     EXPECT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(form->EditObservaciones));
     TConductorVentana::Pulsar(form->pbCancelar);
+}
+
+// The amount of a movement without quantity and price is the user's: it
+// stays while the user only passes through the quantity and the price, in a
+// new movement and in a saved one; a price typed then gives the amount
+// again.
+TEST_F(TfALMAMOVITest, AnAmountTypedStaysWhileTheUserOnlyPassesThroughQuantityAndPrice)
+{
+    using fwtest::TConductorVentana;
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4); // the average cost, proposed as the price
+    auto* form = TConductorVentana::AbrirComoMenu<TfALMAMOVI>("TfALMAMOVI", "fALMAMOVI");
+    ASSERT_TRUE(form);
+    auto tab = [](QWidget* Siguiente) {
+        TConductorVentana::Tecla(Qt::Key_Tab);
+        QWidget* foco = TConductorVentana::Foco();
+        ASSERT_EQ(foco, Siguiente) << "Tab went to " << (foco ? foco->objectName().toStdString() : "nothing");
+    };
+    auto guardado = [&] { return Numeros("SELECT Cantidad, Precio, Importe FROM MOVIMTO WHERE TipoMovimiento = 'I'"); };
+    Limpiar();
+    TConductorVentana::Tecla(Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(FechaYTipo(form, "12/06/2026", "I"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoArticulo, "A"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, "0"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("0"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("37,5"));
+    // Back through the quantity and the price, nothing typed.
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditCantidad));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    EXPECT_EQ(form->EditImporte->text(), "37,5");
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditNumeroDocumento));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(guardado(), (QList<double>{0, 0, 37.5}));
+
+    // The next movement begun with a quantity, then abandoned; the saved
+    // one: its remarks corrected, the price passed through.
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, "3"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
+    TConductorVentana::Pulsar(form->pbCancelar);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(form->Table1->FieldByName("TipoMovimiento")->AsString(), "I");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditObservaciones, "Recuento revisado"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditPrecio));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT Observaciones FROM MOVIMTO WHERE TipoMovimiento = 'I'"), "Recuento revisado");
+    EXPECT_EQ(guardado(), (QList<double>{0, 0, 37.5}));
+
+    // A price typed: the amount follows it, and is no longer typed.
+    ASSERT_EQ(form->Table1->FieldByName("TipoMovimiento")->AsString(), "I");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditPrecio, "2,5"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditObservaciones));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(guardado(), (QList<double>{0, 2.5, 0}));
 }
 
 } // namespace tfALMAMOVITest
