@@ -461,12 +461,27 @@ void TfALMAMOVI::PasarAObservaciones(QWidget* Desde)
 {
     QPointer<QWidget> desde(Desde);
     QPointer<QWidget> observaciones(EditObservaciones);
+    // Coming back with Shift+Tab the user is going the other way: the field
+    // passes the focus to the one before it (which may pass it on again),
+    // so the fields before it can be reached from the keyboard.
+    const bool atras = fw::ui::RazonFocoEnCurso() == Qt::BacktabFocusReason;
     QMetaObject::invokeMethod(
         this,
-        [desde, observaciones] {
+        [desde, observaciones, atras] {
+            if (!desde || QApplication::focusWidget() != desde)
+                return;
+            if (atras) {
+                for (QWidget* w = desde->previousInFocusChain(); w && w != desde; w = w->previousInFocusChain())
+                    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(desde->window())
+                        && w->window() == desde->window() && w != desde->window()) {
+                        w->setFocus(Qt::BacktabFocusReason);
+                        return;
+                    }
+                return;
+            }
             // Moved on as Tab moves, so that what is typed there replaces
             // the remarks shown, as in any field Tab reaches.
-            if (desde && observaciones && QApplication::focusWidget() == desde && observaciones->isEnabled())
+            if (observaciones && observaciones->isEnabled())
                 observaciones->setFocus(Qt::TabFocusReason);
         },
         Qt::QueuedConnection);

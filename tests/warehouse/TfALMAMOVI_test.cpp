@@ -435,6 +435,56 @@ TEST_F(TfALMAMOVITest, TabPassesByThePriceAndAmountTheUserDoesNotValue)
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditPrecio));
     EXPECT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(form->EditObservaciones));
     TConductorVentana::Pulsar(form->pbCancelar);
+
+    // Shift+Tab goes back past the fields the user does not value, to the
+    // one before them: the amount of a priced line gives way to the price,
+    // which takes a new one; both give way to the quantity for an average
+    // cost type.
+    const struct {
+        const char* Tipo;
+        const char* Precio; // typed as Tab passes the price; none: not typed
+        TCampo Destino; // where Shift+Tab from the document number lands
+        const char* Tecleado;
+        QList<double> Guardado;
+    } vueltas[] = {{"EC", "7,35", &TfALMAMOVI::EditPrecio, "8", {12, 8, 96}},
+                   {"SV", nullptr, &TfALMAMOVI::EditCantidad, "5", {5}}};
+    for (const auto& v : vueltas) {
+        SCOPED_TRACE(v.Tipo);
+        if (form->Table1->State() != TDataSetState::dsInsert)
+            TConductorVentana::Tecla(Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(FechaYTipo(form, "14/06/2026", v.Tipo));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoArticulo, "A"));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, "12"));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        if (v.Precio) {
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(v.Precio)));
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        }
+        ASSERT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(form->EditObservaciones));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QStringLiteral("Vuelta ") + v.Tipo));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditNumeroDocumento));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Backtab, Qt::ShiftModifier));
+        QWidget* foco = TConductorVentana::Foco();
+        ASSERT_EQ(foco, static_cast<QWidget*>(form->*v.Destino))
+            << "Shift+Tab went to " << (foco ? foco->objectName().toStdString() : "nothing");
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(v.Tecleado)));
+        TConductorVentana::Pulsar(form->pbConforme);
+        EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+        const QList<double> guardado = Numeros("SELECT Cantidad, Precio, Importe FROM MOVIMTO WHERE Observaciones = ?",
+                                               {QStringLiteral("Vuelta ") + v.Tipo});
+        ASSERT_EQ(guardado.size(), 3);
+        if (v.Guardado.size() == 3) {
+            EXPECT_EQ(guardado, v.Guardado);
+        } else {
+            // The system's price, whatever the movements before made it;
+            // the quantity typed on the way back.
+            EXPECT_EQ(guardado.at(0), v.Guardado.at(0));
+            EXPECT_GT(guardado.at(1), 0);
+            EXPECT_DOUBLE_EQ(guardado.at(2), guardado.at(0) * guardado.at(1));
+        }
+    }
 }
 
 // The amount of a movement without quantity and price is the user's: it
