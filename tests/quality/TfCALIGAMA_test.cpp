@@ -341,7 +341,7 @@ TEST_F(TfCALIGAMATest, LaLineaAMedioTeclearSigueTrasCambiarLaCabecera)
         const char* Pestana;
         const char* Tabla;
         QList<QPair<const char*, const char*>> Antes; // typed before the header
-        QPair<const char*, const char*> Despues;      // typed on coming back
+        QPair<const char*, const char*> Despues; // typed on coming back
         const char* Cabecera;
     } casos[] = {
         {"Generales", "LGCNTROL", {{"Linea", "3"}, {"Descripcion", "Concentricidad"}}, {"NCA", "1,5"}, "Soporte v2"},
@@ -389,8 +389,9 @@ TEST_F(TfCALIGAMATest, LaLineaAMedioTeclearSigueTrasCambiarLaCabecera)
         }
         campos << QLatin1String(c.Despues.first);
         esperado << QString::fromUtf8(c.Despues.second);
-        EXPECT_EQ(Valor(QStringLiteral("SELECT ") + campos.join(QStringLiteral(" || '|' || ")) + QStringLiteral(" FROM ")
-                        + QLatin1String(c.Tabla) + QStringLiteral(" WHERE Codigo = 'GV1' ORDER BY Linea")),
+        EXPECT_EQ(Valor(QStringLiteral("SELECT ") + campos.join(QStringLiteral(" || '|' || "))
+                        + QStringLiteral(" FROM ") + QLatin1String(c.Tabla)
+                        + QStringLiteral(" WHERE Codigo = 'GV1' ORDER BY Linea")),
                   esperado.join(u'|'))
             << Lista(Mostrados());
         EXPECT_EQ(Cuenta(QLatin1String(c.Tabla), QStringLiteral("Codigo = 'GV1'")), 1);
