@@ -176,6 +176,15 @@ void TZRBDataSource::AplicarRangoDetalle(TZRBTable& Detalle, TField* Campo)
                 valores << maestro->FieldByName(nombre.trimmed())->Value();
                 sinClave = sinClave || valores.last().isNull();
             }
+            // A new row being typed into the detail stays while its master
+            // keeps the same key (the master goes into edit, is stored or
+            // is cancelled while the user is away from the lines): reading
+            // the same rows again would throw the typed row away.
+            if (!sinClave && Detalle.Active() && Detalle.State() == fw::dataset::TDataSetState::dsInsert
+                && Detalle.ValoresRango() == valores) {
+                Detalle.AplicandoMasterDetail = false;
+                return;
+            }
             // A master without a row, or with a new row whose key is not
             // written yet, has no detail rows: a range without a value
             // would be no range at all and show every row. The detail

@@ -191,9 +191,7 @@ TfCALIGAMA::TfCALIGAMA(QWidget* Parent)
         t->Loaded();
     }
     for (TZRBDataSource* f : {DataSource2, DataSource3}) {
-        connect(f, &fw::dataset::TDataSource::StateChange, this, [this] {
-            ActivarControlesEdicion(EditandoGama(Table1) || EditandoGama(Table2) || EditandoGama(Table3));
-        });
+        connect(f, &fw::dataset::TDataSource::StateChange, this, [this] { ActualizarControlesEdicion(); });
         f->Loaded();
     }
     SetCampoClave(EditCodigo);
@@ -224,6 +222,7 @@ TZRBDBGrid* TfCALIGAMA::CrearRejilla(QWidget* Pagina, const char* Nombre, TZRBDa
     connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { DBGridDblClick(g); });
     // The grid's own enter: its cell editors and their lists are inside it.
     g->OnEnter = [this](fw::ui::TDBGrid& Rejilla) { DBGridEnter(&Rejilla); };
+    g->OnExit = [this](fw::ui::TDBGrid& Rejilla) { DBGridExit(&Rejilla); };
     auto* d = new QVBoxLayout(Pagina);
     d->setContentsMargins(2, 2, 2, 2);
     d->addWidget(g);
@@ -278,6 +277,13 @@ void TfCALIGAMA::Table3NewRecord(QObject*)
 TZRBTable* TfCALIGAMA::TablaDeRejilla(QObject* Rejilla) const
 {
     return Rejilla == DBGrid3 ? Table3 : Table2;
+}
+
+// The buttons of an edit stay while the range or any of its lines is being
+// edited: a line half typed outlives the range stored under it.
+void TfCALIGAMA::ActualizarControlesEdicion()
+{
+    ActivarControlesEdicion(EditandoGama(Table1) || EditandoGama(Table2) || EditandoGama(Table3));
 }
 
 // Entry goes on in a new line once the post in course is over.
@@ -428,10 +434,25 @@ void TfCALIGAMA::DBGridEnter(QObject* Sender)
             SetActiveControl(EditDescripcion);
             return;
         }
+        // A line the user left half typed is still there, to be finished.
+        ActualizarControlesEdicion();
         auto* rejilla = qobject_cast<TZRBDBGrid*>(Sender);
         if (rejilla && rejilla->model() && rejilla->model()->rowCount() > 0)
             rejilla->selectionModel()->setCurrentIndex(rejilla->model()->index(qMax(0, rejilla->FilaActual()), 0),
                                                        QItemSelectionModel::ClearAndSelect);
+    });
+}
+
+// Leaving a grid for another control of the window drops its new line when
+// nothing was typed in it (the blank line that follows a stored one); a line
+// typed into stays as it is, to be finished or stored with "Aceptar".
+void TfCALIGAMA::DBGridExit(QObject* Sender)
+{
+    TZRBTable* tabla = TablaDeRejilla(Sender);
+    Proteger([tabla] {
+        tabla->UpdateRecord();
+        if (tabla->State() == TDataSetState::dsInsert && !tabla->Modified())
+            tabla->Cancel();
     });
 }
 

@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE void Table3NewRecord(QObject* Sender = nullptr);
     // Entering a grid (Sender) stores the range being edited first.
     Q_INVOKABLE void DBGridEnter(QObject* Sender);
+    // Leaving a grid (Sender) drops a new line left blank.
+    Q_INVOKABLE void DBGridExit(QObject* Sender);
     Q_INVOKABLE void DBGridDblClick(QObject* Sender);
     Q_INVOKABLE void DBGridKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     // The ellipsis of the current column of the characteristics' grid.
@@ -88,6 +90,7 @@ protected:
 
 private:
     TZRBTable* TablaDeRejilla(QObject* Rejilla) const;
+    void ActualizarControlesEdicion();
     TZRBDBGrid* CrearRejilla(QWidget* Pagina, const char* Nombre, TZRBDataSource* Fuente,
                              const QList<fw::ui::TColumn>& Columnas);
     void AgregarLineaTrasGrabar(TZRBTable* Tabla);

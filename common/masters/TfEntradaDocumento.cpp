@@ -378,8 +378,13 @@ void TfEntradaDocumento::ComprobarColumnaLinea()
 void TfEntradaDocumento::EntrarEnLineas(bool HayDocumento)
 {
     Proteger([this, HayDocumento] {
-        if (EditandoCabecera() && !GrabarDatos(Table1))
-            return;
+        if (EditandoCabecera()) {
+            if (!GrabarDatos(Table1))
+                return;
+            // A line the user left half typed is still there: the buttons
+            // of an edit stay for it.
+            EstadoLineasCambiado();
+        }
         if (HayDocumento && TModuloDatos::EsTablaVacia(Table2) && !EditandoLineas()) {
             try {
                 Table2->Append();

@@ -212,4 +212,51 @@ TEST_F(TfPRODRUTATecladoTest, PrimeraLineaTecleadaEnCadaRejilla)
     }
 }
 
+// An operation half typed survives a visit to the header: its first columns
+// typed, the route's description changed, then back into the grid (which
+// stores the route) for the lot; the button stores the operation with all
+// that was typed.
+TEST_F(TfPRODRUTATecladoTest, LaOperacionAMedioTeclearSigueTrasCambiarLaRuta)
+{
+    auto* form = C::AbrirComoMenu<TfPRODRUTA>("TfPRODRUTA", "fPRODRUTA");
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbAgregar));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoArticulo, QStringLiteral("A")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCodigoRuta, QStringLiteral("R5")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditDescripcion, QStringLiteral("Ruta de ida")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    Pagina(form->PageControl1, QStringLiteral("Operaciones"));
+    TZRBDBGrid* g = form->RejillaOperaciones;
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QStringLiteral("NumeroOperacion")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    for (const TCelda& celda :
+         {TCelda{"NumeroOperacion", ""}, TCelda{"TieneOpAlt", ""}, TCelda{"CodigoOperacion", ""},
+          TCelda{"TipoOperacion", ""}, TCelda{"CodigoProceso", "P1"}, TCelda{"Descripcion", "Moleteado"}}) {
+        SCOPED_TRACE(celda.Campo);
+        if (*celda.Texto)
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(g, QLatin1String(celda.Campo), QLatin1String(celda.Texto)));
+        else
+            ASSERT_EQ(C::CampoActual(g).toLower(), QString::fromLatin1(celda.Campo).toLower());
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    }
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditDescripcion, QStringLiteral("Ruta de vuelta")));
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "the operation being typed is gone";
+    // Entering the grid stores the route and brings the cursor to the
+    // first column.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QStringLiteral("NumeroOperacion")));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Descripcion FROM RUTA WHERE CodigoRuta = 'R5'")), "Ruta de vuelta")
+        << Lista(Mostrados());
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "the operation being typed is gone";
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(g, QStringLiteral("CantidadLote"), QStringLiteral("35")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroOperacion, CodigoProceso, Descripcion, CantidadLote FROM OPERCION "
+                                   "WHERE CodigoArticulo = 'A' AND CodigoRuta = 'R5'")),
+              "1|P1|Moleteado|35")
+        << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+}
+
 } // namespace

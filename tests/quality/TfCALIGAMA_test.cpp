@@ -318,4 +318,89 @@ TEST_F(TfCALIGAMATest, LaEspecificacionTecleadaSeGuardaAlDejarLaCelda)
     EXPECT_EQ(Cuenta("LGCNTROL", "Codigo = 'GE1'"), 3);
 }
 
+// A line half typed survives a visit to the header: the user types the
+// first columns of a new line, clicks a header field and changes it, clicks
+// back into the grid (which stores the header) and types the last column of
+// the same line; the button stores the line with everything typed. A new
+// line nothing was typed into goes when the grid is left.
+TEST_F(TfCALIGAMATest, LaLineaAMedioTeclearSigueTrasCambiarLaCabecera)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    using C = fwtest::TConductorVentana;
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad) VALUES ('GV1', 'Soporte', 'Normal')");
+    auto* f = C::AbrirComoMenu<TfCALIGAMA>("TfCALIGAMA", "fCALIGAMA");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Table1->FieldByName("Codigo")->AsString(), "GV1");
+    // A new line left untouched is no line: leaving the grid drops it.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(f->DBGrid2, "Linea"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(f->Table2->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(C::ClicEn(f->EditNivelModificacion));
+    EXPECT_EQ(f->Table2->State(), TDataSetState::dsBrowse);
+    const struct {
+        const char* Pestana;
+        const char* Tabla;
+        QList<QPair<const char*, const char*>> Antes; // typed before the header
+        QPair<const char*, const char*> Despues; // typed on coming back
+        const char* Cabecera;
+    } casos[] = {
+        {"Generales", "LGCNTROL", {{"Linea", "3"}, {"Descripcion", "Concentricidad"}}, {"NCA", "1,5"}, "Soporte v2"},
+        {"Histórico", "HGCNTROL", {{"Linea", "7"}, {"Nivel", "D"}}, {"Modificacion", "Cambio de cota"}, "Soporte v3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Tabla);
+        Limpiar();
+        QTabBar* pestanas = f->PageControl2->tabBar();
+        int pestana = -1;
+        for (int i = 0; i < pestanas->count(); ++i)
+            if (pestanas->tabText(i) == QString::fromUtf8(c.Pestana))
+                pestana = i;
+        ASSERT_GE(pestana, 0);
+        QTest::mouseClick(pestanas, Qt::LeftButton, {}, pestanas->tabRect(pestana).center());
+        C::Procesar();
+        ASSERT_EQ(pestanas->currentIndex(), pestana) << Lista(Mostrados());
+        auto* rejilla = f->PageControl2->currentWidget()->findChild<TZRBDBGrid*>();
+        ASSERT_TRUE(rejilla);
+        TDataSet* lineas = rejilla->DataSource()->DataSet();
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(c.Antes.first().first)));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        ASSERT_EQ(lineas->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+        bool primera = true;
+        for (const auto& [campo, valor] : c.Antes) {
+            if (!primera)
+                ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            primera = false;
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(campo), QLatin1String(valor)));
+        }
+        // To the header: the range goes into edit with the new text.
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(f->EditDescripcion, QString::fromUtf8(c.Cabecera)));
+        EXPECT_EQ(f->Table1->State(), TDataSetState::dsEdit);
+        ASSERT_EQ(lineas->State(), TDataSetState::dsInsert) << "the line being typed is gone";
+        // Back into the line: entering the grid stores the range.
+        ASSERT_NO_FATAL_FAILURE(
+            C::TeclearCelda(rejilla, QLatin1String(c.Despues.first), QString::fromUtf8(c.Despues.second)));
+        EXPECT_EQ(Valor("SELECT Descripcion FROM GCNTROL WHERE Codigo = 'GV1'"), QString::fromUtf8(c.Cabecera))
+            << Lista(Mostrados());
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(f->pbConforme));
+        QStringList campos, esperado;
+        for (const auto& [campo, valor] : c.Antes) {
+            campos << QLatin1String(campo);
+            esperado << QString::fromUtf8(valor);
+        }
+        campos << QLatin1String(c.Despues.first);
+        esperado << QString::fromUtf8(c.Despues.second);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT ") + campos.join(QStringLiteral(" || '|' || "))
+                        + QStringLiteral(" FROM ") + QLatin1String(c.Tabla)
+                        + QStringLiteral(" WHERE Codigo = 'GV1' ORDER BY Linea")),
+                  esperado.join(u'|'))
+            << Lista(Mostrados());
+        EXPECT_EQ(Cuenta(QLatin1String(c.Tabla), QStringLiteral("Codigo = 'GV1'")), 1);
+        EXPECT_EQ(Mostrados(), QStringList());
+        // The blank line that follows the stored one is let go before the
+        // other tab.
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+        EXPECT_EQ(lineas->State(), TDataSetState::dsBrowse);
+    }
+}
+
 } // namespace

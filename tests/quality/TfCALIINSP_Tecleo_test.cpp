@@ -77,4 +77,61 @@ TEST_F(TfCALIINSPTest, TheFirstLineOfAReportWithoutLinesIsTypedKeyByKey)
     EXPECT_EQ(Consulta(lectura, {informe}), "1|3|Rugosidad|12|18|16|Aceptado") << Lista(Mostrados());
 }
 
+// A line half typed survives a visit to the header: its first columns
+// typed, the good quantity changed, then back into the grid (which stores
+// the report) for the mean and the verdict; the button stores the line
+// with all that was typed.
+TEST_F(TfCALIINSPTest, ALineHalfTypedStaysWhenTheHeaderIsChanged)
+{
+    using C = fwtest::TConductorVentana;
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables, NivelModificacion) "
+        "VALUES ('G6', 'Gama vacia', 'Normal', 'SI', 'A')");
+    Sql("UPDATE ARTICULO SET CodigoGama = 'G6' WHERE Codigo = 'X'");
+    auto* form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
+    ASSERT_TRUE(form);
+    if (form->Table1->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    const int informe = form->Table1->FieldByName("NumeroInforme")->AsInteger();
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditNumeroDocumento, "40/1"));
+    QTest::mouseClick(form->EditCodigoGama, Qt::LeftButton, {}, QPoint(8, form->EditCodigoGama->height() / 2));
+    C::Procesar();
+    QTest::mouseClick(form->EditCodigoOperario, Qt::LeftButton);
+    C::Procesar();
+    ASSERT_NO_FATAL_FAILURE(C::Teclear("A"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "LineaGamaControl"));
+    ASSERT_EQ(Consulta("SELECT CodigoGama FROM INSPECC WHERE NumeroInforme = ?", {informe}), "G6")
+        << Lista(Mostrados());
+    if (form->Table2->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+    bool primera = true;
+    for (const auto& [campo, valor] : QList<QPair<const char*, const char*>>{{"LineaGamaControl", "4"},
+                                                                             {"Descripcion", "Planitud"},
+                                                                             {"DescripcionAmpliada", ""},
+                                                                             {"ValorMinimo", "21"}}) {
+        if (!primera)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        primera = false;
+        if (*valor)
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, QLatin1String(campo), QLatin1String(valor)));
+    }
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCantidad, "37"));
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit);
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "the line being typed is gone";
+    // Entering the grid stores the report.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "LineaGamaControl"));
+    EXPECT_EQ(Consulta("SELECT Cantidad FROM INSPECC WHERE NumeroInforme = ?", {informe}), "37") << Lista(Mostrados());
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "the line being typed is gone";
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(form->Rejilla, "ValorMedio", "23"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "Estado", "Retenido"));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta("SELECT Linea, LineaGamaControl, Descripcion, ValorMinimo, ValorMedio, Estado FROM LINSPECC "
+                       "WHERE NumeroInforme = ? ORDER BY Linea",
+                       {informe}),
+              "1|4|Planitud|21|23|Retenido")
+        << Lista(Mostrados());
+}
+
 } // namespace tfCALIINSPTest
