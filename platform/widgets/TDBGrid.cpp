@@ -434,9 +434,10 @@ bool TDBGrid::FlechaEnEditor(QWidget* Editor, QKeyEvent* Evento)
     // run the field's change steps over the row.
     if (Editor->property(kPropiedadTecleado).toBool())
         commitData(Editor);
-    // Closed where it stands (the column stays), then the arrow as the grid
-    // takes it without an editor: the window's own key handler first, then
-    // the move, or a new row past the last one.
+    // Closed where it stands (the column stays); then the arrow goes the
+    // way it goes without an editor, through the key handling of the grid
+    // at hand and its window's handler: the row moves, or past the last
+    // row a new one starts.
     closeEditor(Editor, QAbstractItemDelegate::NoHint);
     keyPressEvent(Evento);
     return true;
