@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -252,8 +253,11 @@ void TfFABRORDP::TrasCrear()
     };
     auto antesDeGrabar = Table1->BeforePost;
     Table1->BeforePost = [this, antesDeGrabar](TDataSet& Datos) {
-        if (antesDeGrabar)
+        if (antesDeGrabar) {
+            // The whole header is checked as it is stored.
+            const QScopedValueRollback<bool> grabando(fGrabandoCabecera, true);
             antesDeGrabar(Datos);
+        }
         fEditado = Table1->State() == fw::dataset::TDataSetState::dsEdit;
         if (!GrabarUnidades())
             fw::dataset::Abort();

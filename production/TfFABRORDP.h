@@ -20,6 +20,7 @@
 //   TfFABRORDP_Busquedas.cpp lookups, long descriptions, the names of the codes
 #include "common/masters/TfMaestroEstandar.h"
 
+#include <QHash>
 #include <QModelIndex>
 #include <QVariant>
 
@@ -101,19 +102,22 @@ public:
     Q_INVOKABLE void DBGrid3EditButtonClick(QObject* Sender = nullptr);
     // The accept button: a template being edited is stored with its units
     // (they go first); the units typed into a template only shown are
-    // stored by themselves.
+    // stored by themselves. A click whose leaving a unit grid was refused
+    // stores nothing.
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     // The units' rows are cancelled with the header; a new template's units
     // already saved go with it unless the code is being typed.
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
-    // Leaving a header edit checks the header; leaving the article,
-    // customer or quantity with one of them changed prices the template
-    // by the customer's agreement.
+    // Leaving a header edit checks what is that edit's own (and the units
+    // being typed, by their grids' columns); a failure takes the user back
+    // to it. Leaving the article, customer or quantity with one of them
+    // changed prices the template by the customer's agreement.
     Q_INVOKABLE void ValidacionWinControl(QObject* Sender = nullptr);
     // Leaving a unit grid (Sender) for another control of the window: a
     // unit started and left untouched goes; the units being typed are
     // checked for the control entered, and a failure takes the user back
-    // into the grid with what was typed.
+    // into the grid with what was typed (and, when the accept button was
+    // clicked to leave, stops that click).
     Q_INVOKABLE void DBGrid1Exit(QObject* Sender = nullptr);
 
     // Copies the template and its units under a code the user gives
@@ -152,6 +156,12 @@ private:
     bool ValidarCabecera(const QObject* Control = nullptr);
     // Each unit being typed by the column its grid has selected.
     bool ValidarUnidadesPorColumna();
+    // A grid column left: its check and what it brings from the catalogue
+    // run only on a value other than the one the column's check last
+    // passed, or than the unit's own when its typing began; a column gone
+    // through unchanged replaces nothing typed since.
+    bool ValidarColumnaUnidad(TZRBTable* Tabla, const fw::dataset::TField* Campo);
+    void AnotarInicioUnidad(TZRBTable* Tabla);
     // A unit's checks: Columna, the field of the grid column being left,
     // checks that column and fills from its catalogue; empty, on saving the
     // row, checks every code the row holds.
@@ -167,6 +177,16 @@ private:
     // being edited.
     void EstadoCambiado();
     bool fEditado = false;
+    bool fGrabandoCabecera = false; // the header's post is checking it
     QObject* fControlDejado = nullptr;
     bool fValidandoColumnaUnidad = false;
+    // Per unit table, each field's value as its column's check last passed
+    // it, or as the unit's typing began.
+    QHash<const TZRBTable*, QHash<QString, QString>> fValoresColumnas;
+    // A header edit's failure is taking the user back to it: the control
+    // the focus leaves for that is not checked.
+    bool fDevolviendoFocoCabecera = false;
+    // A click on the accept button took the focus out of a unit grid and
+    // the grid refused it: that click stores nothing (its warning is told).
+    bool fAceptarRehusado = false;
 };

@@ -89,6 +89,10 @@ void TfFABRORDP::EnlazarEventosUnidades()
             if (!ValidarUnidad(t))
                 fw::dataset::Abort();
         };
+        // What the unit holds as its typing begins: a column's check runs
+        // again only on a value changed since.
+        t->AfterInsert = [this, t](TDataSet&) { AnotarInicioUnidad(t); };
+        t->AfterEdit = t->AfterInsert;
         t->AfterPost = [](TDataSet& Datos) {
             if (TfGENEINIC* servicios = TfGENEINIC::Instancia())
                 servicios->DataSetAfterPostStandard(Datos);
@@ -114,7 +118,7 @@ void TfFABRORDP::AlCambiarCeldaUnidad(TZRBDBGrid* Rejilla, const QModelIndex& Ac
         return;
     fValidandoColumnaUnidad = true;
     bool permitido = true;
-    Proteger([&] { permitido = ValidarUnidad(tabla, campo->FieldName()); });
+    Proteger([&] { permitido = ValidarColumnaUnidad(tabla, campo); });
     fValidandoColumnaUnidad = false;
     if (permitido)
         return;
@@ -136,6 +140,10 @@ bool TfFABRORDP::ValidarDatos(int Columna)
 {
     if (EstaDuplicando || ActiveControl() == pbCancelar)
         return true;
+    // Out of the header's post the master asks as the code edit is left:
+    // what is that edit's own, as for any header edit left.
+    if (Columna < 0 && !fGrabandoCabecera)
+        return ValidacionDatosOK(EditCodigoPlantilla);
     bool correcto = true;
     if (Editando(Table1))
         correcto = ValidarCabecera() && correcto;
@@ -161,9 +169,35 @@ bool TfFABRORDP::ValidarUnidadesPorColumna()
         TZRBTable* t = g == DBGridComercial ? Table2 : g == DBGridExternos ? Table3 : Table4;
         const TField* campo = g->CampoDeColumna(ColumnaSeleccionada(g));
         if (Editando(t) && campo)
-            correcto = ValidarUnidad(t, campo->FieldName()) && correcto;
+            correcto = ValidarColumnaUnidad(t, campo) && correcto;
     }
     return correcto;
+}
+
+void TfFABRORDP::AnotarInicioUnidad(TZRBTable* Tabla)
+{
+    QHash<QString, QString>& valores = fValoresColumnas[Tabla];
+    valores.clear();
+    for (const TField* campo : Tabla->Fields())
+        if (!campo->Calculated())
+            valores.insert(campo->FieldName(), campo->AsString());
+}
+
+bool TfFABRORDP::ValidarColumnaUnidad(TZRBTable* Tabla, const TField* Campo)
+{
+    QHash<QString, QString>& valores = fValoresColumnas[Tabla];
+    // A column as its check left it is neither checked nor filled again;
+    // what holds whatever the column (the amount, an inspection's
+    // quantity, the pick list) still does. An internal unit's rate follows
+    // its process and operator when either changes, so a rate typed by
+    // hand stays while the user only passes through them.
+    const auto anotado = valores.constFind(Campo->FieldName());
+    if (anotado != valores.constEnd() && *anotado == Campo->AsString())
+        return ValidarUnidad(Tabla, QStringLiteral("?"));
+    if (!ValidarUnidad(Tabla, Campo->FieldName()))
+        return false;
+    valores.insert(Campo->FieldName(), Campo->AsString());
+    return true;
 }
 
 bool TfFABRORDP::ValidarUnidad(TZRBTable* Tabla, const QString& Columna)
@@ -396,6 +430,10 @@ bool TfFABRORDP::ValidarUnidadInterna(const QString& Columna)
 
 void TfFABRORDP::pbConformeClick(QObject* Sender)
 {
+    if (fAceptarRehusado) {
+        fAceptarRehusado = false;
+        return;
+    }
     if (Editando(Table1)) {
         TfMaestroEstandar::pbConformeClick(Sender);
         return;
@@ -583,9 +621,18 @@ void TfFABRORDP::pbCancelarClick(QObject*)
 
 void TfFABRORDP::ValidacionWinControl(QObject* Sender)
 {
+    if (fDevolviendoFocoCabecera)
+        return;
     fControlDejado = Sender;
-    TfMaestroEstandar::ValidacionWinControl(Sender);
+    bool correcto = false;
+    Proteger([&] { correcto = ValidacionDatosOK(Sender); });
     fControlDejado = nullptr;
+    auto* control = qobject_cast<QWidget*>(Sender);
+    if (correcto || !control)
+        return;
+    fDevolviendoFocoCabecera = true;
+    SetActiveControl(control);
+    fDevolviendoFocoCabecera = false;
 }
 
 void TfFABRORDP::DBGrid1Exit(QObject* Sender)
@@ -601,7 +648,24 @@ void TfFABRORDP::DBGrid1Exit(QObject* Sender)
     QWidget* entrado = QApplication::focusWidget();
     if (entrado == pbCancelar)
         return;
+    fAceptarRehusado = false;
     bool correcto = false;
-    if (!Proteger([&] { correcto = ValidacionDatosOK(entrado); }) || !correcto)
-        DevolverFoco(rejilla);
+    if (Proteger([&] { correcto = ValidacionDatosOK(entrado); }) && correcto)
+        return;
+    DevolverFoco(rejilla);
+    if (entrado != pbConforme)
+        return;
+    // The accept button clicked from the grid: the warning just given is
+    // its answer, and its click stores nothing. Whatever click did not
+    // reach it (a focus given by the keyboard, or one the button let go
+    // as the focus went back) leaves no mark behind.
+    fAceptarRehusado = true;
+    QPointer<TfFABRORDP> yo(this);
+    QMetaObject::invokeMethod(
+        this,
+        [yo] {
+            if (yo)
+                yo->fAceptarRehusado = false;
+        },
+        Qt::QueuedConnection);
 }

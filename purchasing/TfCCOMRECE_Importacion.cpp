@@ -159,6 +159,18 @@ void TfCCOMRECE::pbImportar2_PedidoClick(QObject*)
         // leaves it as typed), so that its lines may come from the orders.
         if (EditandoCabecera() && !GrabarDatos(Table1))
             return;
+        // So is a line being typed, with what its open cell holds: the
+        // imported lines come after it. Its checks may refuse it (they have
+        // said why, and it stays as typed): then nothing is imported. A new
+        // line nothing was typed into is dropped, as the one the store
+        // opens after it.
+        Table2->UpdateRecord();
+        ConfirmarEdicionRejilla(Rejilla);
+        if (EditandoLineas() && !(Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
+            && !GrabarDatos(Table2))
+            return;
+        if (Table2->State() == TDataSetState::dsInsert && !Table2->Modified())
+            Table2->Cancel();
         if (EditandoLineas())
             return;
         if (!Selector()) {

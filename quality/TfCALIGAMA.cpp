@@ -298,10 +298,8 @@ void TfCALIGAMA::AgregarLineaTrasGrabar(TZRBTable* Tabla)
 
 bool TfCALIGAMA::GrabarTablas()
 {
-    // The text of a cell still being typed is part of its line: a cell with
-    // an ellipsis keeps its editor open when the button is clicked.
-    ConfirmarEdicionRejilla(DBGrid2);
-    ConfirmarEdicionRejilla(DBGrid3);
+    // The text of a cell still being typed is part of its line: the grids
+    // take it in as their lines are brought up to date.
     Table1->UpdateRecord();
     Table2->UpdateRecord();
     Table3->UpdateRecord();

@@ -197,7 +197,8 @@ public:
     Q_INVOKABLE void Table2AfterScroll(QObject* Sender = nullptr) override;
     Q_INVOKABLE void DBGrid1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     // Opens a line at the cursor (the Insert key): refused while an order
-    // line comes from this line or a later one.
+    // line comes from this line or a later one. An offer without lines gets
+    // its first line. True when a line was opened.
     bool InsertarLineaEnMedio();
     // Deletes the line under the cursor after asking (Ctrl+Delete).
     void EliminarLinea();

@@ -535,6 +535,13 @@ bool TfOCLIOFER::InsertarLineaEnMedio()
     Table2->Cancel();
     const int oferta = NumeroOfertaActual();
     fw::db::TDbConnection* c = MDOfertas ? MDOfertas->Conexion() : nullptr;
+    if (oferta != 0 && Table2->Active() && TModuloDatos::EsTablaVacia(Table2)) {
+        // No line to insert before: Insert starts the offer's first line,
+        // as it starts a row in any empty grid.
+        int tecla = Qt::Key_Insert;
+        TeclaNuevaLinea(tecla, Qt::NoModifier, true);
+        return EditandoLineas();
+    }
     if (oferta == 0 || !c || !ModuloDatos || TModuloDatos::EsTablaVacia(Table2))
         return false;
     const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();

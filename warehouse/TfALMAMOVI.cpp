@@ -10,6 +10,7 @@
 #include "data/TZRBDataSource.h"
 #include "data/TZRBTable.h"
 #include "platform/format/Regional.h"
+#include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBText.h"
@@ -17,10 +18,12 @@
 #include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -224,6 +227,10 @@ void TfALMAMOVI::EnlazarEventosMovimiento()
                 EditCantidadExit(EditCantidad);
         });
     });
+    // The price and the amount are typed only where the user values the
+    // movement: otherwise entering them moves on to the remarks.
+    fw::ui::AlEvento(EditPrecio, QEvent::FocusIn, [this] { EditPrecioEnter(EditPrecio); });
+    fw::ui::AlEvento(EditImporte, QEvent::FocusIn, [this] { EditImporteEnter(EditImporte); });
     connect(EditPrecio, &QLineEdit::textEdited, this, [this] { fPrecioTecleado = true; });
     pantallasAlmacen::AlSalir(EditPrecio, [this] {
         Proteger([this] {
@@ -364,12 +371,26 @@ void TfALMAMOVI::DataSource1DataChange(QObject*)
         Table1->Active() ? Table1->FieldByName(QStringLiteral("TipoMovimiento"))->AsString() : QString();
     const bool lotes = MDAlmacen && MDAlmacen->ControlNumeroLote();
     EditFechaCaducidad->setEnabled(lotes && tfAlmaMovi::EsTipo(tipo, {"I", "EC"}));
+    if (Table1->Active() && Table1->State() == TDataSetState::dsBrowse)
+        fImporteSobre = CantidadPrecio();
+}
+
+QPair<double, double> TfALMAMOVI::CantidadPrecio() const
+{
+    return {double(Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat()),
+            double(Table1->FieldByName(QStringLiteral("Precio"))->AsFloat())};
 }
 
 void TfALMAMOVI::CalculaImporte(QObject*)
 {
     if (!Editando())
         return;
+    // Only a quantity or a price changed gives a new amount: passing through
+    // them leaves the amount as it is, the one the user typed included.
+    const QPair<double, double> ahora = CantidadPrecio();
+    if (ahora == fImporteSobre)
+        return;
+    fImporteSobre = ahora;
     Table1->FieldByName(QStringLiteral("Importe"))
         ->SetValue(double(Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat()
                           * Table1->FieldByName(QStringLiteral("Precio"))->AsFloat()));
@@ -411,6 +432,59 @@ void TfALMAMOVI::EditCantidadExit(QObject*)
     }
     // 3.
     CalculaImporte(EditCantidad);
+}
+
+// A movement of a type valued at the average price is priced by the
+// system: its price is not typed.
+void TfALMAMOVI::EditPrecioEnter(QObject*)
+{
+    if (!Table1->Active())
+        return;
+    if (TMDAlmacen::EsMovimientoValoradoAPrecioMedio(Table1->FieldByName(QStringLiteral("TipoMovimiento"))->AsString()))
+        PasarAObservaciones(EditPrecio);
+}
+
+// The amount follows the quantity and the price: it is typed only when both
+// are 0, and never for a movement the system values.
+void TfALMAMOVI::EditImporteEnter(QObject*)
+{
+    if (!Table1->Active())
+        return;
+    const bool valorado =
+        TMDAlmacen::EsMovimientoValoradoAPrecioMedio(Table1->FieldByName(QStringLiteral("TipoMovimiento"))->AsString());
+    if (valorado || Table1->FieldByName(QStringLiteral("Cantidad"))->AsFloat() != 0
+        || Table1->FieldByName(QStringLiteral("Precio"))->AsFloat() != 0)
+        PasarAObservaciones(EditImporte);
+}
+
+void TfALMAMOVI::PasarAObservaciones(QWidget* Desde)
+{
+    QPointer<QWidget> desde(Desde);
+    QPointer<QWidget> observaciones(EditObservaciones);
+    // Coming back with Shift+Tab the user is going the other way: the field
+    // passes the focus to the one before it (which may pass it on again),
+    // so the fields before it can be reached from the keyboard.
+    const bool atras = fw::ui::RazonFocoEnCurso() == Qt::BacktabFocusReason;
+    QMetaObject::invokeMethod(
+        this,
+        [desde, observaciones, atras] {
+            if (!desde || QApplication::focusWidget() != desde)
+                return;
+            if (atras) {
+                for (QWidget* w = desde->previousInFocusChain(); w && w != desde; w = w->previousInFocusChain())
+                    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(desde->window())
+                        && w->window() == desde->window() && w != desde->window()) {
+                        w->setFocus(Qt::BacktabFocusReason);
+                        return;
+                    }
+                return;
+            }
+            // Moved on as Tab moves, so that what is typed there replaces
+            // the remarks shown, as in any field Tab reaches.
+            if (observaciones && observaciones->isEnabled())
+                observaciones->setFocus(Qt::TabFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 // ------------------------------------------------------------ look-ups

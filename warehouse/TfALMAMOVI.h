@@ -12,6 +12,9 @@
 // (Auto "NO"). A transfer exit (ST) with its entry (ET) in another
 // warehouse is recorded whole or not at all; multiple deletion deletes
 // movement by movement through the same routine, with their assembly.
+// The price of a type valued at the average cost, and an amount that follows
+// a quantity or a price, are not typed: entering them moves on to the
+// remarks.
 //
 // Split by concern:
 //   TfALMAMOVI.cpp             creation, layout, the events of the fields, look-ups
@@ -19,6 +22,7 @@
 #include "common/masters/TfMaestroEstandar.h"
 
 #include <QDateTime>
+#include <QPair>
 #include <QString>
 
 class QLabel;
@@ -84,6 +88,8 @@ public:
     Q_INVOKABLE void BuscarDatosDBEdit(QObject* Sender = nullptr);
     Q_INVOKABLE void CalculaImporte(QObject* Sender = nullptr);
     Q_INVOKABLE void EditCantidadExit(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditPrecioEnter(QObject* Sender = nullptr);
+    Q_INVOKABLE void EditImporteEnter(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1CalcFields(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1NewRecord(QObject* Sender = nullptr);
     Q_INVOKABLE void Table1BeforeInsert(QObject* Sender = nullptr);
@@ -109,14 +115,21 @@ private:
     TDatosMovimiento DatosPantalla() const;
     void MarcarManual(int Numero);
     bool Editando() const;
+    QPair<double, double> CantidadPrecio() const;
     // The text of an edit being left goes into its field. A text the field
     // cannot take is told once, by the edit itself as it is left, and the
     // user stays in it to put it right: false then, and nothing is checked
     // meanwhile.
     bool TextoAdmitido(fw::ui::TDBEdit* Edit);
+    // The focus, just come into Desde, moves on to the remarks once that
+    // move is over (unless something else took it meanwhile).
+    void PasarAObservaciones(QWidget* Desde);
     bool fGrabando = false;
     // The user typed the price of the new movement: leaving the quantity
     // then proposes none over it.
     bool fPrecioTecleado = false;
+    // The quantity and price the amount shown stands on: those of the row
+    // as read, then those it was last worked out from.
+    QPair<double, double> fImporteSobre;
     int fAlturaGrid = 0;
 };

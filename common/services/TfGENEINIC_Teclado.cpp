@@ -33,6 +33,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -45,6 +46,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <exception>
@@ -228,8 +230,32 @@ QString TextoDeCodigoTEXTO(TfGENEINIC& Inic, const QString& Codigo)
 
 // ---- Steps of the key map ----
 
+// A dialog the value help opened (the calculator, a text, a search) leaves
+// no window active when it closes and nothing gives the activation back:
+// the window the user was working in (active when the help was asked for)
+// takes it again, with the focus on the control the help was asked from
+// (its grid when that was a cell editor the help closed), so that what the
+// user types next is not lost. A help that left another window active (a
+// program it opened) keeps it so.
+void DevolverFocoAyudaValor(const QPointer<QWidget>& Ventana, const QPointer<QWidget>& Control,
+                            const QPointer<fw::ui::TDBGrid>& Rejilla)
+{
+    const QWidget* activa = QApplication::activeWindow();
+    if ((activa && activa->isVisible()) || !Ventana || !Ventana->isVisible())
+        return;
+    Ventana->activateWindow();
+    QWidget* destino = Control && Control->isVisible() ? Control.data() : Rejilla.data();
+    if (destino && destino->isVisible() && destino->window() == Ventana)
+        destino->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void AyudaValorTeclado(TfGENEINIC& Inic, QObject* Form, QWidget* Activo)
 {
+    const QPointer<QWidget> control = Activo;
+    const QPointer<QWidget> ventana = Activo && Activo->isActiveWindow() ? Activo->window() : nullptr;
+    const QPointer<fw::ui::TDBGrid> rejillaActiva = RejillaDeControl(Activo);
+    const auto devolverFoco = qScopeGuard([&] { DevolverFocoAyudaValor(ventana, control, rejillaActiva); });
+
     // The calculator on the field's value: the dataset is put in edit and
     // the field takes the number the calculator shows once closed; an edit
     // the dataset refuses warns that another user holds the record.

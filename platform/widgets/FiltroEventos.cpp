@@ -27,9 +27,24 @@ bool TFiltroEvento::eventFilter(QObject* Objeto, QEvent* Evento)
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(Evento)->reason();
         if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
             return QObject::eventFilter(Objeto, Evento);
+        const Qt::FocusReason anterior = std::exchange(RazonFoco(), razon);
+        fAccion();
+        RazonFoco() = anterior;
+        return QObject::eventFilter(Objeto, Evento);
     }
     fAccion();
     return QObject::eventFilter(Objeto, Evento);
+}
+
+Qt::FocusReason& TFiltroEvento::RazonFoco()
+{
+    static Qt::FocusReason razon = Qt::OtherFocusReason;
+    return razon;
+}
+
+Qt::FocusReason RazonFocoEnCurso()
+{
+    return TFiltroEvento::RazonFoco();
 }
 
 void AlEvento(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion)

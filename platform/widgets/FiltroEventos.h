@@ -18,6 +18,8 @@ class TFiltroEvento : public QObject {
 public:
     TFiltroEvento(QObject* Padre, QEvent::Type Tipo, std::function<void()> Accion);
     bool eventFilter(QObject* Objeto, QEvent* Evento) override;
+    // The reason of the focus event whose action is running.
+    static Qt::FocusReason& RazonFoco();
 
 private:
     QEvent::Type fTipo;
@@ -29,5 +31,10 @@ private:
 // data grid's focus: the grid's own enter and exit (TDBGrid::OnEnter,
 // OnExit) stand for it, never its cell editors' focus.
 void AlEvento(QWidget* Control, QEvent::Type Tipo, std::function<void()> Accion);
+
+// While a focus action runs: why the focus came or went (Tab, Shift+Tab, a
+// click…), so that a field that passes the focus on can pass it the way the
+// user was going. Qt::OtherFocusReason outside a focus action.
+Qt::FocusReason RazonFocoEnCurso();
 
 } // namespace fw::ui

@@ -170,6 +170,8 @@ private:
 
 // Set on a cell editor once the user has typed into it.
 constexpr const char* kPropiedadTecleado = "fwTecleado";
+// Set on the text box of an ellipsis cell, which the delegate watches.
+constexpr const char* kPropiedadTextoElipsis = "fwTextoElipsis";
 
 // Up and Down typed into a cell editor that has no use for them go to its
 // grid, which takes them as it does without an editor (FlechaEnEditor).
@@ -229,10 +231,20 @@ public:
             marco->setFocusProxy(texto);
             EditarAlTeclear(texto, marco);
             new TDBGridFlechas(grid_, marco, texto);
+            // The focus is in the text box, not in the frame the view
+            // watches: the box tells when it leaves (eventFilter).
+            texto->setProperty(kPropiedadTextoElipsis, true);
+            texto->installEventFilter(const_cast<TDBGridDelegado*>(this));
+            const_cast<TDBGridDelegado*>(this)->elipsis_ = marco;
             QPointer<TDBGrid> grid(grid_);
-            QObject::connect(boton, &QToolButton::clicked, marco, [grid] {
-                if (grid)
-                    grid->EditButtonClick();
+            auto* delegado = const_cast<TDBGridDelegado*>(this);
+            QObject::connect(boton, &QToolButton::clicked, marco, [grid, delegado, marco] {
+                if (!grid)
+                    return;
+                // The button works on what the user typed; the value it
+                // gives then shows in the cell and stays.
+                delegado->TomarTecleado(marco);
+                grid->EditButtonClick();
             });
             return marco;
         }
@@ -314,14 +326,69 @@ public:
             QStyledItemDelegate::setModelData(Editor, Modelo, i);
     }
 
+    // The text box of an ellipsis cell lost the focus. The frame around
+    // it never has the focus, so the view's own watch (a plain editor's
+    // focus leaving takes its text in and closes it) never sees it go:
+    // it is done here. Another control of the form, or the grid itself
+    // (a click on another cell), ends the cell's editing with what was
+    // typed in the row; another window (the "..." button's own dialog, a
+    // message, another window of the program) leaves the cell open, as the
+    // grid's enter and exit do.
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        // Told by a property, not by its class: the box may be going away.
+        if (!Objeto->property(kPropiedadTextoElipsis).toBool())
+            return QStyledItemDelegate::eventFilter(Objeto, Evento);
+        if (Evento->type() != QEvent::FocusOut)
+            return false;
+        QWidget* marco = static_cast<QWidget*>(Objeto)->parentWidget();
+        const QWidget* foco = QApplication::focusWidget();
+        // The view closing the cell itself (Tab, another row) gives the
+        // focus back to the grid after it has taken the text in.
+        if (!marco || marco != elipsis_ || marco->isHidden() || !foco || marco->isAncestorOf(foco)
+            || !grid_->EnSuForma(foco))
+            return false;
+        TomarTecleado(marco);
+        emit closeEditor(marco, QAbstractItemDelegate::NoHint);
+        return false;
+    }
+
+    // The text typed into the open ellipsis cell goes into the field,
+    // the cell left open: a post of the row is coming (TDataSource::
+    // UpdateData) with the focus still in the cell.
+    void TomarElipsisAbierta()
+    {
+        if (elipsis_ && !elipsis_->isHidden())
+            TomarTecleado(elipsis_);
+    }
+    // The view closes Editor: it is no longer the open ellipsis cell.
+    void AlCerrarEditor(const QWidget* Editor)
+    {
+        if (Editor == elipsis_)
+            elipsis_ = nullptr;
+    }
+
 private:
+    // Only what the user typed is taken in, once: an editor that was only
+    // opened does not put the row in edit nor write its old text over a
+    // value the "..." button gave the field meanwhile.
+    void TomarTecleado(QWidget* Marco)
+    {
+        if (!Marco->property(kPropiedadTecleado).toBool())
+            return;
+        Marco->setProperty(kPropiedadTecleado, false);
+        emit commitData(Marco);
+    }
+
     TDBGrid* grid_;
+    QPointer<QWidget> elipsis_; // the ellipsis cell's editor while it is open
 };
 
 TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), modelo_(new TDBGridModel(this))
 {
     setModel(modelo_);
-    setItemDelegate(new TDBGridDelegado(this));
+    delegado_ = new TDBGridDelegado(this);
+    setItemDelegate(delegado_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);
@@ -367,6 +434,13 @@ bool TDBGrid::EsParteDeRejilla(const QWidget* Widget) const
     return false;
 }
 
+bool TDBGrid::EnSuForma(const QWidget* Widget) const
+{
+    const QWidget* ventana = Widget->window();
+    return ventana->windowType() != Qt::Popup && ventana == window()
+           && FormaDeRejillaDe(Widget) == FormaDeRejillaDe(this);
+}
+
 void TDBGrid::AlCambiarFoco(QWidget*, QWidget* Ahora)
 {
     // No focus at all: the program's window was left for another program.
@@ -384,8 +458,7 @@ void TDBGrid::AlCambiarFoco(QWidget*, QWidget* Ahora)
         return;
     // Another window (a message, a dialog, a lookup list, a menu, another
     // window of the program) is no exit: the focus comes back to the grid.
-    const QWidget* ventana = Ahora->window();
-    if (ventana->windowType() == Qt::Popup || ventana != window() || FormaDeRejillaDe(Ahora) != FormaDeRejillaDe(this))
+    if (!EnSuForma(Ahora))
         return;
     dentro_ = false;
     if (OnExit)
@@ -450,6 +523,10 @@ void TDBGrid::SetDataSource(fw::dataset::TDataSource* Valor)
     conexiones_.clear();
     dataSource_ = Valor;
     if (Valor) {
+        // The text typed into an ellipsis cell still open is part of the
+        // row that is about to be posted.
+        conexiones_ << connect(Valor, &fw::dataset::TDataSource::UpdateData, this,
+                               [this] { delegado_->TomarElipsisAbierta(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataChange, this, [this] { Refrescar(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::StateChange, this, [this] { Refrescar(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataSetChanged, this, [this] { Refrescar(); });
@@ -602,6 +679,12 @@ void TDBGrid::AlCambiarFilaVista(const QModelIndex& Actual, const QModelIndex&)
     const int distancia = Actual.row() - modelo_->Actual;
     if (!EjecutarProtegido([&] { ds->MoveBy(distancia); }))
         Refrescar();
+}
+
+void TDBGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Pista)
+{
+    delegado_->AlCerrarEditor(Editor);
+    QTableView::closeEditor(Editor, Pista);
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* Evento)

@@ -46,6 +46,7 @@ struct TColumn {
 TColumn Columna(const char* Campo, const QString& Titulo, int Ancho, bool SoloLectura = false);
 
 class TDBGridModel;
+class TDBGridDelegado;
 
 class TDBGrid : public QTableView {
     Q_OBJECT
@@ -114,6 +115,9 @@ public:
     // Widget belongs to the grid: the grid, its viewport, a cell editor, or
     // a list or menu opened from one of them.
     bool EsParteDeRejilla(const QWidget* Widget) const;
+    // Widget is in the grid's own form (inside the grid or another control
+    // of it), not in another window, a pop-up or another form.
+    bool EnSuForma(const QWidget* Widget) const;
     // The grid starts a new row from the keyboard, where it can edit (not
     // read-only, a dataset that can be modified, a data source that edits
     // by itself): Insert, the down arrow past the last row, and a character
@@ -136,6 +140,7 @@ public:
     QTableView* VistaColumnasFijas() const { return fijas_; }
 
 protected:
+    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Pista) override;
     void keyPressEvent(QKeyEvent* Evento) override;
     void resizeEvent(QResizeEvent* Evento) override;
     void showEvent(QShowEvent* Evento) override;
@@ -155,6 +160,7 @@ private:
     QList<QMetaObject::Connection> conexiones_;
     QList<TColumn> columns_;
     TDBGridModel* modelo_;
+    TDBGridDelegado* delegado_ = nullptr;
     bool sincronizando_ = false;
     bool mostrada_ = false;
     bool ajustadaConFilas_ = false;

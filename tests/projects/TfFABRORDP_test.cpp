@@ -394,7 +394,8 @@ TEST_F(TfFABRORDPTest, UnidadComercialPorElAcuerdoDelProveedor)
 }
 
 // The internal unit's checks go by the column left: the process and the
-// operator set its rate each time either is left; a wrong control range
+// operator set its rate when either is changed, and a rate typed by hand
+// stays while the user only passes through them; a wrong control range
 // is told on leaving its own column, not another.
 TEST_F(TfFABRORDPTest, UnidadInternaPorLaColumnaDejada)
 {
@@ -416,11 +417,16 @@ TEST_F(TfFABRORDPTest, UnidadInternaPorLaColumnaDejada)
         Teclear(rejilla, t, {{"CodigoOperario", operario}}, "Tiempo");
         EXPECT_EQ(t->FieldByName("Tarifa")->AsFloat(), tarifa) << operario.toStdString();
     }
-    // The process left again after the rate was typed by hand.
+    // The process and the operator passed through, unchanged, after the
+    // rate was typed by hand: the typed rate stays; a changed operator
+    // sets it again.
     t->FieldByName("Tarifa")->SetAsFloat(50);
     IrAColumna(rejilla, "CodigoProceso");
+    IrAColumna(rejilla, "CodigoOperario");
     IrAColumna(rejilla, "Tiempo");
-    EXPECT_EQ(t->FieldByName("Tarifa")->AsFloat(), 38);
+    EXPECT_EQ(t->FieldByName("Tarifa")->AsFloat(), 50);
+    Teclear(rejilla, t, {{"CodigoOperario", "1"}}, "Tiempo");
+    EXPECT_EQ(t->FieldByName("Tarifa")->AsFloat(), 35);
     EXPECT_EQ(Mostrados(), QStringList());
 
     Teclear(rejilla, t, {{"CodigoOperario", "9"}}, "Tiempo");

@@ -14,6 +14,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using fw::dataset::TDataSet;
@@ -261,6 +264,58 @@ TEST_F(TfCALIGAMATest, LaPrimeraGamaDeUnaEmpresaSeTecleaConSusLineas)
         EXPECT_EQ(Cuenta(QLatin1String(c.Tabla), QStringLiteral("Codigo = 'GT1'")), 1);
         EXPECT_EQ(lineas->State(), TDataSetState::dsBrowse);
     }
+}
+
+// The tolerance typed into a line's "Especificación" cell (an ellipsis cell,
+// whose text box is not the grid's plain cell editor) is stored with the
+// line whichever way the user leaves the cell before the button: a click on
+// a header field, a click on another cell of the line, or the button itself.
+TEST_F(TfCALIGAMATest, LaEspecificacionTecleadaSeGuardaAlDejarLaCelda)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    using C = fwtest::TConductorVentana;
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad) VALUES ('GE1', 'Brida', 'Normal')");
+    auto* f = C::AbrirComoMenu<TfCALIGAMA>("TfCALIGAMA", "fCALIGAMA");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Table1->FieldByName("Codigo")->AsString(), "GE1");
+    TZRBDBGrid* rejilla = f->DBGrid2;
+    const struct {
+        const char* Camino;
+        std::function<void()> Dejar;
+        const char* Descripcion;
+        const char* Especificacion;
+    } casos[] = {
+        {"a header field", [f] { QTest::mouseClick(f->EditDescripcion, Qt::LeftButton); }, "Planitud",
+         "Según plano 0,05"},
+        {"another cell of the line", [rejilla] { C::ClicCelda(rejilla, "Descripcion"); }, "Paralelismo", "0,10...0,20"},
+        {"the button", [] {}, "Rugosidad", "Ra 1,6"},
+    };
+    int linea = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Camino);
+        ++linea;
+        // The first line by Insert; the following ones are the blank line
+        // the window starts after each stored one.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, "Linea"));
+        if (linea == 1)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        ASSERT_EQ(f->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, "Linea", QString::number(linea)));
+        for (const auto& [campo, valor] :
+             {std::pair{"Descripcion", QString::fromUtf8(c.Descripcion)}, std::pair{"DescripcionAmpliada", QString()},
+              std::pair{"Especificacion", QString::fromUtf8(c.Especificacion)}}) {
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(campo), valor));
+        }
+        ASSERT_NO_FATAL_FAILURE(c.Dejar());
+        C::Procesar();
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(f->pbConforme));
+        EXPECT_EQ(Valor("SELECT Descripcion || '|' || Especificacion FROM LGCNTROL WHERE Codigo = 'GE1' AND Linea = ?",
+                        {linea}),
+                  QString::fromUtf8(c.Descripcion) + u'|' + QString::fromUtf8(c.Especificacion))
+            << Lista(Mostrados());
+    }
+    EXPECT_EQ(Cuenta("LGCNTROL", "Codigo = 'GE1'"), 3);
 }
 
 } // namespace

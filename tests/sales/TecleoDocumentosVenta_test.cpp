@@ -164,6 +164,70 @@ protected:
         }
     }
 
+    // The window opened as the menu opens it, a new document by its
+    // button, its customer typed and the ✓ clicked: the stored document's
+    // number, 0 when it was not stored.
+    template <class T>
+    int DocumentoNuevoSinLineas(const TVentanaTecleo& V, T*& Form)
+    {
+        Form = TConductorVentana::AbrirComoMenu<T>(V.Clase, V.Nombre);
+        EXPECT_TRUE(Form);
+        if (!Form)
+            return 0;
+        TConductorVentana::Pulsar(Form->pbAgregar);
+        TConductorVentana::TeclearEnCampo(Form->EditCodigoCliente, QStringLiteral("7"));
+        TConductorVentana::Tecla(Qt::Key_Tab);
+        TConductorVentana::Pulsar(Form->pbConforme);
+        EXPECT_EQ(Form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
+        EXPECT_TRUE(TModuloDatos::EsTablaVacia(Form->Table2));
+        return Form->Table1->State() == TDataSetState::dsBrowse
+                   ? Form->Table1->FieldByName(QLatin1String(V.Clave))->AsInteger()
+                   : 0;
+    }
+    // The stored lines of a document: article, quantity, price.
+    QString LineasGuardadas(const TVentanaTecleo& V, int Numero)
+    {
+        return Consulta(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio FROM ") + V.Lineas
+                            + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ? ORDER BY Linea"),
+                        {Numero});
+    }
+
+    // After the ✓ that stored the header, one click on the empty grid's
+    // article cell and the article typed, the quantity after Tab, ✓; then,
+    // after that ✓, one click on the stored line's price and the price
+    // typed, ✓. Each click must bring the focus into the grid: what is
+    // typed next lands in the cell.
+    template <class T>
+    void UnClicTrasConforme(const TVentanaTecleo& V, const QString& Cantidad, const QString& Precio)
+    {
+        SCOPED_TRACE(V.Clase);
+        using C = TConductorVentana;
+        T* form = nullptr;
+        const int numero = DocumentoNuevoSinLineas<T>(V, form);
+        ASSERT_GT(numero, 0);
+        fw::ui::TDBGrid* rejilla = form->Rejilla;
+        ASSERT_FALSE(rejilla->Dentro());
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+        EXPECT_TRUE(rejilla->Dentro()) << "the first click on the grid did not take the focus";
+        ASSERT_NO_FATAL_FAILURE(C::Teclear(QStringLiteral("N")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Cantidad")));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), Cantidad));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(LineasGuardadas(V, numero), QStringLiteral("1|N|") + Cantidad + QStringLiteral("|0"))
+            << Lista(Mostrados());
+
+        ASSERT_FALSE(rejilla->Dentro());
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Precio"), 0));
+        EXPECT_TRUE(rejilla->Dentro()) << "the first click on the line did not take the focus";
+        ASSERT_NO_FATAL_FAILURE(C::Teclear(Precio));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(LineasGuardadas(V, numero), QStringLiteral("1|N|") + Cantidad + u'|' + Precio)
+            << Lista(Mostrados());
+    }
+
     // The price and amount cells of a line of 10 at 31.25 less 20 % in a
     // document of each currency, as the grid shows them.
     template <class T>
@@ -223,6 +287,57 @@ TEST_F(TecleoDocumentosVentaTest, ANewOfferAndANewOrderAreTypedAsTabTakesTheColu
                                        {"TfPEDIPEDI", "fPEDIPEDI", "PEDIDO", "LPEDIDO", "NumeroRegistro"}};
     ASSERT_NO_FATAL_FAILURE(TeclearDocumento<TfPEDIPEDI>(ventanas[1]));
     ASSERT_NO_FATAL_FAILURE(TeclearDocumento<TfOCLIOFER>(ventanas[0]));
+}
+
+TEST_F(TecleoDocumentosVentaTest, TheFirstClickOnTheLinesAfterTheTickTakesTheFocusAndTheTypingLandsInTheCell)
+{
+    const TVentanaTecleo ventanas[] = {{"TfOCLIOFER", "fOCLIOFER", "OFERTA", "LOFERTA", "NumeroOferta"},
+                                       {"TfPEDIPEDI", "fPEDIPEDI", "PEDIDO", "LPEDIDO", "NumeroRegistro"},
+                                       {"TfFACTALBA", "fFACTALBA", "ALBARAN", "LALBARAN", "NumeroAlbaran"}};
+    // Each window its own quantity and price.
+    ASSERT_NO_FATAL_FAILURE(UnClicTrasConforme<TfOCLIOFER>(ventanas[0], QStringLiteral("3"), QStringLiteral("12,5")));
+    ASSERT_NO_FATAL_FAILURE(UnClicTrasConforme<TfPEDIPEDI>(ventanas[1], QStringLiteral("4"), QStringLiteral("17,25")));
+    ASSERT_NO_FATAL_FAILURE(UnClicTrasConforme<TfFACTALBA>(ventanas[2], QStringLiteral("6"), QStringLiteral("8,75")));
+}
+
+TEST_F(TecleoDocumentosVentaTest, InsertOnAnOfferWithoutLinesStartsItsFirstLine)
+{
+    using C = TConductorVentana;
+    const TVentanaTecleo oferta{"TfOCLIOFER", "fOCLIOFER", "OFERTA", "LOFERTA", "NumeroOferta"};
+    // The grid is entered by Tab, which opens the offer's first line; the
+    // user drops that line with Escape, staying in the grid, or keeps it;
+    // then Insert.
+    const struct {
+        bool Escape;
+        const char* Cantidad;
+    } casos[] = {{true, "5"}, {false, "9"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Escape ? "Escape first" : "on the line the grid opened");
+        TfOCLIOFER* form = nullptr;
+        const int numero = DocumentoNuevoSinLineas<TfOCLIOFER>(oferta, form);
+        ASSERT_GT(numero, 0);
+        fw::ui::TDBGrid* rejilla = form->Rejilla;
+        for (int i = 0; i < 40 && !rejilla->Dentro(); ++i)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_TRUE(rejilla->Dentro()) << "Tab never reached the lines";
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+        if (caso.Escape) {
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+            ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+            ASSERT_TRUE(TModuloDatos::EsTablaVacia(form->Table2));
+            ASSERT_TRUE(rejilla->Dentro()) << "Escape took the focus out of the grid";
+        }
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "Insert started no line";
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("N")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Cantidad")));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QLatin1String(caso.Cantidad)));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(LineasGuardadas(oferta, numero), QStringLiteral("1|N|") + QLatin1String(caso.Cantidad) + "|0")
+            << Lista(Mostrados());
+    }
 }
 
 // ------------------------------------------------------------ decimals

@@ -9,6 +9,7 @@
 
 #include "data/TZRBTable.h"
 #include "platform/db/DbConnection.h"
+#include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "warehouse/OraculoMovimientos.h"
 #include "warehouse/TfALMAMOVI.h"
@@ -61,12 +62,26 @@ protected:
         for (const char* a : {"A1", "A2"})
             Sql("INSERT INTO NALMACEN (Codigo, Nombre) VALUES (?, ?)", {a, QStringLiteral("Almacén ") + a});
     }
+    // The date typed, then the type chosen from its list by typing its
+    // code, the list reached from the date by Shift+Tab.
+    static void FechaYTipo(TfALMAMOVI* Form, const char* Fecha, const char* Tipo)
+    {
+        using fwtest::TConductorVentana;
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(Form->EditFecha, QLatin1String(Fecha)));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab, Qt::ShiftModifier));
+        ASSERT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(Form->EditTipoMovimiento));
+        // A list takes the keys typed in a short while as one search: a
+        // code typed just before must not run into this one.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(Tipo)));
+        ASSERT_EQ(Form->Table1->FieldByName("TipoMovimiento")->AsString(), QLatin1String(Tipo));
+    }
     double Numero(const char* Sentencia) { return md->Conexion()->Scalar(QLatin1String(Sentencia), {}).toDouble(); }
     // The numbers of the first row of a query, rounded to four decimals.
-    QList<double> Numeros(const char* Sentencia)
+    QList<double> Numeros(const char* Sentencia, const QVariantList& Valores = {})
     {
         QList<double> r;
-        auto q = md->Conexion()->Select(QLatin1String(Sentencia), {});
+        auto q = md->Conexion()->Select(QLatin1String(Sentencia), Valores);
         if (q && q->next())
             for (int i = 0; i < q->record().count(); ++i)
                 r << std::round(q->value(i).toDouble() * 10000) / 10000;
@@ -293,13 +308,12 @@ TEST_F(TfALMAMOVITest, AMovementTypedFieldByFieldIsStoredAsTypedAndItsPriceCorre
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("12"));
     ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("7,35"));
-    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
-    ASSERT_NO_FATAL_FAILURE(tab(form->EditNumeroDocumento));
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("4321"));
-    ASSERT_NO_FATAL_FAILURE(tab(form->EditLineaDocumento));
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("3"));
+    // The amount follows quantity and price: Tab passes it by.
     ASSERT_NO_FATAL_FAILURE(tab(form->EditObservaciones));
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("Recuento anual"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditNumeroDocumento, "4321"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditLineaDocumento));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("3"));
     // The quantity corrected: the price typed stays, the amount follows.
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, "15"));
     ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
@@ -319,12 +333,220 @@ TEST_F(TfALMAMOVITest, AMovementTypedFieldByFieldIsStoredAsTypedAndItsPriceCorre
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
     ASSERT_EQ(form->Table1->FieldByName("Auto")->AsString(), "NO");
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditPrecio, "8,2"));
-    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditObservaciones));
     TConductorVentana::Pulsar(form->pbConforme);
     EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
     EXPECT_EQ(Numeros("SELECT Cantidad, Precio, Importe FROM MOVIMTO WHERE Auto = 'NO'"),
               (QList<double>{15, 8.2, 123}));
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "2");
+}
+
+// Tab from the quantity as the storekeeper goes on: the price of a type the
+// system values at the average cost is passed by, and so is the amount of
+// any movement whose quantity or price is not 0 (it follows them); the
+// amount is typed only when both are 0. Where Tab lands is checked at every
+// step, and what was typed is what is stored.
+TEST_F(TfALMAMOVITest, TabPassesByThePriceAndAmountTheUserDoesNotValue)
+{
+    using fwtest::TConductorVentana;
+    using TCampo = fw::ui::TDBEdit* TfALMAMOVI::*;
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4); // the average cost, proposed as the price
+    auto* form = TConductorVentana::AbrirComoMenu<TfALMAMOVI>("TfALMAMOVI", "fALMAMOVI");
+    ASSERT_TRUE(form);
+    struct TPaso {
+        TCampo Campo; // where Tab brings the focus
+        const char* Texto; // then typed there (empty: nothing)
+    };
+    const struct {
+        const char* Tipo;
+        const char* Cantidad;
+        std::vector<TPaso> Pasos;
+        const char* Observaciones;
+        QList<double> Guardado; // Cantidad, Precio, Importe
+        int Documento;
+    } casos[] = {
+        // Valued at the average cost: price and amount are the system's.
+        {"SV", "3", {{&TfALMAMOVI::EditObservaciones, "Salida a taller"}}, "Salida a taller", {3, 4, 12}, 0},
+        {"SI", "2", {{&TfALMAMOVI::EditObservaciones, "Consumo interno"}}, "Consumo interno", {2, 4, 8}, 0},
+        // Valued by the user: the price is typed, the amount follows.
+        {"EC",
+         "12",
+         {{&TfALMAMOVI::EditPrecio, "7,35"}, {&TfALMAMOVI::EditObservaciones, "Compra suelta"}},
+         "Compra suelta",
+         {12, 7.35, 88.2},
+         0},
+        // A quantity but no price, a price but no quantity: nothing to type.
+        {"R",
+         "5",
+         {{&TfALMAMOVI::EditPrecio, "0"}, {&TfALMAMOVI::EditObservaciones, "Ajuste sin valor"}},
+         "Ajuste sin valor",
+         {5, 0, 0},
+         0},
+        {"I",
+         "0",
+         {{&TfALMAMOVI::EditPrecio, "2,5"}, {&TfALMAMOVI::EditObservaciones, "Recuento a cero"}},
+         "Recuento a cero",
+         {0, 2.5, 0},
+         0},
+        // Neither: the amount is the user's.
+        {"I",
+         "0",
+         {{&TfALMAMOVI::EditPrecio, "0"},
+          {&TfALMAMOVI::EditImporte, "37,5"},
+          {&TfALMAMOVI::EditNumeroDocumento, "4321"},
+          {&TfALMAMOVI::EditLineaDocumento, ""},
+          {&TfALMAMOVI::EditObservaciones, "Recuento valorado"}},
+         "Recuento valorado",
+         {0, 0, 37.5},
+         4321},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.Tipo) + " " + c.Observaciones);
+        if (form->Table1->State() != TDataSetState::dsInsert)
+            TConductorVentana::Tecla(Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(FechaYTipo(form, "12/06/2026", c.Tipo));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoArticulo, "A"));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, QLatin1String(c.Cantidad)));
+        for (const TPaso& p : c.Pasos) {
+            QWidget* esperado = form->*p.Campo;
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+            QWidget* foco = TConductorVentana::Foco();
+            ASSERT_EQ(foco, esperado) << "Tab went to " << (foco ? foco->objectName().toStdString() : "nothing")
+                                      << " instead of " << esperado->objectName().toStdString();
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QString::fromUtf8(p.Texto)));
+        }
+        TConductorVentana::Pulsar(form->pbConforme);
+        EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+        const QVariantList clave{QString::fromUtf8(c.Observaciones)};
+        EXPECT_EQ(Consulta("SELECT TipoMovimiento, NumeroDocumento, Auto FROM MOVIMTO WHERE Observaciones = ?", clave),
+                  QString(c.Tipo) + "|" + QString::number(c.Documento) + "|NO");
+        EXPECT_EQ(Numeros("SELECT Cantidad, Precio, Importe FROM MOVIMTO WHERE Observaciones = ?", clave), c.Guardado);
+    }
+
+    // A click on the price or the amount of a type valued at the average
+    // cost lands in the remarks as well, the amount even before a quantity.
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(FechaYTipo(form, "13/06/2026", "SV"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditImporte));
+    EXPECT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(form->EditObservaciones));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditPrecio));
+    EXPECT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(form->EditObservaciones));
+    TConductorVentana::Pulsar(form->pbCancelar);
+
+    // Shift+Tab goes back past the fields the user does not value, to the
+    // one before them: the amount of a priced line gives way to the price,
+    // which takes a new one; both give way to the quantity for an average
+    // cost type.
+    const struct {
+        const char* Tipo;
+        const char* Precio; // typed as Tab passes the price; none: not typed
+        TCampo Destino; // where Shift+Tab from the document number lands
+        const char* Tecleado;
+        QList<double> Guardado;
+    } vueltas[] = {{"EC", "7,35", &TfALMAMOVI::EditPrecio, "8", {12, 8, 96}},
+                   {"SV", nullptr, &TfALMAMOVI::EditCantidad, "5", {5}}};
+    for (const auto& v : vueltas) {
+        SCOPED_TRACE(v.Tipo);
+        if (form->Table1->State() != TDataSetState::dsInsert)
+            TConductorVentana::Tecla(Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(FechaYTipo(form, "14/06/2026", v.Tipo));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoArticulo, "A"));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, "12"));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        if (v.Precio) {
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(v.Precio)));
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        }
+        ASSERT_EQ(TConductorVentana::Foco(), static_cast<QWidget*>(form->EditObservaciones));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QStringLiteral("Vuelta ") + v.Tipo));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditNumeroDocumento));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Backtab, Qt::ShiftModifier));
+        QWidget* foco = TConductorVentana::Foco();
+        ASSERT_EQ(foco, static_cast<QWidget*>(form->*v.Destino))
+            << "Shift+Tab went to " << (foco ? foco->objectName().toStdString() : "nothing");
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QLatin1String(v.Tecleado)));
+        TConductorVentana::Pulsar(form->pbConforme);
+        EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+        const QList<double> guardado = Numeros("SELECT Cantidad, Precio, Importe FROM MOVIMTO WHERE Observaciones = ?",
+                                               {QStringLiteral("Vuelta ") + v.Tipo});
+        ASSERT_EQ(guardado.size(), 3);
+        if (v.Guardado.size() == 3) {
+            EXPECT_EQ(guardado, v.Guardado);
+        } else {
+            // The system's price, whatever the movements before made it;
+            // the quantity typed on the way back.
+            EXPECT_EQ(guardado.at(0), v.Guardado.at(0));
+            EXPECT_GT(guardado.at(1), 0);
+            EXPECT_DOUBLE_EQ(guardado.at(2), guardado.at(0) * guardado.at(1));
+        }
+    }
+}
+
+// The amount of a movement without quantity and price is the user's: it
+// stays while the user only passes through the quantity and the price, in a
+// new movement and in a saved one; a price typed then gives the amount
+// again.
+TEST_F(TfALMAMOVITest, AnAmountTypedStaysWhileTheUserOnlyPassesThroughQuantityAndPrice)
+{
+    using fwtest::TConductorVentana;
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4); // the average cost, proposed as the price
+    auto* form = TConductorVentana::AbrirComoMenu<TfALMAMOVI>("TfALMAMOVI", "fALMAMOVI");
+    ASSERT_TRUE(form);
+    auto tab = [](QWidget* Siguiente) {
+        TConductorVentana::Tecla(Qt::Key_Tab);
+        QWidget* foco = TConductorVentana::Foco();
+        ASSERT_EQ(foco, Siguiente) << "Tab went to " << (foco ? foco->objectName().toStdString() : "nothing");
+    };
+    auto guardado = [&] { return Numeros("SELECT Cantidad, Precio, Importe FROM MOVIMTO WHERE TipoMovimiento = 'I'"); };
+    Limpiar();
+    TConductorVentana::Tecla(Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(FechaYTipo(form, "12/06/2026", "I"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoArticulo, "A"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, "0"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("0"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("37,5"));
+    // Back through the quantity and the price, nothing typed.
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditCantidad));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    EXPECT_EQ(form->EditImporte->text(), "37,5");
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditNumeroDocumento));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(guardado(), (QList<double>{0, 0, 37.5}));
+
+    // The next movement begun with a quantity, then abandoned; the saved
+    // one: its remarks corrected, the price passed through.
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCantidad, "3"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditPrecio));
+    TConductorVentana::Pulsar(form->pbCancelar);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(form->Table1->FieldByName("TipoMovimiento")->AsString(), "I");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditObservaciones, "Recuento revisado"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->EditPrecio));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditImporte));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(Consulta("SELECT Observaciones FROM MOVIMTO WHERE TipoMovimiento = 'I'"), "Recuento revisado");
+    EXPECT_EQ(guardado(), (QList<double>{0, 0, 37.5}));
+
+    // A price typed: the amount follows it, and is no longer typed.
+    ASSERT_EQ(form->Table1->FieldByName("TipoMovimiento")->AsString(), "I");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditPrecio, "2,5"));
+    ASSERT_NO_FATAL_FAILURE(tab(form->EditObservaciones));
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Textos().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(guardado(), (QList<double>{0, 2.5, 0}));
 }
 
 } // namespace tfALMAMOVITest

@@ -6,12 +6,16 @@
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/TDBGrid.h"
 #include "platform/widgets/TForm.h"
+#include "tests/fixtures/QtPrint.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace fw::dataset;
 using namespace fw::ui;
@@ -60,6 +64,7 @@ protected:
     }
     void ClicEnCelda(int Fila, int Columna)
     {
+        rejilla->scrollTo(rejilla->model()->index(Fila, Columna));
         const QRect r = rejilla->visualRect(rejilla->model()->index(Fila, Columna));
         QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, r.center());
         QApplication::processEvents();
@@ -338,4 +343,110 @@ TEST_F(FocoRejillaTest, AClosedComboHandsTheArrowsToTheGridItsOpenListKeepsThem)
     EXPECT_NE(Editor(), rejilla) << "the cell closed";
     EXPECT_TRUE(codigo.PickList.contains(combo->currentText())) << "the list did not take the arrow";
     QTest::keyClick(Editor(), Qt::Key_Escape);
+}
+
+namespace {
+
+// A grid whose middle column edits through the "..." frame: a line edit of
+// its own beside the button, not the view's plain cell editor.
+class ElipsisRejillaTest : public FocoRejillaTest {
+protected:
+    ElipsisRejillaTest()
+    {
+        ds.AddFieldDef("Nota", TColumnKind::Text, 40);
+        TColumn nota;
+        nota.FieldName = QStringLiteral("Nota");
+        nota.ButtonStyle = TColumnButtonStyle::cbsEllipsis;
+        rejilla->SetColumns({Columna("Codigo", QStringLiteral("Código"), 80), nota,
+                             Columna("Cantidad", QStringLiteral("Cantidad"), 80)});
+    }
+    bool ElipsisAbierta() const
+    {
+        const auto* linea = rejilla->findChild<QLineEdit*>(QStringLiteral("TextoCelda"));
+        return linea && linea->isVisible();
+    }
+};
+
+} // namespace
+
+// Typed into an ellipsis cell, the text is in the row whichever way its
+// editing ends: another control of the form, Tab out of the grid, another
+// cell or row by the mouse or the keys, or a post with the cell still open.
+TEST_F(ElipsisRejillaTest, TheTextTypedIntoAnEllipsisCellStaysWhateverRoadEndsItsEditing)
+{
+    const struct {
+        const char* Camino;
+        std::function<void()> Salir;
+        bool SaleDeLaRejilla;
+        bool CierraLaCelda;
+    } casos[] = {
+        {"a click on another control", [this] { QTest::mouseClick(edit, Qt::LeftButton); }, true, true},
+        {"Tab out of the grid",
+         [this] {
+             rejilla->setTabKeyNavigation(false);
+             QTest::keyClick(Editor(), Qt::Key_Tab);
+         },
+         true, true},
+        {"Tab to the next cell", [this] { QTest::keyClick(Editor(), Qt::Key_Tab); }, false, true},
+        {"a click on another cell of the row", [this] { ClicEnCelda(0, 2); }, false, true},
+        {"a click on another row", [this] { ClicEnCelda(1, 1); }, false, true},
+        {"the down arrow", [this] { QTest::keyClick(Editor(), Qt::Key_Down); }, false, true},
+        // The window's own key, say, posts the row: the focus stays.
+        {"a post with the cell still open", [this] { ds.Post(); }, false, false},
+    };
+    Mostrar({TFila{"A1", 3.0, "antes"}, TFila{"A2", 4.0, "otra"}});
+    int vuelta = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Camino);
+        const QString texto = QStringLiteral("Medir %1 veces").arg(++vuelta);
+        // Each road from the same start: the grid left, no cell open.
+        if (ElipsisAbierta())
+            QTest::keyClick(rejilla->findChild<QLineEdit*>(QStringLiteral("TextoCelda")), Qt::Key_Escape);
+        ds.Cancel();
+        rejilla->setTabKeyNavigation(true);
+        edit->setFocus();
+        QApplication::processEvents();
+        ds.First();
+        ClicEnCelda(0, 1);
+        // The first key opens the cell's editor, the rest follow it there.
+        QTest::keyClicks(rejilla->viewport(), texto.left(1));
+        auto* linea = qobject_cast<QLineEdit*>(Editor());
+        ASSERT_TRUE(linea && linea->objectName() == QLatin1String("TextoCelda"));
+        QTest::keyClicks(linea, texto.mid(1));
+        const int salidasAntes = salidas;
+        c.Salir();
+        QApplication::processEvents();
+        EXPECT_EQ(salidas - salidasAntes, c.SaleDeLaRejilla ? 1 : 0);
+        if (c.CierraLaCelda)
+            EXPECT_FALSE(ElipsisAbierta());
+        if (ds.State() != TDataSetState::dsBrowse)
+            ds.Post();
+        EXPECT_EQ(ds.Filas().at(0).at(2).toString().toStdString(), texto.toStdString());
+        EXPECT_EQ(ds.Filas().at(1).at(2).toString().toStdString(), "otra");
+    }
+}
+
+// The "..." button works on what was typed into its cell, and the value it
+// gives the field is what the cell holds afterwards: leaving the cell does
+// not put the typed text back over it.
+TEST_F(ElipsisRejillaTest, TheEllipsisButtonSeesWhatWasTypedAndItsValueStays)
+{
+    QString visto;
+    rejilla->OnEditButtonClick = [&](TDBGrid&) {
+        visto = ds.FieldByName("Nota")->AsString();
+        ds.FieldByName("Nota")->SetAsString(QStringLiteral("10...20"));
+    };
+    Mostrar({TFila{"A1", 3.0, "antes"}});
+    ClicEnCelda(0, 1);
+    QTest::keyClicks(rejilla->viewport(), "1");
+    QTest::keyClicks(Editor(), "0...");
+    auto* boton = rejilla->findChild<QToolButton*>(QStringLiteral("BotonElipsis"));
+    ASSERT_TRUE(boton);
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(visto.toStdString(), "10...");
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(salidas, 1);
+    EXPECT_EQ(ds.FieldByName("Nota")->AsString().toStdString(), "10...20");
 }

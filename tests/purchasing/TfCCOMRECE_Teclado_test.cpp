@@ -1,0 +1,212 @@
+// The receipt window's keys and buttons as the user reaches them while a
+// line is on screen: F2 on a stored line opens the help of its cell (the
+// calculator on a number, the extended description on any other column)
+// and the keys typed after it go on where the user was; the order import
+// pressed while a line is being typed stores that line first. The window is
+// opened as the menu opens it and driven by keys and clicks; what it stored
+// is read back from the database.
+#include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
+#include "tests/purchasing/ComprasFixture.h"
+
+#include "common/dialogs/TfGENECALC.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
+#include "purchasing/TfCCOMRECE.h"
+#include "tools/ServiciosHerramientas.h"
+#include "tools/TfGENEVMEM.h"
+
+#include <QToolButton>
+
+namespace tfCCOMRECETecladoTest {
+
+using fw::dataset::TDataSetState;
+using C = fwtest::TConductorVentana;
+
+class TfCCOMRECETecladoTest : public ProgramasEnAreaTest<ComprasTest> {
+protected:
+    void SetUp() override
+    {
+        ComprasTest::SetUp();
+        if (IsSkipped())
+            return;
+        // Stock by article alone: no warehouses, lots, versions or locations.
+        Controles(QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO"));
+        ASSERT_NO_FATAL_FAILURE(MostrarArea(1400, 900));
+        ASSERT_NO_FATAL_FAILURE(Usuario(QStringLiteral("JEFE")));
+        RegistrarRecepciones();
+        Paracom(QStringLiteral("TipoPortes = 'Pagados'"));
+        ProveedorCompras(7);
+        Sql(QStringLiteral("UPDATE PROVEEDR SET Origen = 'Nacional'"));
+        Articulo(QStringLiteral("A"));
+        Articulo(QStringLiteral("B"));
+        // Receipt 1 of supplier 7, delivery note ALB-5, without lines.
+        Sql(QStringLiteral("INSERT INTO ENTRADA (NumeroRegistro, Fecha, Hora, CodigoProveedor, CodigoMoneda, Cambio, "
+                           "NumeroAlbaran) VALUES (1, ?, ?, 7, 1, 1, 'ALB-5')"),
+            {F(2026, 6, 10), QDateTime(QDate(1899, 12, 30), QTime(9, 30))});
+        // The program's own text viewer.
+        PuertaPantallasPrueba().Busqueda = std::make_unique<TServiciosHerramientas>();
+    }
+    void TearDown() override
+    {
+        TfGENEVMEM::SetResponder(nullptr);
+        TfGENECALC::SetResponder(nullptr);
+        PuertaPantallasPrueba().Busqueda.reset();
+        TfCCOMRECE::InstalarSelectorPedidos({});
+        CerrarArea({"TfCCOMRECE"});
+        ComprasTest::TearDown();
+    }
+    // The receipt window opened from the menu on receipt 1, the focus in
+    // the new line that entering its empty grid opens.
+    TfCCOMRECE* AbrirEnLineaNueva()
+    {
+        auto* form = C::AbrirComoMenu<TfCCOMRECE>("TfCCOMRECE", "fCCOMRECE");
+        if (!form)
+            return nullptr;
+        form->Table1->Refresh();
+        form->Table1->Last();
+        C::ClicCelda(form->Rejilla, QStringLiteral("CodigoArticulo"));
+        return form;
+    }
+    QString Lineas()
+    {
+        return Consulta("SELECT Linea, CodigoArticulo, Descripcion, DescripcionAmpliada, Cantidad, Precio, Dto1, "
+                        "Importe, NumeroPedido, LineaPedido FROM LENTRADA ORDER BY Linea");
+    }
+};
+
+// F2 on a cell of a stored line: the help of the cell (a dialog of its
+// own, where the user types), then, back in the window, the grid takes the
+// keys typed next from that cell on. Both reach the stored line with ✓.
+struct TAyudaF2 {
+    const char* Columna;
+    const char* Dialogo; // the help's window class
+    const char* EnDialogo; // typed in the help's window
+    const char* Despues; // typed once back in the grid
+    const char* Guardada; // the stored line
+    const char* Movimiento; // its stock movement: quantity and amount
+};
+
+void PrintTo(const TAyudaF2& A, std::ostream* os) { *os << A.Columna; }
+
+class TfCCOMRECEAyudaF2Test : public TfCCOMRECETecladoTest, public ::testing::WithParamInterface<TAyudaF2> { };
+
+TEST_P(TfCCOMRECEAyudaF2Test, TheKeysTypedAfterF2OnAStoredLineGoWhereTheUserWas)
+{
+    const TAyudaF2& caso = GetParam();
+    auto* form = AbrirEnLineaNueva();
+    ASSERT_TRUE(form);
+    TZRBDBGrid* rejilla = form->Rejilla;
+    // Line 1: 7 of B at 12.5, stored.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("B")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("7")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Precio"), QStringLiteral("12,5")));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    ASSERT_EQ(Lineas(), "1|B|Artículo B||7|12,5|0|87,5|0|0") << Lista(Mostrados());
+
+    // The help's window, as the user finds it: active, typed into where it
+    // puts the focus (the calculator takes the keys itself), then closed.
+    QString dialogo;
+    const auto ayuda = [&](QWidget& Ventana) {
+        dialogo = QLatin1String(Ventana.metaObject()->className());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Ventana));
+        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &Ventana;
+        for (const QChar c : QString::fromUtf8(caso.EnDialogo)) {
+            QTest::keyClick(destino, c.toLatin1());
+            C::Procesar();
+        }
+        return int(TDialogoComun::mrOk);
+    };
+    TfGENEVMEM::SetResponder([&](TfGENEVMEM& v) { return ayuda(v); });
+    TfGENECALC::SetResponder([&](TfGENECALC& c) {
+        // From the value shown, whatever the calculator kept pending.
+        c.FuncionActual.clear();
+        c.DisplayCaptionAnt.clear();
+        return ayuda(c);
+    });
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(caso.Columna), 0));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F2));
+    EXPECT_EQ(dialogo, QLatin1String(caso.Dialogo));
+    ASSERT_NO_FATAL_FAILURE(C::Teclear(QString::fromUtf8(caso.Despues)));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Lineas(), QString::fromUtf8(caso.Guardada));
+    EXPECT_EQ(Consulta("SELECT Cantidad, Importe FROM MOVIMTO WHERE NumeroDocumento = 1"),
+              QLatin1String(caso.Movimiento));
+    C::Tecla(Qt::Key_Escape);
+}
+
+// The description: its extended text typed in the text viewer, then a
+// description typed over the article's in its cell. The price: 12.5 x 2 in
+// the calculator, then Tab and a discount of 10 % (7 x 25 less 10 % is
+// 157.5).
+INSTANTIATE_TEST_SUITE_P(
+    Recepcion, TfCCOMRECEAyudaF2Test,
+    ::testing::Values(TAyudaF2{"Descripcion", "TfGENEVMEM", "Palet retractilado", "Tornillo largo",
+                               "1|B|Tornillo largo|Palet retractilado|7|12,5|0|87,5|0|0", "7|87,5"},
+                      TAyudaF2{"Precio", "TfGENECALC", "*2=", "\t10", "1|B|Artículo B||7|25|10|157,5|0|0",
+                               "7|157,5"}),
+    [](const ::testing::TestParamInfo<TAyudaF2>& Info) { return std::string(Info.param.Columna); });
+
+// "Importar pedidos a proveedor" pressed while a line is being typed, its
+// last value still in the cell's editor: the line is stored first, as
+// typed, and the order lines come after it; a line its checks refuse says
+// why and stays as typed, and nothing is imported.
+TEST_F(TfCCOMRECETecladoTest, OrdersImportedWhileALineIsTypedStoreTheLineFirst)
+{
+    Pedido(40);
+    LineaPedido(40, 1, 10, 100);
+    Sql("UPDATE LPEDIDOC SET Precio = 10 WHERE NumeroPedido = 40");
+    TLineaPedidoElegida a;
+    a.NumeroPedido = 40;
+    a.Linea = 1;
+    a.Cantidad = 4;
+    a.Estado = QStringLiteral("Pendiente");
+    int selecciones = 0;
+    TfCCOMRECE::InstalarSelectorPedidos([&](int, QString&) {
+        ++selecciones;
+        return QList<TLineaPedidoElegida>{a};
+    });
+    auto* form = AbrirEnLineaNueva();
+    ASSERT_TRUE(form);
+    TZRBDBGrid* rejilla = form->Rejilla;
+
+    // A work-order operation that does not exist.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("OF:999/10")));
+    Limpiar();
+    Responder({});
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbImportar2_Pedido));
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡No existe el Artículo ni la Orden de Fabricación!"});
+    EXPECT_EQ(selecciones, 0);
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString(), "OF:999/10");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA"), "0");
+
+    // Put right: 3 of B at 7.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("B")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("3")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Precio"), QStringLiteral("7")));
+    Limpiar();
+    Responder({"NO", "14/06/2026", "08:15:00"});
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbImportar2_Pedido));
+    EXPECT_EQ(Mostrados(), QStringList({"C:¿Desea crear un nuevo registro de entrada?",
+                                        "P:Introduzca la Fecha de Recepción:", "P:Introduzca la Hora de Recepción:"}));
+    EXPECT_EQ(selecciones, 1);
+    EXPECT_EQ(Lineas(), "1|B|Artículo B||3|7|0|21|0|0\r\n2|A|||4|10|0|40|40|1");
+    EXPECT_EQ(Consulta("SELECT LineaDocumento, CodigoArticulo, Cantidad FROM MOVIMTO WHERE NumeroDocumento = 1 "
+                       "ORDER BY LineaDocumento"),
+              "1|B|3\r\n2|A|4");
+    EXPECT_EQ(EstadoLinea(40, 1), "Pendiente");
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
+}
+
+} // namespace tfCCOMRECETecladoTest
