@@ -173,6 +173,37 @@ constexpr const char* kPropiedadTecleado = "fwTecleado";
 // Set on the text box of an ellipsis cell, which the delegate watches.
 constexpr const char* kPropiedadTextoElipsis = "fwTextoElipsis";
 
+// Up and Down typed into a cell editor that has no use for them go to its
+// grid, which takes them as it does without an editor (FlechaEnEditor).
+// Only a plain line edit (a text cell, the text of an ellipsis cell) and a
+// combo whose list is closed get this filter; a combo's open list, a
+// multi-line memo, a date or a spin editor keep the arrows to move within
+// themselves.
+class TDBGridFlechas : public QObject {
+public:
+    TDBGridFlechas(TDBGrid* Grid, QWidget* Editor, QWidget* Receptor)
+        : QObject(Receptor), grid_(Grid), editor_(Editor)
+    {
+        Receptor->installEventFilter(this);
+    }
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override
+    {
+        if (Evento->type() != QEvent::KeyPress || !grid_ || !editor_)
+            return false;
+        auto* tecla = static_cast<QKeyEvent*>(Evento);
+        if ((tecla->key() != Qt::Key_Up && tecla->key() != Qt::Key_Down)
+            || (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (auto* combo = qobject_cast<QComboBox*>(Objeto); combo && combo->view()->isVisible())
+            return false;
+        return grid_->FlechaEnEditor(editor_, tecla);
+    }
+
+private:
+    QPointer<TDBGrid> grid_;
+    QPointer<QWidget> editor_;
+};
+
 // The cell editors a column asks for: a combo over its pick list, or the
 // text with a "..." button beside it; any other column edits as text.
 class TDBGridDelegado : public QStyledItemDelegate {
@@ -199,6 +230,7 @@ public:
             disposicion->addWidget(boton);
             marco->setFocusProxy(texto);
             EditarAlTeclear(texto, marco);
+            new TDBGridFlechas(grid_, marco, texto);
             // The focus is in the text box, not in the frame the view
             // watches: the box tells when it leaves (eventFilter).
             texto->setProperty(kPropiedadTextoElipsis, true);
@@ -222,6 +254,7 @@ public:
             combo->addItems(c->PickList);
             if (QLineEdit* linea = combo->lineEdit())
                 EditarAlTeclear(linea, combo);
+            new TDBGridFlechas(grid_, combo, combo);
             // A value picked from the list is a change as well.
             QObject::connect(combo, &QComboBox::activated, combo, AccionEditar(combo));
             return combo;
@@ -232,6 +265,7 @@ public:
             if (QValidator* validador = ValidadorDeCampo(grid_->CampoDeColumna(i.column()), linea))
                 linea->setValidator(validador);
             EditarAlTeclear(linea, editor);
+            new TDBGridFlechas(grid_, editor, linea);
         }
         return editor;
     }
@@ -461,6 +495,24 @@ bool TDBGrid::EmpezarFilaTecleando(QKeyEvent* Evento)
     setCurrentIndex(celda);
     if (edit(celda, QAbstractItemView::AnyKeyPressed, Evento))
         return true;
+    return true;
+}
+
+bool TDBGrid::FlechaEnEditor(QWidget* Editor, QKeyEvent* Evento)
+{
+    if (state() != QAbstractItemView::EditingState)
+        return false;
+    // What was typed goes into the row, as Tab and Return take it. An
+    // editor only opened writes nothing: the same text written again would
+    // run the field's change steps over the row.
+    if (Editor->property(kPropiedadTecleado).toBool())
+        commitData(Editor);
+    // Closed where it stands (the column stays); then the arrow goes the
+    // way it goes without an editor, through the key handling of the grid
+    // at hand and its window's handler: the row moves, or past the last
+    // row a new one starts.
+    closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    keyPressEvent(Evento);
     return true;
 }
 

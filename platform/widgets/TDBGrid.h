@@ -153,6 +153,8 @@ private:
     void ColocarFijas();
     void AlCambiarFoco(QWidget* Antes, QWidget* Ahora);
     bool EmpezarFilaTecleando(QKeyEvent* Evento);
+    friend class TDBGridFlechas;
+    bool FlechaEnEditor(QWidget* Editor, QKeyEvent* Evento);
 
     QPointer<fw::dataset::TDataSource> dataSource_;
     QList<QMetaObject::Connection> conexiones_;

@@ -11,6 +11,7 @@
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -469,4 +471,67 @@ TEST_F(RejillaPaginada, UnMillonDeFilasSinLeerLaTabla)
         }
     }
     EXPECT_EQ(lecturas, 2); // the first block and the last one
+}
+
+// Up and Down typed into an open cell go as they go without the editor:
+// the text typed is stored first, then the row moves; past the last row the
+// form's key handler sees the arrow (it may take it, as a window that adds
+// its own lines there does) or the grid starts a new row.
+TEST_F(RejillaPaginada, LasFlechasEnUnaCeldaAbiertaGuardanLoTecleadoYSiguen)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    struct TCaso {
+        const char* Caso;
+        int Numero; // the row typed into
+        const char* Texto;
+        Qt::Key Tecla;
+        bool LaToma; // the form's handler takes the arrow past the last row
+        int Despues; // the row current afterwards; 0: a new row
+    };
+    const TCaso casos[] = {
+        {"Down on the last row, taken by the form", kFilasPruebaRejilla, "Ultima tecleada", Qt::Key_Down, true,
+         kFilasPruebaRejilla},
+        {"Down on the last row", kFilasPruebaRejilla, "Tecleada otra vez", Qt::Key_Down, false, 0},
+        {"Up in the middle", 1500, "Media tecleada", Qt::Key_Up, false, 1499},
+        {"Down in the middle", 1200, "Bajando", Qt::Key_Down, false, 1201},
+    };
+    bool tomar = false;
+    QStringList vistas;
+    rejilla->FOldKeyDownEvent = [&](QObject*, int& Key, Qt::KeyboardModifiers) {
+        if (Key != Qt::Key_Up && Key != Qt::Key_Down)
+            return;
+        const bool alFinal = tabla->State() == TDataSetState::dsBrowse && tabla->Eof();
+        vistas << QStringLiteral("%1 %2").arg(Key == Qt::Key_Up ? "Up" : "Down", alFinal ? "al final" : "");
+        if (tomar && alFinal)
+            Key = 0;
+    };
+    tabla->Open();
+    QApplication::setActiveWindow(formulario.get());
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        ASSERT_TRUE(tabla->Locate("Serie;Numero", QVariantList{c.Numero <= 1500 ? "A" : "B", c.Numero}));
+        const QRect celda = rejilla->visualRect(rejilla->model()->index(rejilla->FilaActual(), Columna("Texto")));
+        QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, celda.center());
+        QTest::keyClicks(rejilla->viewport(), QString::fromLatin1(c.Texto).left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, rejilla);
+        QTest::keyClicks(editor, QString::fromLatin1(c.Texto).mid(1));
+        tomar = c.LaToma;
+        vistas.clear();
+        QTest::keyClick(editor, c.Tecla);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), rejilla) << "the cell is still open";
+        EXPECT_EQ(Empresa().Scalar("SELECT Texto FROM MOVI WHERE Numero = ?", {c.Numero}).toString(),
+                  QLatin1String(c.Texto));
+        // As without an editor: the table's own move takes the arrow within
+        // the rows; past the last one the form's handler sees it.
+        EXPECT_EQ(vistas, c.Numero == kFilasPruebaRejilla ? QStringList{"Down al final"} : QStringList());
+        if (c.Despues) {
+            EXPECT_EQ(tabla->State(), TDataSetState::dsBrowse);
+            EXPECT_EQ(Numero(), c.Despues);
+        } else {
+            EXPECT_EQ(tabla->State(), TDataSetState::dsInsert);
+            tabla->Cancel();
+        }
+    }
 }

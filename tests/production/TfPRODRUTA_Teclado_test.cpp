@@ -259,4 +259,31 @@ TEST_F(TfPRODRUTATecladoTest, LaOperacionAMedioTeclearSigueTrasCambiarLaRuta)
     EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
 }
 
+// A cell of the route's last operation clicked again (its editor opens), a
+// time typed, then Down: the time typed is stored and a new line starts
+// below, as Down past the last line does without an editor.
+TEST_F(TfPRODRUTATecladoTest, AbajoEnLaCeldaAbiertaDeLaUltimaLineaGuardaYEmpiezaOtra)
+{
+    Sql(QStringLiteral("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Situacion) VALUES ('A', '', 'R4', "
+                       "'En Vigor')"));
+    OperacionRuta("A", "R4", 10, "Interna", "P1");
+    OperacionRuta("A", "R4", 20, "Interna", "P1");
+    auto* form = C::AbrirComoMenu<TfPRODRUTA>("TfPRODRUTA", "fPRODRUTA");
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->Table1->FieldByName("CodigoRuta")->AsString(), QStringLiteral("R4"));
+    Pagina(form->PageControl1, QStringLiteral("Operaciones"));
+    TZRBDBGrid* g = form->RejillaOperaciones;
+    ASSERT_EQ(g->model()->rowCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QStringLiteral("TiempoEjecucionPrev"), 1));
+    ASSERT_EQ(form->Table2->FieldByName("NumeroOperacion")->AsInteger(), 20);
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(g, QStringLiteral("TiempoEjecucionPrev"), QStringLiteral("2,75")));
+    ASSERT_TRUE(C::Foco() != g && g->EsParteDeRejilla(C::Foco())) << "the cell's editor did not open";
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroOperacion, TiempoEjecucionPrev FROM OPERCION WHERE CodigoRuta = 'R4' "
+                                   "ORDER BY NumeroOperacion")),
+              QStringLiteral("10|0.5;20|2.75"));
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+}
+
 } // namespace

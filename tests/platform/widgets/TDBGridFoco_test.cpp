@@ -9,6 +9,7 @@
 #include "tests/fixtures/QtPrint.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
@@ -225,6 +226,123 @@ TEST_F(FocoRejillaTest, AKeyTypedRightAfterAClickOnTheCurrentRowReachesTheCell)
     // No editor opens by itself afterwards over the stored value.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     EXPECT_EQ(Editor(), rejilla);
+}
+
+// Up and Down do in an open cell editor what they do without one: what was
+// typed goes into the row (as Tab and Return take it), then the row moves,
+// or past the last row a new one starts; the form's key handler sees the
+// key first and only once. The same keys after Return closed the editor
+// give the same rows.
+TEST_F(FocoRejillaTest, UpAndDownInAnOpenCellTakeTheTypedValueThenMove)
+{
+    const struct {
+        const char* Caso;
+        Qt::Key Tecla;
+        bool Abierto; // the editor still open when the arrow comes
+        int Fila; // the row typed into, of A1 A2 A3
+        const char* Texto;
+        const char* Despues; // the current row afterwards; empty: a new row
+    } casos[] = {
+        {"Down, open, last row", Qt::Key_Down, true, 2, "61", ""},
+        {"Down, open, middle row", Qt::Key_Down, true, 1, "62", "A3"},
+        {"Up, open, last row", Qt::Key_Up, true, 2, "63", "A2"},
+        {"Up, open, middle row", Qt::Key_Up, true, 1, "64", "A1"},
+        {"Down, closed, last row", Qt::Key_Down, false, 2, "65", ""},
+        {"Down, closed, middle row", Qt::Key_Down, false, 1, "66", "A3"},
+        {"Up, closed, last row", Qt::Key_Up, false, 2, "67", "A2"},
+        {"Up, closed, middle row", Qt::Key_Up, false, 1, "68", "A1"},
+    };
+    int vistas = 0;
+    form.OnKeyDown = [&vistas](TForm&, int& Key, Qt::KeyboardModifiers) {
+        vistas += Key == Qt::Key_Up || Key == Qt::Key_Down;
+    };
+    const QList<TFila> filas{TFila{"A1", 3.0}, TFila{"A2", 4.0}, TFila{"A3", 5.0}};
+    Mostrar(filas);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        ds.Close();
+        ds.SetFilas(filas);
+        ds.Open();
+        ds.MoveBy(c.Fila);
+        ClicEnCelda(rejilla->FilaActual(), 1);
+        QTest::keyClicks(rejilla->viewport(), QString::fromLatin1(c.Texto).left(1));
+        ASSERT_NE(Editor(), rejilla);
+        QTest::keyClicks(Editor(), QString::fromLatin1(c.Texto).mid(1));
+        if (!c.Abierto) {
+            QTest::keyClick(Editor(), Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(Editor(), rejilla);
+        }
+        vistas = 0;
+        QTest::keyClick(Editor(), c.Tecla);
+        QApplication::processEvents();
+        EXPECT_EQ(vistas, 1);
+        EXPECT_EQ(Editor(), rejilla) << "the editor is still open";
+        EXPECT_EQ(rejilla->currentIndex().column(), 1);
+        if (*c.Despues) {
+            EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+            EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), QLatin1String(c.Despues));
+        } else {
+            EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+            ds.Cancel();
+        }
+        EXPECT_EQ(ds.RecordCount(), 3);
+        ASSERT_TRUE(ds.Locate("Codigo", QString::fromLatin1("A%1").arg(c.Fila + 1)));
+        EXPECT_EQ(ds.FieldByName("Cantidad")->AsFloat(), QString::fromLatin1(c.Texto).toDouble());
+    }
+    // A form that takes the arrow for itself: the grid does nothing with it.
+    form.OnKeyDown = [](TForm&, int& Key, Qt::KeyboardModifiers) {
+        if (Key == Qt::Key_Down)
+            Key = 0;
+    };
+    ClicEnCelda(rejilla->FilaActual(), 1);
+    QTest::keyClicks(rejilla->viewport(), "9");
+    QTest::keyClick(Editor(), Qt::Key_Down);
+    EXPECT_NE(Editor(), rejilla);
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "A2");
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    ds.Cancel();
+}
+
+// A combo whose list is closed hands the arrows to the grid as a plain cell
+// does; its open list keeps them to move among its texts.
+TEST_F(FocoRejillaTest, AClosedComboHandsTheArrowsToTheGridItsOpenListKeepsThem)
+{
+    TColumn codigo;
+    codigo.FieldName = "Codigo";
+    codigo.PickList = QStringList{"B1", "B2", "B3"};
+    TColumn cantidad;
+    cantidad.FieldName = "Cantidad";
+    rejilla->SetColumns({codigo, cantidad});
+    Mostrar({TFila{"A1", 3.0}, TFila{"A2", 4.0}});
+    ClicEnCelda(0, 0);
+    QTest::keyClicks(rejilla->viewport(), "B");
+    auto* combo = qobject_cast<QComboBox*>(Editor());
+    ASSERT_TRUE(combo);
+    QTest::keyClicks(combo, "7");
+    QTest::keyClick(combo, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(Editor(), rejilla);
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "A2");
+    ASSERT_TRUE(ds.Locate("Codigo", QStringLiteral("B7")));
+
+    // The list opened: Down moves in it and Return picks; the row stays.
+    ds.Last();
+    ClicEnCelda(rejilla->FilaActual(), 0);
+    QTest::keyClick(rejilla->viewport(), Qt::Key_F2);
+    combo = qobject_cast<QComboBox*>(Editor());
+    ASSERT_TRUE(combo);
+    combo->showPopup();
+    QApplication::processEvents();
+    QWidget* lista = combo->view();
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(rejilla->FilaActual(), 1);
+    EXPECT_NE(Editor(), rejilla) << "the cell closed";
+    EXPECT_TRUE(codigo.PickList.contains(combo->currentText())) << "the list did not take the arrow";
+    QTest::keyClick(Editor(), Qt::Key_Escape);
 }
 
 namespace {
