@@ -336,6 +336,10 @@ public:
     // grid's enter and exit do.
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
     {
+        // The grid takes the focus from an editor that goes with the rows
+        // under it: nothing of it is taken in nor closed by that.
+        if (grid_->soltandoEditor_ && Evento->type() == QEvent::FocusOut)
+            return false;
         // Told by a property, not by its class: the box may be going away.
         if (!Objeto->property(kPropiedadTextoElipsis).toBool())
             return QStyledItemDelegate::eventFilter(Objeto, Evento);
@@ -393,6 +397,7 @@ TDBGrid::TDBGrid(QWidget* Parent) : QTableView(Parent), modelo_(new TDBGridModel
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TDBGrid::AlCambiarFilaVista);
+    connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, &TDBGrid::GuardarFocoDelEditor);
     if (auto* aplicacion = qobject_cast<QApplication*>(QCoreApplication::instance()))
         conexionFoco_ = connect(aplicacion, &QApplication::focusChanged, this, &TDBGrid::AlCambiarFoco);
 }
@@ -463,6 +468,22 @@ void TDBGrid::AlCambiarFoco(QWidget*, QWidget* Ahora)
     dentro_ = false;
     if (OnExit)
         EjecutarProtegido([this] { OnExit(*this); });
+}
+
+void TDBGrid::GuardarFocoDelEditor()
+{
+    // The rows change under an open cell editor (the row dropped by Escape,
+    // the window's own cancel): the view hides the editor, and a hidden
+    // widget hands the focus to the next control of the form, an exit the
+    // user never asked for. The grid takes the focus first, as closing the
+    // cell does; the editor itself goes as before, nothing taken from it.
+    QWidget* foco = QApplication::focusWidget();
+    if (state() != QAbstractItemView::EditingState || !foco || !viewport()->isAncestorOf(foco)
+        || focusPolicy() == Qt::NoFocus)
+        return;
+    soltandoEditor_ = true;
+    setFocus(Qt::OtherFocusReason);
+    soltandoEditor_ = false;
 }
 
 bool TDBGrid::PuedeAnadirFilas() const

@@ -155,6 +155,7 @@ private:
     bool EmpezarFilaTecleando(QKeyEvent* Evento);
     friend class TDBGridFlechas;
     bool FlechaEnEditor(QWidget* Editor, QKeyEvent* Evento);
+    void GuardarFocoDelEditor();
 
     QPointer<fw::dataset::TDataSource> dataSource_;
     QList<QMetaObject::Connection> conexiones_;
@@ -165,6 +166,7 @@ private:
     bool mostrada_ = false;
     bool ajustadaConFilas_ = false;
     bool dentro_ = false;
+    bool soltandoEditor_ = false; // the focus leaves a cell editor the rows' reset takes away
     QMetaObject::Connection conexionFoco_;
     int numeroFijas_ = 0;
     QTableView* fijas_ = nullptr;

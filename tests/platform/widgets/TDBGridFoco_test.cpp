@@ -208,6 +208,53 @@ TEST_F(FocoRejillaTest, ANewRowDroppedKeepsTheColumnTheUserStandsIn)
     EXPECT_EQ(rejilla->currentIndex().column(), 1);
 }
 
+// Escape in the open cell of a new row, taken by the window's own key
+// handler to drop the row: the rows shown change under the open editor,
+// yet the focus stays in the grid, on the same column, and it is no exit.
+TEST_F(FocoRejillaTest, ANewRowDroppedFromItsOpenCellKeepsTheFocusInTheGrid)
+{
+    form.KeyPreview = true;
+    form.OnKeyDown = [this](TForm&, int& Key, Qt::KeyboardModifiers) {
+        if (Key == Qt::Key_Escape && ds.State() != TDataSetState::dsBrowse) {
+            Key = 0;
+            ds.Cancel();
+        }
+    };
+    const struct {
+        const char* Caso;
+        QList<TFila> Filas;
+    } casos[] = {{"an empty grid", {}}, {"after a stored row", {TFila{"A1", 3.0}}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        ds.Close();
+        Mostrar(c.Filas);
+        rejilla->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(rejilla, Qt::Key_Insert);
+        ASSERT_EQ(ds.State(), TDataSetState::dsInsert);
+        ClicEnCelda(rejilla->FilaActual(), 1);
+        QTest::keyClicks(rejilla->viewport(), "4");
+        ASSERT_NE(Editor(), rejilla);
+        QTest::keyClicks(Editor(), "2");
+        const int entradasAntes = entradas;
+        const int salidasAntes = salidas;
+        QTest::keyClick(Editor(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(ds.RecordCount(), c.Filas.size());
+        EXPECT_TRUE(rejilla->Dentro());
+        EXPECT_EQ(Editor(), rejilla);
+        EXPECT_EQ(salidas, salidasAntes);
+        EXPECT_EQ(entradas, entradasAntes);
+        if (!c.Filas.isEmpty())
+            EXPECT_EQ(rejilla->currentIndex().column(), 1);
+        // Typing again starts a row where the user stands.
+        QTest::keyClick(rejilla, Qt::Key_Insert);
+        EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+        ds.Cancel();
+    }
+}
+
 TEST_F(FocoRejillaTest, AKeyTypedRightAfterAClickOnTheCurrentRowReachesTheCell)
 {
     rejilla->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
