@@ -305,14 +305,18 @@ TEST_F(TecleoDocumentosVentaTest, InsertOnAnOfferWithoutLinesStartsItsFirstLine)
     using C = TConductorVentana;
     const TVentanaTecleo oferta{"TfOCLIOFER", "fOCLIOFER", "OFERTA", "LOFERTA", "NumeroOferta"};
     // The grid is entered by Tab, which opens the offer's first line; the
-    // user drops that line with Escape, staying in the grid, or keeps it;
-    // then Insert.
+    // user drops that line with Escape, staying in the grid (from the grid
+    // itself, or from a cell of the line clicked and typed into), or keeps
+    // it; then Insert, or after the cell's Escape the article typed at once.
+    enum TAntes { Conservar, Escape, EscapeEnCelda };
     const struct {
-        bool Escape;
+        TAntes Antes;
         const char* Cantidad;
-    } casos[] = {{true, "5"}, {false, "9"}};
+    } casos[] = {{Escape, "5"}, {Conservar, "9"}, {EscapeEnCelda, "7"}};
     for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.Escape ? "Escape first" : "on the line the grid opened");
+        SCOPED_TRACE(caso.Antes == Escape          ? "Escape first"
+                     : caso.Antes == EscapeEnCelda ? "Escape in a cell typed into"
+                                                   : "on the line the grid opened");
         TfOCLIOFER* form = nullptr;
         const int numero = DocumentoNuevoSinLineas<TfOCLIOFER>(oferta, form);
         ASSERT_GT(numero, 0);
@@ -321,15 +325,25 @@ TEST_F(TecleoDocumentosVentaTest, InsertOnAnOfferWithoutLinesStartsItsFirstLine)
             ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
         ASSERT_TRUE(rejilla->Dentro()) << "Tab never reached the lines";
         ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
-        if (caso.Escape) {
+        if (caso.Antes == EscapeEnCelda) {
+            ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Cantidad")));
+            ASSERT_NO_FATAL_FAILURE(C::Teclear(QStringLiteral("3")));
+            ASSERT_NE(QApplication::focusWidget(), rejilla) << "no cell editor opened";
+        }
+        if (caso.Antes != Conservar) {
             ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
             ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
             ASSERT_TRUE(TModuloDatos::EsTablaVacia(form->Table2));
             ASSERT_TRUE(rejilla->Dentro()) << "Escape took the focus out of the grid";
         }
-        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
-        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "Insert started no line";
-        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("N")));
+        if (caso.Antes == EscapeEnCelda)
+            ASSERT_NO_FATAL_FAILURE(C::Teclear(QStringLiteral("N")));
+        else {
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+            ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "Insert started no line";
+            ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("N")));
+        }
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "typing started no line";
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
         ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Cantidad")));
         ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QLatin1String(caso.Cantidad)));
