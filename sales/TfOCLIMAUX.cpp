@@ -55,6 +55,9 @@ TfOCLIMAUX::TfOCLIMAUX(QWidget* Parent)
 {
     Datos = DatosMargenesOferta();
     DatosMargenesOferta() = TDatosMargenesOferta();
+    // A new line (the add command, or the one that follows a line saved)
+    // is typed from its first column.
+    SeleccionarColumnaCero = true;
 
     auto* cabecera = new QHBoxLayout;
     const auto texto = [&](const QString& Etiqueta, const char* Nombre, const QString& Valor, int Ancho) {

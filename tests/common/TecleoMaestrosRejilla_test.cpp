@@ -26,11 +26,13 @@ TEST_F(TecleoMaestrosRejillaTest, TheFirstRowsOfAnEmptyMasterAreTypedAndStoredAs
         {"OPERARIO",
          {[] { return TConductorVentana::AbrirComoMenu<TfMaestroEstandar>("TfCCOMOPER", "fCCOMOPER"); },
           {{"Codigo", "12"}, {"Nombre", "Ana Ruiz"}, {"CodigoUsuario", "ANA"}},
-          "SELECT Codigo, Nombre, CodigoUsuario FROM OPERARIO",
+          "SELECT Codigo, Nombre, CodigoUsuario FROM OPERARIO ORDER BY Codigo",
           "12|Ana Ruiz|ANA",
+          {{"Codigo", "27"}, {"Nombre", "Benito Sanz"}, {"CodigoUsuario", "BSANZ"}},
+          "12|Ana Ruiz|ANA\n27|Benito Sanz|BSANZ",
           "Nombre",
           "Ana Ruiz Gil",
-          "12|Ana Ruiz Gil|ANA"}},
+          "12|Ana Ruiz Gil|ANA\n27|Benito Sanz|BSANZ"}},
         // The groups of the category typed into the box above the grid.
         {"GRANALIS",
          {[]() -> TfMaestroEstandar* {
@@ -40,11 +42,13 @@ TEST_F(TecleoMaestrosRejillaTest, TheFirstRowsOfAnEmptyMasterAreTypedAndStoredAs
               return form;
           },
           {{"Codigo", "TERM"}, {"Descripcion", "Tratamientos térmicos"}},
-          "SELECT CategoriaGrupo, Codigo, Descripcion FROM GRANALIS",
+          "SELECT CategoriaGrupo, Codigo, Descripcion FROM GRANALIS ORDER BY Codigo",
           "Familia|TERM|Tratamientos térmicos",
+          {{"Codigo", "VAC"}, {"Descripcion", "Tratamientos de vacío"}},
+          "Familia|TERM|Tratamientos térmicos\nFamilia|VAC|Tratamientos de vacío",
           "Descripcion",
           "Temple y revenido",
-          "Familia|TERM|Temple y revenido"}},
+          "Familia|TERM|Temple y revenido\nFamilia|VAC|Tratamientos de vacío"}},
     };
     for (const auto& m : maestros) {
         SCOPED_TRACE(m.Tabla);

@@ -77,13 +77,20 @@ TEST_F(TecleoVencimientosTest, TheFirstDueDatesOfAnInvoiceAreTypedAndStoredAsTyp
          {"CodigoSWIFT", "CAIXESBBXXX"},
          {"CodigoIBAN", "ES9121000418450200051332"}},
         "SELECT Ejercicio, NumeroEfecto, NumeroOrden, FechaVencimiento, Importe, Situacion, CodigoEntidad, "
-        "CodigoSucursal, DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN, CodigoCuenta FROM PAGO",
+        "CodigoSucursal, DigitosControl, NumeroCuenta, CodigoSWIFT, CodigoIBAN, CodigoCuenta FROM PAGO ORDER BY "
+        "NumeroOrden",
         "2026|3|2|15/09/2026|121,5|Iniciativa Proveedor|2100|0418|45|0200051332|CAIXESBBXXX|"
         "ES9121000418450200051332|400007",
+        // The next due date keeps the invoice's bank.
+        {{"NumeroOrden", "5"}, {"FechaVencimiento", "15/10/2026"}, {"Importe", "378,5"}},
+        "2026|3|2|15/09/2026|121,5|Iniciativa Proveedor|2100|0418|45|0200051332|CAIXESBBXXX|"
+        "ES9121000418450200051332|400007\n"
+        "2026|3|5|15/10/2026|378,5|Iniciativa Propia|0049|0001|11|1111111111|BSCHESMM|ES0000491111111111|400007",
         "Situacion",
         "Pendiente Aceptar",
         "2026|3|2|15/09/2026|121,5|Pendiente Aceptar|2100|0418|45|0200051332|CAIXESBBXXX|"
-        "ES9121000418450200051332|400007"};
+        "ES9121000418450200051332|400007\n"
+        "2026|3|5|15/10/2026|378,5|Iniciativa Propia|0049|0001|11|1111111111|BSCHESMM|ES0000491111111111|400007"};
     for (const auto& [inicio, grabacion] : fwtest::ManerasTecleo()) {
         Sql("DELETE FROM PAGO");
         ASSERT_NO_FATAL_FAILURE(TTecleoMaestroRejilla::Teclear(

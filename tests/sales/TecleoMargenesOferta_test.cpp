@@ -69,16 +69,19 @@ TEST_F(TecleoMargenesOfertaTest, TheFirstMarginLinesOfAnOfferAreTypedAndStoredAs
 {
     // The line number is proposed and typed over; the result is the
     // program's to work out.
-    const TMaestroTecleado margenes{&AbrirMargenes,
-                                    {{"Linea", "3"},
-                                     {"Descripcion", "Comisión agente"},
-                                     {"Variable", "7,5"},
-                                     {"Expresion", "Subtotal*VARIABLE/100"}},
-                                    "SELECT NumeroDocumento, Linea, Descripcion, Variable, Expresion FROM MARGNAUX",
-                                    "7|3|Comisión agente|7,5|Subtotal*VARIABLE/100",
-                                    "Variable",
-                                    "12,25",
-                                    "7|3|Comisión agente|12,25|Subtotal*VARIABLE/100"};
+    const TMaestroTecleado margenes{
+        &AbrirMargenes,
+        {{"Linea", "3"},
+         {"Descripcion", "Comisión agente"},
+         {"Variable", "7,5"},
+         {"Expresion", "Subtotal*VARIABLE/100"}},
+        "SELECT NumeroDocumento, Linea, Descripcion, Variable, Expresion FROM MARGNAUX ORDER BY Linea",
+        "7|3|Comisión agente|7,5|Subtotal*VARIABLE/100",
+        {{"Linea", "8"}, {"Descripcion", "Transporte"}, {"Variable", "40"}, {"Expresion", "VARIABLE"}},
+        "7|3|Comisión agente|7,5|Subtotal*VARIABLE/100\n7|8|Transporte|40|VARIABLE",
+        "Variable",
+        "12,25",
+        "7|3|Comisión agente|12,25|Subtotal*VARIABLE/100\n7|8|Transporte|40|VARIABLE"};
     for (const auto& [inicio, grabacion] : fwtest::ManerasTecleo()) {
         Sql("DELETE FROM MARGNAUX");
         ASSERT_NO_FATAL_FAILURE(TTecleoMaestroRejilla::Teclear(
