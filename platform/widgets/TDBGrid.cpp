@@ -181,8 +181,7 @@ constexpr const char* kPropiedadTextoElipsis = "fwTextoElipsis";
 // themselves.
 class TDBGridFlechas : public QObject {
 public:
-    TDBGridFlechas(TDBGrid* Grid, QWidget* Editor, QWidget* Receptor)
-        : QObject(Receptor), grid_(Grid), editor_(Editor)
+    TDBGridFlechas(TDBGrid* Grid, QWidget* Editor, QWidget* Receptor) : QObject(Receptor), grid_(Grid), editor_(Editor)
     {
         Receptor->installEventFilter(this);
     }
@@ -711,6 +710,13 @@ void TDBGrid::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Pi
 void TDBGrid::keyPressEvent(QKeyEvent* Evento)
 {
     fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    // Tab passed on from a cell editor that does not take it itself (the
+    // text of an ellipsis cell) past the last column: as from the grid.
+    if (Evento->key() == Qt::Key_Tab && tabKeyNavigation()
+        && (Evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && TabTrasUltimaColumna()) {
+        Evento->accept();
+        return;
+    }
     if (!ds || !ds->Active() || state() == QAbstractItemView::EditingState) {
         QTableView::keyPressEvent(Evento);
         return;
@@ -760,6 +766,38 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     Evento->accept();
+}
+
+bool TDBGrid::TabTrasUltimaColumna()
+{
+    const QModelIndex actual = currentIndex();
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    const int ultima = modelo_->columnCount({}) - 1;
+    // The view would wrap to the first row (or go to the next one without
+    // the grid's own key handling): a new row typed would be dropped by
+    // that move.
+    if (!ds || !ds->Active() || !actual.isValid() || ultima < 0 || actual.column() < ultima)
+        return false;
+    // The last column is left for the first one as any Tab leaves a column,
+    // on the row typed; then the row moves as the arrow moves it. The new
+    // row's cell opens when the user types into it.
+    setCurrentIndex(modelo_->index(actual.row(), 0));
+    if (currentIndex().column() != 0)
+        return true; // the window kept the cursor where it was
+    QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    keyPressEvent(&abajo);
+    if (const QModelIndex ahora = currentIndex(); ahora.isValid() && ahora.column() != 0)
+        setCurrentIndex(modelo_->index(ahora.row(), 0));
+    return true;
+}
+
+QModelIndex TDBGrid::moveCursor(CursorAction Accion, Qt::KeyboardModifiers Modificadores)
+{
+    // Tab in a cell editor: the row has moved already, and no editor opens
+    // on the cell it stands in now.
+    if (Accion == MoveNext && TabTrasUltimaColumna())
+        return QModelIndex();
+    return QTableView::moveCursor(Accion, Modificadores);
 }
 
 void TDBGrid::resizeEvent(QResizeEvent* Evento)

@@ -142,12 +142,18 @@ public:
 protected:
     void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Pista) override;
     void keyPressEvent(QKeyEvent* Evento) override;
+    // Tab past the last column goes to the first column of the next row
+    // the way the down arrow goes there: a row typed is written first, and
+    // past the last row a new one starts (an untouched new row stays).
+    QModelIndex moveCursor(CursorAction Accion, Qt::KeyboardModifiers Modificadores) override;
     void resizeEvent(QResizeEvent* Evento) override;
     void showEvent(QShowEvent* Evento) override;
 
 private:
     friend class TDBGridModel;
     friend class TDBGridDelegado;
+    // Tab in the last column, handled as moveCursor says (false: not there).
+    bool TabTrasUltimaColumna();
     void Refrescar();
     void AlCambiarFilaVista(const QModelIndex& Actual, const QModelIndex& Anterior);
     void ColocarFijas();
