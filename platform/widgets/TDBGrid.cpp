@@ -170,6 +170,10 @@ private:
 
 // Set on a cell editor once the user has typed into it.
 constexpr const char* kPropiedadTecleado = "fwTecleado";
+// Set on a cell editor that tells when the user types into it.
+constexpr const char* kPropiedadSigueTecleo = "fwSigueTecleo";
+// Set on an ellipsis cell while what was typed into it is taken in.
+constexpr const char* kPropiedadTomando = "fwTomandoTecleado";
 // Set on the text box of an ellipsis cell, which the delegate watches.
 constexpr const char* kPropiedadTextoElipsis = "fwTextoElipsis";
 
@@ -275,6 +279,7 @@ public:
     // step says why) keeps its value: the cell closes unchanged.
     void EditarAlTeclear(QLineEdit* Linea, QWidget* Editor) const
     {
+        Editor->setProperty(kPropiedadSigueTecleo, true);
         QObject::connect(Linea, &QLineEdit::textEdited, Editor, AccionEditar(Editor));
     }
     std::function<void()> AccionEditar(QWidget* Editor) const
@@ -305,6 +310,11 @@ public:
             return;
         const QString texto = i.data(Qt::EditRole).toString();
         if (auto* combo = qobject_cast<QComboBox*>(Editor)) {
+            // The item of the list that holds the value is the current one:
+            // an editable combo whose text is not its current item's picks
+            // that item when the cell closes, as if the user had chosen it.
+            if (const int item = combo->findText(texto, Qt::MatchFixedString | Qt::MatchCaseSensitive); item >= 0)
+                combo->setCurrentIndex(item);
             combo->setCurrentText(texto);
             // What the user types replaces the value, as in a text cell.
             if (QLineEdit* linea = combo->lineEdit())
@@ -317,6 +327,13 @@ public:
 
     void setModelData(QWidget* Editor, QAbstractItemModel* Modelo, const QModelIndex& i) const override
     {
+        // A cell only opened writes nothing when the view closes it (a move
+        // to another cell, a new row): its text is the field's own, and
+        // writing it would put the row in edit (or be refused on a key
+        // column) for nothing the user did.
+        if (Editor->property(kPropiedadSigueTecleo).toBool() && !Editor->property(kPropiedadTecleado).toBool()
+            && !Editor->property(kPropiedadTomando).toBool())
+            return;
         if (auto* combo = qobject_cast<QComboBox*>(Editor))
             Modelo->setData(i, combo->currentText(), Qt::EditRole);
         else if (auto* linea = Editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda")))
@@ -379,8 +396,12 @@ private:
     {
         if (!Marco->property(kPropiedadTecleado).toBool())
             return;
+        const QPointer<QWidget> marco(Marco);
         Marco->setProperty(kPropiedadTecleado, false);
+        Marco->setProperty(kPropiedadTomando, true);
         emit commitData(Marco);
+        if (marco)
+            marco->setProperty(kPropiedadTomando, false);
     }
 
     TDBGrid* grid_;
