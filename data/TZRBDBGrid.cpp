@@ -331,6 +331,20 @@ bool TZRBDBGrid::Mensaje_KeyDown(int Key, Qt::KeyboardModifiers Shift)
     }
 }
 
+void TZRBDBGrid::TerminarFilaNuevaAntesDeMover()
+{
+    TZRBTable* tabla = Tabla();
+    if (!tabla || tabla->State() != TDataSetState::dsInsert)
+        return;
+    tabla->UpdateRecord();
+    if (!tabla->Modified())
+        return;
+    if (ModuloDatos)
+        ModuloDatos->GrabarRegistroPendiente(tabla);
+    else
+        tabla->Post();
+}
+
 void TZRBDBGrid::keyPressEvent(QKeyEvent* Evento)
 {
     if (state() == QAbstractItemView::EditingState) {

@@ -110,6 +110,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Evento) override;
+    // The keyed table drops a new row it moves off: one the user typed is
+    // written first, as the down arrow writes it (a numbered one as its
+    // form's save writes it).
+    void TerminarFilaNuevaAntesDeMover() override;
     void wheelEvent(QWheelEvent* Evento) override;
     void contextMenuEvent(QContextMenuEvent* Evento) override;
     void changeEvent(QEvent* Evento) override;

@@ -172,8 +172,6 @@ private:
 constexpr const char* kPropiedadTecleado = "fwTecleado";
 // Set on a cell editor that tells when the user types into it.
 constexpr const char* kPropiedadSigueTecleo = "fwSigueTecleo";
-// Set on an ellipsis cell while what was typed into it is taken in.
-constexpr const char* kPropiedadTomando = "fwTomandoTecleado";
 // Set on the text box of an ellipsis cell, which the delegate watches.
 constexpr const char* kPropiedadTextoElipsis = "fwTextoElipsis";
 
@@ -327,17 +325,24 @@ public:
 
     void setModelData(QWidget* Editor, QAbstractItemModel* Modelo, const QModelIndex& i) const override
     {
-        // A cell only opened writes nothing when the view closes it (a move
-        // to another cell, a new row): its text is the field's own, and
-        // writing it would put the row in edit (or be refused on a key
-        // column) for nothing the user did.
+        QString texto;
+        auto* combo = qobject_cast<QComboBox*>(Editor);
+        auto* elipsis = combo ? nullptr : Editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda"));
+        if (combo)
+            texto = combo->currentText();
+        else if (elipsis)
+            texto = elipsis->text();
+        else if (auto* linea = qobject_cast<QLineEdit*>(Editor))
+            texto = linea->text();
+        // A cell only opened, whose text is still the field's own, writes
+        // nothing when the view closes it (a move to another cell, a new
+        // row): writing it would put the row in edit (or be refused on a
+        // key column) for nothing the user did.
         if (Editor->property(kPropiedadSigueTecleo).toBool() && !Editor->property(kPropiedadTecleado).toBool()
-            && !Editor->property(kPropiedadTomando).toBool())
+            && texto == i.data(Qt::EditRole).toString())
             return;
-        if (auto* combo = qobject_cast<QComboBox*>(Editor))
-            Modelo->setData(i, combo->currentText(), Qt::EditRole);
-        else if (auto* linea = Editor->findChild<QLineEdit*>(QStringLiteral("TextoCelda")))
-            Modelo->setData(i, linea->text(), Qt::EditRole);
+        if (combo || elipsis)
+            Modelo->setData(i, texto, Qt::EditRole);
         else
             QStyledItemDelegate::setModelData(Editor, Modelo, i);
     }
@@ -396,12 +401,8 @@ private:
     {
         if (!Marco->property(kPropiedadTecleado).toBool())
             return;
-        const QPointer<QWidget> marco(Marco);
         Marco->setProperty(kPropiedadTecleado, false);
-        Marco->setProperty(kPropiedadTomando, true);
         emit commitData(Marco);
-        if (marco)
-            marco->setProperty(kPropiedadTomando, false);
     }
 
     TDBGrid* grid_;
@@ -717,6 +718,19 @@ void TDBGrid::AlCambiarFilaVista(const QModelIndex& Actual, const QModelIndex&)
     fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
     if (!ds)
         return;
+    // A new row goes to its place once written: the row clicked is found
+    // by its mark, not by how far it was from the new one.
+    if (ds->State() == TDataSetState::dsInsert && Actual.row() < modelo_->Ventana.Marcas.size()) {
+        const fw::dataset::TBookmark destino = modelo_->Ventana.Marcas.at(Actual.row());
+        if (destino.IsValid()) {
+            if (!EjecutarProtegido([&] {
+                    TerminarFilaNuevaAntesDeMover();
+                    ds->GotoBookmark(destino);
+                }))
+                Refrescar();
+            return;
+        }
+    }
     const int distancia = Actual.row() - modelo_->Actual;
     if (!EjecutarProtegido([&] { ds->MoveBy(distancia); }))
         Refrescar();

@@ -146,6 +146,11 @@ protected:
     // the way the down arrow goes there: a row typed is written first, and
     // past the last row a new one starts (an untouched new row stays).
     QModelIndex moveCursor(CursorAction Accion, Qt::KeyboardModifiers Modificadores) override;
+    // A new row being typed, before the view leaves it for another row (a
+    // click on one): a dataset whose moves drop a new row has it written
+    // here first, as its grid's down arrow writes it. Nothing by default:
+    // the dataset's own move finishes the row.
+    virtual void TerminarFilaNuevaAntesDeMover() { }
     void resizeEvent(QResizeEvent* Evento) override;
     void showEvent(QShowEvent* Evento) override;
 
