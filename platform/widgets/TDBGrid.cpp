@@ -808,10 +808,10 @@ bool TDBGrid::TabTrasUltimaColumna()
     const QModelIndex actual = currentIndex();
     fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
     const int ultima = modelo_->columnCount({}) - 1;
-    // The view would wrap to the first row (or go to the next one without
-    // the grid's own key handling): a new row typed would be dropped by
-    // that move.
-    if (!ds || !ds->Active() || !actual.isValid() || ultima < 0 || actual.column() < ultima)
+    // A new row the user typed: the view would wrap to the first row, and
+    // that move would drop it. Any other row goes as the view takes it.
+    if (!ds || !ds->Active() || !actual.isValid() || ultima < 0 || actual.column() < ultima
+        || ds->State() != TDataSetState::dsInsert || !ds->Modified())
         return false;
     // The last column is left for the first one as any Tab leaves a column,
     // on the row typed; then the row moves as the arrow moves it. The new

@@ -142,9 +142,9 @@ public:
 protected:
     void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Pista) override;
     void keyPressEvent(QKeyEvent* Evento) override;
-    // Tab past the last column goes to the first column of the next row
-    // the way the down arrow goes there: a row typed is written first, and
-    // past the last row a new one starts (an untouched new row stays).
+    // Tab past the last column of a new row the user typed goes to the
+    // first column of the next row the way the down arrow goes there: the
+    // row is written first, and past the last row a new one starts.
     QModelIndex moveCursor(CursorAction Accion, Qt::KeyboardModifiers Modificadores) override;
     // A new row being typed, before the view leaves it for another row (a
     // click on one): a dataset whose moves drop a new row has it written
