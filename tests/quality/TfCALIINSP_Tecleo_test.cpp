@@ -134,4 +134,62 @@ TEST_F(TfCALIINSPTest, ALineHalfTypedStaysWhenTheHeaderIsChanged)
         << Lista(Mostrados());
 }
 
+// The range's description comes with the "Línea GC" typed, and the
+// inspector may type another over it: storing the line keeps his, and so
+// does going through the same "Línea GC" again; only another range line
+// brings its own description.
+TEST_F(TfCALIINSPTest, ADescriptionTypedOverTheRangesStaysUntilAnotherRangeLineIsTyped)
+{
+    using C = fwtest::TConductorVentana;
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables, NivelModificacion) "
+        "VALUES ('G8', 'Gama del eje', 'Normal', 'SI', 'A')");
+    Sql("UPDATE ARTICULO SET CodigoGama = 'G8' WHERE Codigo = 'X'");
+    auto* form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
+    ASSERT_TRUE(form);
+    if (form->Table1->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    const int informe = form->Table1->FieldByName("NumeroInforme")->AsInteger();
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditNumeroDocumento, "40/1"));
+    QTest::mouseClick(form->EditCodigoGama, Qt::LeftButton, {}, QPoint(8, form->EditCodigoGama->height() / 2));
+    C::Procesar();
+    QTest::mouseClick(form->EditCodigoOperario, Qt::LeftButton);
+    C::Procesar();
+    ASSERT_NO_FATAL_FAILURE(C::Teclear("A"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Return));
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "LineaGamaControl"));
+    ASSERT_EQ(Consulta("SELECT CodigoGama FROM INSPECC WHERE NumeroInforme = ?", {informe}), "G8")
+        << Lista(Mostrados());
+    // The range's characteristics, written meanwhile by the quality office.
+    Sql("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion, Especificacion) VALUES ('G8', 2, 'Diametro', '10...20'), "
+        "('G8', 4, 'Longitud', '50...60')");
+    if (form->Table2->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "LineaGamaControl", "2"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    EXPECT_EQ(form->Table2->FieldByName("Descripcion")->AsString(), "Diametro");
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "Descripcion", "Diametro del apoyo"));
+    // On to the verdict, the columns between passed by.
+    for (int i = 0; i < 8 && C::CampoActual(form->Rejilla) != QLatin1String("Estado"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "Estado", "Aceptado"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    const QString lectura = QStringLiteral(
+        "SELECT Linea, LineaGamaControl, Descripcion FROM LINSPECC WHERE NumeroInforme = ? ORDER BY Linea");
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|2|Diametro del apoyo") << Lista(Mostrados());
+
+    // The stored line: its "Línea GC" typed again as it was.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(form->Rejilla, "LineaGamaControl", "2", 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|2|Diametro del apoyo") << Lista(Mostrados());
+    // Another range line brings its description.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(form->Rejilla, "LineaGamaControl", "4", 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|4|Longitud") << Lista(Mostrados());
+    EXPECT_FALSE(Mostrados().contains("A:¡No existe la línea en la Gama de Control!")) << Lista(Mostrados());
+}
+
 } // namespace tfCALIINSPTest
