@@ -58,14 +58,19 @@ TEST_F(TfALMAARTITecleoTest, TheRowsTypedIntoEachTabsEmptyGridAreStoredAsTyped)
     Parametros("ControlAlmacenes = 'SI'");
     Articulo("A", "Tornillo");
     Articulo("B", "Tuerca");
-    ASSERT_NO_FATAL_FAILURE(Tablas({"NALMACEN", "CODSPECT"}));
+    ASSERT_NO_FATAL_FAILURE(Tablas({"NALMACEN", "CODSPECT", "GRANALIS"}));
     Sql("INSERT INTO NALMACEN (Codigo, Nombre) VALUES (?, ?)", {"A1", "Central"});
     Sql("INSERT INTO NALMACEN (Codigo, Nombre) VALUES (?, ?)", {"A2", "Norte"});
     Sql("INSERT INTO CODSPECT (Codigo, Descripcion, DescripcionAmpliada) VALUES (?, ?, ?)",
         {"DUR", "Dureza", "Dureza Rockwell"});
     if (Valor("SELECT COUNT(*) FROM PARAGENE").toInt() == 0)
         Sql("INSERT INTO PARAGENE (IdRegistro) VALUES (1)");
-    Sql("UPDATE PARAGENE SET Idiomas = ?", {QStringLiteral("Ingles\r\nFrances")});
+    Sql("UPDATE PARAGENE SET Idiomas = ?, PerfilesCategoriasGA = ?",
+        {QStringLiteral("Ingles\r\nFrances"), QStringLiteral("Articulo=Familia")});
+    Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)",
+        {"Familia", "TORN", "Tornillería"});
+    Sql("INSERT INTO GRANALIS (CategoriaGrupo, Codigo, Descripcion) VALUES (?, ?, ?)",
+        {"Familia", "FIJ", "Fijaciones"});
     auto* form = TConductorVentana::AbrirComoMenu<TfALMAARTI>("TfALMAARTI", "fALMAARTI");
     ASSERT_TRUE(form);
     ASSERT_EQ(form->Table1->FieldByName("Codigo")->AsString(), "A");
@@ -81,6 +86,15 @@ TEST_F(TfALMAARTITecleoTest, TheRowsTypedIntoEachTabsEmptyGridAreStoredAsTyped)
         const char* TextoCambiado;
         const char* Cambiado;
     } rejillas[] = {
+        {form->TabGeneral,
+         form->DBGridGA,
+         form->GATablas,
+         {{"GrupoAnalisis", "TORN"}},
+         "SELECT NombreTabla, ClaveTabla, GrupoAnalisis FROM GRANTAB",
+         "ARTICULO|A|TORN",
+         "GrupoAnalisis",
+         "FIJ",
+         "ARTICULO|A|FIJ"},
         {form->TabComercial,
          form->DBArticuloEco,
          form->EcoArticulo,
