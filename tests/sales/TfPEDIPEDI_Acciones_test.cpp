@@ -770,4 +770,46 @@ TEST_F(TfPEDIPEDIAccionesTest, TheComponentsTypedIntoALinesStructureAreStoredAsT
     EXPECT_EQ(Consulta(consulta), "1|A|B|Q|R7|6,25|Desperdicio|35|SI");
 }
 
+// An article without a bill of materials: the grid is empty, its first row
+// starts with Down and takes the new component typed into it.
+TEST_F(TfPEDIPEDIAccionesTest, TheFirstComponentOfAnEmptyStructureIsStartedByKeyboardAndStored)
+{
+    ArticuloPrecios(QStringLiteral("B"), 1, 1);
+    auto* form = AbrirPedido(2);
+    ASSERT_TRUE(form);
+    Estructura(form, [&](TfPEDICOMP& D) {
+        TConductorVentana::Activar(&D);
+        Limpiar();
+        TZRBDBGrid* rejilla = D.DBGrid1;
+        ASSERT_EQ(rejilla->model()->rowCount(), 0);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "NuevoComponente"));
+        ASSERT_TRUE(rejilla->Dentro());
+        TConductorVentana::Tecla(Qt::Key_Down);
+        ASSERT_EQ(D.Temporal->State(), fw::dataset::TDataSetState::dsInsert) << "Down starts the first row";
+        for (int i = 0; i <= rejilla->model()->columnCount()
+                        && TConductorVentana::CampoActual(rejilla) != QLatin1String("NuevoComponente");
+             ++i)
+            TConductorVentana::Tecla(Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, "NuevoComponente", "B"));
+        const struct {
+            const char* Campo;
+            const char* Texto;
+        } columnas[] = {{"CodigoRutaNuevoComponente", "R3"},
+                        {"NuevaCantidad", "2,75"},
+                        {"NuevoTipo", "Conjunto"},
+                        {"NuevaOperacion", "45"}};
+        for (const auto& c : columnas) {
+            SCOPED_TRACE(c.Campo);
+            TConductorVentana::Tecla(Qt::Key_Tab);
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, c.Campo, c.Texto));
+        }
+        TConductorVentana::Pulsar(D.pbGrabar);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    });
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, NuevoComponente, CodigoRutaNuevoComponente, NuevaCantidad, "
+                       "NuevoTipo, NuevaOperacion, ComponenteVariable, DescuentoManual FROM COMPOPED WHERE "
+                       "NumeroRegistro = 1 AND LineaRegistro = 2"),
+              "1|A|B|R3|2,75|Conjunto|45|SI|NO");
+}
+
 } // namespace tfPEDIPEDIAccionesTest
