@@ -105,7 +105,7 @@ struct TRejillaProveedor {
     const char* Subpagina; // of "Evaluación" (none: a main page)
     const char* Rejilla;
     const char* Tabla;
-    Qt::Key Inicio; // the key that starts the first row
+    Qt::Key Inicio; // the key that starts the first row (none: typing into the first column typed)
     QList<TColumnaTecleada> Columnas;
     const char* Consulta;
     const char* Guardado;
@@ -145,13 +145,28 @@ TEST_P(TecleoProveedorTest, TheFirstRowIsTypedStoredAndChangedByTyping)
     ASSERT_EQ(rejilla->model()->rowCount(), 0);
 
     Limpiar();
-    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(r.Columnas.first().Campo)));
-    ASSERT_TRUE(rejilla->Dentro());
-    ASSERT_NO_FATAL_FAILURE(C::Tecla(r.Inicio));
-    ASSERT_EQ(tabla->State(), TDataSetState::dsInsert) << "the key did not start the first row";
-    C::Procesar();
-    ASSERT_NO_FATAL_FAILURE(IrConTab(rejilla, r.Columnas.first().Campo));
-    ASSERT_NO_FATAL_FAILURE(TeclearFila(rejilla, r.Columnas));
+    QList<TColumnaTecleada> columnas = r.Columnas;
+    if (r.Inicio == Qt::Key_unknown) {
+        // The first key typed into the empty grid starts the row, in its
+        // first column.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(columnas.first().Campo)));
+        ASSERT_TRUE(rejilla->Dentro());
+        ASSERT_NO_FATAL_FAILURE(C::Teclear(QString::fromUtf8(columnas.first().Texto).left(1)));
+        ASSERT_EQ(tabla->State(), TDataSetState::dsInsert) << "typing did not start the first row";
+        C::Procesar();
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(columnas.first().Campo),
+                                               QString::fromUtf8(columnas.first().Texto).mid(1)));
+        columnas.first().Texto = nullptr;
+    } else {
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(columnas.first().Campo)));
+        ASSERT_TRUE(rejilla->Dentro());
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(r.Inicio));
+        ASSERT_EQ(tabla->State(), TDataSetState::dsInsert) << "the key did not start the first row";
+        C::Procesar();
+        // The new row is typed from its first column.
+        ASSERT_EQ(C::CampoActual(rejilla).toLower(), QString::fromLatin1(r.Columnas.first().Campo).toLower());
+    }
+    ASSERT_NO_FATAL_FAILURE(TeclearFila(rejilla, columnas));
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
     EXPECT_EQ(Consulta(QLatin1String(r.Consulta)), QString::fromUtf8(r.Guardado));
@@ -174,7 +189,9 @@ TEST_P(TecleoProveedorTest, TheFirstRowIsTypedStoredAndChangedByTyping)
 // Supplier 7: group NORTE, changed to SUR; an ISO 9001 certificate of
 // AENOR of 12/03/2031 revised on 12/03/2034, its revision moved to
 // 15/09/2034; article B (homologable) homologated on 04/05/2031 under a
-// description of the user's, the date moved to 06/07/2032.
+// description of the user's, the date moved to 06/07/2032. The
+// homologation grids start their first row with the down arrow or with
+// the first key typed into them (a line number of the user's).
 INSTANTIATE_TEST_SUITE_P(
     Compras, TecleoProveedorTest,
     ::testing::Values(
@@ -184,6 +201,17 @@ INSTANTIATE_TEST_SUITE_P(
                           "DBGridGA",
                           "GATablas",
                           Qt::Key_Insert,
+                          {{"GrupoAnalisis", "NORTE"}},
+                          "SELECT NombreTabla, ClaveTabla, GrupoAnalisis FROM GRANTAB",
+                          "PROVEEDR|7|NORTE",
+                          {"GrupoAnalisis", "SUR"},
+                          "PROVEEDR|7|SUR"},
+        TRejillaProveedor{"GruposAnalisisTecleando",
+                          "TabGeneral",
+                          nullptr,
+                          "DBGridGA",
+                          "GATablas",
+                          Qt::Key_unknown,
                           {{"GrupoAnalisis", "NORTE"}},
                           "SELECT NombreTabla, ClaveTabla, GrupoAnalisis FROM GRANTAB",
                           "PROVEEDR|7|NORTE",
@@ -218,7 +246,37 @@ INSTANTIATE_TEST_SUITE_P(
                           "SELECT CodigoProveedor, Linea, CodigoArticulo, Descripcion, FechaHomologacion FROM HOMOARTI",
                           "7|1|B|Brida de acero|04/05/2031",
                           {"FechaHomologacion", "06/07/2032"},
-                          "7|1|B|Brida de acero|06/07/2032"}),
+                          "7|1|B|Brida de acero|06/07/2032"},
+        TRejillaProveedor{"CertificadosTecleando",
+                          "TabEvaluacion",
+                          "TabCertificados",
+                          "DBGridHomoProv",
+                          "HomoProv",
+                          Qt::Key_unknown,
+                          {{"Linea", "3"},
+                           {"TipoHomologacion", "ISO 9001"},
+                           {"TipoCertificado", "AENOR"},
+                           {"FechaHomologacion", "12/03/2031"},
+                           {"FechaRevision", "12/03/2034"}},
+                          "SELECT CodigoProveedor, Linea, TipoHomologacion, TipoCertificado, FechaHomologacion, "
+                          "FechaRevision FROM HOMOPROV",
+                          "7|3|ISO 9001|AENOR|12/03/2031|12/03/2034",
+                          {"FechaRevision", "15/09/2034"},
+                          "7|3|ISO 9001|AENOR|12/03/2031|15/09/2034"},
+        TRejillaProveedor{"ArticulosTecleando",
+                          "TabEvaluacion",
+                          "TabArticulos",
+                          "DBGridHomoArti",
+                          "HomoArti",
+                          Qt::Key_unknown,
+                          {{"Linea", "3"},
+                           {"CodigoArticulo", "B"},
+                           {"Descripcion", "Brida de acero"},
+                           {"FechaHomologacion", "04/05/2031"}},
+                          "SELECT CodigoProveedor, Linea, CodigoArticulo, Descripcion, FechaHomologacion FROM HOMOARTI",
+                          "7|3|B|Brida de acero|04/05/2031",
+                          {"FechaHomologacion", "06/07/2032"},
+                          "7|3|B|Brida de acero|06/07/2032"}),
     [](const ::testing::TestParamInfo<TRejillaProveedor>& Info) { return std::string(Info.param.Nombre); });
 
 // ------------------------------------------------------------ the agreements' range lines
