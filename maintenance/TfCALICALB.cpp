@@ -259,14 +259,7 @@ void TfCALICALB::EnlazarEventosCalibracion()
     });
     connect(GridDatosCalibracion, &QTableWidget::cellDoubleClicked, this,
             [this] { Proteger([this] { GridDatosCalibracionGetEditText(GridDatosCalibracion); }); });
-    // The check on leaving sees the code just typed: the edit writes it
-    // into the record only after this action.
-    maestrosMantenimiento::AlSalir(EditCodigoEquipo, [this] {
-        Proteger([this] {
-            EditCodigoEquipo->UpdateRecord();
-            ValidarRegistroCalibracion();
-        });
-    });
+    maestrosMantenimiento::AlSalir(EditCodigoEquipo, [this] { Proteger([this] { ValidarRegistroCalibracion(); }); });
     maestrosMantenimiento::AlDobleClic(EditCodigoEquipo, [this] { Proteger([this] { BuscarEquipo(); }); });
     // A save keeps the record on screen when it fails.
     maestrosMantenimiento::RedirigirBoton(pbConforme, this, [this] { GrabarRegistroCalibracion(); });
