@@ -37,8 +37,8 @@
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
-using fw::db::TColumnKind;
 using fw::dataset::TFieldKind;
+using fw::db::TColumnKind;
 
 namespace tfCaliCalb {
 
@@ -69,7 +69,6 @@ void PonerCelda(QTableWidget& Rejilla, int Fila, int Columna, const QString& Tex
 }
 
 } // namespace tfCaliCalb
-
 
 void RegistrarRegistrosCalibracion()
 {
@@ -276,7 +275,8 @@ void TfCALICALB::TrasCrear()
 void TfCALICALB::CompletarNuevoRegistro()
 {
     if (ModuloDatos)
-        Table1->FieldByName(QStringLiteral("NumeroRegistro"))->SetValue(ModuloDatos->ContadorLinea(QStringLiteral("CALIBRAC"), 1));
+        Table1->FieldByName(QStringLiteral("NumeroRegistro"))
+            ->SetValue(ModuloDatos->ContadorLinea(QStringLiteral("CALIBRAC"), 1));
     Table1->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(TMDMantenimiento::Hoy().date(), QTime(0, 0)));
     Table1->FieldByName(QStringLiteral("Aceptado"))->SetAsString(QStringLiteral("NO"));
 }
@@ -289,7 +289,7 @@ void TfCALICALB::Table1CalcFields(QObject*)
     const QVariant descripcion =
         equipo.isEmpty() ? QVariant()
                          : maestrosMantenimiento::ValorConsulta(
-                               QStringLiteral("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?"), {equipo});
+                             QStringLiteral("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?"), {equipo});
     Table1->FieldByName(QStringLiteral("DescripcionEquipo"))->SetValue(descripcion.toString().left(40));
 }
 
@@ -460,8 +460,7 @@ void TfCALICALB::DataSource1DataChange(QObject*)
 void TfCALICALB::CargarRejilla()
 {
     fCargandoRejilla = true;
-    const QString texto = Table1->Active() && !Table1->IsEmpty()
-                                  && Table1->State() != TDataSetState::dsInsert
+    const QString texto = Table1->Active() && !Table1->IsEmpty() && Table1->State() != TDataSetState::dsInsert
                               ? Table1->FieldByName(QStringLiteral("DatosCalibracion"))->AsString()
                               : QString();
     LlenarRejilla(*GridDatosCalibracion, texto);

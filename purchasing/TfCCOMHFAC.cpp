@@ -94,6 +94,7 @@ TfCCOMHFAC::TfCCOMHFAC(QWidget* Parent)
 TfCCOMHFAC::~TfCCOMHFAC()
 {
     disconnect(DataSource1, nullptr, this, nullptr);
+    disconnect(DSEfecto, nullptr, this, nullptr);
     for (TZRBTable* t : {Pago, Cobro}) {
         t->BeforeInsert = nullptr;
         t->OnNewRecord = nullptr;
@@ -334,6 +335,9 @@ void TfCCOMHFAC::CrearEfectos()
     DSEfecto->setObjectName(QStringLiteral("DSEfecto"));
     DSEfecto->SetDataSet(Pago);
     DSEfecto->AutoEdit = true;
+    // A due date being typed puts the form in its editing state: the
+    // accept and cancel buttons are for it, as for the invoice's data.
+    connect(DSEfecto, &fw::dataset::TDataSource::StateChange, this, [this] { EstadoCambiado(); });
     DBGrid2 = new TZRBDBGrid(pagina);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->SetDataSource(DSEfecto);
@@ -372,6 +376,8 @@ void TfCCOMHFAC::EstadoCambiado()
 {
     DataSource1StateChange(DataSource1);
     const bool editando = EditandoCabecera();
+    if (EnEdicion(Efecto()))
+        ActivarControlesEdicion(true);
     pbAgregar->setEnabled(false);
     Agregar->setEnabled(false);
     pbDocumentacionElectronica->setEnabled(!editando);

@@ -135,6 +135,9 @@ TfCCOMPROV::~TfCCOMPROV()
         tabla->BeforeDelete = nullptr;
     }
     Table1->OnCalcFields = nullptr;
+    HomoArti->BeforeEdit = nullptr;
+    HomoArti->AfterPost = nullptr;
+    HomoArti->AfterCancel = nullptr;
     GATablas->OnCalcFields = nullptr;
     GATablas->OnNewRecord = nullptr;
     GATablas->BeforeInsert = nullptr;

@@ -198,6 +198,9 @@ public:
     QVariant DatosAnteriores; // the record as editing began
     int ContadorCertificados = 0;
     int ContadorArticulos = 0;
+    // The article of the homologated-article row whose description that
+    // row holds (null: the stored one, or none for a new row).
+    QString fArticuloDescrito;
 
     // ---- Published handlers ----
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);

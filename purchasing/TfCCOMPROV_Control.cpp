@@ -6,7 +6,6 @@
 #include "common/masters/PaginasFicha.h"
 #include "common/services/Aspecto.h"
 #include "data/PuertaPantallas.h"
-#include "warehouse/PantallasAlmacen.h"
 #include "data/TModuloDatos.h"
 #include "data/TModuloDatosModulo.h"
 #include "data/TZRBDBGrid.h"
@@ -22,6 +21,7 @@
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/TfCCOMLDH.h"
 #include "quality/TMDCalidad.h"
+#include "warehouse/PantallasAlmacen.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAbstractButton>
@@ -238,6 +238,8 @@ void TfCCOMPROV::CrearPaginaEvaluacion()
                        + 1;
         };
         T->OnNewRecord = [this, T, &Contador, Rejilla](TDataSet&) {
+            if (T == HomoArti)
+                fArticuloDescrito = QString();
             T->FieldByName(QStringLiteral("CodigoProveedor"))->SetAsInteger(CodigoActual());
             T->FieldByName(QStringLiteral("Linea"))->SetAsInteger(Contador);
             IrAPrimeraColumna(Rejilla);
@@ -264,6 +266,10 @@ void TfCCOMPROV::CrearPaginaEvaluacion()
         if (!ValidarArticuloHomologado())
             fw::dataset::Abort();
     };
+    // Each row begun anew holds the description of its stored article.
+    HomoArti->BeforeEdit = [this](TDataSet&) { fArticuloDescrito = QString(); };
+    HomoArti->AfterPost = [this](TDataSet&) { fArticuloDescrito = QString(); };
+    HomoArti->AfterCancel = [this](TDataSet&) { fArticuloDescrito = QString(); };
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(PageControl2); });
     // The kinds of the certificate on screen are offered from those in use.
     connect(DSHomoProv, &fw::dataset::TDataSource::DataChange, this, [this](fw::dataset::TField* Campo) {
@@ -579,7 +585,16 @@ bool TfCCOMPROV::ValidarArticuloHomologado()
         MensajeAviso(kNoHomologable);
         return false;
     }
-    HomoArti->FieldByName(QStringLiteral("Descripcion"))->SetAsString(filas.first().value(1).toString());
+    // The article's description comes with an article newly typed; one
+    // the user typed for the article stays, whenever the row is checked.
+    fw::dataset::TField* descripcion = HomoArti->FieldByName(QStringLiteral("Descripcion"));
+    const QString descrito =
+        fArticuloDescrito.isNull()
+            ? HomoArti->FieldByName(QStringLiteral("CodigoArticulo"))->OldValue().toString().trimmed()
+            : fArticuloDescrito;
+    if (articulo != descrito || descripcion->AsString().trimmed().isEmpty())
+        descripcion->SetAsString(filas.first().value(1).toString());
+    fArticuloDescrito = articulo;
     return true;
 }
 

@@ -165,9 +165,13 @@ TfCALIGAMA::TfCALIGAMA(QWidget* Parent)
                             ColumnaGama("Observaciones", QStringLiteral("Observaciones"), 160)});
     // The extended description is drawn as an ellipsis whatever it holds;
     // the reaction plan on one line.
+    // The two memo columns are drawn by the form; every other cell keeps its
+    // field's own text and alignment.
     DBGrid2->OnTextoCelda = [](TDataSet&, const fw::dataset::TField& Campo) {
         if (Campo.FieldName().compare(QLatin1String("DescripcionAmpliada"), Qt::CaseInsensitive) == 0)
             return QStringLiteral(" ...");
+        if (Campo.FieldName().compare(QLatin1String("PlanReaccion"), Qt::CaseInsensitive) != 0)
+            return QString();
         QString texto = Campo.AsString();
         return texto.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
     };

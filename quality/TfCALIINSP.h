@@ -142,6 +142,11 @@ public:
     QStringList CamposModificados; // header fields changed in this edit
     bool DuplicandoInspeccion = false; // a duplicated report may change its document
     QString Origen; // "Cabecera" while lines are written from the range
+    // The "Línea GC" whose description the line being typed holds: the
+    // line's own as its typing began, or the one last copied from the
+    // range. Only another one brings the range's description again, so a
+    // description the inspector typed stays.
+    QString LineaGamaDescrita;
 
     // ---- Published handlers: header ----
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);

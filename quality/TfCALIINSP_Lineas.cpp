@@ -125,10 +125,14 @@ void TfCALIINSP::Table2NewRecord(QObject*)
         ModuloDatos->AgregarConDuplicacion(Table2, PosicionRegistroDuplicacion);
     if (ModuloDatos)
         Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ModuloDatos->ContadorLinea(Table2, 1, -1, -1));
+    LineaGamaDescrita = Table2->FieldByName(QStringLiteral("LineaGamaControl"))->AsString();
     fSalidaColumna.ElegirDespues(1, [this] { return Table2->State() == TDataSetState::dsInsert; });
 }
 
-void TfCALIINSP::Table2BeforeEdit(QObject*) { }
+void TfCALIINSP::Table2BeforeEdit(QObject*)
+{
+    LineaGamaDescrita = Table2->FieldByName(QStringLiteral("LineaGamaControl"))->AsString();
+}
 
 void TfCALIINSP::Table2AfterCancel(QObject*)
 {
@@ -161,7 +165,8 @@ bool TfCALIINSP::ValidarLinea(const QString& Campo)
     };
     const QString gama = Table1->FieldByName(QStringLiteral("CodigoGama"))->AsString().trimmed();
     const int lineaGama = Table2->FieldByName(QStringLiteral("LineaGamaControl"))->AsInteger();
-    if (es("LineaGamaControl")) {
+    const QString lineaGamaTecleada = Table2->FieldByName(QStringLiteral("LineaGamaControl"))->AsString();
+    if (es("LineaGamaControl") && lineaGamaTecleada != LineaGamaDescrita) {
         // A missing range line is told; the line keeps its description.
         const QVariant descripcion = inspecciones::Valor(
             QStringLiteral("SELECT Descripcion FROM LGCNTROL WHERE Codigo = ? AND Linea = ?"), {gama, lineaGama});
@@ -169,6 +174,7 @@ bool TfCALIINSP::ValidarLinea(const QString& Campo)
             MensajeAviso(kNoExisteLineaGama);
         else
             Table2->FieldByName(QStringLiteral("Descripcion"))->SetAsString(descripcion.toString().trimmed());
+        LineaGamaDescrita = lineaGamaTecleada;
     }
     if (es("ValorMedio")) {
         const QString medio = Table2->FieldByName(QStringLiteral("ValorMedio"))->AsString().trimmed();
@@ -237,6 +243,9 @@ void TfCALIINSP::DBGrid1DblClick(QObject*)
         if (!EditandoLineas())
             Table2->Edit();
         Table2->FieldByName(QStringLiteral("LineaGamaControl"))->SetAsString(clave->at(1).trimmed());
+        // A range line chosen from the list brings its description, even
+        // the line's own chosen again.
+        LineaGamaDescrita.clear();
         ValidarLinea(QStringLiteral("LineaGamaControl"));
     });
 }

@@ -55,8 +55,7 @@ using namespace documentoVenta;
 TfDocumentoVenta::TfDocumentoVenta(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla,
                                    QWidget* Parent)
     : TfEntradaDocumento(NombreForm, Titulo, NombreTabla, Parent)
-{
-}
+{ }
 
 TfDocumentoVenta::~TfDocumentoVenta() = default;
 
@@ -590,7 +589,13 @@ void TfDocumentoVenta::ImportesRejillaEnMoneda()
                 return texto;
         const bool esPrecio = Campo.FieldName().compare(QLatin1String("Precio"), Qt::CaseInsensitive) == 0;
         if ((!esPrecio && Campo.FieldName().compare(QLatin1String("Importe"), Qt::CaseInsensitive) != 0)
-            || Campo.IsNull() || !Campo.DisplayFormat.isEmpty() || fPlantillaImporte.isEmpty())
+            || Campo.IsNull() || fPlantillaImporte.isEmpty())
+            return QString();
+        // The company's number template, which a decimal field takes by its
+        // name, knows no currency: the document's decimals go before it. A
+        // format of the grid's own design still stands.
+        if (!Campo.DisplayFormat.isEmpty()
+            && Campo.DisplayFormat != TModuloDatos::PlantillaCampoNumerico(Campo.FieldName()))
             return QString();
         return fw::FormatearConPlantilla(Campo.AsFloat(), esPrecio ? fPlantillaPrecio : fPlantillaImporte);
     };
@@ -840,7 +845,8 @@ void TfDocumentoVenta::ComprobarRiesgoLinea()
             };
             anterior = bruto(previo("Importe"), previo("PorcentajeIVA"), previo("PorcentajeRgo"));
         }
-        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente) + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
+        const double riesgo = TMDFacturacion::RiesgoEnCurso(cliente)
+                              + ModuloDatos->ValorAlCambio(nuevo, cambio, QString())
                               - ModuloDatos->ValorAlCambio(anterior, cambio, QString());
         if (riesgo > limite)
             MensajeAviso(textosDocumentoVenta::kRiesgoSuperado);

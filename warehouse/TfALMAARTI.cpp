@@ -179,8 +179,9 @@ void TfALMAARTI::EnlazarEventosArticulo()
     EcoArticulo->BeforePost = [this](TDataSet&) { EcoArticuloBeforePost(EcoArticulo); };
     EcoArticulo->OnCalcFields = [this](TDataSet&) { EcoArticuloCalcFields(EcoArticulo); };
     Especificaciones->OnNewRecord = [this](TDataSet&) { EspecificacionesNewRecord(Especificaciones); };
+    // The row stored keeps the descriptions the user typed over the code's.
     Especificaciones->BeforePost = [this](TDataSet&) {
-        if (!ValidarEspecificacion())
+        if (!ValidarEspecificacion(true))
             fw::dataset::Abort();
     };
     GATablas->OnNewRecord = [this](TDataSet&) { GATablasNewRecord(GATablas); };
@@ -311,6 +312,17 @@ bool TfALMAARTI::Editando(const TZRBTable* Tabla) const
     return Tabla && EstadoEdicion(Tabla->State());
 }
 
+void TfALMAARTI::GrabarDetallePendiente(TZRBTable* Tabla)
+{
+    if (!Editando(Tabla))
+        return;
+    Tabla->UpdateRecord();
+    if (Tabla->State() == TDataSetState::dsInsert && !Tabla->Modified())
+        Tabla->Cancel();
+    else
+        Tabla->Post();
+}
+
 bool TfALMAARTI::PaginaVisible(QWidget* Pagina) const
 {
     return EsListadoProgramable || PageControl1->currentWidget() == Pagina;
@@ -341,8 +353,7 @@ void TfALMAARTI::pbConformeClick(QObject*)
     Proteger([this] {
         // A detail row being typed is saved with the item.
         for (TZRBTable* detalle : {GATablas, Almacen, Tarifa, DescArticulo, EqArticulo, EcoArticulo, Especificaciones})
-            if (Editando(detalle))
-                detalle->Post();
+            GrabarDetallePendiente(detalle);
         if (!Editando(Table1))
             return;
         const bool insertando = Table1->State() == TDataSetState::dsInsert;
@@ -580,11 +591,12 @@ void TfALMAARTI::PageControl1Change(QObject*)
             PageControl1->setFocus();
             GrabarTabla1();
         }
-        // Every table of the window being edited is posted first.
-        for (TZRBTable* tabla :
-             {Table1, GATablas, Almacen, Tarifa, DescArticulo, EqArticulo, EcoArticulo, Especificaciones})
-            if (Editando(tabla))
-                tabla->Post();
+        // Every table of the window being edited is posted first; a new
+        // detail row left untouched is dropped, not stored empty.
+        if (Editando(Table1))
+            Table1->Post();
+        for (TZRBTable* tabla : {GATablas, Almacen, Tarifa, DescArticulo, EqArticulo, EcoArticulo, Especificaciones})
+            GrabarDetallePendiente(tabla);
         const QString codigo = CodigoArticulo();
         if (!codigo.isEmpty() && Table1->State() == TDataSetState::dsBrowse)
             Table1->FindKey({codigo});

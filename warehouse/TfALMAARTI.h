@@ -452,9 +452,15 @@ private:
     void ActualizarTitulosLotes();
     void ActivarBotonesEdicion(bool Editando);
     void ColorStock();
-    bool ValidarEspecificacion();
+    // The code of the technical data row being typed must exist; its
+    // descriptions come with it (with SoloVacias, only where the row has
+    // none, so that what the user typed over them stays).
+    bool ValidarEspecificacion(bool SoloVacias = false);
     bool PaginaVisible(QWidget* Pagina) const;
     bool Editando(const TZRBTable* Tabla) const;
+    // The detail row being typed stored; a new row the user left untouched
+    // (Down past the last row starts one) is dropped instead.
+    void GrabarDetallePendiente(TZRBTable* Tabla);
     // Puts the detail row in edit state for a look-up (false when refused).
     bool EditarFila(TZRBTable* Tabla);
     // The first column of the grid chosen once the new row shows.

@@ -149,7 +149,7 @@ bool TfALMAARTI::ValidarCampo(QWidget* Control)
     return correcto;
 }
 
-bool TfALMAARTI::ValidarEspecificacion()
+bool TfALMAARTI::ValidarEspecificacion(bool SoloVacias)
 {
     if (!Editando(Especificaciones))
         return true;
@@ -162,9 +162,12 @@ bool TfALMAARTI::ValidarEspecificacion()
         MensajeAviso(tfAlmaArtiDatos::kNoExisteEspecificacion);
         return false;
     }
-    Especificaciones->FieldByName(QStringLiteral("Descripcion"))->SetAsString(filas.first().value(0).toString());
-    Especificaciones->FieldByName(QStringLiteral("DescripcionAmpliada"))
-        ->SetAsString(filas.first().value(1).toString());
+    const char* campos[] = {"Descripcion", "DescripcionAmpliada"};
+    for (int i = 0; i < 2; ++i) {
+        TField* campo = Especificaciones->FieldByName(QLatin1String(campos[i]));
+        if (!SoloVacias || campo->AsString().isEmpty())
+            campo->SetAsString(filas.first().value(i).toString());
+    }
     return true;
 }
 

@@ -489,9 +489,15 @@ void TfALMAARTI::CrearPaginaEspecificaciones()
     };
     connect(DBGridEspecificaciones, &QAbstractItemView::doubleClicked, this,
             [this] { DBGridEspecificacionesDblClick(DBGridEspecificaciones); });
+    // Leaving the code column checks the code and brings its descriptions;
+    // leaving any other column leaves what the user typed in it.
     connect(DBGridEspecificaciones->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& Actual, const QModelIndex& Anterior) {
-                if (Anterior.isValid() && Actual.column() != Anterior.column() && !SeleccionandoColumna())
+                if (!Anterior.isValid() || Actual.column() == Anterior.column() || SeleccionandoColumna())
+                    return;
+                const fw::dataset::TField* dejado = DBGridEspecificaciones->CampoDeColumna(Anterior.column());
+                if (dejado
+                    && dejado->FieldName().compare(QLatin1String("CodigoEspecificacion"), Qt::CaseInsensitive) == 0)
                     DBGridEspecificacionesColExit(DBGridEspecificaciones);
             });
     p.Rejilla->addWidget(DBGridEspecificaciones, 0, 0);

@@ -72,12 +72,14 @@ public:
         }
         if ((Rol == Qt::ForegroundRole || Rol == Qt::BackgroundRole || Rol == Qt::FontRole) && grid_->OnEstiloFila)
             return EstiloCelda(*ds, i.row(), Rol);
-        if (Rol == Qt::TextAlignmentRole && grid_->OnTextoCelda && !TextoPropio(*ds, i.row(), campo).isNull())
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignTop);
         if (Rol == Qt::TextAlignmentRole) {
+            // A cell's own text lines up as its field's would (a figure to
+            // the right, a text to the left), from the cell's top.
             const TColumn* c = grid_->ColumnaDeVista(i.column());
             const Qt::Alignment propia = c ? c->Alignment & Qt::AlignHorizontal_Mask : Qt::Alignment();
-            return QVariant::fromValue((propia ? propia : campo->Alignment) | Qt::AlignVCenter);
+            const bool textoPropio = grid_->OnTextoCelda && !TextoPropio(*ds, i.row(), campo).isNull();
+            return QVariant::fromValue((propia ? propia : campo->Alignment)
+                                       | (textoPropio ? Qt::AlignTop : Qt::AlignVCenter));
         }
         return QVariant();
     }

@@ -84,7 +84,8 @@ public:
     std::function<TEstiloFila(fw::dataset::TDataSet& DataSet)> OnEstiloFila;
     // The text drawn in a cell in place of its field's display text, asked
     // with the dataset's fields reading that row; a null answer keeps the
-    // field's text. A text given is drawn right-aligned at the cell's top.
+    // field's text. A text given is drawn at the cell's top, aligned as the
+    // column or its field aligns.
     std::function<QString(fw::dataset::TDataSet& DataSet, const fw::dataset::TField& Campo)> OnTextoCelda;
     void EditButtonClick();
     // Rows shown: as many as the view's height holds (at least one).

@@ -177,6 +177,11 @@ TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInv
                     {numeroNota}),
               QStringList{QStringLiteral("BRI-50/10/31.25/20/250/21/5.2")})
         << MensajesMostrados().join(u'\n').toStdString();
+    // "The line comes to 250,00": the grid shows it in the euro's decimals.
+    const auto celda = [rejilla](const char* Campo) {
+        return rejilla->model()->index(0, C::Columna(rejilla, QLatin1String(Campo))).data(Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(celda("Precio") + u'|' + celda("Importe"), QStringLiteral("31,25|250,00"));
     EXPECT_EQ(MensajesMostrados(), QStringList());
 
     // Invoiced by its button; the invoice listing opens on the invoice.

@@ -8,6 +8,11 @@
 #include "data/TZRBTable.h"
 #include "maintenance/TfCALICALB.h"
 #include "quality/TMDCalidad.h"
+#include "tests/fixtures/ConductorVentana.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,8 +33,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MostrarArea(1000, 700));
         calidad = TMDCalidad::CrearMDCalidad(inic.get());
         RegistrarRegistrosCalibracion();
-        Sql(QStringLiteral("INSERT INTO EQUIPO (CodigoEquipo, Descripcion, NumeroPuntosCalibracion, "
-                           "NumeroReiteraciones, IntervaloCalibracion, FechaProxCalBloqueada) VALUES (?, ?, ?, ?, ?, ?)"),
+        Sql(QStringLiteral(
+                "INSERT INTO EQUIPO (CodigoEquipo, Descripcion, NumeroPuntosCalibracion, "
+                "NumeroReiteraciones, IntervaloCalibracion, FechaProxCalBloqueada) VALUES (?, ?, ?, ?, ?, ?)"),
             {"EQ1", "Calibre digital", 5, 3, 12, "NO"});
     }
     void TearDown() override
@@ -110,8 +116,8 @@ TEST_F(RegistrosCalibracionTest, DeletingTheOnlyRecordAsksForTheDateAndAnEmptyAn
     QCoreApplication::processEvents();
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CALIBRAC"), "0");
     const QStringList mostrados = Mostrados();
-    EXPECT_TRUE(mostrados.join(u'\n').contains(
-        QStringLiteral("Introduzca la Fecha de Próxima Calibración para el Equipo EQ1")))
+    EXPECT_TRUE(
+        mostrados.join(u'\n').contains(QStringLiteral("Introduzca la Fecha de Próxima Calibración para el Equipo EQ1")))
         << Lista(mostrados);
     EXPECT_TRUE(Proxima().startsWith(QStringLiteral("01/02/2027"))) << Proxima().toStdString();
 }
@@ -160,3 +166,111 @@ TEST_F(RegistrosCalibracionTest, GridTextPasteAndClippingFollowTheCells)
 }
 
 } // namespace
+
+namespace tecleoCalibracion {
+
+using fw::dataset::TDataSetState;
+using fwtest::TConductorVentana;
+
+// A click on the cell, then the reading typed into the editor the click
+// opens (the grid opens one as its current cell changes).
+void TeclearLectura(QTableWidget* Rejilla, int Fila, int Columna, const QString& Texto)
+{
+    const QRect celda = Rejilla->visualRect(Rejilla->model()->index(Fila, Columna));
+    ASSERT_TRUE(celda.isValid());
+    QTest::mouseClick(Rejilla->viewport(), Qt::LeftButton, {}, celda.center());
+    TConductorVentana::Procesar();
+    ASSERT_EQ(Rejilla->currentRow(), Fila);
+    ASSERT_EQ(Rejilla->currentColumn(), Columna);
+    QWidget* foco = TConductorVentana::Foco();
+    ASSERT_TRUE(foco && Rejilla->isAncestorOf(foco)) << "the click opened no editor";
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(Texto));
+}
+
+// Typed into the editor Tab opened, its cell checked first.
+void TeclearAqui(QTableWidget* Rejilla, int Fila, int Columna, const QString& Texto)
+{
+    ASSERT_EQ(Rejilla->currentRow(), Fila);
+    ASSERT_EQ(Rejilla->currentColumn(), Columna) << "Tab did not bring the cursor to this cell";
+    QWidget* foco = TConductorVentana::Foco();
+    ASSERT_TRUE(foco && Rejilla->isAncestorOf(foco)) << "no editor open in the cell";
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(Texto));
+}
+
+// The cell (Fila, Columna) of the grid as DatosCalibracion keeps it.
+QString Lectura(const QString& Datos, int Fila, int Columna)
+{
+    return Datos.split(QStringLiteral("\r\n")).value(Fila).split(u'|').value(Columna);
+}
+
+// A new record typed from the keyboard: the equipment and who calibrated
+// typed in the header, the readings typed cell by cell on the "Detalle"
+// page (Tab along a row, Down to the next), ✓; every reading found in
+// DatosCalibracion. Then a stored reading typed anew is kept.
+TEST_F(RegistrosCalibracionTest, TheReadingsTypedIntoTheGridAreStoredAsTyped)
+{
+    auto* form = TConductorVentana::AbrirComoMenu<TfCALICALB>("TfCALICALB", "fCALICALB");
+    ASSERT_TRUE(form);
+    Limpiar();
+    TConductorVentana::Tecla(Qt::Key_F5);
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoEquipo, "EQ1"));
+    // Leaving the equipment typed finds it.
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditRealizadoPor, "Laboratorio Sur"))
+        << Lista(Mostrados());
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+
+    const int pagina = form->PageControl1->indexOf(form->TabDetalle);
+    QTest::mouseClick(form->PageControl1->tabBar(), Qt::LeftButton, {},
+                      form->PageControl1->tabBar()->tabRect(pagina).center());
+    TConductorVentana::Procesar();
+    ASSERT_EQ(form->PageControl1->currentWidget(), form->TabDetalle);
+    QTableWidget* rejilla = form->GridDatosCalibracion;
+    ASSERT_NO_FATAL_FAILURE(TeclearLectura(rejilla, 0, 0, "10,01"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(TeclearAqui(rejilla, 0, 1, "10,02"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(TeclearAqui(rejilla, 0, 2, "9,98"));
+    TConductorVentana::Tecla(Qt::Key_Down);
+    ASSERT_NO_FATAL_FAILURE(TeclearAqui(rejilla, 1, 2, "20,03"));
+    ASSERT_NO_FATAL_FAILURE(TeclearLectura(rejilla, 1, 0, "Punto 2"));
+    // The readings typed so far stay in their cells.
+    EXPECT_EQ(rejilla->item(0, 0) ? rejilla->item(0, 0)->text() : QString(), "10,01");
+    EXPECT_EQ(rejilla->item(1, 2) ? rejilla->item(1, 2)->text() : QString(), "20,03");
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT NumeroRegistro || '|' || CodigoEquipo || '|' || RealizadoPor FROM CALIBRAC"),
+              "1|EQ1|Laboratorio Sur");
+    QString datos = Consulta("SELECT DatosCalibracion FROM CALIBRAC WHERE NumeroRegistro = ?", {1});
+    const struct {
+        int Fila, Columna;
+        const char* Texto;
+    } lecturas[] = {{0, 0, "10,01"}, {0, 1, "10,02"}, {0, 2, "9,98"}, {1, 0, "Punto 2"},
+                    {1, 2, "20,03"}, {0, 3, ""},      {1, 1, ""},     {2, 0, ""}};
+    for (const auto& l : lecturas)
+        EXPECT_EQ(Lectura(datos, l.Fila, l.Columna), QString::fromUtf8(l.Texto)) << l.Fila << "," << l.Columna;
+    // What was typed stays on screen after the save.
+    EXPECT_EQ(rejilla->item(0, 2) ? rejilla->item(0, 2)->text() : QString(), "9,98");
+
+    // A stored reading typed anew: the record goes into edit and keeps it.
+    ASSERT_NO_FATAL_FAILURE(TeclearLectura(rejilla, 0, 1, "10,07"));
+    TConductorVentana::Tecla(Qt::Key_Return);
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsEdit) << "typing into a cell puts the record into edit";
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    datos = Consulta("SELECT DatosCalibracion FROM CALIBRAC WHERE NumeroRegistro = ?", {1});
+    EXPECT_EQ(Lectura(datos, 0, 1), "10,07");
+    EXPECT_EQ(Lectura(datos, 0, 0), "10,01");
+    EXPECT_EQ(Lectura(datos, 1, 2), "20,03");
+    EXPECT_EQ(rejilla->item(0, 1) ? rejilla->item(0, 1)->text() : QString(), "10,07");
+
+    // And the record read again shows the grid as stored.
+    form->Table1->Refresh();
+    TConductorVentana::Procesar();
+    EXPECT_EQ(rejilla->item(0, 1) ? rejilla->item(0, 1)->text() : QString(), "10,07");
+    EXPECT_EQ(rejilla->item(1, 0) ? rejilla->item(1, 0)->text() : QString(), "Punto 2");
+}
+
+} // namespace tecleoCalibracion

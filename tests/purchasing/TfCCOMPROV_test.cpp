@@ -439,6 +439,7 @@ TEST_F(TfCCOMPROVTest, OrderQueryOpensAppliedOnTheSupplier)
 TEST_F(TfCCOMPROVTest, OtherQueriesAndTheControlCentre)
 {
     TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCREC"), [] { return new TfCCOMCREC(); });
+    TModuloDatos::RegistrarClaseFormulario(QStringLiteral("TfCCOMCFAC"), [] { return new TfCCOMCFAC(); });
     ProveedorCompras(7);
     Sql(QStringLiteral("UPDATE PROVEEDR SET CuentaContable = '40000007' WHERE Codigo = 7"));
     auto* form = AbrirProveedores();

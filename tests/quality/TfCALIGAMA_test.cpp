@@ -251,6 +251,17 @@ TEST_F(TfCALIGAMATest, LaPrimeraGamaDeUnaEmpresaSeTecleaConSusLineas)
                                 + QStringLiteral(" FROM ") + QLatin1String(c.Tabla)
                                 + QStringLiteral(" WHERE Codigo = 'GT1' ORDER BY Linea");
         EXPECT_EQ(Valor(lectura), esperado.join(u'|')) << Lista(Mostrados());
+        // Its texts read from the left, as typed; only the line number is
+        // a figure.
+        for (const auto& [campo, valor] : c.Columnas) {
+            if (QLatin1String(campo) == QLatin1String("Linea")
+                || QLatin1String(campo) == QLatin1String("DescripcionAmpliada"))
+                continue;
+            const QModelIndex celda = rejilla->model()->index(0, C::Columna(rejilla, QLatin1String(campo)));
+            EXPECT_EQ(celda.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+                      Qt::AlignLeft)
+                << campo << " shows " << celda.data(Qt::DisplayRole).toString().toStdString();
+        }
 
         // The stored line changed by typing keeps the new value and the
         // rest.

@@ -9,40 +9,54 @@
 
 namespace tfCALIINSPTest {
 
-TEST_F(TfCALIINSPTest, TheFirstLineOfAReportWithoutLinesIsTypedKeyByKey)
-{
-    using C = fwtest::TConductorVentana;
-    // The article's range was stored without characteristics: the report
-    // starts empty.
-    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables, NivelModificacion) "
-        "VALUES ('G5', 'Gama nueva', 'Normal', 'SI', 'A')");
-    Sql("UPDATE ARTICULO SET CodigoGama = 'G5' WHERE Codigo = 'X'");
-    auto* form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
-    ASSERT_TRUE(form);
-    if (form->Table1->State() != TDataSetState::dsInsert)
-        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
-    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
-    const int informe = form->Table1->FieldByName("NumeroInforme")->AsInteger();
-    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditNumeroDocumento, "40/1"));
-    // The range of the line's article is offered on entering its list.
-    QTest::mouseClick(form->EditCodigoGama, Qt::LeftButton, {}, QPoint(8, form->EditCodigoGama->height() / 2));
-    C::Procesar();
-    EXPECT_EQ(form->EditCodigoGama->currentText(), "G5");
-    // The inspector is chosen by name in the list.
-    QTest::mouseClick(form->EditCodigoOperario, Qt::LeftButton);
-    C::Procesar();
-    ASSERT_NO_FATAL_FAILURE(C::Teclear("A"));
-    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Return));
-    EXPECT_EQ(form->EditCodigoOperario->currentText(), "Ana");
+using C = fwtest::TConductorVentana;
 
-    // Entering the grid stores the report; its first line is started by the
-    // keyboard and numbered 1.
-    Limpiar();
-    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "LineaGamaControl"));
-    ASSERT_EQ(
-        Consulta("SELECT NumeroDocumento, CodigoGama, CodigoOperario FROM INSPECC WHERE NumeroInforme = ?", {informe}),
-        "40/1|G5|5")
-        << Lista(Mostrados());
+class TfCALIINSPTecleoTest : public TfCALIINSPTest {
+protected:
+    // A new report of receipt line 40/1, typed as the inspector types its
+    // header: the document, the range the line's article offers (Gama), the
+    // inspector chosen by name; then a click on the grid's "Línea GC",
+    // which stores it. Its number in Informe.
+    void TeclearCabeceraYEntrarEnLineas(TfCALIINSP*& Form, int& Informe, const char* Gama)
+    {
+        Sql(QStringLiteral("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables, NivelModificacion) "
+                           "VALUES (?, 'Gama nueva', 'Normal', 'SI', 'A')"),
+            {QLatin1String(Gama)});
+        Sql(QStringLiteral("UPDATE ARTICULO SET CodigoGama = ? WHERE Codigo = 'X'"), {QLatin1String(Gama)});
+        Form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
+        ASSERT_TRUE(Form);
+        if (Form->Table1->State() != TDataSetState::dsInsert)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+        ASSERT_EQ(Form->Table1->State(), TDataSetState::dsInsert);
+        Informe = Form->Table1->FieldByName("NumeroInforme")->AsInteger();
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(Form->EditNumeroDocumento, "40/1"));
+        // The range of the line's article is offered on entering its list.
+        QTest::mouseClick(Form->EditCodigoGama, Qt::LeftButton, {}, QPoint(8, Form->EditCodigoGama->height() / 2));
+        C::Procesar();
+        EXPECT_EQ(Form->EditCodigoGama->currentText(), QLatin1String(Gama));
+        // The inspector is chosen by name in the list.
+        QTest::mouseClick(Form->EditCodigoOperario, Qt::LeftButton);
+        C::Procesar();
+        ASSERT_NO_FATAL_FAILURE(C::Teclear("A"));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Return));
+        EXPECT_EQ(Form->EditCodigoOperario->currentText(), "Ana");
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(Form->Rejilla, "LineaGamaControl"));
+        ASSERT_EQ(Consulta("SELECT NumeroDocumento, CodigoGama, CodigoOperario FROM INSPECC WHERE NumeroInforme = ?",
+                           {Informe}),
+                  QStringLiteral("40/1|%1|5").arg(QLatin1String(Gama)))
+            << Lista(Mostrados());
+    }
+};
+
+TEST_F(TfCALIINSPTecleoTest, TheFirstLineOfAReportWithoutLinesIsTypedKeyByKey)
+{
+    // The article's range was stored without characteristics: the report
+    // starts empty. Entering the grid stores the report; its first line is
+    // started by the keyboard and numbered 1.
+    TfCALIINSP* form = nullptr;
+    int informe = 0;
+    ASSERT_NO_FATAL_FAILURE(TeclearCabeceraYEntrarEnLineas(form, informe, "G5"));
     if (form->Table2->State() != TDataSetState::dsInsert)
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
     ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
@@ -81,27 +95,11 @@ TEST_F(TfCALIINSPTest, TheFirstLineOfAReportWithoutLinesIsTypedKeyByKey)
 // typed, the good quantity changed, then back into the grid (which stores
 // the report) for the mean and the verdict; the button stores the line
 // with all that was typed.
-TEST_F(TfCALIINSPTest, ALineHalfTypedStaysWhenTheHeaderIsChanged)
+TEST_F(TfCALIINSPTecleoTest, ALineHalfTypedStaysWhenTheHeaderIsChanged)
 {
-    using C = fwtest::TConductorVentana;
-    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables, NivelModificacion) "
-        "VALUES ('G6', 'Gama vacia', 'Normal', 'SI', 'A')");
-    Sql("UPDATE ARTICULO SET CodigoGama = 'G6' WHERE Codigo = 'X'");
-    auto* form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
-    ASSERT_TRUE(form);
-    if (form->Table1->State() != TDataSetState::dsInsert)
-        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
-    const int informe = form->Table1->FieldByName("NumeroInforme")->AsInteger();
-    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditNumeroDocumento, "40/1"));
-    QTest::mouseClick(form->EditCodigoGama, Qt::LeftButton, {}, QPoint(8, form->EditCodigoGama->height() / 2));
-    C::Procesar();
-    QTest::mouseClick(form->EditCodigoOperario, Qt::LeftButton);
-    C::Procesar();
-    ASSERT_NO_FATAL_FAILURE(C::Teclear("A"));
-    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Return));
-    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "LineaGamaControl"));
-    ASSERT_EQ(Consulta("SELECT CodigoGama FROM INSPECC WHERE NumeroInforme = ?", {informe}), "G6")
-        << Lista(Mostrados());
+    TfCALIINSP* form = nullptr;
+    int informe = 0;
+    ASSERT_NO_FATAL_FAILURE(TeclearCabeceraYEntrarEnLineas(form, informe, "G6"));
     if (form->Table2->State() != TDataSetState::dsInsert)
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
     ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
@@ -132,6 +130,48 @@ TEST_F(TfCALIINSPTest, ALineHalfTypedStaysWhenTheHeaderIsChanged)
                        {informe}),
               "1|4|Planitud|21|23|Retenido")
         << Lista(Mostrados());
+}
+
+// The range's description comes with the "Línea GC" typed, and the
+// inspector may type another over it: storing the line keeps his, and so
+// does going through the same "Línea GC" again; only another range line
+// brings its own description.
+TEST_F(TfCALIINSPTecleoTest, ADescriptionTypedOverTheRangesStaysUntilAnotherRangeLineIsTyped)
+{
+    TfCALIINSP* form = nullptr;
+    int informe = 0;
+    ASSERT_NO_FATAL_FAILURE(TeclearCabeceraYEntrarEnLineas(form, informe, "G8"));
+    // The range's characteristics, written meanwhile by the quality office.
+    Sql("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion, Especificacion) VALUES ('G8', 2, 'Diametro', '10...20'), "
+        "('G8', 4, 'Longitud', '50...60')");
+    if (form->Table2->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "LineaGamaControl", "2"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    EXPECT_EQ(form->Table2->FieldByName("Descripcion")->AsString(), "Diametro");
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "Descripcion", "Diametro del apoyo"));
+    // On to the verdict, the columns between passed by.
+    for (int i = 0; i < 8 && C::CampoActual(form->Rejilla) != QLatin1String("Estado"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "Estado", "Aceptado"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    const QString lectura = QStringLiteral(
+        "SELECT Linea, LineaGamaControl, Descripcion FROM LINSPECC WHERE NumeroInforme = ? ORDER BY Linea");
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|2|Diametro del apoyo") << Lista(Mostrados());
+
+    // The stored line: its "Línea GC" typed again as it was.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(form->Rejilla, "LineaGamaControl", "2", 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|2|Diametro del apoyo") << Lista(Mostrados());
+    // Another range line brings its description.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(form->Rejilla, "LineaGamaControl", "4", 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta(lectura, {informe}), "1|4|Longitud") << Lista(Mostrados());
+    EXPECT_FALSE(Mostrados().contains("A:¡No existe la línea en la Gama de Control!")) << Lista(Mostrados());
 }
 
 } // namespace tfCALIINSPTest

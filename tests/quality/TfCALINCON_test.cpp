@@ -2,6 +2,7 @@
 // defaults, a document bringing its quantity and article, a refused save
 // kept on screen, the follow-up of a resolved report, and resolved reports
 // kept from users denied the right to revoke them.
+#include "tests/fixtures/ConductorVentana.h"
 #include "tests/quality/VentanasCalidadFixture.h"
 
 #include "data/TModuloDatosModulo.h"
@@ -81,6 +82,32 @@ TEST_F(TfCALINCONTest, NuevoInformeDocumentoYGrabacion)
     EXPECT_TRUE(mostrados.first().startsWith("A:¡No es posible grabar el registro!. Motivo: ")) << Lista(mostrados);
     EXPECT_EQ(f->Table1->State(), TDataSetState::dsInsert);
     f->pbCancelar->click();
+}
+
+// The document typed and left by Tab brings its quantity and component at
+// once, as the window is shown to do on leaving it.
+TEST_F(TfCALINCONTest, ElDocumentoTecleadoTraeSuCantidadYSuArticuloAlDejarlo)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    using C = fwtest::TConductorVentana;
+    Informe(7, "ART");
+    Sql("INSERT INTO ORDEN (Numero, Cantidad, CodigoCliente) VALUES (700, 100, 0)");
+    Sql("INSERT INTO OORDEN (NumeroOrden, NumeroSecuencia, Cantidad, CodigoComponente) VALUES (700, 10, 100, 'COMP')");
+    Sql("INSERT INTO ARTICULO (Codigo, Descripcion) VALUES ('COMP', 'Componente')");
+    auto* f = C::AbrirComoMenu<TfCALINCON>("TfCALINCON", "fCALINCON");
+    ASSERT_TRUE(f);
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    ASSERT_EQ(f->Table1->State(), TDataSetState::dsInsert);
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(f->EditNumeroDocumento, QStringLiteral("OF:700/10")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Campo(f, "NumeroDocumento"), "OF:700/10");
+    EXPECT_EQ(f->Table1->FieldByName("Cantidad")->AsFloat(), 60);
+    EXPECT_EQ(Campo(f, "CodigoArticulo"), "COMP");
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(f->pbConforme));
+    EXPECT_EQ(Cuenta("NOCONFM", "NumeroInforme = 8 AND NumeroDocumento = 'OF:700/10' AND CodigoArticulo = 'COMP'"), 1)
+        << Lista(Mostrados());
 }
 
 TEST_F(TfCALINCONTest, ResolverConInutilidadYDerechoRevocar)

@@ -5,8 +5,8 @@
 // print the carriers' shipment form asks for; and the labels window, where
 // the packages of the lines make the note's, under the shipment guard.
 #include "tests/common/MaestrosFixture.h"
-#include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/fixtures/RutasFuente.h"
 #include "tests/sales/VentasFixture.h"
 
 #include "app/RegistroPrograma.h"
@@ -20,6 +20,7 @@
 #include "sales/TfFACTALBA.h"
 #include "sales/TfFACTEENV.h"
 #include "sales/TfFACTLEEN.h"
+#include "tests/fixtures/ConductorVentana.h"
 #include "tools/ServiciosHerramientas.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -369,6 +370,51 @@ TEST_F(EtiquetasEnvioTest, TheLabelsWindowSumsTheLinesPackagesIntoTheNoteUnderTh
     Limpiar();
     form->pbAplicarClick();
     EXPECT_EQ(Mostrados().size(), 1);
+}
+
+// The packages typed as the user types them: the window opened from the
+// menu, the note's number typed and applied, each line's packages typed
+// into its cell and the row left by the arrows; the lines and the note's
+// sum read back. Then the note's packages typed in the header, and a line
+// typed anew, each kept.
+TEST_F(EtiquetasEnvioTest, ThePackagesTypedIntoTheLinesAndTheHeaderAreStoredAsTyped)
+{
+    using fwtest::TConductorVentana;
+    auto* form = TConductorVentana::AbrirComoMenu<TfFACTEENV>("TfFACTEENV", "fFACTEENV");
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditNumeroAlbaran, "1"));
+    TConductorVentana::Pulsar(form->pbAplicar);
+    ASSERT_EQ(form->EditNombre->text(), "Talleres Norte");
+    TZRBDBGrid* rejilla = form->DBGrid1;
+    ASSERT_EQ(rejilla->model()->rowCount(), 2);
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, "NumeroBultos", "4", 0));
+    TConductorVentana::Tecla(Qt::Key_Down);
+    EXPECT_EQ(TConductorVentana::CampoActual(rejilla), "NumeroBultos");
+    EXPECT_EQ(rejilla->FilaActual(), 1);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("1,5"));
+    TConductorVentana::Tecla(Qt::Key_Up);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Linea, Cantidad, NumeroBultos FROM LALBARAN WHERE NumeroAlbaran = 1 ORDER BY Linea"),
+              "1|5|4\n2|1|1,5");
+    EXPECT_EQ(Consulta("SELECT NumeroBultos FROM ALBARAN WHERE NumeroAlbaran = 1"), "5,5");
+    EXPECT_EQ(form->EditNumeroBultos->text(), "5,5");
+    EXPECT_EQ(form->EditTotalBultos->text().trimmed(), "5,5");
+
+    // The note's packages typed in the header.
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditNumeroBultos, "12"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroBultos FROM ALBARAN WHERE NumeroAlbaran = 1"), "12");
+
+    // A line's packages typed anew: kept, and the note's the sum again.
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, "NumeroBultos", "6", 0));
+    TConductorVentana::Tecla(Qt::Key_Down);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT Linea, NumeroBultos FROM LALBARAN WHERE NumeroAlbaran = 1 ORDER BY Linea"),
+              "1|6\n2|1,5");
+    EXPECT_EQ(Consulta("SELECT NumeroBultos FROM ALBARAN WHERE NumeroAlbaran = 1"), "7,5");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 1"), "2");
 }
 
 } // namespace etiquetasEnvioTest

@@ -14,6 +14,7 @@
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "helpers/Numeros.h"
 #include "platform/widgets/TDBEdit.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
@@ -21,7 +22,6 @@
 #include "sales/TfOCLIOFER.h"
 #include "sales/TfPEDIPEDI.h"
 #include "tools/ServiciosHerramientas.h"
-
 
 namespace tecleoDocumentosVentaTest {
 
@@ -44,8 +44,7 @@ struct TVentanaTecleo {
 // by untouched (at most Maximo).
 inline void TabHasta(fw::ui::TDBGrid* Rejilla, const QString& Campo, int Maximo = 20)
 {
-    for (int i = 0; i < Maximo && TConductorVentana::CampoActual(Rejilla).compare(Campo, Qt::CaseInsensitive) != 0;
-         ++i)
+    for (int i = 0; i < Maximo && TConductorVentana::CampoActual(Rejilla).compare(Campo, Qt::CaseInsensitive) != 0; ++i)
         TConductorVentana::Tecla(Qt::Key_Tab);
 }
 
@@ -70,17 +69,21 @@ protected:
         // N has no price of its own anywhere: what is typed prices it.
         ArticuloPrecios(QStringLiteral("N"), 1, 1);
         Sql(QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Decimales, Cambio) VALUES (4, 'Dinar', 3, 1)"));
+        // The number templates a new company's data module reads: the
+        // standard one in all six, which a decimal field takes by its name.
+        for (int n = 0; n <= 5; ++n)
+            SetPlantillaNumerica(n, QStringLiteral("#,###.##"));
     }
     void TearDown() override
     {
+        RestablecerPlantillasNumericas();
         CerrarArea({"TfOCLIOFER", "TfPEDIPEDI", "TfFACTALBA"});
         delete MDFacturacion;
         delete MDPedidos;
         VentasTest::TearDown();
     }
 
-    template <class T>
-    void TeclearDocumento(const TVentanaTecleo& V)
+    template <class T> void TeclearDocumento(const TVentanaTecleo& V)
     {
         SCOPED_TRACE(V.Clase);
         auto* form = TConductorVentana::AbrirComoMenu<T>(V.Clase, V.Nombre);
@@ -95,8 +98,8 @@ protected:
         const int numero = form->Table1->FieldByName(QLatin1String(V.Clave))->AsInteger();
         ASSERT_GT(numero, 0);
         const QString cliente = Consulta(QStringLiteral("SELECT CodigoCliente FROM ") + V.Cabeceras
-                                                    + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ?"),
-                                                {numero});
+                                             + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ?"),
+                                         {numero});
         EXPECT_EQ(cliente, "7");
 
         // The first line: the grid entered at the article's cell starts it
@@ -105,8 +108,8 @@ protected:
         fw::ui::TDBGrid* rejilla = form->Rejilla;
         ASSERT_TRUE(TModuloDatos::EsTablaVacia(form->Table2));
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
-        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"),
-                                                               QStringLiteral("N")));
+        ASSERT_NO_FATAL_FAILURE(
+            TConductorVentana::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("N")));
         ASSERT_NE(form->Table2->State(), TDataSetState::dsBrowse);
         const QList<QPair<QString, QString>> valores = {{QStringLiteral("Cantidad"), QStringLiteral("10")},
                                                         {QStringLiteral("Precio"), QStringLiteral("31,25")},
@@ -120,14 +123,16 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::Pulsar(form->pbConforme));
-        const QString lineas = QStringLiteral("SELECT CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe FROM ")
-                               + V.Lineas + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ? ORDER BY Linea");
+        const QString lineas =
+            QStringLiteral("SELECT CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe FROM ") + V.Lineas
+            + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ? ORDER BY Linea");
         // 312.50, less 20 % is 250.00, less 4 % is 240.00, less 1.5 % is 236.40.
         EXPECT_EQ(Consulta(lineas, {numero}), "N|10|31,25|20|4|1,5|236,4") << Lista(Mostrados());
 
         // The saved line's price and second discount typed again, accepted.
         ASSERT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
-        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("Precio"), QStringLiteral("27,5")));
+        ASSERT_NO_FATAL_FAILURE(
+            TConductorVentana::TeclearCelda(rejilla, QStringLiteral("Precio"), QStringLiteral("27,5")));
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, QStringLiteral("Dto2"), QStringLiteral("6")));
         ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
@@ -167,8 +172,7 @@ protected:
     // The window opened as the menu opens it, a new document by its
     // button, its customer typed and the ✓ clicked: the stored document's
     // number, 0 when it was not stored.
-    template <class T>
-    int DocumentoNuevoSinLineas(const TVentanaTecleo& V, T*& Form)
+    template <class T> int DocumentoNuevoSinLineas(const TVentanaTecleo& V, T*& Form)
     {
         Form = TConductorVentana::AbrirComoMenu<T>(V.Clase, V.Nombre);
         EXPECT_TRUE(Form);
@@ -197,8 +201,7 @@ protected:
     // after that ✓, one click on the stored line's price and the price
     // typed, ✓. Each click must bring the focus into the grid: what is
     // typed next lands in the cell.
-    template <class T>
-    void UnClicTrasConforme(const TVentanaTecleo& V, const QString& Cantidad, const QString& Precio)
+    template <class T> void UnClicTrasConforme(const TVentanaTecleo& V, const QString& Cantidad, const QString& Precio)
     {
         SCOPED_TRACE(V.Clase);
         using C = TConductorVentana;
@@ -224,14 +227,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(C::Teclear(Precio));
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
-        EXPECT_EQ(LineasGuardadas(V, numero), QStringLiteral("1|N|") + Cantidad + u'|' + Precio)
-            << Lista(Mostrados());
+        EXPECT_EQ(LineasGuardadas(V, numero), QStringLiteral("1|N|") + Cantidad + u'|' + Precio) << Lista(Mostrados());
     }
 
     // The price and amount cells of a line of 10 at 31.25 less 20 % in a
     // document of each currency, as the grid shows them.
-    template <class T>
-    QStringList CeldasImporte(const char* Clase, const char* Nombre, const QList<int>& Numeros)
+    template <class T> QStringList CeldasImporte(const char* Clase, const char* Nombre, const QList<int>& Numeros)
     {
         QStringList r;
         auto* form = TConductorVentana::AbrirComoMenu<T>(Clase, Nombre);

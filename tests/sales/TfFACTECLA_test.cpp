@@ -2,14 +2,16 @@
 // registration: its pages and key boxes, agreements entered in a row, the
 // lookups of its boxes, the bulk operations, the ranges and the checks.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/AlbaranesOtrosDocumentosFixture.h"
 #include "tests/sales/VentasFixture.h"
 
 #include "app/RegistroPrograma.h"
-#include "data/PuertaPantallas.h"
 #include "data/ContextoDatos.h"
 #include "data/EditorRegistroINI.h"
+#include "data/PuertaPantallas.h"
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/TDBEdit.h"
@@ -20,7 +22,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace tfFACTECLATest {
 
@@ -78,7 +82,9 @@ TEST_F(TfFACTECLATest, PagesKeyBoxesAndAgreementsEnteredInARow)
     EXPECT_EQ(form->LabelNombreCliente->text(), "Cliente 7");
     EXPECT_EQ(form->LabelDescripcionArticulo->text(), "Artículo A");
     const auto soloLectura = [&] {
-        return QStringLiteral("%1%2").arg(form->EditCodigoCliente->isReadOnly()).arg(form->EditCodigoArticulo->isReadOnly());
+        return QStringLiteral("%1%2")
+            .arg(form->EditCodigoCliente->isReadOnly())
+            .arg(form->EditCodigoArticulo->isReadOnly());
     };
     EXPECT_EQ(soloLectura(), "11");
 
@@ -319,9 +325,81 @@ TEST_F(EspecificacionesTest, OtraVentanaNoEntraMientrasSeEdita)
     Limpiar();
     Responder({"SI"});
     EXPECT_FALSE(fw::ventas::GenerarEspecificacionLinea(ConexionEmpresaActiva(), 7, linea));
-    EXPECT_TRUE(Mostrados().contains(
-        "A:¡Está editando registros en el Maestro de Especificaciones Cliente-Artículo!"))
+    EXPECT_TRUE(Mostrados().contains("A:¡Está editando registros en el Maestro de Especificaciones Cliente-Artículo!"))
         << Lista(Mostrados());
+}
+
+// The first range line of an agreement typed as the user types it: the
+// window opened as the menu opens it, the "Rango" page clicked, Insert in
+// the empty grid, every column typed over its default in the order Tab
+// takes, ✓; then its price typed anew, ✓, and kept.
+TEST_F(EspecificacionesTest, TheFirstRangeLineIsTypedStoredAndChangedByTyping)
+{
+    using C = fwtest::TConductorVentana;
+    Especificacion(7, "A", 3);
+    auto* form = C::AbrirComoMenu<TfFACTECLA>("TfFACTECLA", "fFACTECLA");
+    ASSERT_TRUE(form);
+    ASSERT_FALSE(TModuloDatos::EsTablaVacia(form->Table1));
+    const int pagina = form->PageControl1->indexOf(form->TabSheetRango);
+    QTest::mouseClick(form->PageControl1->tabBar(), Qt::LeftButton, {},
+                      form->PageControl1->tabBar()->tabRect(pagina).center());
+    C::Procesar();
+    ASSERT_EQ(form->PageControl1->currentWidget(), form->TabSheetRango);
+    TZRBDBGrid* rejilla = form->RejillaRango;
+    ASSERT_EQ(rejilla->model()->rowCount(), 0);
+
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Linea")));
+    ASSERT_TRUE(rejilla->Dentro());
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->EspecificacionRango->State(), TDataSetState::dsInsert) << "Insert starts the first line";
+    for (int i = 0; i <= rejilla->model()->columnCount() && C::CampoActual(rejilla) != QLatin1String("Linea"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    // 25 to 480 pieces from 01/02/2031 to 30/11/2031 at 8.75 less 3, 2
+    // and 1.5 %, with 4.5 % of commission.
+    const std::pair<const char*, const char*> columnas[] = {
+        {"Linea", nullptr},
+        {"DesdeFecha", "01/02/2031"},
+        {"HastaFecha", "30/11/2031"},
+        {"DesdeCantidad", "25"},
+        {"HastaCantidad", "480"},
+        {"PrecioVenta", "8,75"},
+        {"DtoLinea1", "3"},
+        {"DtoLinea2", "2"},
+        {"DtoLinea3", "1,5"},
+        {"Comision", "4,5"},
+        {"Observaciones", "Campaña de invierno"},
+    };
+    bool primera = true;
+    for (const auto& [campo, texto] : columnas) {
+        SCOPED_TRACE(campo);
+        if (!primera)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        primera = false;
+        ASSERT_EQ(C::CampoActual(rejilla).toLower(), QString::fromLatin1(campo).toLower())
+            << "Tab did not bring the cursor to this column";
+        if (texto)
+            ASSERT_NO_FATAL_FAILURE(C::Teclear(QString::fromUtf8(texto)));
+    }
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    const QString consulta = QStringLiteral(
+        "SELECT CodigoCliente, CodigoArticulo, Linea, DesdeFecha, HastaFecha, DesdeCantidad, HastaCantidad, "
+        "PrecioVenta, DtoLinea1, DtoLinea2, DtoLinea3, Comision, Observaciones FROM CLIEARTR");
+    EXPECT_EQ(Consulta(consulta),
+              QStringLiteral("7|A|1|01/02/2031|30/11/2031|25|480|8,75|3|2|1,5|4,5|Campaña de invierno"));
+
+    if (form->EspecificacionRango->State() == TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+    ASSERT_EQ(form->EspecificacionRango->State(), TDataSetState::dsBrowse);
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("PrecioVenta"), QStringLiteral("9,15"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta(consulta),
+              QStringLiteral("7|A|1|01/02/2031|30/11/2031|25|480|9,15|3|2|1,5|4,5|Campaña de invierno"));
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM CLIEARTR"), "1");
 }
 
 } // namespace tfFACTECLATest

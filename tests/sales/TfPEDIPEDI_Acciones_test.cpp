@@ -4,6 +4,7 @@
 // keyed observations, the direct print, the mail button and the programs
 // opened on the order with their presets.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/SumideroSMTP.h"
 #include "tests/sales/VentasFixture.h"
@@ -13,14 +14,14 @@
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "platform/dataset/MemDataSet.h"
 #include "printing/TfListadoDocumentos.h"
 #include "printing/TfVAZEROVE.h"
 #include "production/TfPRODCDIS.h"
 #include "production/TfPRODORDA.h"
-#include "platform/dataset/MemDataSet.h"
 #include "sales/PreseleccionesEDI.h"
-#include "sales/TfPEDICOMP.h"
 #include "sales/TMDPedidos.h"
+#include "sales/TfPEDICOMP.h"
 #include "sales/TfPEDILCNF.h"
 #include "sales/TfPEDIPEDI.h"
 #include "tools/ServiciosHerramientas.h"
@@ -28,7 +29,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -127,7 +128,8 @@ protected:
             ArticuloPrecios(QString::fromLatin1(c), 1, 1);
         Sql("INSERT INTO COMPONEN (CodigoArticulo, CodigoRuta, NumeroSecuencia, CodigoComponente, "
             "CodigoRutaComponente, Cantidad, Tipo, NumeroOperacion, ComponenteVariable, DescuentoManual) VALUES "
-            "('A', '', 10, 'B', '', 2, 'Pieza', 10, 'SI', 'NO'), ('A', '', 20, 'S', '', 3, 'Conjunto', 20, 'NO', 'NO'), "
+            "('A', '', 10, 'B', '', 2, 'Pieza', 10, 'SI', 'NO'), ('A', '', 20, 'S', '', 3, 'Conjunto', 20, 'NO', "
+            "'NO'), "
             "('S', '', 10, 'P', '', 2, 'Pieza', 5, 'NO', 'SI'), ('A', 'R2', 10, 'Q', '', 1, 'Pieza', 10, 'SI', 'NO')");
     }
     // The structure window of the current line, played by Jugar.
@@ -161,7 +163,9 @@ TEST_F(TfPEDIPEDIAccionesTest, TheStateOfAllLinesSkipsFinishedLinesAndCancelsNoS
     } casos[] = {
         {"declined", {"NO"}, "Pendiente\nPendiente\nTerminado\nPrevisto", nullptr},
         {"prompt cancelled", {"SI", ""}, "Pendiente\nPendiente\nTerminado\nPrevisto", nullptr},
-        {"wrong state", {"SI", "Cerrado"}, "Pendiente\nPendiente\nTerminado\nPrevisto",
+        {"wrong state",
+         {"SI", "Cerrado"},
+         "Pendiente\nPendiente\nTerminado\nPrevisto",
          "A:¡ El Estado seleccionado no es Correcto !"},
         // The served line 1 stays pending; the finished one stays finished.
         {"cancelled", {"SI", "Anulado"}, "Pendiente\nAnulado\nTerminado\nAnulado", nullptr},
@@ -232,8 +236,10 @@ TEST_F(TfPEDIPEDIAccionesTest, TheLaunchRefusesForecastsAndFillsTheLaunchFormFro
     } rechazos[] = {
         {4, {}, "A:¡No puede lanzar una Orden de Fabricación de una previsión!"},
         {2, {"NO"}, "C:¿Realmente desea lanzar la Orden de Fabricación?"},
-        {3, {"NO"}, "C:¡Ya existe una Orden de Fabricación con el Número: 5 asociada a la línea!. ¿Desea continuar "
-                    "igualmente?"},
+        {3,
+         {"NO"},
+         "C:¡Ya existe una Orden de Fabricación con el Número: 5 asociada a la línea!. ¿Desea continuar "
+         "igualmente?"},
     };
     for (const auto& r : rechazos) {
         SCOPED_TRACE(r.Linea);
@@ -394,7 +400,8 @@ TEST_F(TfPEDIPEDIAccionesTest, TheMailButtonSendsTheOrderShown)
     fwtest::TSumideroSMTP sumidero(QStringLiteral("plain"));
     ASSERT_GT(sumidero.Puerto(), 0);
     Paragene(QStringLiteral("CfgCorreoElectronico = ?"),
-             {QStringLiteral("ClienteSMTP=Indy\r\nServidorSMTP=127.0.0.1\r\nPuertoSSL=") + QString::number(sumidero.Puerto())
+             {QStringLiteral("ClienteSMTP=Indy\r\nServidorSMTP=127.0.0.1\r\nPuertoSSL=")
+              + QString::number(sumidero.Puerto())
               + QStringLiteral("\r\nNivelSeguridad=Ninguno\r\nCuentaFromSMTP=ventas@empresa.test")});
     auto* form = AbrirPedido();
     ASSERT_TRUE(form);
@@ -420,8 +427,8 @@ QStringList FilasEstructura(TfPEDICOMP& D)
 {
     QStringList r;
     for (const fw::dataset::TFila& f : D.Temporal->Filas())
-        r << QStringLiteral("%1>%2 %3 %4").arg(f.at(1).toString(), f.at(4).toString(), f.at(6).toString(),
-                                               f.at(9).toString());
+        r << QStringLiteral("%1>%2 %3 %4")
+                 .arg(f.at(1).toString(), f.at(4).toString(), f.at(6).toString(), f.at(9).toString());
     return r;
 }
 
@@ -478,8 +485,7 @@ TEST_F(TfPEDIPEDIAccionesTest, ALinesStructureIsStoredOnlyWhenSavedHiddenRowsInc
 int ColumnaEstructura(TfPEDICOMP& D, const char* Campo)
 {
     for (int i = 0; i < D.DBGrid1->model()->columnCount(); ++i)
-        if (const fw::dataset::TField* f = D.DBGrid1->CampoDeColumna(i);
-            f && f->FieldName() == QLatin1String(Campo))
+        if (const fw::dataset::TField* f = D.DBGrid1->CampoDeColumna(i); f && f->FieldName() == QLatin1String(Campo))
             return i;
     return -1;
 }
@@ -582,8 +588,7 @@ TEST_F(TfPEDIPEDIAccionesTest, AStructuresFiguresFollowItsCodesAndItsColumnsChec
             CeldaEstructura(D, "NuevaCantidad");
             EXPECT_EQ(Mostrados(), c.Mensaje ? QStringList{QString::fromUtf8(c.Mensaje)} : QStringList())
                 << Lista(Mostrados());
-            EXPECT_EQ(D.DBGrid1->currentIndex().column(),
-                      ColumnaEstructura(D, c.Queda ? "NuevaCantidad" : c.Campo));
+            EXPECT_EQ(D.DBGrid1->currentIndex().column(), ColumnaEstructura(D, c.Queda ? "NuevaCantidad" : c.Campo));
             if (c.Queda) {
                 EXPECT_EQ(D.Temporal->FieldByName(QLatin1String(c.Campo))->AsString().toStdString(), c.Queda);
                 D.Temporal->Post();
@@ -699,10 +704,112 @@ TEST_F(TfPEDIPEDIAccionesTest, ThePlatformOrderFileBecomesANewOrderShownOnTheFor
     form->pbImportar3_GAIANET->click();
     QCoreApplication::processEvents();
     PuertaPantallasPrueba().OnDialogoAbrirArchivo = nullptr;
-    EXPECT_EQ(Consulta("SELECT SuPedido, CodigoCliente, Estado FROM PEDIDO WHERE NumeroRegistro = 2"), "SP-88|7|Pendiente");
+    EXPECT_EQ(Consulta("SELECT SuPedido, CodigoCliente, Estado FROM PEDIDO WHERE NumeroRegistro = 2"),
+              "SP-88|7|Pendiente");
     EXPECT_EQ(Consulta("SELECT CodigoArticulo, Cantidad, Precio, Importe FROM LPEDIDO WHERE NumeroRegistro = 2"),
               "A|3|4|12");
     EXPECT_EQ(form->Table1->FieldByName(QStringLiteral("NumeroRegistro"))->AsInteger(), 2);
+}
+
+} // namespace tfPEDIPEDIAccionesTest
+
+namespace tfPEDIPEDIAccionesTest {
+
+using fwtest::TConductorVentana;
+
+// The structure of an order line typed as the user types it: the window
+// opened from the lines' pop-up on the line, the bill of materials shown,
+// its first row typed column by column in the order Tab takes (the stock
+// figures passed by), "&Grabar"; every typed value found stored. Then a
+// stored value typed anew and kept.
+TEST_F(TfPEDIPEDIAccionesTest, TheComponentsTypedIntoALinesStructureAreStoredAsTyped)
+{
+    EstructuraDeA();
+    auto* form = AbrirPedido(2);
+    ASSERT_TRUE(form);
+    const QString consulta = QStringLiteral(
+        "SELECT Linea, CodigoArticulo, CodigoComponente, NuevoComponente, CodigoRutaNuevoComponente, NuevaCantidad, "
+        "NuevoTipo, NuevaOperacion, DescuentoManual FROM COMPOPED WHERE NumeroRegistro = 1 AND LineaRegistro = 2 "
+        "AND Linea = 1");
+    Estructura(form, [&](TfPEDICOMP& D) {
+        TConductorVentana::Activar(&D);
+        Limpiar();
+        TZRBDBGrid* rejilla = D.DBGrid1;
+        ASSERT_EQ(FilasEstructura(D).value(0), "A>B 2 SI");
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(rejilla, "NuevoComponente", "Q", 0));
+        const struct {
+            const char* Campo;
+            const char* Texto; // nullptr: a figure passed by
+        } columnas[] = {{"CodigoRutaNuevoComponente", "R7"},   {"NuevaCantidad", "4,5"},
+                        {"NuevoTipo", "Desperdicio"},          {"NuevaOperacion", "35"},
+                        {"StockExistencias", nullptr},         {"ReservadoFabricacion", nullptr},
+                        {"CantidadPendienteRecibir", nullptr}, {"DescuentoManual", "SI"}};
+        for (const auto& c : columnas) {
+            SCOPED_TRACE(c.Campo);
+            TConductorVentana::Tecla(Qt::Key_Tab);
+            ASSERT_EQ(TConductorVentana::CampoActual(rejilla).toLower(), QString::fromLatin1(c.Campo).toLower())
+                << "Tab did not bring the cursor to this column";
+            if (c.Texto)
+                ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QString::fromLatin1(c.Texto)));
+        }
+        TConductorVentana::Pulsar(D.pbGrabar);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    });
+    EXPECT_EQ(Consulta(consulta), "1|A|B|Q|R7|4,5|Desperdicio|35|SI");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM COMPOPED WHERE NumeroRegistro = 1 AND LineaRegistro = 2"), "3");
+
+    // The stored quantity typed anew is kept.
+    Estructura(form, [&](TfPEDICOMP& D) {
+        TConductorVentana::Activar(&D);
+        Limpiar();
+        ASSERT_FALSE(D.SinComponentesPedido);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearCelda(D.DBGrid1, "NuevaCantidad", "6,25", 0));
+        TConductorVentana::Pulsar(D.pbGrabar);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    });
+    EXPECT_EQ(Consulta(consulta), "1|A|B|Q|R7|6,25|Desperdicio|35|SI");
+}
+
+// An article without a bill of materials: the grid is empty, its first row
+// starts with Down and takes the new component typed into it.
+TEST_F(TfPEDIPEDIAccionesTest, TheFirstComponentOfAnEmptyStructureIsStartedByKeyboardAndStored)
+{
+    ArticuloPrecios(QStringLiteral("B"), 1, 1);
+    auto* form = AbrirPedido(2);
+    ASSERT_TRUE(form);
+    Estructura(form, [&](TfPEDICOMP& D) {
+        TConductorVentana::Activar(&D);
+        Limpiar();
+        TZRBDBGrid* rejilla = D.DBGrid1;
+        ASSERT_EQ(rejilla->model()->rowCount(), 0);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "NuevoComponente"));
+        ASSERT_TRUE(rejilla->Dentro());
+        TConductorVentana::Tecla(Qt::Key_Down);
+        ASSERT_EQ(D.Temporal->State(), fw::dataset::TDataSetState::dsInsert) << "Down starts the first row";
+        for (int i = 0; i <= rejilla->model()->columnCount()
+                        && TConductorVentana::CampoActual(rejilla) != QLatin1String("NuevoComponente");
+             ++i)
+            TConductorVentana::Tecla(Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, "NuevoComponente", "B"));
+        const struct {
+            const char* Campo;
+            const char* Texto;
+        } columnas[] = {{"CodigoRutaNuevoComponente", "R3"},
+                        {"NuevaCantidad", "2,75"},
+                        {"NuevoTipo", "Conjunto"},
+                        {"NuevaOperacion", "45"}};
+        for (const auto& c : columnas) {
+            SCOPED_TRACE(c.Campo);
+            TConductorVentana::Tecla(Qt::Key_Tab);
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, c.Campo, c.Texto));
+        }
+        TConductorVentana::Pulsar(D.pbGrabar);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    });
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, NuevoComponente, CodigoRutaNuevoComponente, NuevaCantidad, "
+                       "NuevoTipo, NuevaOperacion, ComponenteVariable, DescuentoManual FROM COMPOPED WHERE "
+                       "NumeroRegistro = 1 AND LineaRegistro = 2"),
+              "1|A|B|R3|2,75|Conjunto|45|SI|NO");
 }
 
 } // namespace tfPEDIPEDIAccionesTest

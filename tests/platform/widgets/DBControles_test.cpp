@@ -2,6 +2,7 @@
 // start the edit through the data source and write the field.
 #include "WidgetsFixture.h"
 #include "platform/dataset/MemDataSet.h"
+#include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBComboBox.h"
@@ -12,6 +13,8 @@
 #include "platform/widgets/TDBNavigator.h"
 #include "platform/widgets/TDBText.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -354,4 +357,33 @@ TEST_F(ControlesDatosTest, LaRejillaSigueLaFilaActualYEdita)
     ds.Post();
     ds.Close();
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+// The action hung on leaving an edit sees in its field what was typed, as
+// the field's own exit writes it; a text the field refuses is told once, by
+// the edit, and the action finds the field as it was.
+TEST_F(ControlesDatosTest, LaSalidaDeUnEditVeEnSuCampoLoTecleado)
+{
+    TDBEdit nombre;
+    nombre.SetDataSource(&fuente);
+    nombre.SetDataField("Nombre");
+    TDBEdit fecha;
+    fecha.SetDataSource(&fuente);
+    fecha.SetDataField("Fecha");
+    QStringList vistos;
+    AlEvento(&nombre, QEvent::FocusOut, [&] { vistos << ds.FieldByName("Nombre")->AsString(); });
+    AlEvento(&fecha, QEvent::FocusOut, [&] { vistos << ds.FieldByName("Fecha")->AsString(); });
+    nombre.selectAll();
+    QTest::keyClicks(&nombre, "Prensa 7");
+    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&nombre, &salida);
+    EXPECT_EQ(vistos, QStringList{"Prensa 7"});
+
+    QTest::keyClicks(&fecha, "31/02/2024");
+    svc.ClearShown();
+    QCoreApplication::sendEvent(&fecha, &salida);
+    EXPECT_EQ(vistos, QStringList({"Prensa 7", ""}));
+    ASSERT_EQ(svc.Shown.size(), 1);
+    EXPECT_EQ(svc.Shown.first().Texto, "'31/02/2024' no es una fecha y hora válida");
+    ds.Cancel();
 }

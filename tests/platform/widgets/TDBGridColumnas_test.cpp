@@ -140,3 +140,22 @@ TEST_F(ColumnasRejillaTest, OrdenVisualSoloLecturaYAlineacion)
     EXPECT_EQ(rejilla.ColumnaDeVista(0)->ReadOnly, true);
     EXPECT_EQ(rejilla.ColumnaDeVista(5), nullptr);
 }
+
+TEST_F(ColumnasRejillaTest, UnTextoPropioSeAlineaComoSuCampo)
+{
+    rejilla.SetColumns({{"Codigo", "", -1, true}, {"Origen", "", -1, true}, {"Familia", "", -1, true}});
+    rejilla.SetDataSource(&fuente);
+    rejilla.OnTextoCelda = [](TDataSet&, const TField& Campo) {
+        return Campo.FieldName() == QLatin1String("Codigo") ? QString() : Campo.AsString() + QStringLiteral(" *");
+    };
+    QAbstractItemModel* m = rejilla.model();
+    const auto alineacion = [&](int c) {
+        return m->data(m->index(rejilla.FilaActual(), c), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    EXPECT_EQ(m->data(m->index(rejilla.FilaActual(), 1), Qt::DisplayRole).toString(), "Cliente *");
+    // A text reads from the left, a figure from the right, both from the
+    // top; the field's own text stays in the middle.
+    EXPECT_EQ(alineacion(1), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(alineacion(2), Qt::AlignRight | Qt::AlignTop);
+    EXPECT_EQ(alineacion(0), Qt::AlignLeft | Qt::AlignVCenter);
+}
