@@ -20,7 +20,7 @@ void TAnchoTexto::Reiniciar(const QFontMetrics& Metricas)
 {
     fMetricas = &Metricas;
     fMetricasF.emplace(Metricas);
-    fBlanco = kNoMedido;
+    fBlanco = -1;
     fAvanceMedido.fill(false);
     fParMedido.fill(false);
 }
@@ -45,10 +45,10 @@ double TAnchoTexto::Par(int a, int b)
     return fPar[k];
 }
 
-int TAnchoTexto::Blanco()
+double TAnchoTexto::Blanco()
 {
-    if (fBlanco == kNoMedido)
-        fBlanco = fMetricas->horizontalAdvance(u' ');
+    if (fBlanco < 0)
+        fBlanco = fMetricasF->horizontalAdvance(u' ');
     return fBlanco;
 }
 

@@ -22,18 +22,18 @@ public:
     void Reiniciar(const QFontMetrics& Metricas);
     // Pixels of Texto, equal to Metricas.horizontalAdvance(Texto).
     int Ancho(const QString& Texto);
-    // Pixels of one blank (asked for on every aligned item).
-    int Blanco();
+    // Pixels of one blank, fractions included, as the text is laid out
+    // (asked for on every aligned item).
+    double Blanco();
 
 private:
-    static constexpr int kNoMedido = -1;
     static int Indice(char16_t c);
     double Avance(int i);
     double Par(int a, int b);
 
     const QFontMetrics* fMetricas = nullptr;
     std::optional<QFontMetricsF> fMetricasF;
-    int fBlanco = kNoMedido;
+    double fBlanco = -1;
     static constexpr int kCaracteres = 19;
     std::array<double, kCaracteres> fAvance{};
     std::array<bool, kCaracteres> fAvanceMedido{};

@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
-#include <optional>
 #include <cmath>
+#include <optional>
 
 namespace tfVazeroveDibujo {
 
@@ -259,8 +259,8 @@ TAnchoTexto& TfVAZEROVE::AnchoLienzo()
 void TfVAZEROVE::ImprimirTexto(const QStringList& Campos)
 {
     auto campo = [&Campos](int n) { return n >= 1 && n <= Campos.size() ? Campos.at(n - 1) : QString(); };
-    ImprimirTextoEn(NumeroCampoImpreso(campo(1)), NumeroCampoImpreso(campo(2)), NumeroCampoImpreso(campo(3)),
-                    campo(4), campo(5).trimmed());
+    ImprimirTextoEn(NumeroCampoImpreso(campo(1)), NumeroCampoImpreso(campo(2)), NumeroCampoImpreso(campo(3)), campo(4),
+                    campo(5).trimmed());
 }
 
 void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto, const QString& Alineacion)
@@ -330,7 +330,10 @@ void TfVAZEROVE::ImprimirTextoEn(double x, double y, double ancho, QString texto
     int blancosDelante = 0;
     if (ancho != 0 && (alineacion == u"D" || alineacion == u"C")) {
         TAnchoTexto& medida = AnchoLienzo();
-        const int blanco = qMax(1, medida.Blanco());
+        // A blank's own advance, fractions of a pixel included: counted in
+        // whole pixels, a small font on a screen's page took a tenth more
+        // blanks than the box holds, and the text was cut at its edge.
+        const double blanco = qMax(1.0 / 64, medida.Blanco());
         int n = RedondearDibujo(double(caja - medida.Ancho(texto)) / blanco);
         if (alineacion == u"C")
             n /= 2;

@@ -19,13 +19,16 @@ TEST(AnchoTexto, FiguresMeasureAsTheTextEngineMeasuresThem)
         int Dpi;
     };
     const TCaso casos[] = {
-        {"Liberation Sans", 10, false, false, 150}, {"Liberation Sans", 8, true, false, 300},
-        {"Liberation Serif", 12, false, true, 150}, {"Liberation Mono", 9, false, false, 300},
-        {"Arial", 14, true, true, 72},               {"Liberation Sans", 7, false, false, 600},
+        {"Liberation Sans", 10, false, false, 150},
+        {"Liberation Sans", 8, true, false, 300},
+        {"Liberation Serif", 12, false, true, 150},
+        {"Liberation Mono", 9, false, false, 300},
+        {"Arial", 14, true, true, 72},
+        {"Liberation Sans", 7, false, false, 600},
     };
     // Repeated figures ("11", "1.111") are where fonts kern.
-    QStringList textos = {"",         "0",        "11",     "1.111,11", "-1.234,50", "(1.234,50)", "  12",
-                          "12,5 %",   "+7",       "31/12/2026", "1 000",  "7.1",       "0,00"};
+    QStringList textos = {"",       "0",  "11",         "1.111,11", "-1.234,50", "(1.234,50)", "  12",
+                          "12,5 %", "+7", "31/12/2026", "1 000",    "7.1",       "0,00"};
     QRandomGenerator azar(20261215);
     const QString cifras = QStringLiteral(" 0123456789.,-+%()/");
     for (int i = 0; i < 400; ++i) {
@@ -36,7 +39,10 @@ TEST(AnchoTexto, FiguresMeasureAsTheTextEngineMeasuresThem)
         textos << t;
     }
     // Other characters are shaped as a whole, as before.
-    textos << "Total" << "AV 11" << "Año 2026" << "€ 1,00";
+    textos << "Total"
+           << "AV 11"
+           << "Año 2026"
+           << "€ 1,00";
 
     for (const TCaso& c : casos) {
         QImage pagina(100, 100, QImage::Format_RGB32);
@@ -49,7 +55,7 @@ TEST(AnchoTexto, FiguresMeasureAsTheTextEngineMeasuresThem)
         const QFontMetrics fm(f, &pagina);
         TAnchoTexto ancho;
         ancho.Reiniciar(fm);
-        EXPECT_EQ(ancho.Blanco(), fm.horizontalAdvance(u' ')) << c.Familia;
+        EXPECT_DOUBLE_EQ(ancho.Blanco(), QFontMetricsF(fm).horizontalAdvance(u' ')) << c.Familia;
         for (const QString& t : textos)
             ASSERT_EQ(ancho.Ancho(t), fm.horizontalAdvance(t))
                 << c.Familia << " " << c.Puntos << " dpi " << c.Dpi << " \"" << t.toStdString() << "\"";

@@ -147,7 +147,8 @@ TEST_F(PrevisualizacionTest, TheRulerIsDrawnUnlessTurnedOff)
                     EXPECT_EQ(f.Fondo.size(), pagina.size());
                     EXPECT_NE(f.ImagenMostrada, pagina);
                     // The ruler only darkens: the page's black stays black.
-                    EXPECT_EQ(f.ImagenMostrada.pixel(2, 2) & 0xFFFFFF, f.Fondo.pixel(2, 2) & pagina.pixel(2, 2) & 0xFFFFFF);
+                    EXPECT_EQ(f.ImagenMostrada.pixel(2, 2) & 0xFFFFFF,
+                              f.Fondo.pixel(2, 2) & pagina.pixel(2, 2) & 0xFFFFFF);
                 }
             },
             1);
@@ -178,7 +179,7 @@ TEST_F(PrevisualizacionTest, ExportsToPdfAndExcel)
     QStringList propuestos;
     QString respuesta;
     PuertaPantallasPrueba().OnDialogoGuardarArchivo = [&](QWidget*, const QString& Titulo, const QString&,
-                                                         QString& Nombre, int&) {
+                                                          QString& Nombre, int&) {
         propuestos << Titulo + "|" + Nombre;
         Nombre = respuesta;
         return true;
@@ -231,8 +232,8 @@ TEST_F(PrevisualizacionTest, TheKeysOfThePreviewTurnPagesZoomPrintShowHelpAndLea
         f.SetPaginaActual(1);
         // The page box gets its keys after the preview has seen them.
         const Caso casos[] = {
-            {&f, Qt::Key_PageDown, Qt::NoModifier, 2, 100}, {pagina, Qt::Key_PageDown, Qt::NoModifier, 3, 100},
-            {&f, Qt::Key_PageDown, Qt::NoModifier, 3, 100}, {&f, Qt::Key_PageUp, Qt::NoModifier, 2, 100},
+            {&f, Qt::Key_PageDown, Qt::NoModifier, 2, 100},  {pagina, Qt::Key_PageDown, Qt::NoModifier, 3, 100},
+            {&f, Qt::Key_PageDown, Qt::NoModifier, 3, 100},  {&f, Qt::Key_PageUp, Qt::NoModifier, 2, 100},
             {&f, Qt::Key_Home, Qt::ControlModifier, 1, 100}, {&f, Qt::Key_PageUp, Qt::NoModifier, 1, 100},
             {&f, Qt::Key_End, Qt::ControlModifier, 3, 100},  {&f, Qt::Key_Plus, Qt::NoModifier, 3, 110},
             {pagina, Qt::Key_Minus, Qt::NoModifier, 3, 100}, {&f, Qt::Key_Minus, Qt::NoModifier, 3, 90},
@@ -258,4 +259,40 @@ TEST_F(PrevisualizacionTest, TheKeysOfThePreviewTurnPagesZoomPrintShowHelpAndLea
         EXPECT_FALSE(f.isVisible());
         EXPECT_FALSE(fw::ui::TMessageService::Instance().ListadoCancelado);
     });
+}
+
+// A text aligned right in its box is drawn whole in the preview's page, as
+// the same text without a box: the blanks put before it do not push it
+// past the box's edge, where it would be cut.
+TEST_F(PrevisualizacionTest, ATextAlignedRightIsDrawnWholeInsideItsBox)
+{
+    // The company's name as the invoice template prints it, in a small font.
+    Plantilla("FACT",
+              "[CABECERA]\r\nFont=Arial;9;Negro;\r\nText=100;11;100;Empresa 1;D\r\nText=20;200;0;Empresa 1\r\n");
+    Previsualizar(
+        [&](TfVAZEROVE& f) {
+            f.SetPaginaActual(1);
+            const QImage pagina = f.BitMap.at(0).convertToFormat(QImage::Format_RGB32);
+            // The dark columns of each half of the page: left, right.
+            const auto extension = [&](int Desde, int Hasta) {
+                int izquierda = pagina.width(), derecha = -1;
+                for (int y = Desde; y < Hasta; ++y)
+                    for (int x = 0; x < pagina.width(); ++x)
+                        if (qGray(pagina.pixel(x, y)) < 128) {
+                            izquierda = qMin(izquierda, x);
+                            derecha = qMax(derecha, x);
+                        }
+                return std::make_pair(izquierda, derecha);
+            };
+            const auto [izqAlineado, derAlineado] = extension(0, pagina.height() / 2);
+            const auto [izqLibre, derLibre] = extension(pagina.height() / 2, pagina.height());
+            ASSERT_GE(derAlineado, 0);
+            ASSERT_GE(derLibre, 0);
+            EXPECT_NEAR(derAlineado - izqAlineado, derLibre - izqLibre, 2)
+                << "aligned " << izqAlineado << "-" << derAlineado << ", free " << izqLibre << "-" << derLibre;
+            // It ends near the box's right edge, at 200 mm of the 210 the
+            // page is wide.
+            EXPECT_GT(derAlineado, pagina.width() * 180 / 210);
+        },
+        1);
 }
