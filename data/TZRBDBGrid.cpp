@@ -313,15 +313,9 @@ bool TZRBDBGrid::Mensaje_KeyDown(int Key, Qt::KeyboardModifiers Shift)
         // The table's moves drop a new row; the arrow leaves a row the user
         // typed only once it is written (a numbered one as its form's save
         // writes it), and stays on one left untouched at the end.
-        if (tabla->State() == TDataSetState::dsInsert) {
-            tabla->UpdateRecord();
-            if (tabla->Modified() && ModuloDatos)
-                ModuloDatos->GrabarRegistroPendiente(tabla);
-            else if (tabla->Modified())
-                tabla->Post();
-            else if (tabla->Eof())
-                return true;
-        }
+        TerminarFilaNuevaAntesDeMover();
+        if (tabla->State() == TDataSetState::dsInsert && tabla->Eof())
+            return true;
         tabla->Next();
         return !tabla->Eof();
     default:
