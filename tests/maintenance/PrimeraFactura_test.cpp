@@ -43,34 +43,7 @@ const char* const kVariableHijoPrimeraFactura = "FW_PRIMERA_FACTURA_HIJO";
 // nothing to a first invoice", each without its closing semicolon.
 QStringList SentenciasEjemploReadme()
 {
-    QFile f(fwtest::RutaFuente(QStringLiteral("README.md")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString texto = QString::fromUtf8(f.readAll());
-    const qsizetype seccion = texto.indexOf(QStringLiteral("\n## From nothing to a first invoice\n"));
-    if (seccion < 0)
-        return {};
-    const qsizetype fin = texto.indexOf(QStringLiteral("\n## "), seccion + 1);
-    const QString cuerpo = texto.mid(seccion, fin < 0 ? -1 : fin - seccion);
-    static const QRegularExpression bloque(QStringLiteral("```sql\\n(.*?)```"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = bloque.match(cuerpo);
-    if (!m.hasMatch())
-        return {};
-    QStringList r;
-    QString actual;
-    for (const QString& linea : m.captured(1).split(u'\n')) {
-        actual += (actual.isEmpty() ? QString() : QStringLiteral("\n")) + linea;
-        if (linea.trimmed().endsWith(u';')) {
-            actual = actual.trimmed();
-            actual.chop(1);
-            r << actual;
-            actual.clear();
-        }
-    }
-    if (!actual.trimmed().isEmpty())
-        r << actual.trimmed();
-    return r;
+    return SentenciasSeccionReadme(QStringLiteral("From nothing to a first invoice"));
 }
 
 class PrimeraFacturaTest : public ProgramaNuevoTest {

@@ -1,18 +1,22 @@
 // A new company from nothing to its first route and its first control
 // range, all through the program: the program's first start in an empty
 // folder makes company 1; the articles are typed into "Maestro de
-// Artículos", the process centres (which have no window of their own) go
-// in through "Consultas SQL"; then "Maestro de Rutas" takes a route for an
+// Artículos", the accounts' digits and the process centres (which have no
+// window of their own) go in through "Consultas SQL" as the README's
+// section on a new firm's next masters words them, the first supplier is
+// typed into "Maestro de Proveedores" with its ledger account; then "Maestro de Rutas" takes a route for an
 // article with two operations and two components, and "Maestro de Gamas de
 // Control" a range with its characteristics and its history, every line
 // started and typed by keyboard in the order Tab takes and accepted with
 // ✓. What the tables hold is read back, every typed value in its place.
 #include "tests/maintenance/ProgramaNuevoFixture.h"
 
+#include "common/services/TfGENEINIC.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/widgets/TDBEdit.h"
 #include "production/TfPRODRUTA.h"
+#include "purchasing/TfCCOMPROV.h"
 #include "quality/TfCALIGAMA.h"
 #include "tests/fixtures/ConductorVentana.h"
 #include "tools/TfGENECSQL.h"
@@ -134,18 +138,20 @@ TEST_F(PrimeraRutaTest, UnaEmpresaNuevaTecleaSuPrimeraRutaYSuPrimeraGama)
     articulos->pbSalir->click();
     C::Procesar();
 
-    // The process centres, through the console in its modification mode:
-    // each statement typed and run with F9.
+    // What the README's section on a new firm's next masters runs in the
+    // console in its modification mode (the accounts' digits and the
+    // process centres): each statement typed and run with F9.
+    const QStringList sentencias = SentenciasSeccionReadme(QStringLiteral("What a new firm sets up next"));
+    ASSERT_EQ(sentencias.size(), 3) << sentencias.join(u'\n').toStdString();
     auto* consola = C::AbrirComoMenu<TfGENECSQL>("TfGENECSQL", "fGENECSQL");
     ASSERT_TRUE(consola);
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(consola->pbEditar));
     ASSERT_TRUE(consola->pbEditar->isChecked());
-    for (const char* s : {"INSERT INTO PROCESO (Codigo, Descripcion) VALUES ('TOR', 'Torno CNC')",
-                          "INSERT INTO PROCESO (Codigo, Descripcion) VALUES ('FRE', 'Fresadora')"}) {
-        SCOPED_TRACE(s);
+    for (const QString& s : sentencias) {
+        SCOPED_TRACE(s.toStdString());
         mensajes.Reset();
-        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(consola->SentenciaSQL, QLatin1String(s)));
-        ASSERT_EQ(consola->SentenciaSQL->toPlainText(), QLatin1String(s));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(consola->SentenciaSQL, s));
+        ASSERT_EQ(consola->SentenciaSQL->toPlainText(), s);
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F9));
         EXPECT_EQ(MensajesMostrados(), QStringList()) << Mostrados().toStdString();
     }
@@ -153,6 +159,39 @@ TEST_F(PrimeraRutaTest, UnaEmpresaNuevaTecleaSuPrimeraRutaYSuPrimeraGama)
     C::Procesar();
     ASSERT_EQ(Filas(QStringLiteral("SELECT Codigo, Descripcion FROM PROCESO ORDER BY Codigo")),
               (QStringList{QStringLiteral("FRE/Fresadora"), QStringLiteral("TOR/Torno CNC")}));
+
+    // The first supplier, as the README says: F5, its name, ✓; the master
+    // proposes its ledger account, asks the company it belongs to (1) and
+    // opens it in the chart, so that its invoices can be posted.
+    auto* proveedores = C::AbrirComoMenu<TfCCOMPROV>("TfCCOMPROV", "fCCOMPROV");
+    ASSERT_TRUE(proveedores);
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    ASSERT_EQ(proveedores->Table1->State(), TDataSetState::dsInsert) << Mostrados().toStdString();
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(proveedores->EditNombre, QStringLiteral("Aceros del Norte")));
+    mensajes.Reset();
+    mensajes.PresetAnswers({QStringLiteral("1")});
+    // The new account's fields come in the record viewer, accepted as
+    // they come with its "Grabar" button.
+    QString visor;
+    TfGENEINIC::SetResponderVisorAgregarDatos([&](QWidget& v) {
+        visor = v.windowTitle();
+        if (auto* grabar = v.findChild<QAbstractButton*>(QStringLiteral("pbGrabar")))
+            QTest::mouseClick(grabar, Qt::LeftButton);
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(proveedores->pbConforme));
+    TfGENEINIC::SetResponderVisorAgregarDatos(nullptr);
+    EXPECT_EQ(visor, QStringLiteral("Crear Registro en la Tabla EMPRESA1.CUENTA"));
+    // Entry goes on with the next supplier, given up with ✗.
+    EXPECT_EQ(proveedores->Table1->State(), TDataSetState::dsInsert) << Mostrados().toStdString();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(proveedores->pbCancelar));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Codigo, Nombre, CuentaContable FROM PROVEEDR ORDER BY Codigo")),
+              QStringList{QStringLiteral("1/Aceros del Norte/4000001")})
+        << Mostrados().toStdString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Codigo FROM CUENTA ORDER BY Codigo")), QStringList{QStringLiteral("4000001")})
+        << Mostrados().toStdString();
+    proveedores->pbSalir->click();
+    C::Procesar();
 
     // The route: its header keyed in and accepted.
     mensajes.Reset();

@@ -18,6 +18,8 @@
 #include "tests/fixtures/TestDb.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QMetaType>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -103,4 +105,39 @@ inline void EjecutarEnProcesoPropio(const char* Variable, const QString& Filtro,
     EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
     EXPECT_TRUE(salida.contains(QStringLiteral("[       OK ] ") + Caso)) << salida.toStdString();
     EXPECT_FALSE(salida.contains(QStringLiteral("[  FAILED  ]"))) << salida.toStdString();
+}
+
+// The statements of the first fenced SQL block of the README's section of
+// that title, each without its closing semicolon (none when the README,
+// the section or its block is not there: the test that runs them says so).
+inline QStringList SentenciasSeccionReadme(const QString& Titulo)
+{
+    QFile f(fwtest::RutaFuente(QStringLiteral("README.md")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString texto = QString::fromUtf8(f.readAll());
+    const qsizetype seccion = texto.indexOf(QStringLiteral("\n## ") + Titulo + QStringLiteral("\n"));
+    if (seccion < 0)
+        return {};
+    const qsizetype fin = texto.indexOf(QStringLiteral("\n## "), seccion + 1);
+    const QString cuerpo = texto.mid(seccion, fin < 0 ? -1 : fin - seccion);
+    static const QRegularExpression bloque(QStringLiteral("```sql\\n(.*?)```"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = bloque.match(cuerpo);
+    if (!m.hasMatch())
+        return {};
+    QStringList r;
+    QString actual;
+    for (const QString& linea : m.captured(1).split(u'\n')) {
+        actual += (actual.isEmpty() ? QString() : QStringLiteral("\n")) + linea;
+        if (linea.trimmed().endsWith(u';')) {
+            actual = actual.trimmed();
+            actual.chop(1);
+            r << actual;
+            actual.clear();
+        }
+    }
+    if (!actual.trimmed().isEmpty())
+        r << actual.trimmed();
+    return r;
 }
