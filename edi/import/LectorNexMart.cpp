@@ -26,6 +26,12 @@ QStringList SegmentosNexMart(const QString& Linea)
     return r;
 }
 
+bool EsRegistroNexMart(const QString& Nombre)
+{
+    return Nombre == QLatin1String("HDR") || Nombre == QLatin1String("POS") || Nombre == QLatin1String("TXT")
+           || Nombre == QLatin1String("FOT");
+}
+
 QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
                              IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo,
                              const QString& CodigoCliente)
@@ -33,12 +39,42 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
     using TTipo = TLineaInstruccionEDI::TTipo;
     QString numero, tipoMensaje, suPedido, punto, puntoCentral;
     QDate fechaMensaje;
+    // The position being read, from its POS record to the next POS, the
+    // footer or the end of the file: each starts from nothing, and is
+    // recorded once from its own records whatever records follow them.
     TLineaProgramaEDI posicion;
+    bool camposPosicion = false;
     QStringList numeros;
+    const auto grabarPosicion = [&] {
+        if (camposPosicion) {
+            TLineaProgramaEDI L = posicion;
+            L.NexMart = true;
+            L.NombreArchivo = NombreArchivo;
+            L.NumeroMensaje = numero;
+            L.CodigoCliente = CodigoCliente;
+            L.FechaMensaje = fechaMensaje;
+            L.TipoMensaje = tipoMensaje;
+            L.SuPedido = suPedido;
+            L.PuntoDescarga = punto.isEmpty() ? puntoCentral : punto;
+            RegistrarLineaLeida(Grabador, L, numeros);
+        }
+        posicion = TLineaProgramaEDI();
+        camposPosicion = false;
+    };
+    // A record begins a line; a file of one line separates its records by
+    // "'". What follows a "'" in a line of its own is the rest of a text
+    // that holds one.
+    const bool unaLinea = LineasArchivo.size() == 1;
     TSeccionEDI seccion = TSeccionEDI::Ninguna;
-    for (qsizetype n = 0; n < LineasArchivo.size(); ++n) {
-        bool camposPosicion = false;
-        for (const QString& segmento : SegmentosNexMart(LineasArchivo[n])) {
+    for (const QString& linea : LineasArchivo) {
+        const QStringList segmentos = SegmentosNexMart(linea);
+        for (qsizetype s = 0; s < segmentos.size(); ++s) {
+            const QString& segmento = segmentos[s];
+            if (s == 0 || unaLinea) {
+                const QString registro = segmento.section(u';', 0, 0).trimmed();
+                if (registro != QLatin1String("TXT"))
+                    grabarPosicion();
+            }
             QStringList campos;
             for (const TLineaInstruccionEDI& ins : Instrucciones.Lineas) {
                 if (ins.Tipo == TTipo::Seccion) {
@@ -97,32 +133,8 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
                 }
             }
         }
-        // A position is recorded once, after the last file line it spans:
-        // the file's last line, or one followed by the next position or the
-        // footer.
-        const bool ultima = n + 1 == LineasArchivo.size() || LineasArchivo[n + 1].startsWith(QLatin1String("POS"))
-                            || LineasArchivo[n + 1].startsWith(QLatin1String("FOT"));
-        if (!camposPosicion || !ultima)
-            continue;
-        TLineaProgramaEDI L = posicion;
-        L.NexMart = true;
-        L.NombreArchivo = NombreArchivo;
-        L.NumeroMensaje = numero;
-        L.CodigoCliente = CodigoCliente;
-        L.FechaMensaje = fechaMensaje;
-        L.TipoMensaje = tipoMensaje;
-        L.SuPedido = suPedido;
-        L.PuntoDescarga = punto.isEmpty() ? puntoCentral : punto;
-        RegistrarLineaLeida(Grabador, L, numeros);
-        // The firm's article code and the discounts stay for the next
-        // position that does not give its own.
-        posicion.CodigoAlternativo.clear();
-        posicion.CodigoEAN.clear();
-        posicion.Cantidad = 0;
-        posicion.Precio = 0;
-        posicion.FechaEntrega = QDate();
-        posicion.DescripcionAmpliada.clear();
     }
+    grabarPosicion();
     Grabador.Terminar();
     return numeros.join(QStringLiteral("\r\n"));
 }
