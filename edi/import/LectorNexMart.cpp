@@ -43,7 +43,20 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
     // footer or the end of the file: each starts from nothing, and is
     // recorded once from its own records whatever records follow them.
     TLineaProgramaEDI posicion;
-    bool camposPosicion = false;
+    bool camposPosicion = false, conCantidad = false;
+    // Whether the configuration reads a position's quantity: a position
+    // without one is then told and left out, never recorded as 0.
+    bool leeCantidad = false;
+    {
+        TSeccionEDI s = TSeccionEDI::Ninguna;
+        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
+            if (l.Tipo == TTipo::Seccion)
+                s = l.Seccion;
+            else if (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::Lineas
+                     && l.Campo == QLatin1String("Cantidad"))
+                leeCantidad = true;
+        }
+    }
     QStringList numeros;
     const auto grabarPosicion = [&] {
         if (camposPosicion) {
@@ -56,10 +69,13 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
             L.TipoMensaje = tipoMensaje;
             L.SuPedido = suPedido;
             L.PuntoDescarga = punto.isEmpty() ? puntoCentral : punto;
-            RegistrarLineaLeida(Grabador, L, numeros);
+            if (leeCantidad && !conCantidad)
+                AvisarLineaSinCantidad(L);
+            else
+                RegistrarLineaLeida(Grabador, L, numeros);
         }
         posicion = TLineaProgramaEDI();
-        camposPosicion = false;
+        camposPosicion = conCantidad = false;
     };
     // A record begins a line; a file of one line separates its records by
     // "'". What follows a "'" in a line of its own is the rest of a text
@@ -107,28 +123,30 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
                     }
                 } else if (seccion == TSeccionEDI::Lineas) {
                     bool conocido = true;
-                    if (campo == QLatin1String("CodigoArticulo"))
+                    if (campo == QLatin1String("CodigoArticulo")) {
                         posicion.CodigoArticulo = valor;
-                    else if (campo == QLatin1String("CodigoAlternativo"))
+                    } else if (campo == QLatin1String("CodigoAlternativo")) {
                         posicion.CodigoAlternativo = valor;
-                    else if (campo == QLatin1String("CodigoEAN"))
+                    } else if (campo == QLatin1String("CodigoEAN")) {
                         posicion.CodigoEAN = valor;
-                    else if (campo == QLatin1String("Cantidad"))
+                    } else if (campo == QLatin1String("Cantidad")) {
                         posicion.Cantidad = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Precio"))
+                        conCantidad = true;
+                    } else if (campo == QLatin1String("Precio")) {
                         posicion.Precio = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Descuento1"))
+                    } else if (campo == QLatin1String("Descuento1")) {
                         posicion.Dto1 = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Descuento2"))
+                    } else if (campo == QLatin1String("Descuento2")) {
                         posicion.Dto2 = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Descuento3"))
+                    } else if (campo == QLatin1String("Descuento3")) {
                         posicion.Dto3 = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("FechaEntrega"))
+                    } else if (campo == QLatin1String("FechaEntrega")) {
                         posicion.FechaEntrega = TMDOdette::FechaCampoEDI(valor);
-                    else if (campo == QLatin1String("DescripcionAmpliada"))
+                    } else if (campo == QLatin1String("DescripcionAmpliada")) {
                         posicion.DescripcionAmpliada = valor;
-                    else
+                    } else {
                         conocido = false;
+                    }
                     camposPosicion = camposPosicion || conocido;
                 }
             }

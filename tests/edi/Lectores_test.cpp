@@ -169,12 +169,15 @@ TEST_F(LectoresTest, NexMartRecordsEachPositionOnceFromItsOwnRecords)
     Responder({});
     EXPECT_EQ(Importar(QStringLiteral("SINTEXTO"),
                        Archivo(QStringLiteral("una.txt"), "HDR;NX3;20240301;;PUERTA3'POS;ART-A;4;1.25'TXT;Nota'"
-                                                          "POS;;6;2.75'FOT;2'")),
+                                                          "POS;;6;2.75'POS;ART-B;;8.5'FOT;3'")),
               QStringLiteral("NX3"));
+    // A position without its quantity is told, never recorded as 0.
     EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoArticulo, Cantidad, Precio")),
               QStringLiteral("1|ART-A|4|1.25;2||6|2.75"));
     EXPECT_TRUE(Mostrado(
         QStringLiteral("No existe el código artículo  ó el código EAN  ó el código alternativo  en el cliente 7")));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «ART-B» del mensaje NX3 no trae la cantidad que lee su "
+                                        "configuración y no se ha grabado.")));
 
     // HDR, POS, POS, FOT with one mapped field a position: two lines.
     Configuracion(QStringLiteral("NX"), QStringLiteral("ORDERS"), QStringLiteral("NexMart"),
