@@ -164,15 +164,24 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
                 }
             }
             // The firm's article code gives the customer's when the line
-            // gives none.
+            // gives none. A line without either is left out and told, as an
+            // unknown article is.
+            const auto sinCodigo = [&] {
+                MensajeAviso(QStringLiteral("No existe el código alternativo de ") + E.codigoArticulo
+                             + QStringLiteral(" en el cliente ") + CodigoCliente);
+                E.escrita = true;
+            };
             if (articuloLeido && E.codigoAlternativo.isEmpty()) {
                 E.codigoAlternativo = Grabador.CodigoAlternativoArticulo(CodigoCliente, E.codigoArticulo);
                 if (E.codigoAlternativo.isEmpty())
-                    MensajeAviso(QStringLiteral("No existe el código alternativo de ") + E.codigoArticulo
-                                 + QStringLiteral(" en el cliente ") + CodigoCliente);
+                    sinCodigo();
             }
-            if (!valoresLinea || E.escrita || E.codigoAlternativo.isEmpty())
+            if (!valoresLinea || E.escrita)
                 continue;
+            if (E.codigoAlternativo.isEmpty()) {
+                sinCodigo();
+                continue;
+            }
             TLineaProgramaEDI L;
             L.NombreArchivo = NombreArchivo;
             L.NumeroMensaje = E.numero;

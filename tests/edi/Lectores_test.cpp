@@ -135,6 +135,21 @@ TEST_F(LectoresTest, AnX12PurchaseOrderIsAClosedOrderOfItsPositions)
               QStringLiteral("A-100|ART-A|10|2.5|2024-03-15;A-100|ART-A|6|1.5|2024-03-15"));
     EXPECT_TRUE(Mostrado(QStringLiteral("No existe el código alternativo de ART-B en el cliente 7")));
     EXPECT_EQ(Resumen(QStringLiteral("x12_850"), archivo).Tipo, QStringLiteral("X12 850 PEDIDOS"));
+
+    // A line that gives no article code is told as an unknown one, and one
+    // without its quantity is told: neither is recorded, nor takes the
+    // line before's code or quantity.
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    Responder({});
+    EXPECT_EQ(Importar(QStringLiteral("x12_850"),
+                       Archivo(QStringLiteral("x2.edi"), "ST*850*0002~BEG*00*PO*PO124**20240301~PO1*1*5*EA*4.5*BP*A-100~"
+                                                         "PO1*2*3*EA*9*BP**~PO1*3**EA*7*BP*A-100~SE*6*0002~")),
+              QStringLiteral("PO124"));
+    EXPECT_EQ(Lineas(QStringLiteral("CodigoAlternativo, Cantidad, Precio")), QStringLiteral("A-100|5|4.5"));
+    EXPECT_TRUE(Mostrado(QStringLiteral("No existe el código alternativo de  en el cliente 7")));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «A-100» del mensaje PO124 no trae la cantidad que lee "
+                                        "su configuración y no se ha grabado.")));
 }
 
 TEST_F(LectoresTest, NexMartRecordsEachPositionOnceFromItsOwnRecords)
