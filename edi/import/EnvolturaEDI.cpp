@@ -5,6 +5,7 @@
 #include "edi/import/LectoresEDI.h"
 #include "edi/module/TMDOdette.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -126,6 +127,67 @@ bool EnvolturaUNA(const QStringList& Lineas, const TSintaxisEDIFACT& S, QString&
     return true;
 }
 
+// The segments of each message type the EDIFACT reader reads, from the
+// directories its customers send (the service segments UNH, UNS and UNT
+// included). A well-formed tag that is none of its message's is a damaged
+// one, and a segment the readers would skip; a type not listed here has its
+// tags checked only for their shape.
+const QSet<QString>* SegmentosTipoMensaje(const QString& Tipo)
+{
+    static const QSet<QString> delfor = {
+        "UNH", "UNS", "UNT", "BGM", "DTM", "FTX", "RFF", "NAD", "LOC", "CTA", "COM", "DOC", "TDT", "GIS", "LIN",
+        "PIA", "IMD", "MEA", "ALI", "GIN", "GIR", "QTY", "SCC", "PAC", "PCI", "QVR", "TOD", "PRI", "MOA", "CUX",
+        "EQD", "HAN", "CNT", "RNG", "DGS", "STS", "TCC"};
+    static const QSet<QString> deljit = {
+        "UNH", "UNS", "UNT", "BGM", "DTM", "RFF", "NAD", "LOC", "FTX", "CTA", "COM", "TDT", "EQD", "SEQ", "GIR",
+        "GIS", "LIN", "PIA", "IMD", "ALI", "MEA", "QTY", "SCC", "PAC", "PCI", "GIN", "TOD", "QVR", "DOC", "PRI",
+        "MOA", "HAN", "DGS", "STS", "CNT"};
+    static const QSet<QString> orders = {
+        "UNH", "UNS", "UNT", "BGM", "DTM", "PAI", "ALI", "IMD", "FTX", "RFF", "NAD", "LOC", "FII", "DOC", "CTA",
+        "COM", "TAX", "MOA", "CUX", "PAT", "PCD", "TDT", "TOD", "PAC", "PCI", "GIN", "MEA", "EQD", "HAN", "SCC",
+        "QTY", "APR", "RNG", "ALC", "RCS", "LIN", "PIA", "GIR", "QVR", "PRI", "CCI", "CAV", "RTE", "DGS", "STG",
+        "CNT", "GIS", "TCC", "SEQ", "STS", "EQA", "IRQ", "AJT", "INP", "GEI"};
+    // DELINS: the ODETTE message's segments and those of the EDIFACT
+    // delivery schedule it became.
+    static const QSet<QString> delins = delfor + QSet<QString>{"MID", "CDT", "SDT", "ARD", "CSG", "ADI", "PDI",
+                                                                "SAD", "TCO", "DEL", "PDN", "CLD", "DST", "CSI"};
+    if (Tipo == QLatin1String("DELFOR"))
+        return &delfor;
+    if (Tipo == QLatin1String("DELJIT"))
+        return &deljit;
+    if (Tipo == QLatin1String("ORDERS"))
+        return &orders;
+    if (Tipo == QLatin1String("DELINS"))
+        return &delins;
+    return nullptr;
+}
+
+// The syntax level an interchange declares in its UNB (UNOA, UNOB …).
+// Levels A and B hold the printable characters of ISO 646 only; level A is
+// read as B, since senders commonly send lower case under UNOA and what a
+// real partner sends must still import. Every other level (UNOC's Latin-1,
+// UNOW's UTF-8 …) holds more than a damaged byte can be told from.
+bool NivelSintaxisConocido(const QString& Nivel)
+{
+    return Nivel.size() == 4 && Nivel.startsWith(QLatin1String("UNO")) && Nivel.at(3) >= u'A'
+           && Nivel.at(3) <= u'Z';
+}
+
+bool NivelSintaxisBasico(const QString& Nivel)
+{
+    return Nivel == QLatin1String("UNOA") || Nivel == QLatin1String("UNOB");
+}
+
+// The first character of a segment outside levels A and B (the syntax's own
+// separators allowed); null when there is none.
+QChar FueraDeNivelBasico(const QString& Segmento, const QString& Separadores)
+{
+    for (const QChar c : Segmento)
+        if ((c.unicode() < 0x20 || c.unicode() > 0x7E) && !Separadores.contains(c))
+            return c;
+    return QChar();
+}
+
 bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& Falta)
 {
     TSintaxisEDIFACT s;
@@ -146,10 +208,22 @@ bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& 
         return ValorEDIFACT(Segmento, Elemento, 1, s).trimmed();
     };
     bool enIntercambio = false, enGrupo = false, enMensaje = false, conGrupos = false, cerrado = false;
-    QString intercambio, grupo, mensaje;
+    QString intercambio, grupo, mensaje, nivel;
+    const QSet<QString>* segmentosTipo = nullptr;
+    QString tipoMensaje;
     int mensajesIntercambio = 0, gruposIntercambio = 0, mensajesGrupo = 0, cuenta = 0, mensajes = 0;
     const auto sinUNT = [&] {
         Falta = QStringLiteral("falta el segmento UNT del mensaje ") + mensaje;
+        return false;
+    };
+    // Every character of the interchange within its declared level.
+    const auto enNivel = [&](const QString& Segmento) {
+        const QChar c = NivelSintaxisBasico(nivel) ? FueraDeNivelBasico(Segmento, permitidos) : QChar();
+        if (c.isNull())
+            return true;
+        Falta = QStringLiteral("el carácter «") + c + QStringLiteral("» del segmento «") + Segmento.left(40)
+                + QStringLiteral("» no es del juego de caracteres ") + nivel
+                + QStringLiteral(" que declara el intercambio");
         return false;
     };
     bool primero = true;
@@ -166,6 +240,8 @@ bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& 
                         + QStringLiteral("» no empieza por una etiqueta válida");
                 return false;
             }
+            if (enIntercambio && !enNivel(segmento))
+                return false;
             if (cerrado && etiqueta != QLatin1String("UNB")) {
                 Falta = QStringLiteral("hay segmentos después del UNZ del intercambio ") + intercambio;
                 return false;
@@ -177,6 +253,14 @@ bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& 
                     Falta = QStringLiteral("falta el segmento UNZ del intercambio ") + intercambio;
                     return false;
                 }
+                nivel = valor(segmento, 2);
+                if (!NivelSintaxisConocido(nivel)) {
+                    Falta = QStringLiteral("el segmento UNB declara un juego de caracteres que no se conoce («") + nivel
+                            + QStringLiteral("»)");
+                    return false;
+                }
+                if (!enNivel(segmento))
+                    return false;
                 enIntercambio = true;
                 cerrado = conGrupos = false;
                 intercambio = valor(segmento, 6);
@@ -237,12 +321,19 @@ bool EnvolturaEDIFACT(const QStringList& Lineas, const QString& Texto, QString& 
                     return sinUNT();
                 enMensaje = true;
                 mensaje = valor(segmento, 2);
+                tipoMensaje = ValorEDIFACT(segmento, 3, 1, s).trimmed();
+                segmentosTipo = SegmentosTipoMensaje(tipoMensaje);
                 cuenta = 1;
             } else if (!enMensaje) {
                 Falta = QStringLiteral("el segmento «") + segmento.left(20)
                         + QStringLiteral("» está fuera de un mensaje (UNH … UNT)");
                 return false;
             } else {
+                if (segmentosTipo && !segmentosTipo->contains(EtiquetaEDIFACT(segmento, s))) {
+                    Falta = QStringLiteral("el segmento «") + segmento.left(40)
+                            + QStringLiteral("» no es un segmento de un mensaje ") + tipoMensaje;
+                    return false;
+                }
                 ++cuenta;
                 if (etiqueta == QLatin1String("UNT")) {
                     if (EnvolturaCuenta(valor(segmento, 2)) != cuenta) {
@@ -527,7 +618,7 @@ bool EnvolturaNexMart(const QStringList& Lineas, const QString& Texto, QString& 
         // text that holds one, and the reader's walk skips it.
         for (qsizetype i = 0; i < segmentos.size() && (i == 0 || Lineas.size() == 1); ++i) {
             const QString nombre = segmentos.at(i).section(u';', 0, 0);
-            if (!EnvolturaEtiquetaValida(nombre, 3, 3, true)) {
+            if (!EsRegistroNexMart(nombre)) {
                 Falta = QStringLiteral("el registro «") + segmentos.at(i).left(20)
                         + QStringLiteral("» no empieza por un nombre de registro válido");
                 return false;

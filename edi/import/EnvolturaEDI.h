@@ -25,9 +25,9 @@
 //                 break), its counters of records, where given, those of
 //                 its transmission; a file of one line whole records of 128
 //                 characters
-//   NexMart       records named by three upper-case letters or digits, HDR
-//                 first, the trailer FOT last with the count of its POS
-//                 records
+//   NexMart       records named by its record names (HDR, POS, TXT, FOT),
+//                 every record of a file of one line, HDR first, the
+//                 trailer FOT last with the count of its POS records
 //   XML           a well-formed document, its root element closed
 //
 // A count is refused higher as well as lower than what the file holds: a

@@ -41,29 +41,75 @@ QString SinLiberacion(const QString& Texto, QChar Liberacion)
     return r;
 }
 
-// The current values of a run.
+// The current values of a run. A message starts its values from nothing at
+// its UNH, a line group (LIN, or a segment that gives an article code) its
+// line values at its first segment: a value a message or a line leaves out
+// is absent, never the one of the message or the line before.
 struct TEstadoEDIFACT {
+    QStringList numeros; // recorded under, in order
+    // The message's.
     QString numero;
     QDate fechaMensaje, fechaEntregaCabecera;
-    QString tipoMensaje, suPedido, finLinea;
-    QString codigoAlternativo, codigoEAN, puntoDescarga;
+    QString tipoMensaje, suPedido, finLinea, puntoDescarga;
+    bool conLineas = false; // a line group met in this message
+    bool abiertaPorLIN = false; // the line group being read began at a LIN
+    // The line group's.
+    QString codigoAlternativo, codigoEAN, suPedidoLinea;
     TUltimoAlbaranEDI ultimo;
     QString cantidadTotal;
     double cantidad = 0;
+    bool conCantidad = false; // a quantity read for the line being read
     QDate fechaEntrega;
     QString tipoEntrega, situacion;
     bool esFinLinea = false;
-    QStringList numeros; // recorded under, in order
 
+    void NuevoMensaje()
+    {
+        TEstadoEDIFACT nuevo;
+        nuevo.numeros = numeros;
+        *this = nuevo;
+    }
+    void NuevaLinea(bool PorLIN)
+    {
+        abiertaPorLIN = PorLIN;
+        codigoAlternativo.clear();
+        codigoEAN.clear();
+        suPedidoLinea.clear();
+        cantidadTotal.clear();
+        NuevoArticulo();
+        conLineas = true;
+    }
     void NuevoArticulo()
     {
         cantidad = 0;
+        conCantidad = false;
         fechaEntrega = fechaEntregaCabecera;
         tipoEntrega.clear();
         situacion.clear();
+        esFinLinea = false;
         ultimo = TUltimoAlbaranEDI();
     }
 };
+
+bool EsCodigoArticulo(const QString& Campo)
+{
+    return Campo == QLatin1String("CodigoAlternativo") || Campo == QLatin1String("CodigoEAN");
+}
+
+bool EsCantidad(const QString& Campo)
+{
+    return Campo == QLatin1String("Cantidad") || Campo == QLatin1String("CantidadAtraso")
+           || Campo == QLatin1String("CantidadUrgente");
+}
+
+// The tag of a segment: the text before its first separator.
+QString EtiquetaSegmento(const QString& Segmento, const TSintaxisEDIFACT& S)
+{
+    qsizetype i = 0;
+    while (i < Segmento.size() && Segmento.at(i) != S.Elemento && Segmento.at(i) != S.Componente)
+        ++i;
+    return Segmento.left(i);
+}
 
 } // namespace
 
@@ -128,8 +174,20 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
     const QList<QStringList> segmentosLineas = SegmentosEDIFACT(LineasArchivo, sintaxis);
     QStringList etiquetas;
     etiquetas.reserve(Instrucciones.Lineas.size());
-    for (const TLineaInstruccionEDI& l : Instrucciones.Lineas)
-        etiquetas << EtiquetaEnSintaxis(l.Etiqueta, sintaxis);
+    // Whether the configuration reads a line's quantity: a line without one
+    // is then told and left out, never recorded as 0.
+    bool leeCantidad = false;
+    {
+        TSeccionEDI s = TSeccionEDI::Ninguna;
+        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
+            etiquetas << EtiquetaEnSintaxis(l.Etiqueta, sintaxis);
+            if (l.Tipo == TTipo::Seccion)
+                s = l.Seccion;
+            else if (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::LineasLineas
+                     && EsCantidad(l.Campo))
+                leeCantidad = true;
+        }
+    }
 
     TEstadoEDIFACT E;
     TSeccionEDI seccion = TSeccionEDI::Ninguna;
@@ -141,7 +199,7 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
         L.FechaMensaje = E.fechaMensaje;
         L.TipoMensaje = E.tipoMensaje;
         L.PuntoDescarga = E.puntoDescarga;
-        L.SuPedido = E.suPedido;
+        L.SuPedido = E.suPedidoLinea.isEmpty() ? E.suPedido : E.suPedidoLinea;
         L.CodigoAlternativo = E.codigoAlternativo;
         L.CodigoEAN = E.codigoEAN;
         L.TipoEntrega = E.tipoEntrega;
@@ -152,8 +210,12 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
         L.CantidadUltimoAlbaran = E.ultimo.Cantidad;
         L.FechaEntrega = E.fechaEntrega;
         L.FechaUltimoAlbaran = E.ultimo.Fecha;
-        RegistrarLineaLeida(Grabador, L, E.numeros);
+        if (leeCantidad && !E.conCantidad)
+            AvisarLineaSinCantidad(L);
+        else
+            RegistrarLineaLeida(Grabador, L, E.numeros);
         E.cantidad = 0;
+        E.conCantidad = false;
         E.fechaEntrega = QDate();
         E.tipoEntrega.clear();
         E.situacion.clear();
@@ -161,7 +223,12 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
     };
 
     for (const QStringList& segmentos : segmentosLineas)
-        for (const QString& segmento : segmentos)
+        for (const QString& segmento : segmentos) {
+            const QString etiqueta = EtiquetaSegmento(segmento, sintaxis);
+            if (etiqueta == QLatin1String("UNH"))
+                E.NuevoMensaje();
+            else if (etiqueta == QLatin1String("LIN"))
+                E.NuevaLinea(true);
             for (qsizetype i = 0; i < Instrucciones.Lineas.size(); ++i) {
                 const TLineaInstruccionEDI& ins = Instrucciones.Lineas[i];
                 if (ins.Tipo == TTipo::Seccion) {
@@ -172,9 +239,19 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
                     continue;
                 const QString valor =
                     ValorEDIFACT(segmento, ins.Numeros.value(0, 0), ins.Numeros.value(1, 0), sintaxis);
+                const QString& campo = ins.Campo;
+                // The segment that gives an article code begins a line
+                // (within a LIN's group, a new article of it, the other code
+                // kept), the code left out as well as given.
+                if (seccion == TSeccionEDI::LineasCabecera && EsCodigoArticulo(campo)) {
+                    if (!E.abiertaPorLIN)
+                        E.NuevaLinea(false);
+                    (campo == QLatin1String("CodigoEAN") ? E.codigoEAN : E.codigoAlternativo) = valor;
+                    E.NuevoArticulo();
+                    continue;
+                }
                 if (valor.isEmpty())
                     continue;
-                const QString& campo = ins.Campo;
                 switch (seccion) {
                 case TSeccionEDI::Cabecera:
                     if (campo == QLatin1String("NumeroMensaje")) {
@@ -194,11 +271,10 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
                     }
                     break;
                 case TSeccionEDI::LineasCabecera:
-                    if (campo == QLatin1String("CodigoAlternativo") || campo == QLatin1String("CodigoEAN")) {
-                        (campo == QLatin1String("CodigoEAN") ? E.codigoEAN : E.codigoAlternativo) = valor;
-                        E.NuevoArticulo();
-                    } else if (campo == QLatin1String("SuPedido")) {
-                        E.suPedido = valor;
+                    // Before the message's first line a reference is the
+                    // message's; within a line group, that line's.
+                    if (campo == QLatin1String("SuPedido")) {
+                        (E.conLineas ? E.suPedidoLinea : E.suPedido) = valor;
                     } else if (campo == QLatin1String("PuntoDescarga")) {
                         E.puntoDescarga = valor;
                     } else if (campo == QLatin1String("CantidadTotalSuministrada")) {
@@ -214,13 +290,16 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
                     const bool esFin = ins.Etiqueta == E.finLinea;
                     if (campo == QLatin1String("Cantidad")) {
                         E.cantidad = TMDOdette::NumeroEDI(valor);
+                        E.conCantidad = true;
                         E.tipoEntrega.clear();
                         E.esFinLinea = esFin;
                     } else if (campo == QLatin1String("CantidadAtraso")) {
                         E.cantidad = TMDOdette::NumeroEDI(valor);
+                        E.conCantidad = true;
                         E.tipoEntrega = QStringLiteral("3");
                     } else if (campo == QLatin1String("CantidadUrgente")) {
                         E.cantidad = TMDOdette::NumeroEDI(valor);
+                        E.conCantidad = true;
                         E.tipoEntrega = QStringLiteral("4");
                     } else if (campo == QLatin1String("FechaEntrega")) {
                         QString t = valor;
@@ -261,6 +340,7 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
                     break;
                 }
             }
+        }
     Grabador.Terminar();
     return E.numeros.join(QStringLiteral("\r\n"));
 }

@@ -26,6 +26,12 @@ QStringList SegmentosNexMart(const QString& Linea)
     return r;
 }
 
+bool EsRegistroNexMart(const QString& Nombre)
+{
+    return Nombre == QLatin1String("HDR") || Nombre == QLatin1String("POS") || Nombre == QLatin1String("TXT")
+           || Nombre == QLatin1String("FOT");
+}
+
 QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
                              IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo,
                              const QString& CodigoCliente)
@@ -33,12 +39,58 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
     using TTipo = TLineaInstruccionEDI::TTipo;
     QString numero, tipoMensaje, suPedido, punto, puntoCentral;
     QDate fechaMensaje;
+    // The position being read, from its POS record to the next POS, the
+    // footer or the end of the file: each starts from nothing, and is
+    // recorded once from its own records whatever records follow them.
     TLineaProgramaEDI posicion;
+    bool camposPosicion = false, conCantidad = false;
+    // Whether the configuration reads a position's quantity: a position
+    // without one is then told and left out, never recorded as 0.
+    bool leeCantidad = false;
+    {
+        TSeccionEDI s = TSeccionEDI::Ninguna;
+        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
+            if (l.Tipo == TTipo::Seccion)
+                s = l.Seccion;
+            else if (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::Lineas
+                     && l.Campo == QLatin1String("Cantidad"))
+                leeCantidad = true;
+        }
+    }
     QStringList numeros;
+    const auto grabarPosicion = [&] {
+        if (camposPosicion) {
+            TLineaProgramaEDI L = posicion;
+            L.NexMart = true;
+            L.NombreArchivo = NombreArchivo;
+            L.NumeroMensaje = numero;
+            L.CodigoCliente = CodigoCliente;
+            L.FechaMensaje = fechaMensaje;
+            L.TipoMensaje = tipoMensaje;
+            L.SuPedido = suPedido;
+            L.PuntoDescarga = punto.isEmpty() ? puntoCentral : punto;
+            if (leeCantidad && !conCantidad)
+                AvisarLineaSinCantidad(L);
+            else
+                RegistrarLineaLeida(Grabador, L, numeros);
+        }
+        posicion = TLineaProgramaEDI();
+        camposPosicion = conCantidad = false;
+    };
+    // A record begins a line; a file of one line separates its records by
+    // "'". What follows a "'" in a line of its own is the rest of a text
+    // that holds one.
+    const bool unaLinea = LineasArchivo.size() == 1;
     TSeccionEDI seccion = TSeccionEDI::Ninguna;
-    for (qsizetype n = 0; n < LineasArchivo.size(); ++n) {
-        bool camposPosicion = false;
-        for (const QString& segmento : SegmentosNexMart(LineasArchivo[n])) {
+    for (const QString& linea : LineasArchivo) {
+        const QStringList segmentos = SegmentosNexMart(linea);
+        for (qsizetype s = 0; s < segmentos.size(); ++s) {
+            const QString& segmento = segmentos[s];
+            if (s == 0 || unaLinea) {
+                const QString registro = segmento.section(u';', 0, 0).trimmed();
+                if (registro != QLatin1String("TXT"))
+                    grabarPosicion();
+            }
             QStringList campos;
             for (const TLineaInstruccionEDI& ins : Instrucciones.Lineas) {
                 if (ins.Tipo == TTipo::Seccion) {
@@ -71,58 +123,36 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
                     }
                 } else if (seccion == TSeccionEDI::Lineas) {
                     bool conocido = true;
-                    if (campo == QLatin1String("CodigoArticulo"))
+                    if (campo == QLatin1String("CodigoArticulo")) {
                         posicion.CodigoArticulo = valor;
-                    else if (campo == QLatin1String("CodigoAlternativo"))
+                    } else if (campo == QLatin1String("CodigoAlternativo")) {
                         posicion.CodigoAlternativo = valor;
-                    else if (campo == QLatin1String("CodigoEAN"))
+                    } else if (campo == QLatin1String("CodigoEAN")) {
                         posicion.CodigoEAN = valor;
-                    else if (campo == QLatin1String("Cantidad"))
+                    } else if (campo == QLatin1String("Cantidad")) {
                         posicion.Cantidad = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Precio"))
+                        conCantidad = true;
+                    } else if (campo == QLatin1String("Precio")) {
                         posicion.Precio = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Descuento1"))
+                    } else if (campo == QLatin1String("Descuento1")) {
                         posicion.Dto1 = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Descuento2"))
+                    } else if (campo == QLatin1String("Descuento2")) {
                         posicion.Dto2 = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Descuento3"))
+                    } else if (campo == QLatin1String("Descuento3")) {
                         posicion.Dto3 = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("FechaEntrega"))
+                    } else if (campo == QLatin1String("FechaEntrega")) {
                         posicion.FechaEntrega = TMDOdette::FechaCampoEDI(valor);
-                    else if (campo == QLatin1String("DescripcionAmpliada"))
+                    } else if (campo == QLatin1String("DescripcionAmpliada")) {
                         posicion.DescripcionAmpliada = valor;
-                    else
+                    } else {
                         conocido = false;
+                    }
                     camposPosicion = camposPosicion || conocido;
                 }
             }
         }
-        // A position is recorded once, after the last file line it spans:
-        // the file's last line, or one followed by the next position or the
-        // footer.
-        const bool ultima = n + 1 == LineasArchivo.size() || LineasArchivo[n + 1].startsWith(QLatin1String("POS"))
-                            || LineasArchivo[n + 1].startsWith(QLatin1String("FOT"));
-        if (!camposPosicion || !ultima)
-            continue;
-        TLineaProgramaEDI L = posicion;
-        L.NexMart = true;
-        L.NombreArchivo = NombreArchivo;
-        L.NumeroMensaje = numero;
-        L.CodigoCliente = CodigoCliente;
-        L.FechaMensaje = fechaMensaje;
-        L.TipoMensaje = tipoMensaje;
-        L.SuPedido = suPedido;
-        L.PuntoDescarga = punto.isEmpty() ? puntoCentral : punto;
-        RegistrarLineaLeida(Grabador, L, numeros);
-        // The firm's article code and the discounts stay for the next
-        // position that does not give its own.
-        posicion.CodigoAlternativo.clear();
-        posicion.CodigoEAN.clear();
-        posicion.Cantidad = 0;
-        posicion.Precio = 0;
-        posicion.FechaEntrega = QDate();
-        posicion.DescripcionAmpliada.clear();
     }
+    grabarPosicion();
     Grabador.Terminar();
     return numeros.join(QStringLiteral("\r\n"));
 }

@@ -4,127 +4,210 @@
 #include "edi/module/TMDOdette.h"
 #include "helpers/Mensajes.h"
 
+namespace {
+
+bool EsCodigoArticuloX12(const QString& Campo)
+{
+    return Campo == QLatin1String("CodigoAlternativo") || Campo == QLatin1String("CodigoArticulo")
+           || Campo == QLatin1String("CodigoEAN");
+}
+
+// The current values of a run. A transaction starts its values from nothing
+// at its ST, a line (PO1, or whatever segment gives its article code) its
+// line values at that segment; a line is written once its whole segment is
+// read, from that segment's values: a value a line leaves out is absent,
+// never the line before's.
+struct TEstadoX12 {
+    QStringList numeros;
+    // The transaction's.
+    QString numero, tipoMensaje, suPedido, puntoDescarga, cantidadTotal;
+    QDate fechaMensaje, fechaEntregaCabecera;
+    bool conLineas = false;
+    // The line's.
+    QString codigoAlternativo, codigoArticulo, codigoEAN, suPedidoLinea;
+    QDate fechaEntrega;
+    TUltimoAlbaranEDI ultimo;
+    double cantidad = 0, precio = 0;
+    bool conCantidad = false;
+    bool escrita = false; // written (or told): a later segment of it writes no copy
+
+    void NuevaTransaccion()
+    {
+        TEstadoX12 nuevo;
+        nuevo.numeros = numeros;
+        *this = nuevo;
+    }
+    void NuevaLinea()
+    {
+        codigoAlternativo.clear();
+        codigoArticulo.clear();
+        codigoEAN.clear();
+        suPedidoLinea.clear();
+        fechaEntrega = fechaEntregaCabecera;
+        ultimo = TUltimoAlbaranEDI();
+        cantidad = precio = 0;
+        conCantidad = false;
+        escrita = false;
+        conLineas = true;
+    }
+};
+
+} // namespace
+
 QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesEDI& Instrucciones,
                          IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo, const QString& CodigoCliente)
 {
     using TTipo = TLineaInstruccionEDI::TTipo;
-    QString numero, tipoMensaje, suPedido, codigoAlternativo, codigoArticulo, codigoEAN, puntoDescarga, cantidadTotal;
-    QDate fechaMensaje, fechaEntregaCabecera, fechaEntrega;
-    TUltimoAlbaranEDI ultimo;
-    double cantidad = 0, precio = 0;
-    QStringList numeros;
+    // The section of each instruction line, and whether the configuration
+    // reads a line's quantity (a line without one is then told).
+    QList<TSeccionEDI> secciones;
+    bool leeCantidad = false;
+    {
+        TSeccionEDI s = TSeccionEDI::Ninguna;
+        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
+            if (l.Tipo == TTipo::Seccion)
+                s = l.Seccion;
+            secciones << s;
+            leeCantidad = leeCantidad
+                          || (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::LineasLineas
+                              && l.Campo == QLatin1String("Cantidad"));
+        }
+    }
+    const auto esMapeo = [&](const TLineaInstruccionEDI& Ins, const QString& Segmento) {
+        // An element is not split further: only component 1 reads.
+        return Ins.Tipo == TTipo::Mapeo && !Ins.Valor.isEmpty() && Segmento.startsWith(Ins.Etiqueta)
+               && Ins.Numeros.value(1) == 1;
+    };
 
-    TSeccionEDI seccion = TSeccionEDI::Ninguna;
+    TEstadoX12 E;
     for (const QString& linea : LineasArchivo)
         for (const QString& segmento : linea.split(u'~')) {
             if (segmento.isEmpty())
                 break;
-            QStringList elementos;
-            for (const TLineaInstruccionEDI& ins : Instrucciones.Lineas) {
-                if (ins.Tipo == TTipo::Seccion) {
-                    seccion = ins.Seccion;
-                    continue;
+            const QStringList elementos = segmento.split(u'*');
+            if (elementos.first() == QLatin1String("ST"))
+                E.NuevaTransaccion();
+            // The segment that gives an article code begins a line, the code
+            // left out as well as given.
+            for (qsizetype i = 0; i < Instrucciones.Lineas.size(); ++i)
+                if (secciones[i] == TSeccionEDI::LineasCabecera && EsCodigoArticuloX12(Instrucciones.Lineas[i].Campo)
+                    && esMapeo(Instrucciones.Lineas[i], segmento)) {
+                    E.NuevaLinea();
+                    break;
                 }
-                if (ins.Tipo != TTipo::Mapeo || ins.Valor.isEmpty() || !segmento.startsWith(ins.Etiqueta))
+            bool valoresLinea = false, articuloLeido = false;
+            for (qsizetype i = 0; i < Instrucciones.Lineas.size(); ++i) {
+                const TLineaInstruccionEDI& ins = Instrucciones.Lineas[i];
+                if (!esMapeo(ins, segmento))
                     continue;
-                // An element is not split further: only component 1 reads.
-                if (ins.Numeros.value(1) != 1)
-                    continue;
-                if (elementos.isEmpty())
-                    elementos = segmento.split(u'*');
                 const int e = ins.Numeros.value(0);
                 const QString valor = e >= 1 ? SinBlancosFinalesEDI(elementos.value(e - 1)) : QString();
                 if (valor.isEmpty())
                     continue;
                 const QString& campo = ins.Campo;
-                switch (seccion) {
+                switch (secciones[i]) {
                 case TSeccionEDI::Cabecera:
                     if (campo == QLatin1String("NumeroMensaje")) {
-                        numero = Grabador.IniciarMensaje(valor);
-                        fechaMensaje = QDate();
-                        fechaEntregaCabecera = QDate();
+                        E.numero = Grabador.IniciarMensaje(valor);
+                        E.fechaMensaje = QDate();
+                        E.fechaEntregaCabecera = QDate();
                     } else if (campo == QLatin1String("FechaMensaje")) {
-                        fechaMensaje = TMDOdette::FechaCampoEDI(valor);
+                        E.fechaMensaje = TMDOdette::FechaCampoEDI(valor);
                     } else if (campo == QLatin1String("FechaEntrega")) {
-                        fechaEntregaCabecera = TMDOdette::FechaCampoEDI(valor);
+                        E.fechaEntregaCabecera = TMDOdette::FechaCampoEDI(valor);
                     } else if (campo == QLatin1String("FormatoMensaje")) {
-                        tipoMensaje = valor == QLatin1String("PO") ? QStringLiteral("X12 850 PEDIDOS") : valor;
+                        E.tipoMensaje = valor == QLatin1String("PO") ? QStringLiteral("X12 850 PEDIDOS") : valor;
                     } else if (campo == QLatin1String("SuPedido")) {
-                        suPedido = valor;
+                        E.suPedido = valor;
                     }
                     break;
                 case TSeccionEDI::LineasCabecera:
-                    if (campo == QLatin1String("CodigoAlternativo") || campo == QLatin1String("CodigoArticulo")
-                        || campo == QLatin1String("CodigoEAN")) {
-                        (campo == QLatin1String("CodigoEAN")        ? codigoEAN
-                         : campo == QLatin1String("CodigoArticulo") ? codigoArticulo
-                                                                    : codigoAlternativo) = valor;
-                        cantidad = 0;
-                        fechaEntrega = fechaEntregaCabecera;
-                        ultimo = TUltimoAlbaranEDI();
-                        if (campo == QLatin1String("CodigoArticulo") && codigoAlternativo.isEmpty()) {
-                            codigoAlternativo = Grabador.CodigoAlternativoArticulo(CodigoCliente, valor);
-                            if (codigoAlternativo.isEmpty())
-                                MensajeAviso(QStringLiteral("No existe el código alternativo de ") + valor
-                                             + QStringLiteral(" en el cliente ") + CodigoCliente);
-                        }
+                    if (EsCodigoArticuloX12(campo)) {
+                        (campo == QLatin1String("CodigoEAN")        ? E.codigoEAN
+                         : campo == QLatin1String("CodigoArticulo") ? E.codigoArticulo
+                                                                    : E.codigoAlternativo) = valor;
+                        articuloLeido = articuloLeido || campo == QLatin1String("CodigoArticulo");
                     } else if (campo == QLatin1String("SuPedido")) {
-                        suPedido = valor;
+                        (E.conLineas ? E.suPedidoLinea : E.suPedido) = valor;
                     } else if (campo == QLatin1String("PuntoDescarga")) {
-                        puntoDescarga = valor;
+                        E.puntoDescarga = valor;
                     }
                     break;
                 case TSeccionEDI::LineasLineas:
-                    if (campo == QLatin1String("Cantidad"))
-                        cantidad = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("Precio"))
-                        precio = TMDOdette::NumeroEDI(valor);
-                    else if (campo == QLatin1String("FechaEntrega"))
-                        fechaEntrega = TMDOdette::FechaCampoEDI(valor);
-                    else
+                    if (campo == QLatin1String("Cantidad")) {
+                        E.cantidad = TMDOdette::NumeroEDI(valor);
+                        E.conCantidad = true;
+                    } else if (campo == QLatin1String("Precio")) {
+                        E.precio = TMDOdette::NumeroEDI(valor);
+                    } else if (campo == QLatin1String("FechaEntrega")) {
+                        E.fechaEntrega = TMDOdette::FechaCampoEDI(valor);
+                    } else {
                         break;
-                    if (cantidad != 0 && !codigoAlternativo.isEmpty()) {
-                        TLineaProgramaEDI L;
-                        L.NombreArchivo = NombreArchivo;
-                        L.NumeroMensaje = numero;
-                        L.CodigoCliente = CodigoCliente;
-                        L.FechaMensaje = fechaMensaje;
-                        L.TipoMensaje = tipoMensaje;
-                        L.PuntoDescarga = puntoDescarga;
-                        L.SuPedido = suPedido;
-                        L.CodigoAlternativo = codigoAlternativo;
-                        L.CodigoEAN = codigoEAN;
-                        L.CantidadTotalSuministrada = cantidadTotal;
-                        L.UltimoAlbaran = ultimo.Numero;
-                        L.Cantidad = cantidad;
-                        L.CantidadUltimoAlbaran = ultimo.Cantidad;
-                        L.Precio = precio;
-                        L.FechaEntrega = fechaEntrega;
-                        L.FechaUltimoAlbaran = ultimo.Fecha;
-                        RegistrarLineaLeida(Grabador, L, numeros);
-                        codigoAlternativo.clear();
-                        codigoArticulo.clear();
-                        cantidad = 0;
-                        fechaEntrega = QDate();
                     }
+                    valoresLinea = true;
                     break;
                 case TSeccionEDI::LineasPie:
                     if (campo == QLatin1String("CantidadTotalSuministrada")) {
-                        cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
-                        Grabador.GrabarOtrosDatos(
-                            numero, QStringLiteral("CantidadTotalSuministrada ") + codigoAlternativo, cantidadTotal);
-                    } else if (!ultimo.Leer(campo, valor)) {
+                        E.cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
+                        Grabador.GrabarOtrosDatos(E.numero,
+                                                  QStringLiteral("CantidadTotalSuministrada ") + E.codigoAlternativo,
+                                                  E.cantidadTotal);
+                    } else if (!E.ultimo.Leer(campo, valor)) {
                         break;
                     }
-                    if (ultimo.Dado())
-                        Grabador.ActualizarUltimoAlbaran(CodigoCliente, codigoAlternativo, ultimo.Numero,
-                                                         ultimo.Fecha, ultimo.Cantidad);
+                    if (E.ultimo.Dado())
+                        Grabador.ActualizarUltimoAlbaran(CodigoCliente, E.codigoAlternativo, E.ultimo.Numero,
+                                                         E.ultimo.Fecha, E.ultimo.Cantidad);
                     break;
                 default:
                     break;
                 }
             }
+            // The firm's article code gives the customer's when the line
+            // gives none. A line without either is left out and told, as an
+            // unknown article is.
+            const auto sinCodigo = [&] {
+                MensajeAviso(QStringLiteral("No existe el código alternativo de ") + E.codigoArticulo
+                             + QStringLiteral(" en el cliente ") + CodigoCliente);
+                E.escrita = true;
+            };
+            if (articuloLeido && E.codigoAlternativo.isEmpty()) {
+                E.codigoAlternativo = Grabador.CodigoAlternativoArticulo(CodigoCliente, E.codigoArticulo);
+                if (E.codigoAlternativo.isEmpty())
+                    sinCodigo();
+            }
+            if (!valoresLinea || E.escrita)
+                continue;
+            if (E.codigoAlternativo.isEmpty()) {
+                sinCodigo();
+                continue;
+            }
+            TLineaProgramaEDI L;
+            L.NombreArchivo = NombreArchivo;
+            L.NumeroMensaje = E.numero;
+            L.CodigoCliente = CodigoCliente;
+            L.FechaMensaje = E.fechaMensaje;
+            L.TipoMensaje = E.tipoMensaje;
+            L.PuntoDescarga = E.puntoDescarga;
+            L.SuPedido = E.suPedidoLinea.isEmpty() ? E.suPedido : E.suPedidoLinea;
+            L.CodigoAlternativo = E.codigoAlternativo;
+            L.CodigoArticulo = E.codigoArticulo;
+            L.CodigoEAN = E.codigoEAN;
+            L.CantidadTotalSuministrada = E.cantidadTotal;
+            L.UltimoAlbaran = E.ultimo.Numero;
+            L.Cantidad = E.cantidad;
+            L.CantidadUltimoAlbaran = E.ultimo.Cantidad;
+            L.Precio = E.precio;
+            L.FechaEntrega = E.fechaEntrega;
+            L.FechaUltimoAlbaran = E.ultimo.Fecha;
+            if (leeCantidad && !E.conCantidad) {
+                AvisarLineaSinCantidad(L);
+                E.escrita = true;
+            } else if (E.cantidad != 0) {
+                RegistrarLineaLeida(Grabador, L, E.numeros);
+                E.escrita = true;
+            }
         }
     Grabador.Terminar();
-    return numeros.join(QStringLiteral("\r\n"));
+    return E.numeros.join(QStringLiteral("\r\n"));
 }

@@ -12,8 +12,9 @@
 //   XML        element names looked up in the document (its first element
 //              of the name), repeated elements numbered by "Repeticion"; a
 //              document that declares a DTD is refused
-//   NexMart    records HDR, POS, FOT of ";"-separated fields; a position is
-//              recorded once, after its last file line
+//   NexMart    records HDR, POS, TXT, FOT of ";"-separated fields; a
+//              position (its POS and the text records after it) is recorded
+//              once, at the next POS, the footer or the end of the file
 #include "edi/import/GrabadorProgramas.h"
 #include "edi/module/InstruccionesEDI.h"
 
@@ -47,6 +48,8 @@ QDate FechaHuecoVDA(const QString& Valor, QString& Tipo);
 // characters that are neither letters nor digits, up to the first that is
 // then empty.
 QStringList SegmentosNexMart(const QString& Linea);
+// Whether a name is one of a NexMart file's records (HDR, POS, TXT, FOT).
+bool EsRegistroNexMart(const QString& Nombre);
 
 // The first element of each name of an XML text: its text and attributes.
 class TDocumentoXmlEDI {

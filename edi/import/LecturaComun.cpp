@@ -6,8 +6,37 @@
 
 #include <QElapsedTimer>
 
+namespace {
+
+// The line as the user finds it in the file: its article code and date.
+QString LineaNombrada(const TLineaProgramaEDI& L)
+{
+    QString codigo = L.CodigoAlternativo;
+    if (codigo.isEmpty())
+        codigo = L.CodigoEAN.isEmpty() ? L.CodigoArticulo : L.CodigoEAN;
+    QString r = QStringLiteral("La línea del artículo «") + codigo + u'»';
+    if (!L.NumeroMensaje.isEmpty())
+        r += QStringLiteral(" del mensaje ") + L.NumeroMensaje;
+    if (L.FechaEntrega.isValid())
+        r += QStringLiteral(" con fecha de entrega ") + L.FechaEntrega.toString(QStringLiteral("dd/MM/yyyy"));
+    return r;
+}
+
+} // namespace
+
+void AvisarLineaSinCantidad(const TLineaProgramaEDI& L)
+{
+    MensajeAviso(LineaNombrada(L) + QStringLiteral(" no trae la cantidad que lee su configuración y no se ha grabado."));
+}
+
 void RegistrarLineaLeida(IGrabadorProgramasEDI& Grabador, const TLineaProgramaEDI& L, QStringList& Numeros)
 {
+    // A line of a message whose number was not read has no schedule to go
+    // to: told, never put under another message's.
+    if (L.NumeroMensaje.isEmpty()) {
+        MensajeAviso(LineaNombrada(L) + QStringLiteral(" no se ha grabado: su mensaje no trae número."));
+        return;
+    }
     if (Grabador.GrabarLinea(L) && (Numeros.isEmpty() || Numeros.last() != L.NumeroMensaje))
         Numeros << L.NumeroMensaje;
     // The window is redrawn at most ten times a second: a file of thousands

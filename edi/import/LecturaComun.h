@@ -8,8 +8,12 @@
 
 // Hands the line to the recorder, shows "Grabando linea de mensaje …" (at
 // most ten times a second) and, when it was recorded, adds its message
-// number to Numeros (once).
+// number to Numeros (once). A line without a message number is told and
+// not recorded.
 void RegistrarLineaLeida(IGrabadorProgramasEDI& Grabador, const TLineaProgramaEDI& Linea, QStringList& Numeros);
+// Tells that a line lacks the quantity its configuration reads (it is not
+// recorded: a quantity left out is never a quantity of 0).
+void AvisarLineaSinCantidad(const TLineaProgramaEDI& Linea);
 // An integer value; 0 when it is not one.
 int EnteroEDI(const QString& Texto);
 // The text without its trailing blanks.

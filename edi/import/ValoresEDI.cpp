@@ -121,7 +121,8 @@ bool FechaHoraValida(QStringView Texto, qsizetype Largo)
 }
 
 // Whether a DTM's date has the layout of its format qualifier; none when
-// the qualifier is not one of those known here.
+// the qualifier is not one the reader reads (a week, CCYYWW of 616, would be
+// read as a month: the date would move).
 std::optional<bool> FormatoFechaDTM(const QString& Calificador, const QString& Valor)
 {
     const auto rango = [&](qsizetype Largo) {
@@ -142,8 +143,6 @@ std::optional<bool> FormatoFechaDTM(const QString& Calificador, const QString& V
         return FechaHoraValida(Valor, 14);
     if (Calificador == QLatin1String("610"))
         return mesOSemana(12);
-    if (Calificador == QLatin1String("616"))
-        return mesOSemana(53);
     if (Calificador == QLatin1String("718"))
         return rango(8);
     if (Calificador == QLatin1String("719"))
@@ -151,14 +150,24 @@ std::optional<bool> FormatoFechaDTM(const QString& Calificador, const QString& V
     return std::nullopt;
 }
 
-// A qualifier as a code list gives it.
-bool CalificadorValido(const QString& Texto)
+// A code as a code list gives it: one to three upper-case letters or
+// digits; only digits where the segment's list is numeric (the qualifiers of
+// QTY, DTM, LOC, SCC …), only letters where it is alphabetic (RFF, NAD,
+// PRI …). A qualifier of the list that no mapping line reads is still
+// ignored; one no code of the list can be is a damaged one.
+bool CalificadorValido(const QString& Texto, const QString& Etiqueta = QString())
 {
-    if (Texto.isEmpty())
+    static const QSet<QString> numericas = {"QTY", "DTM", "LOC", "SCC", "MOA", "PIA", "TDT", "CUX",
+                                            "TAX", "GIR", "PCD", "PAT", "RNG", "DOC"};
+    static const QSet<QString> alfabeticas = {"RFF", "NAD", "PRI", "CTA", "FTX", "ALC"};
+    const bool digitos = numericas.contains(Etiqueta), letras = alfabeticas.contains(Etiqueta);
+    if (Texto.isEmpty() || (!Etiqueta.isEmpty() && Texto.size() > 3))
         return false;
-    for (const QChar c : Texto)
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+    for (const QChar c : Texto) {
+        const bool letra = c >= u'A' && c <= u'Z', digito = c >= u'0' && c <= u'9';
+        if (!(letra || digito) || (digitos && !digito) || (letras && !letra))
             return false;
+    }
     return true;
 }
 
@@ -250,7 +259,7 @@ bool ValoresEDIFACT(const QStringList& Lineas, const TInstruccionesEDI& Ins, QSt
             const QString donde = QStringLiteral("del segmento «") + segmento + u'»';
             if (calificados.contains(etiqueta)) {
                 const QString calificador = ValorEDIFACT(segmento, 2, 1, s);
-                if (!CalificadorValido(calificador)) {
+                if (!CalificadorValido(calificador, etiqueta)) {
                     Falta = QStringLiteral("el segmento «") + segmento
                             + QStringLiteral("» tiene un calificador que no es válido («") + calificador
                             + QStringLiteral("»)");
@@ -276,6 +285,13 @@ bool ValoresEDIFACT(const QStringList& Lineas, const TInstruccionesEDI& Ins, QSt
                             return false;
                         }
                         continue;
+                    }
+                    // A format the reader does not read would move the date.
+                    if (!formato.isEmpty()) {
+                        Falta = QStringLiteral("el segmento «") + segmento
+                                + QStringLiteral("» tiene un formato de fecha que no se lee («") + formato
+                                + QStringLiteral("»)");
+                        return false;
                     }
                 }
                 QString motivo;
@@ -313,7 +329,8 @@ bool ValoresPartidos(TFormatoEDI Formato, const QStringList& Lineas, const TInst
             const QStringList elementos = segmento.split(separador);
             const QString donde =
                 (x12 ? QStringLiteral("del segmento «") : QStringLiteral("del registro «")) + segmento + u'»';
-            if (calificados.contains(elementos.first()) && !CalificadorValido(elementos.value(1))) {
+            if (calificados.contains(elementos.first())
+                && !CalificadorValido(elementos.value(1), elementos.first())) {
                 Falta = QStringLiteral("el segmento «") + segmento
                         + QStringLiteral("» tiene un calificador que no es válido («") + elementos.value(1)
                         + QStringLiteral("»)");

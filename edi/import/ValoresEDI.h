@@ -13,19 +13,24 @@
 //   integers    the number of the last delivery note: digits
 //   dates       digits, with the "-" and "/" the readers drop, that read as
 //               a date the way the field's reader reads it; a date of an
-//               EDIFACT DTM whose format qualifier is known here in that
-//               qualifier's layout (101 YYMMDD, 102 CCYYMMDD, 203
-//               CCYYMMDDHHMM, 204 CCYYMMDDHHMMSS, 610 CCYYMM, 616 CCYYWW,
-//               718 and 719 two of 102 or 203 joined by "-"); a VDA slot's
+//               EDIFACT DTM in the layout of its format qualifier, which
+//               must be one the reader reads (101 YYMMDD, 102 CCYYMMDD, 203
+//               CCYYMMDDHHMM, 204 CCYYMMDDHHMMSS, 610 CCYYMM, 718 and 719
+//               two of 102 or 203 joined by "-"; any other, a week's 616
+//               among them, would move the date); a VDA slot's
 //               date where its quantity is not 0 (backlog "333333" and
 //               immediate need "444444" read)
 //   codes       the message type of EDIFACT and X12 (FormatoMensaje, which
 //               decides how the reader records its lines): upper-case
 //               letters and digits
 //   qualifiers  of an EDIFACT or X12 segment whose tag a mapping line names
-//               with its qualifier ("QTY+1", "DTM*002"): upper-case letters
-//               and digits (a damaged one would make the segment one that no
-//               mapping line reads, and its value would be lost)
+//               with its qualifier ("QTY+1", "DTM*002"): one to three
+//               upper-case letters and digits, digits only where the code
+//               list is numeric (QTY, DTM, LOC, SCC …) and letters only where
+//               it is alphabetic (RFF, NAD, PRI …): a damaged one would make
+//               the segment one that no mapping line reads, and its value
+//               would be lost. A code of the list no mapping line reads is
+//               ignored, as the readers ignore it
 //
 // An empty value is one the sender left out and passes; codes, references
 // and descriptions are text, never judged. The XML reader is not walked

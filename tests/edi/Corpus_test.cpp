@@ -38,7 +38,7 @@ TEST(CorpusEDI, EachFixtureGivesItsLinesThroughItsReaderAndNoReaderFailsOnIt)
         O Objetivo;
         int Lineas;
     } casos[] = {
-        {"delfor_dos_mensajes.cfg", "delfor_dos_mensajes.edi", O::EDIFACT, 4},
+        {"delfor_dos_mensajes.cfg", "delfor_dos_mensajes.edi", O::EDIFACT, 3},
         {"orders_fin_linea.cfg", "orders_fin_linea.edi", O::EDIFACT, 2},
         {"liberacion.cfg", "liberacion.edi", O::EDIFACT, 1},
         {"vda_4905.cfg", "vda_4905.edi", O::VDA, 4},

@@ -163,6 +163,24 @@ TEST(EnvolturaEDI, TheReasonNamesWhatIsMissingOrWrong)
          "el registro 2 («5\u00FF32403150») no es un registro VDA 4905"},
         {TFormatoEDI::VDA, "51102V0001240301\r\n513240315000010\r\n51902000000100000000000002\r\n",
          "el registro final 519 indica 2 registros 513 y el envío tiene 1"},
+        // A record name that is none of NexMart's, and in a file of one line
+        // every record's name, not only the first's.
+        {TFormatoEDI::NexMart, "HDR;NX1\r\nPOS;A;1\r\nTXX;Nota\r\nFOT;1\r\n",
+         "el registro «TXX;Nota» no empieza por un nombre de registro válido"},
+        {TFormatoEDI::NexMart, "HDR;NX1'POS;A;1'TX\u00FF;Nota'POS;B;2'FOT;2'",
+         "el registro «TX\u00FF;Nota» no empieza por un nombre de registro válido"},
+        // A character outside the syntax level UNB declares (UNOA read as
+        // UNOB), and a level that is none.
+        {TFormatoEDI::EDIFACT, "UNB+UNOA:3+E+R+240301:1200+7'UNH+1+DELFOR'BGM+241+M1\u00FF0'UNT+3+1'UNZ+1+7'",
+         "el carácter «\u00FF» del segmento «BGM+241+M1\u00FF0» no es del juego de caracteres UNOA que declara el "
+         "intercambio"},
+        {TFormatoEDI::EDIFACT, "UNB+UN\u00FFA:3+E+R+240301:1200+7'UNH+1+DELFOR'UNT+2+1'UNZ+1+7'",
+         "el segmento UNB declara un juego de caracteres que no se conoce («UN\u00FFA»)"},
+        // A well-formed tag that is no segment of the message's type.
+        {TFormatoEDI::EDIFACT, "UNH+1+DELFOR:D:96A:UN'CGM+241+M1'UNT+3+1'",
+         "el segmento «CGM+241+M1» no es un segmento de un mensaje DELFOR"},
+        {TFormatoEDI::EDIFACT, "UNH+1+ORDERS:D:96A:UN'BGM+220+P1'LIN+1++X-1:IN'QTX+21:10'UNT+5+1'",
+         "el segmento «QTX+21:10» no es un segmento de un mensaje ORDERS"},
     };
     for (const auto& c : casos) {
         QString falta;
@@ -266,6 +284,10 @@ TEST(EnvolturaEDI, TheTagsOfEachSyntaxPass)
                                "UNH+1+DELFOR:D:96A:UN'BGM+241+M100+5'NAD+SU+PROV1++Muñoz y ÿ Cía'"
                                "LIN:1+++A-100:IN'QTY+1:5'UNT+6+1'UNE+1+5'UNZ+1+7'"},
         {TFormatoEDI::EDIFACT, "UNA|*.! ~UNH*1*DELFOR~FTX*AAA***D!~alba~UNT*3*1~"},
+        // Lower case under UNOA, as senders commonly send it; under UNOC the
+        // Latin-1 letters.
+        {TFormatoEDI::EDIFACT, "UNB+UNOA:3+E+R+240301:1200+7'UNH+1+DELINS:3'BGM+241+m1'FTX+AAA+++Pieza (b) 50%'"
+                               "UNT+4+1'UNZ+1+7'"},
         {TFormatoEDI::NexMart, "HDR;NX1;20240301\r\nPOS;ART-A;5\r\nTXT;D'Alba, l'été\r\nPOS;ART-B;2\r\nFOT;2\r\n"},
         {TFormatoEDI::NexMart, "HDR;NX1'POS;ART-A;5'POS;ART-B;2'FOT;2'"},
         {TFormatoEDI::VDA, "51102V0001240301\r\n512A-100\r\n513240315000010\r\n519\r\n"},

@@ -4,6 +4,7 @@
 // addresses, the last delivery note, widths).
 #include "edi/import/GrabadorProgramasBD.h"
 #include "tests/edi/EdiFixture.h"
+#include "tests/fixtures/RutasFuente.h"
 
 namespace {
 
@@ -40,20 +41,45 @@ TEST_F(LectorEDIFACTTest, AnInterchangeOfTwoMessagesRecordsTwoSchedules)
 {
     const QString archivo = Fixture(QStringLiteral("delfor_dos_mensajes"), QStringLiteral("DELFOR"));
     EXPECT_EQ(Importar(QStringLiteral("delfor_dos_mensajes"), archivo), QStringLiteral("M100|M101"));
+    // M101 has no QTY+70, LOC or RFF: nothing of M100's reaches it.
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroMensaje, CodigoCliente, Tipo, FechaMensaje, OtrosDatos FROM DELINS "
                                    "ORDER BY NumeroMensaje")),
               QStringLiteral("M100|7|Pedido Abierto|2024-03-01|CantidadTotalSuministrada=350;"
-                             "M101|7|Pedido Abierto|2024-03-02|CantidadTotalSuministrada=350"));
-    // A QTY, then two DTM: the second DTM records a line of quantity 0;
-    // a delivery date of year and month is the month's first day.
+                             "M101|7|Pedido Abierto|2024-03-02|"));
+    // A QTY, then two DTM: the second DTM has no quantity of its own, and is
+    // told rather than recorded as 0; a delivery date of year and month is
+    // the month's first day.
     EXPECT_EQ(Lineas(QStringLiteral("NumeroMensaje, Linea, CodigoAlternativo, CodigoArticulo, Cantidad, FechaEntrega, "
                                     "SituacionPrograma, CodigoDireccionEnvio, SuPedido, UltimoAlbaran, Observaciones")),
               QStringLiteral("M100|1|A-100|ART-A|5|2024-03-15||D1|PED 1|4711|delfor_dos_mensajes.edi;"
-                             "M100|2|A-100|ART-A|0|2024-03-22||D1|PED 1|4711|delfor_dos_mensajes.edi;"
-                             "M100|3|A-100|ART-A|7|2024-04-01|1 - En Firme|D1|PED 1|4711|delfor_dos_mensajes.edi;"
-                             "M101|1|B-200||2.5|2024-03-20||D1|PED 1|0|delfor_dos_mensajes.edi"));
+                             "M100|2|A-100|ART-A|7|2024-04-01|1 - En Firme|D1|PED 1|4711|delfor_dos_mensajes.edi;"
+                             "M101|1|B-200||2.5|2024-03-20||||0|delfor_dos_mensajes.edi"));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «A-100» del mensaje M100 con fecha de entrega 22/03/2024 "
+                                        "no trae la cantidad que lee su configuración y no se ha grabado.")))
+        << Mostrados().join(u'|').toStdString();
     // The second article's code resolves to no article: told, and still written.
     EXPECT_TRUE(Mostrado(QStringLiteral("No existe el código EAN  ó el código alternativo B-200 en el cliente 7")));
+}
+
+TEST_F(LectorEDIFACTTest, ALineWithoutItsItemNumberHasNoArticleNotTheOneBefore)
+{
+    const QString cfg = QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/delfor_dos_mensajes.cfg"))));
+    Configuracion(QStringLiteral("SINCODIGO"), QStringLiteral("DELFOR"), QStringLiteral("EDIFACT"), cfg);
+    // The item number is conditional: left out in M200's second line and in
+    // M201's only line, which also leaves out the order reference and the
+    // delivery point.
+    const QString archivo = Archivo(
+        QStringLiteral("sin_codigo.edi"),
+        "UNH+1+DELFOR:D:96A:UN'BGM+241+M200+5'DTM+137:20240301:102'LOC+11+PUERTA3'LIN+++A-100:IN'RFF+ON:PED 7'"
+        "QTY+1:5'DTM+2:20240315:102'LIN'QTY+1:3'DTM+2:20240316:102'UNT+12+1'"
+        "UNH+2+DELFOR:D:96A:UN'BGM+241+M201+5'DTM+137:20240302:102'LIN'QTY+1:2.5'DTM+2:20240320:102'UNT+7+2'");
+    EXPECT_EQ(Importar(QStringLiteral("SINCODIGO"), archivo), QStringLiteral("M200|M201"));
+    EXPECT_EQ(Lineas(QStringLiteral("NumeroMensaje, Linea, CodigoAlternativo, CodigoArticulo, Cantidad, FechaEntrega, "
+                                    "CodigoDireccionEnvio, SuPedido")),
+              QStringLiteral("M200|1|A-100|ART-A|5|2024-03-15|D1|PED 7;M200|2|||3|2024-03-16|D1|;"
+                             "M201|1|||2.5|2024-03-20||"));
+    // Handled as an unknown article is: told, and written without one.
+    EXPECT_TRUE(Mostrado(QStringLiteral("No existe el código EAN  ó el código alternativo  en el cliente 7")));
 }
 
 TEST_F(LectorEDIFACTTest, AnOrdersLineIsRecordedAtTheEndOfLineTag)
@@ -134,7 +160,7 @@ TEST_F(LectorEDIFACTTest, TheLastDeliveryNoteTouchesOnlyThatCustomersSchedules)
     Importar(QStringLiteral("delfor_dos_mensajes"), archivo);
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroMensaje, UltimoAlbaran FROM LDELINS WHERE CodigoAlternativo = "
                                    "'A-100' ORDER BY NumeroMensaje, Linea")),
-              QStringLiteral("M100|4711;M100|4711;M100|4711;OTRO|5"));
+              QStringLiteral("M100|4711;M100|4711;OTRO|5"));
 }
 
 TEST_F(LectorEDIFACTTest, AMessageWithoutDateIsRecordedWithTheEmptyDateAndTold)

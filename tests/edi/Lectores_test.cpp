@@ -128,15 +128,31 @@ TEST_F(LectoresTest, AnX12PurchaseOrderIsAClosedOrderOfItsPositions)
     EXPECT_EQ(Importar(QStringLiteral("x12_850"), archivo), QStringLiteral("PO123"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT Tipo, FechaMensaje FROM DELINS")),
               QStringLiteral("Pedido Cerrado|2024-03-01"));
-    // The price read after the quantity reaches the next line; ART-B has no
-    // customer code and is left out.
+    // Each line carries its own segment's quantity and price, the price
+    // read after the quantity too; ART-B has no customer code and is left
+    // out, its price reaching no other line.
     EXPECT_EQ(Lineas(QStringLiteral("CodigoAlternativo, CodigoArticulo, Cantidad, Precio, FechaEntrega")),
-              QStringLiteral("A-100|ART-A|10|0|2024-03-15;A-100|ART-A|6|3|2024-03-15"));
+              QStringLiteral("A-100|ART-A|10|2.5|2024-03-15;A-100|ART-A|6|1.5|2024-03-15"));
     EXPECT_TRUE(Mostrado(QStringLiteral("No existe el código alternativo de ART-B en el cliente 7")));
     EXPECT_EQ(Resumen(QStringLiteral("x12_850"), archivo).Tipo, QStringLiteral("X12 850 PEDIDOS"));
+
+    // A line that gives no article code is told as an unknown one, and one
+    // without its quantity is told: neither is recorded, nor takes the
+    // line before's code or quantity.
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    Responder({});
+    EXPECT_EQ(Importar(QStringLiteral("x12_850"),
+                       Archivo(QStringLiteral("x2.edi"), "ST*850*0002~BEG*00*PO*PO124**20240301~PO1*1*5*EA*4.5*BP*A-100~"
+                                                         "PO1*2*3*EA*9*BP**~PO1*3**EA*7*BP*A-100~SE*6*0002~")),
+              QStringLiteral("PO124"));
+    EXPECT_EQ(Lineas(QStringLiteral("CodigoAlternativo, Cantidad, Precio")), QStringLiteral("A-100|5|4.5"));
+    EXPECT_TRUE(Mostrado(QStringLiteral("No existe el código alternativo de  en el cliente 7")));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «A-100» del mensaje PO124 no trae la cantidad que lee "
+                                        "su configuración y no se ha grabado.")));
 }
 
-TEST_F(LectoresTest, NexMartRecordsEachPositionOnceAfterItsLastLine)
+TEST_F(LectoresTest, NexMartRecordsEachPositionOnceFromItsOwnRecords)
 {
     const QString archivo = Fixture(QStringLiteral("nexmart"), QStringLiteral("ORDERS"), QStringLiteral("NexMart"));
     QString formato;
@@ -148,6 +164,35 @@ TEST_F(LectoresTest, NexMartRecordsEachPositionOnceAfterItsLastLine)
                                     "Observaciones")),
               QStringLiteral("1|ART-A|A-100|5|10.5|D1|Primera posición, con su texto;2|ART-B||2|3|D1|"));
     // The second position's line carries three mapped fields: one line.
+
+    // Without the text's field the text record after ART-A maps nothing:
+    // ART-A is still recorded, from its own record.
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    Configuracion(QStringLiteral("SINTEXTO"), QStringLiteral("ORDERS"), QStringLiteral("NexMart"),
+                  QStringLiteral("[CABECERA]\r\nNumeroMensaje=HDR.2\r\nFechaMensaje=HDR.3\r\nPuntoDescarga=HDR.4\r\n"
+                                 "PuntoDescargaCentral=HDR.5\r\n[LINEAS]\r\nCodigoArticulo=POS.2\r\nCantidad=POS.3\r\n"
+                                 "Precio=POS.4\r\n[PIE]\r\n"));
+    EXPECT_EQ(Importar(QStringLiteral("SINTEXTO"), archivo), QStringLiteral("NX1"));
+    EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoArticulo, Cantidad, Precio, Observaciones")),
+              QStringLiteral("1|ART-A|5|10.5|;2|ART-B|2|3|"));
+
+    // A file of one line: each position is recorded, and one without its
+    // own article code has none, never the position before's.
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    Responder({});
+    EXPECT_EQ(Importar(QStringLiteral("SINTEXTO"),
+                       Archivo(QStringLiteral("una.txt"), "HDR;NX3;20240301;;PUERTA3'POS;ART-A;4;1.25'TXT;Nota'"
+                                                          "POS;;6;2.75'POS;ART-B;;8.5'FOT;3'")),
+              QStringLiteral("NX3"));
+    // A position without its quantity is told, never recorded as 0.
+    EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoArticulo, Cantidad, Precio")),
+              QStringLiteral("1|ART-A|4|1.25;2||6|2.75"));
+    EXPECT_TRUE(Mostrado(
+        QStringLiteral("No existe el código artículo  ó el código EAN  ó el código alternativo  en el cliente 7")));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «ART-B» del mensaje NX3 no trae la cantidad que lee su "
+                                        "configuración y no se ha grabado.")));
 
     // HDR, POS, POS, FOT with one mapped field a position: two lines.
     Configuracion(QStringLiteral("NX"), QStringLiteral("ORDERS"), QStringLiteral("NexMart"),

@@ -127,9 +127,8 @@ TEST_F(TfODETIMPETest, AFileIsOpenedTranslatedAndImportedToTheCustomerOfTheEdit)
     form->pbImportar->click();
     Procesar();
     EXPECT_EQ(form->MensajeImportado, "M100\r\nM101");
-    // Both messages' lines, ordered by number and line (the reader's line
-    // of the cumulative quantity included).
-    EXPECT_EQ(LineasRejilla(form).join(u';'), "M100|A-100|5;M100|A-100|0;M100|A-100|7;M101|B-200|2,5");
+    // Both messages' lines, ordered by number and line.
+    EXPECT_EQ(LineasRejilla(form).join(u';'), "M100|A-100|5;M100|A-100|7;M101|B-200|2,5");
     for (QPushButton* b : {form->pbGenerar_Pedidos, form->pbImprimir, form->pbImprimir2_Comparativo})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(form->ActiveControl(), form->pbSalir);

@@ -89,8 +89,21 @@ TEST(ValoresEDI, ADamagedNumberDateOrQualifierIsRefusedNamingItsSegmentAndValue)
          "el valor «2403\u00FF1» del segmento «DTM+137:2403\u00FF1:101» no es una fecha en el formato 101"},
         {TFormatoEDI::EDIFACT, EDIFACT("RFF+AAU:47\u00FF1'"),
          "el valor «47\u00FF1» del segmento «RFF+AAU:47\u00FF1» no es un número entero"},
-        {TFormatoEDI::EDIFACT, EDIFACT("DTM+171:2024022:ZZZ'"),
-         "el valor «2024022» del segmento «DTM+171:2024022:ZZZ» no es una fecha"},
+        {TFormatoEDI::EDIFACT, EDIFACT("DTM+171:2024022'"),
+         "el valor «2024022» del segmento «DTM+171:2024022» no es una fecha"},
+        // A format the reader does not read would move the date: a week read
+        // as a month, a code outside the list.
+        {TFormatoEDI::EDIFACT, EDIFACT("DTM+2:202412:616'"),
+         "el segmento «DTM+2:202412:616» tiene un formato de fecha que no se lee («616»)"},
+        {TFormatoEDI::EDIFACT, EDIFACT("DTM+171:20240228:ZZZ'"),
+         "el segmento «DTM+171:20240228:ZZZ» tiene un formato de fecha que no se lee («ZZZ»)"},
+        // A qualifier no code of its list can be: a letter where the list is
+        // numeric, a digit where it is alphabetic, a code too long.
+        {TFormatoEDI::EDIFACT, EDIFACT("QTY+A:5'"), "el segmento «QTY+A:5» tiene un calificador que no es válido («A»)"},
+        {TFormatoEDI::EDIFACT, EDIFACT("RFF+O1:PED 1'"),
+         "el segmento «RFF+O1:PED 1» tiene un calificador que no es válido («O1»)"},
+        {TFormatoEDI::EDIFACT, EDIFACT("DTM+1371:20240301:102'"),
+         "el segmento «DTM+1371:20240301:102» tiene un calificador que no es válido («1371»)"},
         // The message type decides how lines are recorded.
         {TFormatoEDI::EDIFACT, "UNH+1+ORDE\u00FFS:D:96A:UN'BGM+220+P1'UNT+3+1'",
          "el valor «ORDE\u00FFS» del segmento «UNH+1+ORDE\u00FFS:D:96A:UN» no es un código"},
@@ -138,10 +151,12 @@ TEST(ValoresEDI, WhatEachFormatAllowsPasses)
         // reader reads it, its "-" and "/" dropped.
         {TFormatoEDI::EDIFACT,
          EDIFACT("DTM+2:240315:101'DTM+2:202403151200:203'DTM+2:20240315120000:204'DTM+2:202404:610'"
-                 "DTM+2:202412:616'DTM+2:20240301-20240307:718'DTM+2:202403010800-202403071600:719'"
-                 "DTM+2:20240315'DTM+2:2024-03-15'DTM+2:2024/03/15:ZZZ'"),
+                 "DTM+2:20240301-20240307:718'DTM+2:202403010800-202403071600:719'"
+                 "DTM+2:20240315'DTM+2:2024-03-15'DTM+2:2024/03/15'"),
          ""},
-        // A month or a week in the header, where the reader reads none.
+        // A qualifier of the list that no mapping line reads is ignored.
+        {TFormatoEDI::EDIFACT, EDIFACT("QTY+12:9'DTM+35:20240301:102'RFF+AAK:NOTA'"), ""},
+        // A month in the header, where the reader reads none.
         {TFormatoEDI::EDIFACT, EDIFACT("DTM+137:202403:610'"), ""},
         // Left out: empty values, an empty qualifier's date component.
         {TFormatoEDI::EDIFACT, EDIFACT("QTY+1:'DTM+2::102'PRI+AAA::CT'RFF+AAU:4711'DTM+171:20240228:102'"), ""},
@@ -161,6 +176,67 @@ TEST(ValoresEDI, WhatEachFormatAllowsPasses)
     for (const TCasoValores& c : casos) {
         QString falta;
         EXPECT_TRUE(Comprobar(c, falta)) << c.Texto << " -> " << falta.toStdString();
+    }
+}
+
+// Every quantity, price and discount a configuration can map is checked as
+// a number, in each section and reader that reads it as one: the field
+// mapped alone, a value that does not read refused and one that reads
+// passing.
+TEST(ValoresEDI, EveryMappedQuantityPriceAndDiscountIsCheckedAsANumber)
+{
+    const struct {
+        TFormatoEDI Formato;
+        const char* Seccion;
+        const char* Mapeo; // field=tag.numbers
+        const char* Segmento; // "%1" the value
+    } casos[] = {
+        {TFormatoEDI::EDIFACT, "LINEAS_LINEAS", "Cantidad=QTY+1.2.2", "QTY+1:%1'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_LINEAS", "CantidadAtraso=QTY+83.2.2", "QTY+83:%1'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_LINEAS", "CantidadUrgente=QTY+131.2.2", "QTY+131:%1'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_LINEAS", "PrecioBruto=PRI+AAB.2.2", "PRI+AAB:%1:CT'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_LINEAS", "PrecioNeto=PRI+AAA.2.2", "PRI+AAA:%1:CT'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_LINEAS", "Dto1=PCD+1.2.2", "PCD+1:%1'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_CABECERA", "CantidadTotalSuministrada=QTY+70.2.2", "QTY+70:%1'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_CABECERA", "CantidadUltimoAlbaran=QTY+48.2.2", "QTY+48:%1'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_PIE", "CantidadTotalSuministrada=QTY+79.2.2", "QTY+79:%1'"},
+        {TFormatoEDI::EDIFACT, "LINEAS_PIE", "CantidadUltimoAlbaran=QTY+194.2.2", "QTY+194:%1'"},
+        {TFormatoEDI::X12, "LINEAS_LINEAS", "Cantidad=PO1.3.1", "PO1*2*%1*EA*3*BP*A-200"},
+        {TFormatoEDI::X12, "LINEAS_LINEAS", "Precio=PO1.5.1", "PO1*2*4*EA*%1*BP*A-200"},
+        {TFormatoEDI::X12, "LINEAS_PIE", "CantidadTotalSuministrada=CTT.3.1", "CTT*1*%1"},
+        {TFormatoEDI::X12, "LINEAS_PIE", "CantidadUltimoAlbaran=QTY.2.1", "QTY*%1"},
+        {TFormatoEDI::NexMart, "LINEAS", "Cantidad=POS.3", "POS;ART-B;%1;3;4;5;6"},
+        {TFormatoEDI::NexMart, "LINEAS", "Precio=POS.4", "POS;ART-B;2;%1;4;5;6"},
+        {TFormatoEDI::NexMart, "LINEAS", "Descuento1=POS.5", "POS;ART-B;2;3;%1;5;6"},
+        {TFormatoEDI::NexMart, "LINEAS", "Descuento2=POS.6", "POS;ART-B;2;3;4;%1;6"},
+        {TFormatoEDI::NexMart, "LINEAS", "Descuento3=POS.7", "POS;ART-B;2;3;4;5;%1"},
+        {TFormatoEDI::VDA, "LINEAS_LINEAS", "Cantidad=513.10.6", "513240315%1"},
+        {TFormatoEDI::VDA, "LINEAS_CABECERA", "CantidadTotalSuministrada=512.30.6", "512A-100     PUERTA3         %1"},
+        {TFormatoEDI::VDA, "LINEAS_PIE", "CantidadUltimoAlbaran=514.4.6", "514%1"},
+    };
+    for (const auto& c : casos) {
+        const QString configuracion = QStringLiteral("[%1]\n%2\n").arg(QLatin1String(c.Seccion), QLatin1String(c.Mapeo));
+        const TInstruccionesEDI ins = AnalizarInstruccionesEDI(configuracion, c.Formato);
+        const auto texto = [&](const char* Valor) {
+            const QString segmento = QString::fromLatin1(c.Segmento).arg(QLatin1String(Valor));
+            switch (c.Formato) {
+            case TFormatoEDI::X12:
+                return QStringLiteral("ST*850*0001~BEG*00*PO*P1**20240301~") + segmento + QStringLiteral("~SE*4*0001~");
+            case TFormatoEDI::NexMart:
+                return QStringLiteral("HDR;NX1;20240301\r\n") + segmento + QStringLiteral("\r\nFOT;1\r\n");
+            case TFormatoEDI::VDA:
+                return QStringLiteral("51102V0001240301\r\n") + segmento + QStringLiteral("\r\n519\r\n");
+            default:
+                return QStringLiteral("UNH+1+DELFOR'BGM+241+M1'LIN+++A-100:IN'") + segmento + QStringLiteral("UNT+5+1'");
+            }
+        };
+        QString falta;
+        EXPECT_TRUE(ComprobarValoresEDI(c.Formato, TMDOdette::LineasTexto(texto("000015")), ins, falta))
+            << c.Mapeo << " -> " << falta.toStdString();
+        EXPECT_FALSE(ComprobarValoresEDI(c.Formato, TMDOdette::LineasTexto(texto("0001x5")), ins, falta)) << c.Mapeo;
+        EXPECT_TRUE(falta.startsWith(QStringLiteral("el valor «0001x5» "))
+                    && falta.endsWith(QStringLiteral(" no es un número")))
+            << c.Mapeo << " -> " << falta.toStdString();
     }
 }
 
