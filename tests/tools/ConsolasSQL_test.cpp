@@ -364,6 +364,42 @@ TEST_F(ConsolasSQL, TheSqlConsoleReadsWithoutTheServersFileAndProcessFunctions)
     }
 }
 
+// A statement that resets its role and then ends every session of the
+// program's account, from the console's reading mode and from a stored
+// query of a user who may only read and of one with full right: the other
+// sessions (every other user's) live on.
+TEST_F(ConsolasSQL, AReadingThatResetsItsRoleEndsNoOtherSessionOfTheProgram)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "the embedded engine has no roles nor sessions";
+    if (fwtest::SuperusuarioCluster().isEmpty())
+        GTEST_SKIP() << "the reading role is made by the cluster's set-up of scripts/test";
+    fw::db::TDbConnection otra(srv->Config(), QString());
+    ASSERT_TRUE(otra.Open());
+    const QVariant pid = otra.Scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    const QString sentencia = QStringLiteral("SELECT set_config('role', 'none', true) AS Rol, query_to_xml('SELECT "
+                                             "pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = "
+                                             "''%1'' AND datname = current_database() AND pid <> pg_backend_pid()', "
+                                             "true, false, '') AS Fin")
+                                  .arg(srv->Config().UserName);
+    Guardar("Sesiones", sentencia);
+    TfGENECSQL c;
+    c.SentenciaSQL->setPlainText(sentencia);
+    c.pbEjecutarClick();
+    EXPECT_EQ(MostradosSinMotivo(), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
+    for (const char* usuario : {"LECTOR", "PLENO"}) {
+        SCOPED_TRACE(usuario);
+        TModuloDatos::SetCodigoUsuarioActual(usuario);
+        TMessageService::Instance().ClearShown();
+        Abrir("Sesiones");
+        ASSERT_EQ(MostradosConsola().size(), 1);
+        EXPECT_TRUE(MostradosConsola().first().startsWith("A:¡No es posible ejecutar la sentencia SQL. Motivo: "));
+    }
+    EXPECT_EQ(otra.Scalar(QStringLiteral("SELECT pg_backend_pid()")), pid);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO WHERE Descripcion = ?", {"Sesiones"}), "1");
+}
+
 TEST_F(ConsolasSQL, TheSqlConsolesToolBarShowsEveryCaptionWhole)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
