@@ -154,6 +154,17 @@ TEST_F(ConsolasSQL, AStoredQueryOpensIntoTheGridAndAProcessNeedsFullRight)
     Abrir("Marcar equipos");
     EXPECT_EQ(MostradosConsola(), QStringList{"I:El proceso ha finalizado correctamente"});
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM EQUIPO WHERE Marca = ?", {"X"}), "2");
+
+    // A stored query reads, even for a user with full right: one that would
+    // delete as it reads is refused by the engine, and nothing goes.
+    Guardar("Borrar filtros", fwtest::SentenciaLecturaQueBorraFiltro());
+    const QString filtros = Consulta("SELECT COUNT(*) FROM FILTRO");
+    TMessageService::Instance().ClearShown();
+    Abrir("Borrar filtros");
+    ASSERT_EQ(MostradosConsola().size(), 1);
+    EXPECT_TRUE(MostradosConsola().first().startsWith("A:¡No es posible ejecutar la sentencia SQL. Motivo: "))
+        << MostradosConsola().first().toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), filtros);
 }
 
 TEST_F(ConsolasSQL, EditedRowsAreWrittenBackByKeyAllOrNone)
