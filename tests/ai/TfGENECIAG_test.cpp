@@ -160,6 +160,22 @@ protected:
         if (Esperar)
             EXPECT_TRUE(QTest::qWaitFor([V] { return !V->FRequestInProgress; }, 60000));
     }
+    // A grid of a form over the customers, open, as a window has one.
+    static TZRBDBGrid* RejillaClientes(QWidget& Formulario)
+    {
+        auto* tabla = new TZRBTable(&Formulario);
+        tabla->setObjectName(QStringLiteral("Table1"));
+        tabla->SetConnection(ContextoDatos()->Database());
+        tabla->SetTableName(QStringLiteral("CLIENTE"));
+        auto* fuente = new TZRBDataSource(&Formulario);
+        fuente->SetDataSet(tabla);
+        auto* rejilla = new TZRBDBGrid(&Formulario);
+        rejilla->setObjectName(QStringLiteral("DBGrid1"));
+        rejilla->SetDataSource(fuente);
+        rejilla->Loaded();
+        tabla->Open();
+        return rejilla;
+    }
     static bool Mostrado(const QString& Texto)
     {
         for (const auto& m : fw::ui::TMessageService::Instance().Shown)
@@ -351,17 +367,7 @@ TEST_F(ConsultarIATest, ARefusedQuestionIsToldFromTheMenuAGridAndTheSqlConsole)
     const QString aviso =
         QStringLiteral("Su nivel de acceso a la IA es insuficiente. Póngase en contacto con su Administrador.");
     QWidget formulario;
-    auto* tabla = new TZRBTable(&formulario);
-    tabla->setObjectName(QStringLiteral("Table1"));
-    tabla->SetConnection(ContextoDatos()->Database());
-    tabla->SetTableName(QStringLiteral("CLIENTE"));
-    auto* fuente = new TZRBDataSource(&formulario);
-    fuente->SetDataSet(tabla);
-    auto* rejilla = new TZRBDBGrid(&formulario);
-    rejilla->setObjectName(QStringLiteral("DBGrid1"));
-    rejilla->SetDataSource(fuente);
-    rejilla->Loaded();
-    tabla->Open();
+    TZRBDBGrid* rejilla = RejillaClientes(formulario);
     QAction* preguntarRejilla = nullptr;
     for (QAction* a : rejilla->PopupMenu()->actions())
         if (a->objectName() == QLatin1String("PreguntarIAMenu"))
@@ -400,17 +406,7 @@ TEST_F(ConsultarIATest, ARefusedQuestionIsToldFromTheMenuAGridAndTheSqlConsole)
 TEST_F(ConsultarIATest, TheGridEntryAsksAboutTheGridsRowsInTheRealWindow)
 {
     QWidget formulario;
-    auto* tabla = new TZRBTable(&formulario);
-    tabla->setObjectName(QStringLiteral("Table1"));
-    tabla->SetConnection(ContextoDatos()->Database());
-    tabla->SetTableName(QStringLiteral("CLIENTE"));
-    auto* fuente = new TZRBDataSource(&formulario);
-    fuente->SetDataSet(tabla);
-    auto* rejilla = new TZRBDBGrid(&formulario);
-    rejilla->setObjectName(QStringLiteral("DBGrid1"));
-    rejilla->SetDataSource(fuente);
-    rejilla->Loaded();
-    tabla->Open();
+    TZRBDBGrid* rejilla = RejillaClientes(formulario);
     ConfiguracionAplicacion().NivelAccesoIA = QStringLiteral("Consultas");
     QString titulo, conversacion;
     int directos = -1;

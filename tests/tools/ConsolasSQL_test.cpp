@@ -428,12 +428,17 @@ TEST_F(ConsolasSQL, TheStatementTypedRightAfterSwitchingModificationIsKept)
         ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(consola->SentenciaSQL, QStringLiteral("SELECT 1")));
         mensajes.Reset();
         mensajes.EsperarRespuestaSinPantalla = esperaAlUsuario;
-        if (esperaAlUsuario)
-            QTimer::singleShot(50, [] {
-                if (QWidget* caja = QApplication::activeModalWidget())
+        if (esperaAlUsuario) {
+            // The user's Enter, once the box waits for it.
+            auto* temporizador = new QTimer;
+            QObject::connect(temporizador, &QTimer::timeout, temporizador, [temporizador] {
+                if (QWidget* caja = QApplication::activeModalWidget()) {
                     QTest::keyClick(caja, Qt::Key_Return);
+                    temporizador->deleteLater();
+                }
             });
-        else
+            temporizador->start(20);
+        } else
             mensajes.PresetAnswers({});
         for (const bool activa : {true, false}) {
             ASSERT_NO_FATAL_FAILURE(C::Pulsar(consola->pbEditar));
