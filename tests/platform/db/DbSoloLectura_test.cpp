@@ -123,3 +123,37 @@ TEST(DbSoloLectura, AStatementThatResetsItsRoleCannotEndTheAccountsOtherSessions
     EXPECT_EQ(otra->Scalar(QStringLiteral("SELECT pg_backend_pid()")), pidOtra);
     EXPECT_EQ(c->Scalar(QStringLiteral("SELECT current_user")).toString(), cuenta);
 }
+
+// A reading role that may log in but is refused by the server fails the
+// reading, with the server's class of error: it is never read as the
+// program's account instead.
+TEST(DbSoloLectura, AReadingRoleRefusedAtLogInFailsTheReadingInsteadOfReadingAsTheAccount)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "the embedded engine has no roles";
+    if (fwtest::SuperusuarioCluster().isEmpty())
+        GTEST_SKIP() << "the reading role is made by the cluster's set-up of scripts/test";
+    fwtest::TestServer server;
+    // Only the account may connect to this test's database (said from
+    // another database, so that no superuser's session is left on it).
+    const QString base = server.Config().ServerDatabase;
+    TDbServerConfig su = server.Config();
+    su.UserName = fwtest::SuperusuarioCluster();
+    su.ServerDatabase = QStringLiteral("postgres");
+    TDbConnection admin(su, QString());
+    ASSERT_TRUE(admin.Open()) << admin.LastError().Text.toStdString();
+    ASSERT_TRUE(admin.Exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(base)).Ok());
+    ASSERT_TRUE(
+        admin.Exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(base, server.Config().UserName)).Ok());
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    bool leida = false;
+    EXPECT_FALSE(c->RunReadOnly([&](TDbConnection&) {
+        leida = true;
+        return true;
+    }));
+    EXPECT_FALSE(leida);
+    EXPECT_EQ(c->LastError().Class, TDbErrorClass::ConnectionFailed);
+    // The connection itself goes on.
+    EXPECT_EQ(c->Scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+}
