@@ -54,8 +54,11 @@ bool OrigenPermitidoIA(const QString& NivelAcceso, const QString& Origen)
 bool ConsultarIA(const QString& Archivo, const QString& Origen, QString& Respuesta)
 {
     Respuesta.clear();
-    if (!OrigenPermitidoIA(ConfiguracionAplicacion().NivelAccesoIA, Origen))
+    if (!OrigenPermitidoIA(ConfiguracionAplicacion().NivelAccesoIA, Origen)) {
+        MensajeInformacion(QStringLiteral("Su nivel de acceso a la IA es insuficiente. Póngase en contacto con su "
+                                          "Administrador."));
         return false;
+    }
     if (Origen.contains(QLatin1String("Origen:General"))) {
         // The general assistant is a window of the main window's area, one
         // more beside the user's programs.

@@ -151,9 +151,9 @@ void TZRBQuery::InternalOpen()
         // The rows are read inside the read-only level; an error is thrown
         // once the level is closed.
         std::exception_ptr fallo;
-        const bool puesto = conexion.RunReadOnly([&] {
+        const bool puesto = conexion.RunReadOnly([&](fw::db::TDbConnection& lectura) {
             try {
-                resultado = LeerResultadoConsulta(conexion, SQLText(), Params);
+                resultado = LeerResultadoConsulta(lectura, SQLText(), Params);
             } catch (...) {
                 fallo = std::current_exception();
             }
@@ -175,8 +175,8 @@ void TZRBQuery::ExecSQL()
     fw::db::TDbConnection& conexion = ConexionParaEjecutar();
     fw::db::TDbResult resultado;
     if (SoloLectura) {
-        if (!conexion.RunReadOnly([&] {
-                resultado = conexion.Exec(SQLText(), Params);
+        if (!conexion.RunReadOnly([&](fw::db::TDbConnection& lectura) {
+                resultado = lectura.Exec(SQLText(), Params);
                 return resultado.Ok();
             })
             && resultado.Ok())

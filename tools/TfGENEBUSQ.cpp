@@ -22,6 +22,7 @@
 #include "platform/widgets/TDBNavigator.h"
 #include "tools/BusquedaClasica.h"
 #include "tools/BusquedaModal.h"
+#include "tools/SalidasConsultas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -961,6 +962,14 @@ void TfGENEBUSQ::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if (sinTeclado == Qt::ControlModifier && Key >= Qt::Key_1 && Key <= Qt::Key_9) {
         ElegirCampoBusqueda(Key - Qt::Key_1);
         Key = 0;
+        return;
+    }
+    if (Key == Qt::Key_L && sinTeclado == Qt::ControlModifier) {
+        Key = 0;
+        // The result grid's font; its titles take it too, in navy.
+        QFont fuente = DBGrid1->font();
+        if (fw::salidasConsultas::ElegirFuente(this, fuente))
+            fw::salidasConsultas::PonerFuenteRejilla(DBGrid1, fuente, DBGrid1->palette().color(QPalette::Text));
         return;
     }
     if (Key == Qt::Key_F2 && sinTeclado == Qt::NoModifier) {

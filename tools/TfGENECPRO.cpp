@@ -13,7 +13,9 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TDBGrid.h"
+#include "platform/widgets/TDBNavigator.h"
 #include "tools/FiltrosGuardados.h"
+#include "tools/SalidasConsultas.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -184,6 +186,7 @@ void TfGENECPRO::CrearComponentes()
     ConectarBoton(pbEliminar, QStringLiteral("pbEliminarClick"));
     ConectarBoton(pbRestablecer_Standard, QStringLiteral("pbRestablecer_StandardClick"));
     ConectarBoton(pbDatabase_TablaLogica, QStringLiteral("pbDatabase_TablaLogicaClick"));
+    ConectarBoton(pbFont, QStringLiteral("pbFontClick"));
 
     auto* cabecera = new QGridLayout();
     NombreFormato = new QComboBox(this);
@@ -195,6 +198,11 @@ void TfGENECPRO::CrearComponentes()
     Titulo->setToolTip(QStringLiteral("Introduzca aquí el título del listado"));
     cabecera->addWidget(new QLabel(QStringLiteral("Nombre del Formato"), this), 0, 0);
     cabecera->addWidget(NombreFormato, 0, 1);
+    DBNavigator1 = new fw::ui::TDBNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setToolTip(QStringLiteral("Navegador de Formatos"));
+    DBNavigator1->ConfirmDelete = false;
+    cabecera->addWidget(DBNavigator1, 0, 2);
     cabecera->addWidget(new QLabel(QStringLiteral("Título del Listado"), this), 1, 0);
     cabecera->addWidget(Titulo, 1, 1);
     principal->addLayout(cabecera);
@@ -252,6 +260,24 @@ void TfGENECPRO::CrearComponentes()
     FormList->setObjectName(QStringLiteral("FormList"));
     FormList->SetDatabaseName(QStringLiteral("ZRBPDX"));
     FormList->SetTableName(QStringLiteral("FORMLIST"));
+    DSFormList = new TZRBDataSource(this);
+    DSFormList->setObjectName(QStringLiteral("DSFormList"));
+    DSFormList->SetDataSet(FormList);
+    DBNavigator1->SetDataSource(DSFormList);
+    // The navigator moves among the formats: first, prior, next, last; the
+    // format reached is loaded once the move is made (the navigator's own
+    // handling of the click comes first).
+    using fw::ui::TNavigateBtn;
+    for (const TNavigateBtn b : {TNavigateBtn::nbInsert, TNavigateBtn::nbDelete, TNavigateBtn::nbEdit,
+                                 TNavigateBtn::nbPost, TNavigateBtn::nbCancel, TNavigateBtn::nbRefresh})
+        if (QToolButton* boton = DBNavigator1->Boton(b))
+            boton->hide();
+    for (const TNavigateBtn b : {TNavigateBtn::nbFirst, TNavigateBtn::nbPrior, TNavigateBtn::nbNext, TNavigateBtn::nbLast})
+        if (QToolButton* boton = DBNavigator1->Boton(b))
+            connect(boton, &QToolButton::clicked, this, [this] {
+                ActivarPagina(TabSeleccion);
+                CargarFormato(this);
+            });
     LaTabla = new TZRBTable(this);
     LaTabla->setObjectName(QStringLiteral("LaTabla"));
     LaTabla->SetDatabaseName(QStringLiteral("ZRBPDX"));
@@ -680,6 +706,24 @@ void TfGENECPRO::NombreFormatoChange(QObject*)
         return;
     ActivarPagina(TabSeleccion);
     CargarFormato(this);
+}
+
+void TfGENECPRO::pbFontClick(QObject*)
+{
+    // The grid's font is the one the listing prints with.
+    QFont fuente = DBGrid1->font();
+    if (fw::salidasConsultas::ElegirFuente(this, fuente))
+        DBGrid1->setFont(fuente);
+}
+
+void TfGENECPRO::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_F1 && (Shift & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Key = 0;
+        PuertaPantallas().MostrarAyuda(windowTitle());
+        return;
+    }
+    fw::ui::TForm::FormKeyDown(Key, Shift);
 }
 
 void TfGENECPRO::FormatoFichaClick(QObject*)

@@ -43,6 +43,9 @@ class QToolButton;
 class TZRBDataSource;
 class TZRBQuery;
 class TZRBTable;
+namespace fw::ui {
+class TDBNavigator;
+}
 namespace fw::dataset {
 class TDataSet;
 }
@@ -99,6 +102,7 @@ public:
     QToolButton* pbDatabase_TablaLogica = nullptr;
     QToolButton* pbExcel_Exportar = nullptr;
     QComboBox* NombreFormato = nullptr;
+    fw::ui::TDBNavigator* DBNavigator1 = nullptr; // over FORMLIST: first, prior, next, last
     QLineEdit* Titulo = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSeleccion = nullptr;
@@ -130,6 +134,7 @@ public:
     TZRBQuery* Query1 = nullptr;
     TZRBTable* Temporal = nullptr; // the sorted copy
     TZRBDataSource* DataSource1 = nullptr;
+    TZRBDataSource* DSFormList = nullptr;
 
     // State.
     TZRBTable* TablaOrigen = nullptr;
@@ -180,6 +185,7 @@ public:
     Q_INVOKABLE void pbSalirClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbDatabase_TablaLogicaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void NombreFormatoChange(QObject* Sender = nullptr);
+    Q_INVOKABLE void pbFontClick(QObject* Sender = nullptr);
     Q_INVOKABLE void FormatoFichaClick(QObject* Sender = nullptr);
     Q_INVOKABLE void BorrarFiltros1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void DeseleccionarTodos1Click(QObject* Sender = nullptr);
@@ -196,6 +202,7 @@ public:
     static void SetResponder(TResponder Responder);
 
 protected:
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     void closeEvent(QCloseEvent* Evento) override;
 
 private:

@@ -343,6 +343,12 @@ void TfGENECSQL::pbEditarClick(QObject*)
                                           "ejecutar la Sentencia SQL."));
     else
         pbImportar->setEnabled(false);
+    // What the user types next is the statement to run in the new mode:
+    // the keys go back to its editor, not to where the box left them.
+    if (isVisible()) {
+        window()->activateWindow();
+        SentenciaSQL->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfGENECSQL::EditDescripcionFiltroClick(QObject*)

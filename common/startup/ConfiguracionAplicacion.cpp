@@ -420,15 +420,19 @@ QString ParametrosEntradaAplicacion(const QString& CodigoUsuario)
            + c.CodigoIdioma;
 }
 
-QString ClaveServidorAplicacion()
+namespace {
+
+// A password from its environment variable, else from the first line of its
+// key file in the user's private configuration folder.
+QString ClaveDeEntornoOArchivo(const char* Variable, const QString& NombreArchivo)
 {
-    const QString entorno = qEnvironmentVariable("FORNWIX_PG_PASSWORD");
+    const QString entorno = qEnvironmentVariable(Variable);
     if (!entorno.isEmpty())
         return entorno;
     const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (carpeta.isEmpty())
         return QString();
-    QFile archivo(carpeta + QStringLiteral("/fornwix/postgresql.clave"));
+    QFile archivo(carpeta + QStringLiteral("/fornwix/") + NombreArchivo);
     // A key file that others can read is no longer private: it is not used.
     const QFileDevice::Permissions ajenos =
         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
@@ -438,6 +442,18 @@ QString ClaveServidorAplicacion()
     while (linea.endsWith(u'\n') || linea.endsWith(u'\r'))
         linea.chop(1);
     return linea;
+}
+
+} // namespace
+
+QString ClaveServidorAplicacion()
+{
+    return ClaveDeEntornoOArchivo("FORNWIX_PG_PASSWORD", QStringLiteral("postgresql.clave"));
+}
+
+QString ClaveLecturaServidorAplicacion()
+{
+    return ClaveDeEntornoOArchivo("FORNWIX_PG_PASSWORD_LECTURA", QStringLiteral("postgresql_lectura.clave"));
 }
 
 TConfiguracionConexion ConfiguracionConexionAplicacion()
@@ -455,6 +471,7 @@ TConfiguracionConexion ConfiguracionConexionAplicacion()
             r.Servidor.UserName = c.UsuarioPostgreSQL;
             r.Servidor.Password = c.ClaveUsuarioSQL;
         }
+        r.Servidor.ReadingPassword = ClaveLecturaServidorAplicacion();
     } else {
         r.Servidor.Engine = fw::db::TDbEngine::SQLite;
         r.Servidor.DataFolder = QDir::cleanPath(programa.RutaArchivo(c.DirectorioDatos));

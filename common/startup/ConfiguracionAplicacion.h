@@ -141,6 +141,10 @@ QString ParametrosEntradaAplicacion(const QString& CodigoUsuario);
 // readable by its owner only; empty otherwise (the client library may then
 // find it in its own password file).
 QString ClaveServidorAplicacion();
+// The reading role's password (the SQL consoles' and users' reports' own
+// log-in): FORNWIX_PG_PASSWORD_LECTURA, else "postgresql_lectura.clave"
+// beside the other, on the same terms.
+QString ClaveLecturaServidorAplicacion();
 
 // The connections' configuration from the record: engine, data folder or
 // server, user, password, aliases (GENERAL and EMPRESA when the INI file

@@ -30,6 +30,7 @@ struct TDbServerConfig {
     QString ServerDatabase; // PostgreSQL: the database that holds the schemas
     QString UserName;
     QString Password; // never logged nor shown
+    QString ReadingPassword; // PostgreSQL: the reading role's own log-in (RunReadOnly); never logged nor shown
     QStringList AttachAlways; // logical databases every connection can reach by name
     int BusyTimeoutMs = 10000; // SQLite: wait for a lock this long
     QString ApplicationName; // the name the session announces to the server (PostgreSQL:
@@ -224,20 +225,28 @@ public:
     // the whole open transaction there: reads only).
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement);
 
-    // Runs `statement`, a call that runs one statement on this connection,
-    // with the connection unable to write, so that a statement a user wrote
-    // as a reading (a writing CTE, a function with side effects) cannot
-    // change data. SQLite: PRAGMA query_only, put back off however the call
-    // ends; PostgreSQL: a transaction level of its own set READ ONLY and
-    // rolled back. Returns what the call returns (its error stays the
-    // connection's LastError); false too when the mode cannot be set.
-    bool RunReadOnly(const std::function<bool()>& statement);
-    // PostgreSQL: a reading also runs as the role "<log-in role>_lectura"
-    // when the log-in role may take it (SET LOCAL ROLE), a role given only
-    // the right to read (pg_read_all_data): without the server's file and
-    // process functions (pg_read_file, COPY … PROGRAM, pg_terminate_backend
-    // of the program's own sessions), which a read-only transaction alone
-    // still allows. Empty when there is none (or on SQLite).
+    // Runs `statement`, a call that runs one statement on the connection it
+    // is handed, with that connection unable to write, so that a statement a
+    // user wrote as a reading (a writing CTE, a function with side effects)
+    // cannot change data. SQLite: this connection, PRAGMA query_only, put
+    // back off however the call ends; PostgreSQL: a transaction level of its
+    // own set READ ONLY and rolled back, on the reading role's session when
+    // there is one (ReadOnlyRole), else on this one. Returns what the call
+    // returns (its error is also this connection's LastError); false too
+    // when the mode cannot be set or the reading role cannot log in.
+    bool RunReadOnly(const std::function<bool(TDbConnection&)>& statement);
+    // PostgreSQL: the role a reading runs as, "<log-in role>_lectura", a
+    // role given only the right to read (pg_read_all_data), without the
+    // server's file and process functions (pg_read_file, COPY … PROGRAM,
+    // pg_terminate_backend), which a read-only transaction alone still
+    // allows. A role that may log in gets a session of its own, opened at
+    // the first reading with the configuration's ReadingPassword: a
+    // statement run there cannot become the program's account, since the
+    // account is no role of that session. A role that may not log in but
+    // that the account may take is set for the level (SET LOCAL ROLE), as
+    // earlier set-ups have it; that a statement can reset. A reading role
+    // that may take the program's account is not used. Empty when there is
+    // none (or on SQLite).
     QString ReadOnlyRole();
 
     // The log-in role is the server's superuser (PostgreSQL): the program

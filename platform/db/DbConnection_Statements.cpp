@@ -514,7 +514,7 @@ void TDbConnection::RestorePageCache(const QString& previous)
         session_->RestorePageCache(previous);
 }
 
-bool TDbConnection::RunReadOnly(const std::function<bool()>& statement)
+bool TDbConnection::RunReadOnly(const std::function<bool(TDbConnection&)>& statement)
 {
     if (!RequireOpen())
         return false;

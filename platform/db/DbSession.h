@@ -89,7 +89,7 @@ public:
     virtual bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) = 0;
 
     // TDbConnection::RunReadOnly on an open connection.
-    virtual bool RunReadOnly(const std::function<bool()>& statement) = 0;
+    virtual bool RunReadOnly(const std::function<bool(TDbConnection&)>& statement) = 0;
     // TDbConnection::ReadOnlyRole and IsSuperuser; an engine without roles has neither.
     virtual QString ReadOnlyRole() { return {}; }
     virtual bool IsSuperuser() const { return false; }

@@ -12,6 +12,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -277,18 +278,54 @@ bool TPostgresSession::Open()
     return true;
 }
 
+TPostgresSession::~TPostgresSession() = default;
+
 QString TPostgresSession::ReadOnlyRole()
 {
     if (!readOnlyRoleKnown_ && c_.IsOpen()) {
+        // A role that could take the program's account back (a member of
+        // it) is no reading role: a statement would SET ROLE to it.
         TDbError error;
-        readOnlyRole_ = c_.Scalar(QStringLiteral("SELECT r.rolname FROM pg_catalog.pg_roles r WHERE r.rolname = "
-                                                 "session_user || '_lectura' AND NOT r.rolsuper AND "
-                                                 "pg_catalog.pg_has_role(session_user, r.oid, 'MEMBER')"),
-                                  {}, &error)
-                            .toString();
+        const QString found =
+            c_.Scalar(QStringLiteral("SELECT CASE WHEN r.rolcanlogin THEN 'L' ELSE 'M' END || r.rolname "
+                                     "FROM pg_catalog.pg_roles r WHERE r.rolname = session_user || '_lectura' "
+                                     "AND NOT r.rolsuper AND NOT pg_catalog.pg_has_role(r.oid, session_user, "
+                                     "'MEMBER') AND (r.rolcanlogin OR pg_catalog.pg_has_role(session_user, r.oid, "
+                                     "'MEMBER'))"),
+                      {}, &error)
+                .toString();
         readOnlyRoleKnown_ = !error.IsError();
+        readingLogin_ = found.startsWith(u'L');
+        readOnlyRole_ = found.mid(1);
     }
     return readOnlyRole_;
+}
+
+TDbConnection* TPostgresSession::ReadingConnection()
+{
+    if (reading_ && reading_->IsOpen())
+        return reading_.get();
+    TDbServerConfig config = c_.config_;
+    config.UserName = readOnlyRole_;
+    config.Password = c_.config_.ReadingPassword;
+    config.ReadingPassword.clear();
+    auto reading = std::make_unique<TDbConnection>(config, c_.logical_);
+    if (!reading->Open()) {
+        // Never read as the account instead: the role is there to be used.
+        c_.lastError_ = reading->LastError();
+        if (!c_.lastError_.IsError())
+            c_.lastError_.Class = TDbErrorClass::ConnectionFailed;
+        qWarning().noquote() << QStringLiteral("The reading role %1 could not log in (%2)")
+                                    .arg(readOnlyRole_, c_.lastError_.Code);
+        return nullptr;
+    }
+    // That session reads as itself: no reading role of its own to look for.
+    auto* own = static_cast<TPostgresSession*>(reading->session_.get());
+    own->readOnlyRoleKnown_ = true;
+    own->readOnlyRole_.clear();
+    own->readingLogin_ = false;
+    reading_ = std::move(reading);
+    return reading_.get();
 }
 
 bool TPostgresSession::IsSuperuser() const
@@ -305,6 +342,8 @@ void TPostgresSession::Forget()
     ForgetHandle();
     readOnlyRoleKnown_ = false;
     readOnlyRole_.clear();
+    readingLogin_ = false;
+    reading_.reset();
     // The session's statements end with the session.
     statements_.clear();
     ForgetKeptSeen();
@@ -489,8 +528,22 @@ bool TPostgresSession::RunWithTimeLimit(int milliseconds, const std::function<bo
     return closeLevel(true);
 }
 
-bool TPostgresSession::RunReadOnly(const std::function<bool()>& statement)
+bool TPostgresSession::RunReadOnly(const std::function<bool(TDbConnection&)>& statement)
 {
+    // The reading role's own session: nothing a statement sets there makes
+    // it the program's account. It reads what is committed.
+    const QString role = ReadOnlyRole();
+    if (readingLogin_) {
+        TDbConnection* reading = ReadingConnection();
+        if (!reading)
+            return false;
+        const bool ok = reading->RunReadOnly(statement);
+        if (!ok)
+            c_.lastError_ = reading->LastError();
+        if (!ok && (!reading->IsOpen() || reading->LastError().Class == TDbErrorClass::ConnectionFailed))
+            reading_.reset(); // opened again at the next reading
+        return ok;
+    }
     // A level of its own (a savepoint inside an open transaction) set READ
     // ONLY and always rolled back: nothing a reading may have tried stays,
     // and rolling back to the savepoint takes the setting away with it.
@@ -508,16 +561,15 @@ bool TPostgresSession::RunReadOnly(const std::function<bool()>& statement)
         closeLevel();
         return false;
     }
-    // The role given only the right to read, for this level only: the
-    // rollback below gives the log-in role back.
-    const QString role = ReadOnlyRole();
+    // A role the account may take, for this level only: the rollback
+    // below gives the log-in role back.
     if (!role.isEmpty() && !c_.Exec(QStringLiteral("SELECT set_config('role', ?, true)"), {role}).Ok()) {
         closeLevel();
         return false;
     }
     bool ok = false;
     try {
-        ok = statement();
+        ok = statement(c_);
     } catch (...) {
         closeLevel();
         throw;

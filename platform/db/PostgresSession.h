@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <array>
 #include <map>
+#include <memory>
 
 class QSqlDriver;
 struct pg_conn;
@@ -18,6 +19,7 @@ namespace fw::db {
 class TPostgresSession final : public TDbSession {
 public:
     using TDbSession::TDbSession;
+    ~TPostgresSession() override;
 
     bool Open() override;
     void Forget() override;
@@ -48,7 +50,7 @@ public:
     void NoteShapeFailure(const TDbError& error) override;
     void EndShapeChanges() override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
-    bool RunReadOnly(const std::function<bool()>& statement) override;
+    bool RunReadOnly(const std::function<bool(TDbConnection&)>& statement) override;
     QString ReadOnlyRole() override;
     bool IsSuperuser() const override;
     bool LockName(const QString& name, int waitMs) override;
@@ -63,9 +65,14 @@ public:
     static QString RefusalCode(const struct TDbServerConfig& config);
 
 private:
-    // The reading role, looked up once per session (readOnlyRoleKnown_).
+    // The reading role, looked up once per session (readOnlyRoleKnown_),
+    // and whether it logs in on a session of its own (readingLogin_), which
+    // is opened at the first reading and closed with this one.
     QString readOnlyRole_;
     bool readOnlyRoleKnown_ = false;
+    bool readingLogin_ = false;
+    std::unique_ptr<TDbConnection> reading_;
+    TDbConnection* ReadingConnection();
     // libpq's connection of the driver, asked of it once and kept while the
     // session stands on that driver (the driver gives it wrapped in a value,
     // which costs more than a statement's own bookkeeping).

@@ -666,7 +666,7 @@ void TSqliteSession::RestorePageCache(const QString& previous)
     c_.lastError_ = keep;
 }
 
-bool TSqliteSession::RunReadOnly(const std::function<bool()>& statement)
+bool TSqliteSession::RunReadOnly(const std::function<bool(TDbConnection&)>& statement)
 {
     // query_only holds for every attached database of the connection and is
     // checked when a statement would begin to write, so that a statement
@@ -683,7 +683,7 @@ bool TSqliteSession::RunReadOnly(const std::function<bool()>& statement)
             c.lastError_ = keep;
         }
     } restore{c_};
-    return statement();
+    return statement(c_);
 }
 
 } // namespace fw::db

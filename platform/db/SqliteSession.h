@@ -48,7 +48,7 @@ public:
     bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
                  const std::function<void(const TRawValue*)>& onRow, TDbError* error) override;
     bool ReadInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino, TDbError* error) override;
-    bool RunReadOnly(const std::function<bool()>& statement) override;
+    bool RunReadOnly(const std::function<bool(TDbConnection&)>& statement) override;
     QString WidenPageCache(int kibibytes) override;
     void RestorePageCache(const QString& previous) override;
     bool LockName(const QString& name, int waitMs) override;

@@ -25,6 +25,7 @@
 #include "platform/extensiones/Extensiones.h"
 #include "tests/ai/ServicioIAFalso.h"
 #include "tests/common/MaestrosFixture.h"
+#include "tools/TfGENECSQL.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -158,6 +159,22 @@ protected:
         V->PulsarTecla(Qt::Key_Return);
         if (Esperar)
             EXPECT_TRUE(QTest::qWaitFor([V] { return !V->FRequestInProgress; }, 60000));
+    }
+    // A grid of a form over the customers, open, as a window has one.
+    static TZRBDBGrid* RejillaClientes(QWidget& Formulario)
+    {
+        auto* tabla = new TZRBTable(&Formulario);
+        tabla->setObjectName(QStringLiteral("Table1"));
+        tabla->SetConnection(ContextoDatos()->Database());
+        tabla->SetTableName(QStringLiteral("CLIENTE"));
+        auto* fuente = new TZRBDataSource(&Formulario);
+        fuente->SetDataSet(tabla);
+        auto* rejilla = new TZRBDBGrid(&Formulario);
+        rejilla->setObjectName(QStringLiteral("DBGrid1"));
+        rejilla->SetDataSource(fuente);
+        rejilla->Loaded();
+        tabla->Open();
+        return rejilla;
     }
     static bool Mostrado(const QString& Texto)
     {
@@ -342,20 +359,54 @@ TEST_F(ConsultarIATest, TheAccessLevelDecidesWhichOriginsOpen)
     }
 }
 
+// A question the user's access level refuses is told, from the menu's entry,
+// a grid's pop-up menu and the SQL console's button alike, and opens nothing;
+// the origins the level allows open the window without the message.
+TEST_F(ConsultarIATest, ARefusedQuestionIsToldFromTheMenuAGridAndTheSqlConsole)
+{
+    const QString aviso =
+        QStringLiteral("Su nivel de acceso a la IA es insuficiente. Póngase en contacto con su Administrador.");
+    QWidget formulario;
+    TZRBDBGrid* rejilla = RejillaClientes(formulario);
+    QAction* preguntarRejilla = nullptr;
+    for (QAction* a : rejilla->PopupMenu()->actions())
+        if (a->objectName() == QLatin1String("PreguntarIAMenu"))
+            preguntarRejilla = a;
+    ASSERT_TRUE(preguntarRejilla);
+    TfGENECSQL consola;
+    const struct {
+        const char* Nivel;
+        const char* Entrada;
+        bool Abre;
+    } casos[] = {
+        {"Ninguno", "menu", false}, {"Ninguno", "rejilla", false}, {"Ninguno", "consola", false},
+        {"Consultas", "menu", false}, {"Consultas", "consola", false}, {"Consultas", "rejilla", true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.Nivel) + " " + k.Entrada);
+        ConfiguracionAplicacion().NivelAccesoIA = QLatin1String(k.Nivel);
+        fw::ui::TMessageService::Instance().ClearShown();
+        bool abierta = false;
+        TfGENECIAG::SetResponder([&](TfGENECIAG&) { abierta = true; });
+        const QString entrada = QLatin1String(k.Entrada);
+        if (entrada == QLatin1String("menu"))
+            inic->ConsultarIAClick(nullptr);
+        else if (entrada == QLatin1String("rejilla"))
+            preguntarRejilla->trigger();
+        else
+            consola.pbIAGClick();
+        Procesar();
+        EXPECT_EQ(abierta || VentanaArea(), k.Abre);
+        EXPECT_EQ(Mostrado(aviso), !k.Abre);
+        if (!k.Abre)
+            EXPECT_EQ(fw::ui::TMessageService::Instance().Shown.size(), 1);
+    }
+}
+
 TEST_F(ConsultarIATest, TheGridEntryAsksAboutTheGridsRowsInTheRealWindow)
 {
     QWidget formulario;
-    auto* tabla = new TZRBTable(&formulario);
-    tabla->setObjectName(QStringLiteral("Table1"));
-    tabla->SetConnection(ContextoDatos()->Database());
-    tabla->SetTableName(QStringLiteral("CLIENTE"));
-    auto* fuente = new TZRBDataSource(&formulario);
-    fuente->SetDataSet(tabla);
-    auto* rejilla = new TZRBDBGrid(&formulario);
-    rejilla->setObjectName(QStringLiteral("DBGrid1"));
-    rejilla->SetDataSource(fuente);
-    rejilla->Loaded();
-    tabla->Open();
+    TZRBDBGrid* rejilla = RejillaClientes(formulario);
     ConfiguracionAplicacion().NivelAccesoIA = QStringLiteral("Consultas");
     QString titulo, conversacion;
     int directos = -1;

@@ -263,6 +263,19 @@ TEST_F(ConfiguracionAplicacionTest, ServerPasswordFromAPrivateKeyFileOnly)
     EXPECT_EQ(ClaveServidorAplicacion(), QStringLiteral("s3creta"));
     ASSERT_TRUE(archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     EXPECT_EQ(ClaveServidorAplicacion(), QString()); // readable by others: not used
+    // The reading role's own, beside it on the same terms, never the account's.
+    EntornoCfgAplTest sinLectura("FORNWIX_PG_PASSWORD_LECTURA", QByteArray());
+    EXPECT_EQ(ClaveLecturaServidorAplicacion(), QString());
+    Escribir("cfg/fornwix/postgresql_lectura.clave", "l3ctora\n");
+    QFile lectura(Ruta("cfg/fornwix/postgresql_lectura.clave"));
+    ASSERT_TRUE(lectura.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(ClaveLecturaServidorAplicacion(), QStringLiteral("l3ctora"));
+    {
+        EntornoCfgAplTest delEntorno("FORNWIX_PG_PASSWORD_LECTURA", "deEntorno");
+        EXPECT_EQ(ClaveLecturaServidorAplicacion(), QStringLiteral("deEntorno"));
+    }
+    ASSERT_TRUE(lectura.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    EXPECT_EQ(ClaveLecturaServidorAplicacion(), QString());
 }
 
 TEST_F(ConfiguracionAplicacionTest, ParametersForAStartedProgramCarryNoPassword)

@@ -17,11 +17,16 @@
 #include "tools/TfGENEBUSQ.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 
 namespace bg = fw::busqueda;
 using bg::TTipoBusquedaClasica;
@@ -262,6 +267,54 @@ TEST_F(BusquedaClasica, TiposDeBusquedaTeclasYDatosConComillas)
     }
     // The table is intact after the quotes and patterns.
     EXPECT_EQ(Empresa().Scalar("SELECT COUNT(*) FROM PMTAREA").toInt(), 4);
+}
+
+// Ctrl+L in the dialog asks for the font of its result grid: the chosen one
+// becomes the grid's and its titles', the titles in navy; a cancelled choice
+// leaves the grid as it was.
+TEST_F(BusquedaClasica, CtrlLEligeLaFuenteDeLaRejilla)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    QFont elegida(QStringLiteral("Courier New"), 17);
+    for (const bool acepta : {true, false}) {
+        SCOPED_TRACE(acepta);
+        QFont vista, titulos;
+        QColor colorTitulos;
+        int dialogos = 0;
+        QString familia;
+        TfGENEBUSQ::SetResponder([&](TfGENEBUSQ& d) {
+            Teclear(d, "bomba");
+            const QFont antes = d.DBGrid1->font();
+            auto* temporizador = new QTimer;
+            QObject::connect(temporizador, &QTimer::timeout, temporizador, [&, temporizador, acepta] {
+                if (auto* f = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                    ++dialogos;
+                    f->setCurrentFont(elegida);
+                    familia = f->currentFont().family();
+                    acepta ? f->accept() : f->reject();
+                    temporizador->deleteLater();
+                }
+            });
+            temporizador->start(20);
+            d.DBGrid1->setFocus();
+            QTest::keyClick(d.DBGrid1, Qt::Key_L, Qt::ControlModifier);
+            vista = d.DBGrid1->font();
+            titulos = d.DBGrid1->horizontalHeader()->font();
+            colorTitulos = d.DBGrid1->horizontalHeader()->palette().color(QPalette::ButtonText);
+            if (!acepta)
+                EXPECT_EQ(vista, antes);
+            d.pbCancelarClick();
+        });
+        std::optional<QStringList> r;
+        BuscarEnTabla("PMTAREA", 0, QString(), r);
+        EXPECT_EQ(dialogos, 1);
+        if (acepta) {
+            EXPECT_EQ(vista.pointSize(), 17);
+            EXPECT_EQ(vista.family(), familia);
+            EXPECT_EQ(titulos.pointSize(), 17);
+            EXPECT_EQ(colorTitulos, GetBetterColor(QColor(0, 0, 128)));
+        }
+    }
 }
 
 TEST_F(BusquedaClasica, FiltrosPorValorSobreLasFilasEncontradas)

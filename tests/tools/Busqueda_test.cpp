@@ -518,6 +518,47 @@ TEST_F(BusquedaGeneral, OrdenDeColumnasDelUsuario)
     EXPECT_EQ(porTitulo, QStringList({"V02,V01,M02,B01", "B01,M02,V01,V02", "B01,M02,V01,V02"}));
 }
 
+// A column hidden from the user is shown neither in the result grid nor
+// among the fields offered to search in, even where the user's stored order
+// of the grid, made while it was visible, puts it first.
+TEST_F(BusquedaGeneral, UnaColumnaOcultaAlUsuarioNuncaSeMuestra)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    Mensajes().PresetAnswers({"SI"});
+    TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
+        Teclear(d, "motor");
+        QHeaderView* cabecera = d.DBGrid1->horizontalHeader();
+        for (int i = 0; i < d.DBGrid1->model()->columnCount(); ++i)
+            if (d.DBGrid1->CampoDeColumna(i) && d.DBGrid1->CampoDeColumna(i)->FieldName() == "Precio")
+                cabecera->moveSection(cabecera->visualIndex(i), 0);
+        d.pbCancelarClick();
+    });
+    std::optional<QStringList> r;
+    BuscarEnTabla("EQUIPO", 0, QString(), r);
+    QString rejilla;
+    ASSERT_TRUE(bg::ValorGrupoConfiguracion(Ajustes(), "EQUIPO", "FRejilla", rejilla));
+    ASSERT_TRUE(rejilla.startsWith("Precio ")) << rejilla.toStdString();
+
+    TModuloDatos::ListaCamposNoVisibles = "Precio";
+    QStringList mostradas, campos, vistos;
+    TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
+        Teclear(d, "motor");
+        vistos = Codigos(d);
+        for (const fw::ui::TColumn& c : d.DBGrid1->Columns())
+            if (c.Visible && c.Index >= 0)
+                mostradas << c.FieldName;
+        for (const QString& l : d.ListaCampos)
+            campos << l.section(u',', 0, 0);
+        d.pbCancelarClick();
+    });
+    BuscarEnTabla("EQUIPO", 0, QString(), r);
+    EXPECT_EQ(vistos, QStringList({"M01", "M02"}));
+    EXPECT_TRUE(mostradas.contains("Descripcion")) << mostradas.join(',').toStdString();
+    EXPECT_FALSE(mostradas.contains("Precio", Qt::CaseInsensitive)) << mostradas.join(',').toStdString();
+    EXPECT_TRUE(campos.contains("Unidades")) << campos.join(',').toStdString();
+    EXPECT_FALSE(campos.contains("Precio", Qt::CaseInsensitive)) << campos.join(',').toStdString();
+}
+
 TEST_F(BusquedaGeneral, SinGuardarAjustesCuandoElINILoDesactiva)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();

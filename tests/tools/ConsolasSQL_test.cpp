@@ -11,6 +11,7 @@
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/MessageService.h"
+#include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/fixtures/TestDb.h"
 #include "tools/ConsultasUsuario.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QDate>
 #include <QLabel>
@@ -152,6 +154,17 @@ TEST_F(ConsolasSQL, AStoredQueryOpensIntoTheGridAndAProcessNeedsFullRight)
     Abrir("Marcar equipos");
     EXPECT_EQ(MostradosConsola(), QStringList{"I:El proceso ha finalizado correctamente"});
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM EQUIPO WHERE Marca = ?", {"X"}), "2");
+
+    // A stored query reads, even for a user with full right: one that would
+    // delete as it reads is refused by the engine, and nothing goes.
+    Guardar("Borrar filtros", fwtest::SentenciaLecturaQueBorraFiltro());
+    const QString filtros = Consulta("SELECT COUNT(*) FROM FILTRO");
+    TMessageService::Instance().ClearShown();
+    Abrir("Borrar filtros");
+    ASSERT_EQ(MostradosConsola().size(), 1);
+    EXPECT_TRUE(MostradosConsola().first().startsWith("A:¡No es posible ejecutar la sentencia SQL. Motivo: "))
+        << MostradosConsola().first().toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), filtros);
 }
 
 TEST_F(ConsolasSQL, EditedRowsAreWrittenBackByKeyAllOrNone)
@@ -361,6 +374,135 @@ TEST_F(ConsolasSQL, TheSqlConsoleReadsWithoutTheServersFileAndProcessFunctions)
         c.SentenciaSQL->setPlainText("SELECT NumeroParte FROM PMPARTEO ORDER BY NumeroParte");
         EXPECT_TRUE(c.EjecutarConsulta());
         EXPECT_GT(c.QryConsultasSQL->RecordCount(), 0);
+    }
+}
+
+// A statement that resets its role and then ends every session of the
+// program's account, from the console's reading mode and from a stored
+// query of a user who may only read and of one with full right: the other
+// sessions (every other user's) live on.
+TEST_F(ConsolasSQL, AReadingThatResetsItsRoleEndsNoOtherSessionOfTheProgram)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (!fwtest::UsingPostgres())
+        GTEST_SKIP() << "the embedded engine has no roles nor sessions";
+    if (fwtest::SuperusuarioCluster().isEmpty())
+        GTEST_SKIP() << "the reading role is made by the cluster's set-up of scripts/test";
+    fw::db::TDbConnection otra(srv->Config(), QString());
+    ASSERT_TRUE(otra.Open());
+    const QVariant pid = otra.Scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    const QString sentencia = QStringLiteral("SELECT set_config('role', 'none', true) AS Rol, query_to_xml('SELECT "
+                                             "pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = "
+                                             "''%1'' AND datname = current_database() AND pid <> pg_backend_pid()', "
+                                             "true, false, '') AS Fin")
+                                  .arg(srv->Config().UserName);
+    Guardar("Sesiones", sentencia);
+    TfGENECSQL c;
+    c.SentenciaSQL->setPlainText(sentencia);
+    c.pbEjecutarClick();
+    EXPECT_EQ(MostradosSinMotivo(), QStringList{"A:¡No se ha podido ejecutar la sentencia SQL!"});
+    for (const char* usuario : {"LECTOR", "PLENO"}) {
+        SCOPED_TRACE(usuario);
+        TModuloDatos::SetCodigoUsuarioActual(usuario);
+        TMessageService::Instance().ClearShown();
+        Abrir("Sesiones");
+        ASSERT_EQ(MostradosConsola().size(), 1);
+        EXPECT_TRUE(MostradosConsola().first().startsWith("A:¡No es posible ejecutar la sentencia SQL. Motivo: "));
+    }
+    EXPECT_EQ(otra.Scalar(QStringLiteral("SELECT pg_backend_pid()")), pid);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO WHERE Descripcion = ?", {"Sesiones"}), "1");
+}
+
+// The information box of switching data modification on gives the keys back
+// to the statement: what the user types next lands in the editor, both when
+// the box is answered at once and when it waits for the user's Enter.
+TEST_F(ConsolasSQL, TheStatementTypedRightAfterSwitchingModificationIsKept)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    using C = fwtest::TConductorVentana;
+    auto& mensajes = TMessageService::Instance();
+    for (const bool esperaAlUsuario : {false, true}) {
+        SCOPED_TRACE(esperaAlUsuario);
+        auto* consola = C::AbrirComoMenu<TfGENECSQL>("TfGENECSQL", "fGENECSQL");
+        ASSERT_TRUE(consola);
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(consola->SentenciaSQL, QStringLiteral("SELECT 1")));
+        mensajes.Reset();
+        mensajes.EsperarRespuestaSinPantalla = esperaAlUsuario;
+        if (esperaAlUsuario) {
+            // The user's Enter, once the box waits for it.
+            auto* temporizador = new QTimer;
+            QObject::connect(temporizador, &QTimer::timeout, temporizador, [temporizador] {
+                if (QWidget* caja = QApplication::activeModalWidget()) {
+                    QTest::keyClick(caja, Qt::Key_Return);
+                    temporizador->deleteLater();
+                }
+            });
+            temporizador->start(20);
+        } else
+            mensajes.PresetAnswers({});
+        for (const bool activa : {true, false}) {
+            ASSERT_NO_FATAL_FAILURE(C::Pulsar(consola->pbEditar));
+            ASSERT_EQ(consola->pbEditar->isChecked(), activa);
+            if (activa)
+                ASSERT_EQ(mensajes.Shown.size(), 1);
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_End, Qt::ControlModifier));
+            ASSERT_NO_FATAL_FAILURE(C::Teclear(activa ? QStringLiteral(" AS Uno") : QStringLiteral(", 2 AS Dos")));
+        }
+        mensajes.EsperarRespuestaSinPantalla = false;
+        EXPECT_EQ(consola->SentenciaSQL->toPlainText(), QStringLiteral("SELECT 1 AS Uno, 2 AS Dos"));
+        EXPECT_EQ(C::Foco(), consola->SentenciaSQL);
+        mensajes.Reset();
+        consola->pbSalirClick();
+        C::Procesar();
+    }
+}
+
+// A saved statement runs only for a user its authorised users name, though a
+// user of a profile they name sees it listed; and writing through the
+// console takes the full right on it: a user who may only read it changes
+// nothing, one with full right does.
+TEST_F(ConsolasSQL, ASavedStatementRunsForItsAuthorisedUsersOnlyAndWritingTakesFullRight)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    General("INSERT INTO USUARIO (Codigo, Nombre, CodigoUsuarioPerfil) VALUES (?, ?, ?)", {"VISOR", "Visor", "PLENO"});
+    General("INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura) VALUES (?, ?, ?)",
+            {"CONSULTOR", "Consultor", "Consultas SQL"});
+    Sql("INSERT INTO FILTRO (NombreTabla, Descripcion, Filtro, Instrucciones) VALUES (?, ?, ?, ?)",
+        {"SQL", "Equipos de Pleno", "SELECT CodigoEquipo FROM EQUIPO ORDER BY CodigoEquipo",
+         "UsuariosAutorizados=PLENO,"});
+    const struct {
+        const char* Usuario;
+        int Filas;
+        QStringList Mostrados;
+    } lecturas[] = {{"VISOR", 0, {"A:¡Vd. no tiene acceso a la consulta!"}}, {"PLENO", 2, {}}};
+    for (const auto& l : lecturas) {
+        SCOPED_TRACE(l.Usuario);
+        TModuloDatos::SetCodigoUsuarioActual(l.Usuario);
+        TMessageService::Instance().ClearShown();
+        TfGENECSQL c;
+        ASSERT_GE(c.EditDescripcionFiltro->findText("Equipos de Pleno"), 0);
+        c.EditDescripcionFiltro->setCurrentText("Equipos de Pleno");
+        c.EditDescripcionFiltroClick();
+        c.pbEjecutarClick();
+        EXPECT_EQ(MostradosConsola(), l.Mostrados);
+        EXPECT_EQ(c.QryConsultasSQL->Active() ? c.QryConsultasSQL->RecordCount() : 0, l.Filas);
+    }
+    const struct {
+        const char* Usuario;
+        const char* Descripcion;
+        QStringList Mostrados;
+    } escrituras[] = {{"CONSULTOR", "Equipo", {"A:¡Vd. no tiene acceso a la consulta!"}},
+                      {"PLENO", "Cambiada", {}}};
+    for (const auto& e : escrituras) {
+        SCOPED_TRACE(e.Usuario);
+        TModuloDatos::SetCodigoUsuarioActual(e.Usuario);
+        TMessageService::Instance().ClearShown();
+        TfGENECSQL c;
+        c.pbEditar->setChecked(true);
+        c.SentenciaSQL->setPlainText("UPDATE EQUIPO SET Descripcion = 'Cambiada' WHERE CodigoEquipo = 'EQ1'");
+        c.pbEjecutarClick();
+        EXPECT_EQ(MostradosConsola(), e.Mostrados);
+        EXPECT_EQ(Consulta("SELECT Descripcion FROM EQUIPO WHERE CodigoEquipo = ?", {"EQ1"}), e.Descripcion);
     }
 }
 

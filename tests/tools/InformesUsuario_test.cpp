@@ -376,14 +376,19 @@ TEST_F(InformesUsuario, TheInformesEntryRunsTheReportIntoAListingWithItsSums)
     EXPECT_EQ(r->EjecutarConsultaInforme(), QString());
     EXPECT_EQ(r->ClientDataSet1->RecordCount(), 2);
 
-    // The report only reads: a statement that would delete runs where the
-    // engine refuses the writing, and nothing is deleted.
+    // The report only reads: a statement that would delete or change rows
+    // runs where the engine refuses the writing, and nothing changes.
     const QString filtros = Consulta("SELECT COUNT(*) FROM FILTRO");
-    Sql("UPDATE FILTRO SET Filtro = ? WHERE Descripcion = ?",
-        {fwtest::SentenciaLecturaQueBorraFiltro(), "Horas por equipo"});
-    if ((r = abrir()))
+    for (const QString& escritura :
+         {fwtest::SentenciaLecturaQueBorraFiltro(), QStringLiteral("UPDATE FILTRO SET Filtro = 'SELECT 1'")}) {
+        SCOPED_TRACE(escritura.toStdString());
+        Sql("UPDATE FILTRO SET Filtro = ? WHERE Descripcion = ?", {escritura, "Horas por equipo"});
+        r = abrir();
+        ASSERT_TRUE(r);
         EXPECT_TRUE(r->EjecutarConsultaInforme().startsWith("Error: No ha sido posible realizar la consulta SQL"));
-    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), filtros);
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM FILTRO"), filtros);
+        EXPECT_EQ(Consulta("SELECT Filtro FROM FILTRO WHERE Descripcion = ?", {"Horas por equipo"}), escritura);
+    }
 
     // A name without a stored report.
     TMessageService::Instance().ClearShown();

@@ -18,8 +18,11 @@
 #include "tools/BusquedaGeneral.h"
 #include "tools/TfGENEBUSG.h"
 #include "tools/TfGENECPRO.h"
+#include "platform/widgets/TDBNavigator.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +30,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -49,6 +54,7 @@ struct TListado {
     QStringList Filas; // the listed columns' texts of each row, "|"-joined
     QString Rangos;
     QString Filtros;
+    QFont Fuente;
     int Veces = 0;
 };
 
@@ -83,6 +89,7 @@ protected:
             listado.Titulo = d.Titulo;
             listado.Rangos = d.Rangos;
             listado.Filtros = d.Filtros;
+            listado.Fuente = d.LBFont;
             listado.Filas.clear();
             ++listado.Veces;
             QList<fw::dataset::TField*> campos;
@@ -287,6 +294,59 @@ TEST_F(ListadoProgramableTest, FormatosGuardadosPorTabla)
         EXPECT_EQ(d.Titulo->text(), "Listado programable de la tabla PIEZAPRUEBA");
     });
     EXPECT_TRUE(Formatos().isEmpty());
+}
+
+// The formats' navigator loads the format it moves to; the font chosen with
+// the font button is the one the listing prints with; F1 opens the help of
+// the window's caption.
+TEST_F(ListadoProgramableTest, ElNavegadorCargaCadaFormatoLaFuenteEsLaDelListadoYF1DaLaAyuda)
+{
+    for (const QStringList& f : {QStringList{"Compras", "Piezas caras", "Precio\r\nCodigo"},
+                                 QStringList{"Ventas", "Piezas vendidas", "Descripcion"}})
+        ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                      "INSERT INTO FORMLIST (Prefijo, Nombre, Titulo, ListaSeleccionado) VALUES (?, ?, ?, ?)",
+                      QString(), QString(), {"PIEZAPRUEBA", f.at(0), f.at(1), f.at(2)}),
+                  QString());
+    auto propia = std::make_unique<TPuertaPantallasPrueba>();
+    propia->Base = std::make_unique<TPuertaPantallasHerramientas>();
+    TPuertaPantallasPrueba* puerta = propia.get();
+    InstalarPuertaPantallas(std::move(propia));
+    QStringList ayudas;
+    puerta->OnMostrarAyuda = [&](const QString& Titulo) { ayudas << Titulo; };
+    const QFont elegida(QStringLiteral("DejaVu Sans Mono"), 19);
+    QStringList recorridos;
+    Disenar([&](TfGENECPRO& d) {
+        auto visto = [&d] { return d.NombreFormato->currentText() + u'|' + d.Titulo->text() + u'|'
+                                   + d.CamposSeleccionados().join(u','); };
+        recorridos << visto();
+        for (const fw::ui::TNavigateBtn b : {fw::ui::TNavigateBtn::nbNext, fw::ui::TNavigateBtn::nbFirst,
+                                             fw::ui::TNavigateBtn::nbLast, fw::ui::TNavigateBtn::nbPrior}) {
+            QToolButton* boton = d.DBNavigator1->Boton(b);
+            EXPECT_TRUE(boton && boton->isEnabled());
+            if (boton)
+                QTest::mouseClick(boton, Qt::LeftButton);
+            recorridos << visto();
+        }
+        auto* temporizador = new QTimer;
+        QObject::connect(temporizador, &QTimer::timeout, temporizador, [temporizador, &elegida] {
+            if (auto* f = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                f->setCurrentFont(elegida);
+                f->accept();
+                temporizador->deleteLater();
+            }
+        });
+        temporizador->start(20);
+        QTest::mouseClick(d.pbFont, Qt::LeftButton);
+        d.Titulo->setFocus();
+        QTest::keyClick(d.Titulo, Qt::Key_F1);
+        d.pbConformeClick(d.pbConforme);
+    });
+    EXPECT_EQ(recorridos, (QStringList{"Compras|Piezas caras|Precio,Codigo", "Ventas|Piezas vendidas|Descripcion",
+                                       "Compras|Piezas caras|Precio,Codigo", "Ventas|Piezas vendidas|Descripcion",
+                                       "Compras|Piezas caras|Precio,Codigo"}));
+    EXPECT_EQ(listado.Veces, 1);
+    EXPECT_EQ(listado.Fuente.pointSize(), 19);
+    EXPECT_EQ(ayudas, QStringList{"Listado Programable"});
 }
 
 TEST_F(ListadoProgramableTest, ModoTablaAbiertaListaUnaCopiaOrdenadaYDevuelveLosFiltros)
