@@ -118,6 +118,48 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
     EXPECT_EQ(Lineas(), QString());
 }
 
+// Two transmissions of the sample's records, in both forms of a file: each
+// transmission and each article starts from nothing, its slots recorded from
+// its own records. The second article leaves out its unloading point, the
+// third its article code, the second transmission's article its point and
+// its first slot's quantity.
+TEST_F(LectoresTest, VdaEachTransmissionAndArticleStartsFromNothing)
+{
+    Sql(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, CodigoAlternativo) VALUES (7, ?, ?)"),
+        {QStringLiteral("ART-B"), QStringLiteral("B-200")});
+    Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
+                  QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.cfg")))));
+    const QStringList registros = {
+        "51102V0001240301", "512A-100     PUERTA3", "513240315000010240300000020240012000030333333000050",
+        "512B-200",         "513240320000007",      "512          PUERTA3",
+        "513240322000009",  "519",                  "51102V0002240302",
+        "512A-100",         "513240325      240327000004", "519"};
+    for (const bool unaLinea : {false, true}) {
+        Sql(QStringLiteral("DELETE FROM LDELINS"));
+        Sql(QStringLiteral("DELETE FROM DELINS"));
+        Responder({});
+        QByteArray texto;
+        for (const QString& r : registros)
+            texto += r.leftJustified(kLargoRegistroVDA, u' ').toLatin1() + (unaLinea ? "" : "\r\n");
+        EXPECT_EQ(Importar(QStringLiteral("VDA"), Archivo(QStringLiteral("dos.edi"), texto)),
+                  QStringLiteral("V0001|V0002"))
+            << unaLinea;
+        EXPECT_EQ(Lineas(QStringLiteral("NumeroMensaje, Linea, CodigoAlternativo, CodigoArticulo, Cantidad, "
+                                        "FechaEntrega, CodigoDireccionEnvio")),
+                  QStringLiteral("V0001|1|A-100|ART-A|10|2024-03-15|D1;V0001|2|A-100|ART-A|20|2024-03-31|D1;"
+                                 "V0001|3|A-100|ART-A|30|2024-03-22|D1;V0001|4|A-100|ART-A|50|2024-03-01|D1;"
+                                 "V0001|5|B-200|ART-B|7|2024-03-20|;V0001|6|||9|2024-03-22|D1;"
+                                 "V0002|1|A-100|ART-A|4|2024-03-27|"))
+            << unaLinea;
+        EXPECT_TRUE(Mostrado(QStringLiteral("No existe el código EAN  ó el código alternativo  en el cliente 7")))
+            << unaLinea;
+        EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «A-100» del mensaje V0002 con fecha de entrega "
+                                            "25/03/2024 no trae la cantidad que lee su configuración y no se ha "
+                                            "grabado.")))
+            << unaLinea;
+    }
+}
+
 TEST_F(LectoresTest, AnX12PurchaseOrderIsAClosedOrderOfItsPositions)
 {
     const QString archivo =
