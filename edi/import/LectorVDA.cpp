@@ -58,6 +58,7 @@ struct THuecosVDA {
     std::array<bool, kHuecosVDA> sinCantidad{}; // the quantity its configuration reads is left out
     std::array<QDate, kHuecosVDA> fechas{};
     std::array<QString, kHuecosVDA> tipos{};
+    std::array<bool, kHuecosVDA> fechaLeida{}; // read after the slot's quantity
     std::array<QDate, kHuecosVDA> fechasSinCantidad{}; // a date given where no quantity is read
     std::array<QString, kHuecosVDA> tiposSinCantidad{};
     bool conCantidad = false, leido = false;
@@ -150,6 +151,11 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                 L.TipoEntrega = H.tipos[s];
                 L.FechaEntrega = H.tipos[s].isEmpty() ? H.fechas[s] : E.fechaMensaje;
                 RegistrarLineaLeida(Grabador, L, E.numeros);
+            } else if (H.cantidades[s] != 0 && H.fechaLeida[s]) {
+                L.Cantidad = H.cantidades[s];
+                L.TipoEntrega.clear();
+                L.FechaEntrega = QDate();
+                AvisarLineaSinFecha(L);
             } else if ((!H.conCantidad || H.sinCantidad[s])
                        && (H.fechasSinCantidad[s].isValid() || !H.tiposSinCantidad[s].isEmpty())) {
                 // A call-off whose quantity is left out is not one of 0.
@@ -189,6 +195,7 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                         H.sinCantidad[s] = posicion >= 1 && largo >= 1 && v.trimmed().isEmpty();
                     } else if (H.cantidades[s] != 0) {
                         H.fechas[s] = FechaHuecoVDA(v, H.tipos[s]);
+                        H.fechaLeida[s] = posicion >= 1 && largo >= 1;
                     } else {
                         H.fechasSinCantidad[s] = FechaHuecoVDA(v, H.tiposSinCantidad[s]);
                     }

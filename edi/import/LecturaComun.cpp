@@ -29,6 +29,12 @@ void AvisarLineaSinCantidad(const TLineaProgramaEDI& L)
     MensajeAviso(LineaNombrada(L) + QStringLiteral(" no trae la cantidad que lee su configuración y no se ha grabado."));
 }
 
+void AvisarLineaSinFecha(const TLineaProgramaEDI& L)
+{
+    MensajeAviso(LineaNombrada(L)
+                 + QStringLiteral(" no trae la fecha de entrega que lee su configuración y no se ha grabado."));
+}
+
 void RegistrarLineaLeida(IGrabadorProgramasEDI& Grabador, const TLineaProgramaEDI& L, QStringList& Numeros)
 {
     // A line of a message whose number was not read has no schedule to go

@@ -47,6 +47,39 @@ TEST_F(LectoresTest, XmlRepeatedElementsGiveTheLinesOfTheSchedule)
               QStringLiteral("1|Señal-1|D1|1|2024-03-04;2|Señal-1|D1|2|2024-03-05;3|Señal-1|D1|3|2024-03-06;"
                              "4|Señal-1|D1|4|2024-03-07;5|Señal-1|D1|5|2024-03-08"));
 
+    // Each line is its own group's quantity and date: the third line leaves
+    // out its date and the fifth its quantity, and neither takes the next
+    // line's; both are told.
+    QByteArray variante = Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/xml_repeticion.edi")));
+    variante.replace("<Fecha>2024-03-06</Fecha>", "")
+        .replace("<Cant>5</Cant>", "")
+        .replace("</Linea>\r\n", "</Linea><Linea><Cant>6</Cant><Fecha>2024-03-09</Fecha></Linea>\r\n");
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    Responder({});
+    EXPECT_EQ(Importar(QStringLiteral("xml_repeticion"), Archivo(QStringLiteral("huecos.xml"), variante)),
+              QStringLiteral("X1"));
+    EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoAlternativo, Cantidad, FechaEntrega")),
+              QStringLiteral("1|Señal-1|1|2024-03-04;2|Señal-1|2|2024-03-05;3|Señal-1|4|2024-03-07;"
+                             "4|Señal-1|6|2024-03-09"));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «Señal-1» del mensaje X1 no trae la fecha de entrega "
+                                        "que lee su configuración y no se ha grabado.")));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «Señal-1» del mensaje X1 con fecha de entrega "
+                                        "08/03/2024 no trae la cantidad que lee su configuración y no se ha "
+                                        "grabado.")));
+    // Side by side in one element, the quantities and dates pair in their
+    // order there.
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    EXPECT_EQ(Importar(QStringLiteral("xml_repeticion"),
+                       Archivo(QStringLiteral("plano.xml"),
+                               "<?xml version=\"1.0\"?><Delfor><Numero>X2</Numero><Referencia>A-100</Referencia>"
+                               "<Cant>7</Cant><Fecha>2024-04-01</Fecha><Cant>8</Cant><Fecha>2024-04-02</Fecha>"
+                               "</Delfor>")),
+              QStringLiteral("X2"));
+    EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoAlternativo, Cantidad, FechaEntrega")),
+              QStringLiteral("1|A-100|7|2024-04-01;2|A-100|8|2024-04-02"));
+
     // Without its "Repeticion" lines nothing is recorded.
     Sql(QStringLiteral("DELETE FROM LDELINS"));
     Sql(QStringLiteral("DELETE FROM DELINS"));
@@ -133,7 +166,7 @@ TEST_F(LectoresTest, VdaEachTransmissionAndArticleStartsFromNothing)
         "51102V0001240301", "512A-100     PUERTA3", "513240315000010240300000020240012000030333333000050",
         "512B-200",         "513240320000007",      "512          PUERTA3",
         "513240322000009",  "519",                  "51102V0002240302",
-        "512A-100",         "513240325      240327000004", "519"};
+        "512A-100",         "513240325      240327000004      000008", "519"};
     for (const bool unaLinea : {false, true}) {
         Sql(QStringLiteral("DELETE FROM LDELINS"));
         Sql(QStringLiteral("DELETE FROM DELINS"));
@@ -156,6 +189,9 @@ TEST_F(LectoresTest, VdaEachTransmissionAndArticleStartsFromNothing)
         EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «A-100» del mensaje V0002 con fecha de entrega "
                                             "25/03/2024 no trae la cantidad que lee su configuración y no se ha "
                                             "grabado.")))
+            << unaLinea;
+        EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «A-100» del mensaje V0002 no trae la fecha de "
+                                            "entrega que lee su configuración y no se ha grabado.")))
             << unaLinea;
     }
 }
