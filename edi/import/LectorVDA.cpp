@@ -168,7 +168,8 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
     };
 
     for (const QString& registro : RegistrosVDA(LineasArchivo)) {
-        if (empieza(registro, TSeccionEDI::Cabecera, [](const QString& C) { return C == QLatin1String("NumeroMensaje"); }))
+        if (empieza(registro, TSeccionEDI::Cabecera,
+                    [](const QString& C) { return C == QLatin1String("NumeroMensaje"); }))
             E.NuevoMensaje();
         if (empieza(registro, TSeccionEDI::LineasCabecera, [](const QString& C) {
                 return C == QLatin1String("CodigoAlternativo") || C == QLatin1String("CodigoEAN");
@@ -230,9 +231,8 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                     (E.conArticulo ? E.puntoArticulo : E.puntoDescarga) = valor;
                 } else if (campo == QLatin1String("CantidadTotalSuministrada")) {
                     E.cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
-                    Grabador.GrabarOtrosDatos(E.numero,
-                                              QStringLiteral("CantidadTotalSuministrada ") + E.codigoAlternativo,
-                                              E.cantidadTotal);
+                    Grabador.GrabarOtrosDatos(
+                        E.numero, QStringLiteral("CantidadTotalSuministrada ") + E.codigoAlternativo, E.cantidadTotal);
                 } else {
                     E.ultimo.Leer(campo, valor);
                 }

@@ -308,9 +308,8 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
                     continue;
                 leidos.insert(campo + u'\x1f' + nombre);
                 QString f = v;
-                ocurrencias << TOcurrenciaXML{esCantidad,
-                                              esCantidad ? TMDOdette::TextoNumeroEDI(v) : f.remove(u'-').remove(u'/'),
-                                              cadena};
+                ocurrencias << TOcurrenciaXML{
+                    esCantidad, esCantidad ? TMDOdette::TextoNumeroEDI(v) : f.remove(u'-').remove(u'/'), cadena};
             }
             break;
         }

@@ -26,7 +26,8 @@ QString LineaNombrada(const TLineaProgramaEDI& L)
 
 void AvisarLineaSinCantidad(const TLineaProgramaEDI& L)
 {
-    MensajeAviso(LineaNombrada(L) + QStringLiteral(" no trae la cantidad que lee su configuración y no se ha grabado."));
+    MensajeAviso(LineaNombrada(L)
+                 + QStringLiteral(" no trae la cantidad que lee su configuración y no se ha grabado."));
 }
 
 void AvisarLineaSinFecha(const TLineaProgramaEDI& L)

@@ -154,19 +154,26 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
 // Two transmissions of the sample's records, in both forms of a file: each
 // transmission and each article starts from nothing, its slots recorded from
 // its own records. The second article leaves out its unloading point, the
-// third its article code, the second transmission's article its point and
-// its first slot's quantity.
+// third its article code, the second transmission's article its point, its
+// first slot's quantity and its third slot's date.
 TEST_F(LectoresTest, VdaEachTransmissionAndArticleStartsFromNothing)
 {
     Sql(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, CodigoAlternativo) VALUES (7, ?, ?)"),
         {QStringLiteral("ART-B"), QStringLiteral("B-200")});
     Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
                   QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.cfg")))));
-    const QStringList registros = {
-        "51102V0001240301", "512A-100     PUERTA3", "513240315000010240300000020240012000030333333000050",
-        "512B-200",         "513240320000007",      "512          PUERTA3",
-        "513240322000009",  "519",                  "51102V0002240302",
-        "512A-100",         "513240325      240327000004      000008", "519"};
+    const QStringList registros = {"51102V0001240301",
+                                   "512A-100     PUERTA3",
+                                   "513240315000010240300000020240012000030333333000050",
+                                   "512B-200",
+                                   "513240320000007",
+                                   "512          PUERTA3",
+                                   "513240322000009",
+                                   "519",
+                                   "51102V0002240302",
+                                   "512A-100",
+                                   "513240325      240327000004      000008",
+                                   "519"};
     for (const bool unaLinea : {false, true}) {
         Sql(QStringLiteral("DELETE FROM LDELINS"));
         Sql(QStringLiteral("DELETE FROM DELINS"));
