@@ -46,6 +46,7 @@ TEST_F(LectoresTest, XmlRepeatedElementsGiveTheLinesOfTheSchedule)
     EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoAlternativo, CodigoDireccionEnvio, Cantidad, FechaEntrega")),
               QStringLiteral("1|Señal-1|D1|1|2024-03-04;2|Señal-1|D1|2|2024-03-05;3|Señal-1|D1|3|2024-03-06;"
                              "4|Señal-1|D1|4|2024-03-07;5|Señal-1|D1|5|2024-03-08"));
+    EXPECT_FALSE(Mostrado(QStringLiteral(" no trae ")));
 
     // Each line is its own group's quantity and date: the third line leaves
     // out its date and the fifth its quantity, and neither takes the next
@@ -123,6 +124,7 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
     for (const char* fixture : {"vda_4905.edi", "vda_4905_una_linea.edi"}) {
         Sql(QStringLiteral("DELETE FROM LDELINS"));
         Sql(QStringLiteral("DELETE FROM DELINS"));
+        Responder({});
         Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
                       QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.cfg")))));
         const QString archivo =
@@ -136,6 +138,8 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
                   QStringLiteral("A-100|ART-A|10|2024-03-15||D1;A-100|ART-A|20|2024-03-31||D1;"
                                  "A-100|ART-A|30|2024-03-22||D1;A-100|ART-A|50|2024-03-01|3 - Atrasado|D1"))
             << fixture;
+        // Each slot it reads carries both its quantity and its date: nothing told.
+        EXPECT_FALSE(Mostrado(QStringLiteral(" no trae "))) << fixture;
     }
     // The dates are decoded only for slots whose quantity is known.
     Sql(QStringLiteral("DELETE FROM LDELINS"));
