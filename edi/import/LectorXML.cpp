@@ -130,8 +130,7 @@ struct TOcurrenciaXML {
 
 // The values of one schedule line: its own quantity and date.
 struct TLineaXML {
-    bool conCantidad = false, conFecha = false;
-    QString cantidad, fecha;
+    QString cantidad, fecha; // empty when left out
 };
 
 // The lines of the elements read, in the document's order. A line is the
@@ -157,13 +156,7 @@ QList<TLineaXML> LineasXML(const QList<TOcurrenciaXML>& Ocurrencias)
             clave = {padre, ++orden[{padre, o.esCantidad ? 0 : 1}]};
         }
         TLineaXML& l = lineas[clave];
-        if (o.esCantidad) {
-            l.conCantidad = true;
-            l.cantidad = o.valor;
-        } else {
-            l.conFecha = true;
-            l.fecha = o.valor;
-        }
+        (o.esCantidad ? l.cantidad : l.fecha) = o.valor;
     }
     return lineas.values();
 }
