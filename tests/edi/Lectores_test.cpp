@@ -153,6 +153,19 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
                        Archivo(QStringLiteral("r.edi"), Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.edi"))))),
               QString());
     EXPECT_EQ(Lineas(), QString());
+
+    // A record's slots are recorded once the whole record is read: a value
+    // its configuration reads from that record after the slots reaches them.
+    Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
+                  QStringLiteral("[CABECERA]\r\nNumeroMensaje=511.6.5\r\n[LINEAS_CABECERA]\r\n"
+                                 "CodigoAlternativo=512.4.10\r\n[LINEAS_LINEAS]\r\nCantidad=513.10.6.22.6\r\n"
+                                 "FechaEntrega=513.4.6.16.6\r\n[LINEAS_CABECERA]\r\nUltimoAlbaran=513.46.6\r\n"));
+    EXPECT_EQ(Importar(QStringLiteral("VDA"),
+                       Archivo(QStringLiteral("u.edi"),
+                               Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.edi"))))),
+              QStringLiteral("V0001"));
+    EXPECT_EQ(Lineas(QStringLiteral("Cantidad, FechaEntrega, UltimoAlbaran")),
+              QStringLiteral("10|2024-03-15|50;20|2024-03-31|50"));
 }
 
 // Two transmissions of the sample's records, in both forms of a file: each
