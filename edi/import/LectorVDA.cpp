@@ -18,6 +18,52 @@ QString Subcadena(const QString& Registro, int Posicion, int Largo)
     return SinBlancosFinalesEDI(Registro.mid(Posicion - 1, Largo));
 }
 
+// The state of a run of the VDA reader. A message starts its values from
+// nothing at the record that gives its number, an article (the record that
+// gives its code, the code left out as well as given) its article values;
+// the call-off slots are those of one record, recorded once the whole
+// record is read. A value left out is absent, never the one of the message,
+// the article or the record before.
+struct TEstadoVDA {
+    QStringList numeros;
+    // The message's, and what it gives before its first article.
+    QString numero, tipoMensaje, suPedido, puntoDescarga;
+    QDate fechaMensaje;
+    bool conArticulo = false;
+    // The article's.
+    QString codigoAlternativo, codigoEAN, suPedidoArticulo, puntoArticulo, cantidadTotal;
+    TUltimoAlbaranEDI ultimo;
+
+    void NuevoMensaje()
+    {
+        TEstadoVDA nuevo;
+        nuevo.numeros = numeros;
+        *this = nuevo;
+    }
+    void NuevoArticulo()
+    {
+        codigoAlternativo.clear();
+        codigoEAN.clear();
+        suPedidoArticulo.clear();
+        puntoArticulo.clear();
+        cantidadTotal.clear();
+        ultimo = TUltimoAlbaranEDI();
+        conArticulo = true;
+    }
+};
+
+// The call-off slots of one record.
+struct THuecosVDA {
+    std::array<double, kHuecosVDA> cantidades{};
+    std::array<bool, kHuecosVDA> sinCantidad{}; // the quantity its configuration reads is left out
+    std::array<QDate, kHuecosVDA> fechas{};
+    std::array<QString, kHuecosVDA> tipos{};
+    std::array<bool, kHuecosVDA> fechaLeida{}; // read after the slot's quantity
+    std::array<QDate, kHuecosVDA> fechasSinCantidad{}; // a date given where no quantity is read
+    std::array<QString, kHuecosVDA> tiposSinCantidad{};
+    bool conCantidad = false, leido = false;
+};
+
 } // namespace
 
 QDate FechaHuecoVDA(const QString& Valor, QString& Tipo)
@@ -61,115 +107,154 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                          IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo, const QString& CodigoCliente)
 {
     using TTipo = TLineaInstruccionEDI::TTipo;
-    QString numero, tipoMensaje, suPedido, codigoAlternativo, codigoEAN, puntoDescarga, cantidadTotal;
-    QDate fechaMensaje;
-    TUltimoAlbaranEDI ultimo;
-    std::array<double, kHuecosVDA> cantidades{};
-    std::array<QDate, kHuecosVDA> fechas{};
-    std::array<QString, kHuecosVDA> tipos{};
-    QStringList numeros;
-    const auto vaciarHuecos = [&] {
-        cantidades.fill(0);
-        fechas.fill(QDate());
-        tipos.fill(QString());
+    // The section of each instruction line.
+    QList<TSeccionEDI> secciones;
+    {
+        TSeccionEDI s = TSeccionEDI::Ninguna;
+        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
+            if (l.Tipo == TTipo::Seccion)
+                s = l.Seccion;
+            secciones << s;
+        }
+    }
+    const auto esMapeo = [](const TLineaInstruccionEDI& Ins, const QString& Registro) {
+        return Ins.Tipo == TTipo::Mapeo && !Ins.Valor.isEmpty() && Registro.startsWith(Ins.Etiqueta);
+    };
+    // Whether the record begins a message or an article.
+    const auto empieza = [&](const QString& Registro, TSeccionEDI Seccion, auto EsCampo) {
+        for (qsizetype i = 0; i < Instrucciones.Lineas.size(); ++i)
+            if (secciones[i] == Seccion && EsCampo(Instrucciones.Lineas[i].Campo)
+                && esMapeo(Instrucciones.Lineas[i], Registro))
+                return true;
+        return false;
     };
 
-    TSeccionEDI seccion = TSeccionEDI::Ninguna;
-    for (const QString& registro : RegistrosVDA(LineasArchivo))
-        for (const TLineaInstruccionEDI& ins : Instrucciones.Lineas) {
-            if (ins.Tipo == TTipo::Seccion) {
-                seccion = ins.Seccion;
-                continue;
+    TEstadoVDA E;
+    const auto grabarHuecos = [&](const THuecosVDA& H) {
+        TLineaProgramaEDI L;
+        L.NombreArchivo = NombreArchivo;
+        L.NumeroMensaje = E.numero;
+        L.CodigoCliente = CodigoCliente;
+        L.FechaMensaje = E.fechaMensaje;
+        L.TipoMensaje = E.tipoMensaje;
+        L.PuntoDescarga = E.puntoArticulo.isEmpty() ? E.puntoDescarga : E.puntoArticulo;
+        L.SuPedido = E.suPedidoArticulo.isEmpty() ? E.suPedido : E.suPedidoArticulo;
+        L.CodigoAlternativo = E.codigoAlternativo;
+        L.CodigoEAN = E.codigoEAN;
+        L.CantidadTotalSuministrada = E.cantidadTotal;
+        L.UltimoAlbaran = E.ultimo.Numero;
+        L.CantidadUltimoAlbaran = E.ultimo.Cantidad;
+        L.FechaUltimoAlbaran = E.ultimo.Fecha;
+        for (int s = 0; s < kHuecosVDA; ++s) {
+            if (H.cantidades[s] != 0 && (H.fechas[s].isValid() || !H.tipos[s].isEmpty())) {
+                L.Cantidad = H.cantidades[s];
+                L.TipoEntrega = H.tipos[s];
+                L.FechaEntrega = H.tipos[s].isEmpty() ? H.fechas[s] : E.fechaMensaje;
+                RegistrarLineaLeida(Grabador, L, E.numeros);
+            } else if (H.cantidades[s] != 0 && H.fechaLeida[s]) {
+                L.Cantidad = H.cantidades[s];
+                L.TipoEntrega.clear();
+                L.FechaEntrega = QDate();
+                AvisarLineaSinFecha(L);
+            } else if ((!H.conCantidad || H.sinCantidad[s])
+                       && (H.fechasSinCantidad[s].isValid() || !H.tiposSinCantidad[s].isEmpty())) {
+                // A call-off whose quantity is left out is not one of 0.
+                L.Cantidad = 0;
+                L.TipoEntrega = H.tiposSinCantidad[s];
+                L.FechaEntrega = H.tiposSinCantidad[s].isEmpty() ? H.fechasSinCantidad[s] : E.fechaMensaje;
+                AvisarLineaSinCantidad(L);
             }
-            if (ins.Tipo != TTipo::Mapeo || ins.Valor.isEmpty() || !registro.startsWith(ins.Etiqueta))
+        }
+    };
+
+    for (const QString& registro : RegistrosVDA(LineasArchivo)) {
+        if (empieza(registro, TSeccionEDI::Cabecera,
+                    [](const QString& C) { return C == QLatin1String("NumeroMensaje"); }))
+            E.NuevoMensaje();
+        if (empieza(registro, TSeccionEDI::LineasCabecera, [](const QString& C) {
+                return C == QLatin1String("CodigoAlternativo") || C == QLatin1String("CodigoEAN");
+            }))
+            E.NuevoArticulo();
+        THuecosVDA H;
+        for (qsizetype i = 0; i < Instrucciones.Lineas.size(); ++i) {
+            const TLineaInstruccionEDI& ins = Instrucciones.Lineas[i];
+            if (!esMapeo(ins, registro))
                 continue;
             const QString& campo = ins.Campo;
-            const bool pares = seccion == TSeccionEDI::LineasLineas
-                               && (campo == QLatin1String("Cantidad") || campo == QLatin1String("FechaEntrega"));
+            const TSeccionEDI seccion = secciones[i];
+            if (seccion == TSeccionEDI::LineasLineas) {
+                // The quantities and dates of the slots: a date is the
+                // slot's once this record has given its quantity.
+                const bool esCantidad = campo == QLatin1String("Cantidad");
+                if (!esCantidad && campo != QLatin1String("FechaEntrega"))
+                    continue;
+                for (int s = 0; s < kHuecosVDA; ++s) {
+                    const int posicion = ins.Numeros.value(2 * s), largo = ins.Numeros.value(2 * s + 1);
+                    const QString v = Subcadena(registro, posicion, largo);
+                    if (esCantidad) {
+                        H.cantidades[s] = TMDOdette::NumeroEDI(v);
+                        H.sinCantidad[s] = posicion >= 1 && largo >= 1 && v.trimmed().isEmpty();
+                    } else if (H.cantidades[s] != 0) {
+                        H.fechas[s] = FechaHuecoVDA(v, H.tipos[s]);
+                        H.fechaLeida[s] = posicion >= 1 && largo >= 1;
+                    } else {
+                        H.fechasSinCantidad[s] = FechaHuecoVDA(v, H.tiposSinCantidad[s]);
+                    }
+                }
+                H.conCantidad = H.conCantidad || esCantidad;
+                H.leido = true;
+                continue;
+            }
             const QString valor = Subcadena(registro, ins.Numeros.value(0), ins.Numeros.value(1));
-            if (!pares && valor.isEmpty())
+            if (seccion == TSeccionEDI::LineasCabecera
+                && (campo == QLatin1String("CodigoAlternativo") || campo == QLatin1String("CodigoEAN"))) {
+                (campo == QLatin1String("CodigoEAN") ? E.codigoEAN : E.codigoAlternativo) = valor;
+                continue;
+            }
+            if (valor.isEmpty())
                 continue;
             switch (seccion) {
             case TSeccionEDI::Cabecera:
-                if (campo == QLatin1String("NumeroMensaje")) {
-                    numero = Grabador.IniciarMensaje(valor);
-                    fechaMensaje = QDate();
-                } else if (campo == QLatin1String("FechaMensaje")) {
-                    fechaMensaje = TMDOdette::FechaCampoEDI(valor);
-                } else if (campo == QLatin1String("FormatoMensaje")) {
-                    tipoMensaje = valor;
-                }
+                if (campo == QLatin1String("NumeroMensaje"))
+                    E.numero = Grabador.IniciarMensaje(valor);
+                else if (campo == QLatin1String("FechaMensaje"))
+                    E.fechaMensaje = TMDOdette::FechaCampoEDI(valor);
+                else if (campo == QLatin1String("FormatoMensaje"))
+                    E.tipoMensaje = valor;
                 break;
             case TSeccionEDI::LineasCabecera:
-                if (campo == QLatin1String("CodigoAlternativo") || campo == QLatin1String("CodigoEAN")) {
-                    (campo == QLatin1String("CodigoEAN") ? codigoEAN : codigoAlternativo) = valor;
-                    vaciarHuecos();
-                    ultimo = TUltimoAlbaranEDI();
-                } else if (campo == QLatin1String("SuPedido")) {
-                    suPedido = valor;
+                // Before the message's first article a value is the
+                // message's; after it, that article's.
+                if (campo == QLatin1String("SuPedido")) {
+                    (E.conArticulo ? E.suPedidoArticulo : E.suPedido) = valor;
                 } else if (campo == QLatin1String("PuntoDescarga")) {
-                    puntoDescarga = valor;
+                    (E.conArticulo ? E.puntoArticulo : E.puntoDescarga) = valor;
                 } else if (campo == QLatin1String("CantidadTotalSuministrada")) {
-                    cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
-                    Grabador.GrabarOtrosDatos(numero, QStringLiteral("CantidadTotalSuministrada ") + codigoAlternativo,
-                                              cantidadTotal);
+                    E.cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
+                    Grabador.GrabarOtrosDatos(
+                        E.numero, QStringLiteral("CantidadTotalSuministrada ") + E.codigoAlternativo, E.cantidadTotal);
                 } else {
-                    ultimo.Leer(campo, valor);
+                    E.ultimo.Leer(campo, valor);
                 }
                 break;
-            case TSeccionEDI::LineasLineas: {
-                if (!pares)
-                    break;
-                for (int s = 0; s < kHuecosVDA; ++s) {
-                    const QString v = Subcadena(registro, ins.Numeros.value(2 * s), ins.Numeros.value(2 * s + 1));
-                    if (campo == QLatin1String("Cantidad"))
-                        cantidades[s] = TMDOdette::NumeroEDI(v);
-                    else if (cantidades[s] != 0)
-                        fechas[s] = FechaHuecoVDA(v, tipos[s]);
-                }
-                bool grabado = false;
-                for (int s = 0; s < kHuecosVDA; ++s) {
-                    if (cantidades[s] == 0 || (!fechas[s].isValid() && tipos[s].isEmpty()))
-                        continue;
-                    TLineaProgramaEDI L;
-                    L.NombreArchivo = NombreArchivo;
-                    L.NumeroMensaje = numero;
-                    L.CodigoCliente = CodigoCliente;
-                    L.FechaMensaje = fechaMensaje;
-                    L.TipoMensaje = tipoMensaje;
-                    L.PuntoDescarga = puntoDescarga;
-                    L.SuPedido = suPedido;
-                    L.CodigoAlternativo = codigoAlternativo;
-                    L.CodigoEAN = codigoEAN;
-                    L.TipoEntrega = tipos[s];
-                    L.CantidadTotalSuministrada = cantidadTotal;
-                    L.UltimoAlbaran = ultimo.Numero;
-                    L.Cantidad = cantidades[s];
-                    L.CantidadUltimoAlbaran = ultimo.Cantidad;
-                    L.FechaEntrega = tipos[s].isEmpty() ? fechas[s] : fechaMensaje;
-                    L.FechaUltimoAlbaran = ultimo.Fecha;
-                    RegistrarLineaLeida(Grabador, L, numeros);
-                    grabado = true;
-                }
-                if (grabado)
-                    vaciarHuecos();
-                break;
-            }
             case TSeccionEDI::LineasPie:
                 if (campo == QLatin1String("CantidadTotalSuministrada")) {
-                    cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
-                    Grabador.GrabarOtrosDatos(numero, QStringLiteral("CantidadTotalSuministrada"), cantidadTotal);
-                } else if (!ultimo.Leer(campo, valor)) {
+                    E.cantidadTotal = TMDOdette::TextoNumeroEDI(valor);
+                    Grabador.GrabarOtrosDatos(E.numero, QStringLiteral("CantidadTotalSuministrada"), E.cantidadTotal);
+                } else if (!E.ultimo.Leer(campo, valor)) {
                     break;
                 }
-                if (ultimo.Dado())
-                    Grabador.ActualizarUltimoAlbaran(CodigoCliente, codigoAlternativo, ultimo.Numero,
-                                                     ultimo.Fecha, ultimo.Cantidad);
+                if (E.ultimo.Dado())
+                    Grabador.ActualizarUltimoAlbaran(CodigoCliente, E.codigoAlternativo, E.ultimo.Numero,
+                                                     E.ultimo.Fecha, E.ultimo.Cantidad);
                 break;
             default:
                 break;
             }
         }
+        if (H.leido)
+            grabarHuecos(H);
+    }
     Grabador.Terminar();
-    return numeros.join(QStringLiteral("\r\n"));
+    return E.numeros.join(QStringLiteral("\r\n"));
 }

@@ -3,7 +3,12 @@
 #include "edi/import/LecturaComun.h"
 #include "edi/module/TMDOdette.h"
 
+#include <QMap>
+#include <QSet>
 #include <QXmlStreamReader>
+
+#include <array>
+#include <utility>
 
 bool TDocumentoXmlEDI::Leer(const QString& Texto, QString& Motivo)
 {
@@ -22,6 +27,8 @@ bool TDocumentoXmlEDI::Leer(const QString& Texto, QString& Motivo)
     QXmlStreamReader lector(texto);
     QList<QString> abiertos; // names of the elements open, and whether each is the first of its name
     QList<bool> primerosAbiertos;
+    QList<int> ordinales; // the ordinals in the document of the elements open
+    int ordinal = 0;
     while (!lector.atEnd()) {
         switch (lector.readNext()) {
         case QXmlStreamReader::DTD:
@@ -39,16 +46,20 @@ bool TDocumentoXmlEDI::Leer(const QString& Texto, QString& Motivo)
                 TElemento e;
                 for (const QXmlStreamAttribute& a : lector.attributes())
                     e.Atributos.insert(a.qualifiedName().toString(), a.value().toString());
+                e.Cadena = ordinales;
+                e.Cadena << ordinal;
                 primeros.insert(nombre, e);
             }
             abiertos << nombre;
             primerosAbiertos << primero;
+            ordinales << ordinal++;
             break;
         }
         case QXmlStreamReader::EndElement:
             if (!abiertos.isEmpty()) {
                 abiertos.removeLast();
                 primerosAbiertos.removeLast();
+                ordinales.removeLast();
             }
             break;
         case QXmlStreamReader::Characters:
@@ -80,6 +91,12 @@ QString TDocumentoXmlEDI::Valor(const QString& Nombre, const QString& Atributo) 
     return it->Atributos.value(Atributo);
 }
 
+QList<int> TDocumentoXmlEDI::Cadena(const QString& Nombre) const
+{
+    const auto it = primeros.constFind(Nombre);
+    return it == primeros.constEnd() ? QList<int>() : it->Cadena;
+}
+
 int NumerarRepeticionXML(QString& Texto, const QString& Nombre, bool PorAtributo)
 {
     const QString fin = PorAtributo ? QStringLiteral(" ") : QStringLiteral(">");
@@ -101,6 +118,51 @@ int NumerarRepeticionXML(QString& Texto, const QString& Nombre, bool PorAtributo
     return k;
 }
 
+namespace {
+
+// An element read for the schedule's lines: a quantity or a date, its value
+// and the elements that hold it.
+struct TOcurrenciaXML {
+    bool esCantidad = false;
+    QString valor;
+    QList<int> cadena;
+};
+
+// The values of one schedule line: its own quantity and date.
+struct TLineaXML {
+    QString cantidad, fecha; // empty when left out
+};
+
+// The lines of the elements read, in the document's order. A line is the
+// outermost element that holds at most one quantity and one date, with what
+// it holds: a line whose date or quantity is left out has none, never the
+// next line's. Elements that stand side by side in the same element, with
+// no element of their own for each line, pair in their order there.
+QList<TLineaXML> LineasXML(const QList<TOcurrenciaXML>& Ocurrencias)
+{
+    QHash<int, std::array<int, 2>> cuenta;
+    for (const TOcurrenciaXML& o : Ocurrencias)
+        for (const int x : o.cadena)
+            ++cuenta[x][o.esCantidad ? 0 : 1];
+    QMap<std::pair<int, int>, TLineaXML> lineas;
+    QHash<std::pair<int, int>, int> orden;
+    for (const TOcurrenciaXML& o : Ocurrencias) {
+        qsizetype j = 0;
+        while (j + 1 < o.cadena.size() && (cuenta[o.cadena[j]][0] > 1 || cuenta[o.cadena[j]][1] > 1))
+            ++j;
+        std::pair<int, int> clave(o.cadena[j], 0);
+        if (j + 1 == o.cadena.size()) {
+            const int padre = j > 0 ? o.cadena[j - 1] : -1;
+            clave = {padre, ++orden[{padre, o.esCantidad ? 0 : 1}]};
+        }
+        TLineaXML& l = lineas[clave];
+        (o.esCantidad ? l.cantidad : l.fecha) = o.valor;
+    }
+    return lineas.values();
+}
+
+} // namespace
+
 bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instrucciones, IGrabadorProgramasEDI& Grabador,
                       const QString& NombreArchivo, const QString& CodigoCliente, QString& Resultado, QString& Motivo)
 {
@@ -113,15 +175,34 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
         Grabador.Terminar();
         return false;
     }
+    // Whether the configuration reads a line's quantity and its date: a line
+    // without one is then told, never left out without a word.
+    bool leeCantidad = false, leeFecha = false;
+    {
+        TSeccionEDI s = TSeccionEDI::Ninguna;
+        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
+            if (l.Tipo == TTipo::Seccion)
+                s = l.Seccion;
+            else if (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::LineasLineas
+                     && (l.Campo == QLatin1String("Cantidad") || l.Campo == QLatin1String("FechaEntrega")))
+                (l.Campo == QLatin1String("Cantidad") ? leeCantidad : leeFecha) = true;
+        }
+    }
     bool leido = true;
     QString atributo, numero, tipoMensaje, suPedido, codigoAlternativo, codigoEAN, puntoDescarga;
     QDate fechaMensaje, fechaUltimoAlbaran;
     int ultimoAlbaran = 0, repeticiones = 0;
     double cantidadUltimoAlbaran = 0;
-    QStringList cantidades, fechas, numeros;
-    const auto valor = [&](const QString& Nombre) {
+    QHash<QString, int> numerados; // the occurrences each "Repeticion" numbered, by element
+    QList<TOcurrenciaXML> ocurrencias;
+    QSet<QString> leidos;
+    QStringList numeros;
+    const auto releer = [&] {
         if (!leido)
             leido = documento.Leer(texto, Motivo);
+    };
+    const auto valor = [&](const QString& Nombre) {
+        releer();
         return documento.Valor(Nombre, atributo);
     };
     TSeccionEDI seccion = TSeccionEDI::Ninguna;
@@ -134,12 +215,7 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
             continue;
         const QString& campo = ins.Campo;
         if (seccion == TSeccionEDI::LineasPie) {
-            for (qsizetype i = 0; i < cantidades.size(); ++i) {
-                const double cantidad = TMDOdette::NumeroEDI(cantidades[i]);
-                const QDate fecha =
-                    i < fechas.size() && !fechas[i].isEmpty() ? TMDOdette::FechaTextoEDI(fechas[i]) : QDate();
-                if (cantidad == 0 || !fecha.isValid())
-                    continue;
+            for (const TLineaXML& l : LineasXML(ocurrencias)) {
                 TLineaProgramaEDI L;
                 L.NombreArchivo = NombreArchivo;
                 L.NumeroMensaje = numero;
@@ -151,10 +227,22 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
                 L.CodigoAlternativo = codigoAlternativo;
                 L.CodigoEAN = codigoEAN;
                 L.UltimoAlbaran = ultimoAlbaran;
-                L.Cantidad = cantidad;
                 L.CantidadUltimoAlbaran = cantidadUltimoAlbaran;
-                L.FechaEntrega = fecha;
                 L.FechaUltimoAlbaran = fechaUltimoAlbaran;
+                L.FechaEntrega = l.fecha.isEmpty() ? QDate() : TMDOdette::FechaTextoEDI(l.fecha);
+                if (l.cantidad.isEmpty()) {
+                    if (leeCantidad)
+                        AvisarLineaSinCantidad(L);
+                    continue;
+                }
+                L.Cantidad = TMDOdette::NumeroEDI(l.cantidad);
+                if (L.Cantidad == 0)
+                    continue;
+                if (!L.FechaEntrega.isValid()) {
+                    if (leeFecha)
+                        AvisarLineaSinFecha(L);
+                    continue;
+                }
                 RegistrarLineaLeida(Grabador, L, numeros);
             }
             continue;
@@ -168,6 +256,7 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
             } else if (campo == QLatin1String("Repeticion")) {
                 repeticiones =
                     NumerarRepeticionXML(texto, ins.Valor, !atributo.isEmpty() && atributo != QLatin1String("Texto"));
+                numerados[ins.Valor] += repeticiones;
                 leido = false;
             }
             break;
@@ -197,19 +286,26 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
             else if (campo == QLatin1String("FechaUltimoAlbaran"))
                 fechaUltimoAlbaran = TMDOdette::FechaCampoEDI(valor(ins.Valor));
             break;
-        case TSeccionEDI::LineasLineas:
-            if (campo != QLatin1String("Cantidad") && campo != QLatin1String("FechaEntrega"))
+        case TSeccionEDI::LineasLineas: {
+            const bool esCantidad = campo == QLatin1String("Cantidad");
+            if (!esCantidad && campo != QLatin1String("FechaEntrega"))
                 break;
-            for (int i = 1; i <= repeticiones; ++i) {
-                const QString v = valor(ins.Valor + QString::number(i));
-                if (campo == QLatin1String("Cantidad")) {
-                    cantidades << TMDOdette::TextoNumeroEDI(v);
-                } else {
-                    QString f = v;
-                    fechas << f.remove(u'-').remove(u'/');
-                }
+            // Each element numbered for the value, each once; one the
+            // document does not hold is no line.
+            const int n = numerados.value(ins.Valor, repeticiones);
+            for (int i = 1; i <= n; ++i) {
+                const QString nombre = ins.Valor + QString::number(i);
+                const QString v = valor(nombre);
+                const QList<int> cadena = documento.Cadena(nombre);
+                if (cadena.isEmpty() || leidos.contains(campo + u'\x1f' + nombre))
+                    continue;
+                leidos.insert(campo + u'\x1f' + nombre);
+                QString f = v;
+                ocurrencias << TOcurrenciaXML{
+                    esCantidad, esCantidad ? TMDOdette::TextoNumeroEDI(v) : f.remove(u'-').remove(u'/'), cadena};
             }
             break;
+        }
         default:
             break;
         }

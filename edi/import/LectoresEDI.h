@@ -10,8 +10,11 @@
 //              and dates of a call-off
 //   X12 850    segments end at "~", elements separated by "*"
 //   XML        element names looked up in the document (its first element
-//              of the name), repeated elements numbered by "Repeticion"; a
-//              document that declares a DTD is refused
+//              of the name), repeated elements numbered by "Repeticion";
+//              a line is the outermost element that holds at most one of
+//              its quantities and one of its dates (side by side in one
+//              element they pair in their order); a document that declares
+//              a DTD is refused
 //   NexMart    records HDR, POS, TXT, FOT of ";"-separated fields; a
 //              position (its POS and the text records after it) is recorded
 //              once, at the next POS, the footer or the end of the file
@@ -60,11 +63,16 @@ public:
     // The text of the first element Nombre (Atributo empty or "Texto"), or
     // its attribute Atributo; empty when there is none.
     QString Valor(const QString& Nombre, const QString& Atributo) const;
+    // The first element Nombre and the elements that hold it, as their
+    // ordinals in the document from the outermost to itself; empty when
+    // there is none.
+    QList<int> Cadena(const QString& Nombre) const;
 
 private:
     struct TElemento {
         QString Texto;
         QHash<QString, QString> Atributos;
+        QList<int> Cadena;
     };
     QHash<QString, TElemento> primeros;
 };

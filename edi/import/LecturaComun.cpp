@@ -26,7 +26,14 @@ QString LineaNombrada(const TLineaProgramaEDI& L)
 
 void AvisarLineaSinCantidad(const TLineaProgramaEDI& L)
 {
-    MensajeAviso(LineaNombrada(L) + QStringLiteral(" no trae la cantidad que lee su configuración y no se ha grabado."));
+    MensajeAviso(LineaNombrada(L)
+                 + QStringLiteral(" no trae la cantidad que lee su configuración y no se ha grabado."));
+}
+
+void AvisarLineaSinFecha(const TLineaProgramaEDI& L)
+{
+    MensajeAviso(LineaNombrada(L)
+                 + QStringLiteral(" no trae la fecha de entrega que lee su configuración y no se ha grabado."));
 }
 
 void RegistrarLineaLeida(IGrabadorProgramasEDI& Grabador, const TLineaProgramaEDI& L, QStringList& Numeros)

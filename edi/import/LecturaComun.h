@@ -14,6 +14,9 @@ void RegistrarLineaLeida(IGrabadorProgramasEDI& Grabador, const TLineaProgramaED
 // Tells that a line lacks the quantity its configuration reads (it is not
 // recorded: a quantity left out is never a quantity of 0).
 void AvisarLineaSinCantidad(const TLineaProgramaEDI& Linea);
+// Tells that a line with its quantity lacks the delivery date its
+// configuration reads, or gives one that is no date (it is not recorded).
+void AvisarLineaSinFecha(const TLineaProgramaEDI& Linea);
 // An integer value; 0 when it is not one.
 int EnteroEDI(const QString& Texto);
 // The text without its trailing blanks.

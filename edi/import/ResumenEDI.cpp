@@ -95,12 +95,7 @@ void ResumirMensajeEDI(TFormatoEDI Formato, const QString& Texto, const TInstruc
             D);
         return;
     case TFormatoEDI::VDA:
-        if (lineas.size() == 1) {
-            for (qsizetype i = 0; i < lineas.first().size(); i += 128)
-                unidades << lineas.first().mid(i, 128);
-        } else {
-            unidades = lineas;
-        }
+        unidades = RegistrosVDA(lineas);
         Recorrer(
             Formato, unidades, Ins,
             [](const QString& u, const TLineaInstruccionEDI& l) {

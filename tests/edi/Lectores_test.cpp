@@ -46,6 +46,40 @@ TEST_F(LectoresTest, XmlRepeatedElementsGiveTheLinesOfTheSchedule)
     EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoAlternativo, CodigoDireccionEnvio, Cantidad, FechaEntrega")),
               QStringLiteral("1|Señal-1|D1|1|2024-03-04;2|Señal-1|D1|2|2024-03-05;3|Señal-1|D1|3|2024-03-06;"
                              "4|Señal-1|D1|4|2024-03-07;5|Señal-1|D1|5|2024-03-08"));
+    EXPECT_FALSE(Mostrado(QStringLiteral(" no trae ")));
+
+    // Each line is its own group's quantity and date: the third line leaves
+    // out its date and the fifth its quantity, and neither takes the next
+    // line's; both are told.
+    QByteArray variante = Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/xml_repeticion.edi")));
+    variante.replace("<Fecha>2024-03-06</Fecha>", "")
+        .replace("<Cant>5</Cant>", "")
+        .replace("</Linea>\r\n", "</Linea><Linea><Cant>6</Cant><Fecha>2024-03-09</Fecha></Linea>\r\n");
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    Responder({});
+    EXPECT_EQ(Importar(QStringLiteral("xml_repeticion"), Archivo(QStringLiteral("huecos.xml"), variante)),
+              QStringLiteral("X1"));
+    EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoAlternativo, Cantidad, FechaEntrega")),
+              QStringLiteral("1|Señal-1|1|2024-03-04;2|Señal-1|2|2024-03-05;3|Señal-1|4|2024-03-07;"
+                             "4|Señal-1|6|2024-03-09"));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «Señal-1» del mensaje X1 no trae la fecha de entrega "
+                                        "que lee su configuración y no se ha grabado.")));
+    EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «Señal-1» del mensaje X1 con fecha de entrega "
+                                        "08/03/2024 no trae la cantidad que lee su configuración y no se ha "
+                                        "grabado.")));
+    // Side by side in one element, the quantities and dates pair in their
+    // order there.
+    Sql(QStringLiteral("DELETE FROM LDELINS"));
+    Sql(QStringLiteral("DELETE FROM DELINS"));
+    EXPECT_EQ(Importar(QStringLiteral("xml_repeticion"),
+                       Archivo(QStringLiteral("plano.xml"),
+                               "<?xml version=\"1.0\"?><Delfor><Numero>X2</Numero><Referencia>A-100</Referencia>"
+                               "<Cant>7</Cant><Fecha>2024-04-01</Fecha><Cant>8</Cant><Fecha>2024-04-02</Fecha>"
+                               "</Delfor>")),
+              QStringLiteral("X2"));
+    EXPECT_EQ(Lineas(QStringLiteral("Linea, CodigoAlternativo, Cantidad, FechaEntrega")),
+              QStringLiteral("1|A-100|7|2024-04-01;2|A-100|8|2024-04-02"));
 
     // Without its "Repeticion" lines nothing is recorded.
     Sql(QStringLiteral("DELETE FROM LDELINS"));
@@ -90,6 +124,7 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
     for (const char* fixture : {"vda_4905.edi", "vda_4905_una_linea.edi"}) {
         Sql(QStringLiteral("DELETE FROM LDELINS"));
         Sql(QStringLiteral("DELETE FROM DELINS"));
+        Responder({});
         Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
                       QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.cfg")))));
         const QString archivo =
@@ -103,6 +138,8 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
                   QStringLiteral("A-100|ART-A|10|2024-03-15||D1;A-100|ART-A|20|2024-03-31||D1;"
                                  "A-100|ART-A|30|2024-03-22||D1;A-100|ART-A|50|2024-03-01|3 - Atrasado|D1"))
             << fixture;
+        // Each slot it reads carries both its quantity and its date: nothing told.
+        EXPECT_FALSE(Mostrado(QStringLiteral(" no trae "))) << fixture;
     }
     // The dates are decoded only for slots whose quantity is known.
     Sql(QStringLiteral("DELETE FROM LDELINS"));
@@ -116,6 +153,71 @@ TEST_F(LectoresTest, VdaCallOffSlotsDecodeDaysMonthEndsWeeksAndBacklog)
                        Archivo(QStringLiteral("r.edi"), Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.edi"))))),
               QString());
     EXPECT_EQ(Lineas(), QString());
+
+    // A record's slots are recorded once the whole record is read: a value
+    // its configuration reads from that record after the slots reaches them.
+    Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
+                  QStringLiteral("[CABECERA]\r\nNumeroMensaje=511.6.5\r\n[LINEAS_CABECERA]\r\n"
+                                 "CodigoAlternativo=512.4.10\r\n[LINEAS_LINEAS]\r\nCantidad=513.10.6.22.6\r\n"
+                                 "FechaEntrega=513.4.6.16.6\r\n[LINEAS_CABECERA]\r\nUltimoAlbaran=513.46.6\r\n"));
+    EXPECT_EQ(Importar(QStringLiteral("VDA"),
+                       Archivo(QStringLiteral("u.edi"),
+                               Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.edi"))))),
+              QStringLiteral("V0001"));
+    EXPECT_EQ(Lineas(QStringLiteral("Cantidad, FechaEntrega, UltimoAlbaran")),
+              QStringLiteral("10|2024-03-15|50;20|2024-03-31|50"));
+}
+
+// Two transmissions of the sample's records, in both forms of a file: each
+// transmission and each article starts from nothing, its slots recorded from
+// its own records. The second article leaves out its unloading point, the
+// third its article code, the second transmission's article its point, its
+// first slot's quantity and its third slot's date.
+TEST_F(LectoresTest, VdaEachTransmissionAndArticleStartsFromNothing)
+{
+    Sql(QStringLiteral("INSERT INTO CLIEARTI (CodigoCliente, CodigoArticulo, CodigoAlternativo) VALUES (7, ?, ?)"),
+        {QStringLiteral("ART-B"), QStringLiteral("B-200")});
+    Configuracion(QStringLiteral("VDA"), QStringLiteral("VDA 4905"), QStringLiteral("VDA"),
+                  QString::fromUtf8(Leer(fwtest::RutaFuente(QStringLiteral("tests/fixtures/edi/vda_4905.cfg")))));
+    const QStringList registros = {"51102V0001240301",
+                                   "512A-100     PUERTA3",
+                                   "513240315000010240300000020240012000030333333000050",
+                                   "512B-200",
+                                   "513240320000007",
+                                   "512          PUERTA3",
+                                   "513240322000009",
+                                   "519",
+                                   "51102V0002240302",
+                                   "512A-100",
+                                   "513240325      240327000004      000008",
+                                   "519"};
+    for (const bool unaLinea : {false, true}) {
+        Sql(QStringLiteral("DELETE FROM LDELINS"));
+        Sql(QStringLiteral("DELETE FROM DELINS"));
+        Responder({});
+        QByteArray texto;
+        for (const QString& r : registros)
+            texto += r.leftJustified(kLargoRegistroVDA, u' ').toLatin1() + (unaLinea ? "" : "\r\n");
+        EXPECT_EQ(Importar(QStringLiteral("VDA"), Archivo(QStringLiteral("dos.edi"), texto)),
+                  QStringLiteral("V0001|V0002"))
+            << unaLinea;
+        EXPECT_EQ(Lineas(QStringLiteral("NumeroMensaje, Linea, CodigoAlternativo, CodigoArticulo, Cantidad, "
+                                        "FechaEntrega, CodigoDireccionEnvio")),
+                  QStringLiteral("V0001|1|A-100|ART-A|10|2024-03-15|D1;V0001|2|A-100|ART-A|20|2024-03-31|D1;"
+                                 "V0001|3|A-100|ART-A|30|2024-03-22|D1;V0001|4|A-100|ART-A|50|2024-03-01|D1;"
+                                 "V0001|5|B-200|ART-B|7|2024-03-20|;V0001|6|||9|2024-03-22|D1;"
+                                 "V0002|1|A-100|ART-A|4|2024-03-27|"))
+            << unaLinea;
+        EXPECT_TRUE(Mostrado(QStringLiteral("No existe el código EAN  ó el código alternativo  en el cliente 7")))
+            << unaLinea;
+        EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «A-100» del mensaje V0002 con fecha de entrega "
+                                            "25/03/2024 no trae la cantidad que lee su configuración y no se ha "
+                                            "grabado.")))
+            << unaLinea;
+        EXPECT_TRUE(Mostrado(QStringLiteral("La línea del artículo «A-100» del mensaje V0002 no trae la fecha de "
+                                            "entrega que lee su configuración y no se ha grabado.")))
+            << unaLinea;
+    }
 }
 
 TEST_F(LectoresTest, AnX12PurchaseOrderIsAClosedOrderOfItsPositions)
