@@ -204,10 +204,14 @@ void TfGENEINIC::TimerAplicacionTimer(QObject*)
     // The program ends the way the user ends it, so that an open
     // transaction is undone and the closing is recorded; nobody is there
     // to answer, so no box waits: questions take their defaults.
+    // What no user confirmed is not stored: the windows' edits are
+    // cancelled (FormCloseQueryStandard).
     const QString grado = GradoSilencioProceso();
     SetGradoSilencioProceso(QStringLiteral("Silenciosa"));
+    CierrePorInactividad = true;
     if (QWidget* principal = fw::cierreAplicacion::VentanaPrincipalCierre())
         principal->close();
+    CierrePorInactividad = false;
     SetGradoSilencioProceso(grado);
     // Ended even when a form would not close: its unsaved edits are lost.
     fw::cierreAplicacion::RequerirTerminacion();
