@@ -4,6 +4,7 @@
 // and activity.
 #include "common/services/TfGENEINIC.h"
 
+#include "common/services/Aspecto.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
 #include "data/TModuloDatos.h"
@@ -254,6 +255,11 @@ bool TfGENEINIC::ApplicationOnMessage(QObject* Receptor, QEvent* Evento)
             MensajeInformacion(TfMANTMENU::TextoOpcionNoDisponible(QStringLiteral("Búsqueda de Opciones del Menú")));
         return true;
     }
+    case QEvent::ToolTip:
+        // A hint stays 60 ms a character of its text.
+        if (auto* control = qobject_cast<QWidget*>(Receptor); control && !control->toolTip().isEmpty())
+            control->setToolTipDuration(TiempoOcultarHint(control->toolTip()));
+        return false;
     case QEvent::DeferredDelete:
         // A form released: the release is recorded for that form.
         if (ModuloDatos && qobject_cast<fw::ui::TForm*>(Receptor))
