@@ -13,6 +13,7 @@
 #include "tests/common/EmpresaFixture.h"
 #include "tests/fixtures/RutasFuente.h"
 #include "tests/fixtures/TestDb.h"
+#include "tools/ConsultasUsuario.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -105,6 +106,23 @@ TEST_F(PuertaProgramaTest, TheReadmesScrambledTaxAuthoritiesAreTheProgramsOwn)
     ASSERT_TRUE(m.hasMatch());
     EXPECT_EQ(m.captured(1), puerta.EncriptarTexto(QStringLiteral("OrganismoTributario")));
     EXPECT_EQ(puerta.DesencriptarTexto(m.captured(2)), QStringLiteral("Gipuzkoa"));
+
+    // The statement runs as "Consultas SQL" runs it with the modification
+    // of data on, on the company's connection, and reaches company 1's row
+    // of the general table.
+    const QRegularExpressionMatch linea =
+        QRegularExpression(QStringLiteral("\\n +(UPDATE GENERAL\\.EMPRESA [^\\n]+)\\n")).match(seccion);
+    ASSERT_TRUE(linea.hasMatch());
+    SqlGeneral(QStringLiteral("DELETE FROM EMPRESA WHERE Codigo = 1"));
+    SqlGeneral(QStringLiteral("INSERT INTO EMPRESA (Codigo, Nombre) VALUES (1, 'Talleres')"));
+    const fw::consultasUsuario::TEjecucionUsuario r = fw::consultasUsuario::EjecutarSentenciaUsuario(
+        inic->Database()->Conexion(), linea.captured(1), QString(), true, nullptr);
+    EXPECT_TRUE(r.Correcta) << r.Motivo.toStdString();
+    EXPECT_EQ(modulo
+                  ->EjecutarSentenciaSQLParametros(QStringLiteral("SELECT Configuracion FROM EMPRESA WHERE Codigo = ?"),
+                                                   QStringLiteral("DatabaseGeneral"), QString(), {1})
+                  .trimmed(),
+              m.captured(1) + u'=' + m.captured(2));
 
     const QRegularExpression fila(QStringLiteral("^\\| ([^|`]+?) \\| `(\\d+)` \\|$"),
                                   QRegularExpression::MultilineOption);
