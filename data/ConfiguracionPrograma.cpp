@@ -89,7 +89,11 @@ QString TConfiguracionPrograma::ArchivoTemporal(const QString& Prefijo, const QS
 
 QString TConfiguracionPrograma::ArchivoINI() const
 {
-    return DirectorioTrabajo() + (nombreArchivoINI_.isEmpty() ? kNombreINIPorDefecto : nombreArchivoINI_);
+    if (nombreArchivoINI_.isEmpty())
+        return DirectorioTrabajo() + kNombreINIPorDefecto;
+    if (QFileInfo(nombreArchivoINI_).isAbsolute())
+        return nombreArchivoINI_;
+    return QDir::cleanPath(DirectorioTrabajo() + nombreArchivoINI_);
 }
 
 bool TConfiguracionPrograma::SetArchivoINI(const QString& NombreArchivo)
@@ -99,10 +103,14 @@ bool TConfiguracionPrograma::SetArchivoINI(const QString& NombreArchivo)
         nombreArchivoINI_.clear();
         return true;
     }
-    if (nombre.contains(u'/') || nombre.contains(u'\\') || nombre.contains(u':') || nombre.contains(QChar(0))
-        || nombre == QStringLiteral(".") || nombre == QStringLiteral(".."))
+    // Either separator divides the folders, as the program's own
+    // installations write them.
+    const QString ruta = QString(nombre).replace(u'\\', u'/');
+    const QString archivo = ruta.section(u'/', -1);
+    if (ruta.contains(QChar(0)) || archivo.isEmpty() || archivo == QStringLiteral(".")
+        || archivo == QStringLiteral(".."))
         return false;
-    nombreArchivoINI_ = nombre;
+    nombreArchivoINI_ = ruta;
     return true;
 }
 

@@ -38,12 +38,14 @@ public:
     // deletes it. Empty when it cannot be created.
     QString ArchivoTemporal(const QString& Prefijo, const QString& Extension);
 
-    // The application INI file: the name given by the command line ("I="),
-    // else RAVAVU.INI, always in the working folder.
+    // The application INI file: the one the command line names ("I="),
+    // else RAVAVU.INI in the working folder.
     QString ArchivoINI() const;
-    // Takes a bare file name; a name with a folder in it (or "." / "..")
-    // is refused (false) and the current one kept, so that the command
-    // line cannot point the program at a file elsewhere.
+    // Takes the command line's "I=" value: a bare file name lies in the
+    // working folder; a value with a folder in it ("/" or "\") is the
+    // file's whole path, a relative one read from the working folder. A
+    // value naming no file (".", "..", a folder's own path ending in a
+    // separator) is refused (false) and the current one kept.
     bool SetArchivoINI(const QString& NombreArchivo);
 
     // A file name as the program reaches it: a relative name lies in the

@@ -31,7 +31,9 @@ class QWidget;
 class QTreeWidget;
 namespace fw::db {
 class TDbConnection;
-}
+enum class TColumnKind;
+} // namespace fw::db
+enum class TDireccionParametro;
 namespace fw::dataset {
 class TField;
 class TDataSet;
@@ -94,8 +96,18 @@ public:
 
     // ---- Query execution and inserts (TModuloDatos_Consultas.cpp) ----
     // Opens or executes a query prepared by the caller; Modo holds "Open",
-    // "ExecSQL", "Temporal", "Silencio". True when it ran.
+    // "ExecSQL", "Temporal", "Silencio". True when it ran. A plain query
+    // (TZRBQuery::Plana) also takes "TimeOut=" and seconds, its command
+    // time-out: when it runs out the user is asked whether to go on without
+    // limit (TModuloDatos_ConsultaPlana.cpp).
     bool EjecutarQuery(TZRBQuery* Query, const QString& Modo);
+    // Adds a named parameter to a plain query (its value, null until set,
+    // is the entry of Params at its position).
+    static void CrearParametro(TZRBQuery* Query, const QString& Nombre, TDireccionParametro Direccion,
+                               fw::db::TColumnKind Tipo, int Tamano);
+    // The length of a second of "TimeOut=", in milliseconds (1000 unless a
+    // test shortens it; 0 or less puts 1000 back).
+    static void SetMilisegundosPorSegundoConsultaPlana(int Milisegundos);
     // The rows of a SELECT run through EjecutarQuery (Modo as there) with
     // Valores bound to its "?" in order, each row its values in column
     // order (NULL a null value). The query belongs to Propietario, whose
@@ -1099,6 +1111,9 @@ public:
 private:
     QString EjecutarSentencia(const QString& SentenciaSQL, const QString& NombreDatabase, const QString& Opciones,
                               const QVariantList& Parametros, bool MarcarTransaccion);
+    // EjecutarQuery of a plain query; Reintento: the one more run after a
+    // failed connection, which is not run again.
+    bool EjecutarQueryPlana(TZRBQuery* Query, const QString& Modo, bool Reintento);
     // The concerns of their own, made at their first use.
     std::shared_ptr<TMonedas> fMonedas;
     std::shared_ptr<TSeriesBloqueo> fSeriesBloqueo;

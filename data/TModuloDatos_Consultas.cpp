@@ -7,12 +7,12 @@
 #include "data/TModuloDatos_Interno.h"
 #include "data/TZRBDatabase.h"
 #include "data/TZRBQuery.h"
-#include "platform/dataset/ValorNulo.h"
 #include "helpers/BasesDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Textos.h"
 #include "helpers/TextosComunes.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/ValorNulo.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/MessageService.h"
@@ -128,10 +128,22 @@ bool ValorInsercion(const QString& Texto, TColumnKind Tipo, QVariant& Valor)
 
 using namespace moduloDatosConsultas;
 
+void fw::moduloDatos::InformarFalloQuery(TZRBQuery& Query, const QString& Motivo, bool Silencio)
+{
+    if (!Silencio) {
+        MensajeAviso(kAvisoEjecutarQuery + Motivo);
+        fw::ui::TMessageService::Instance().ShowMessage(kCajaEjecutarQuery + Query.SQLText());
+    }
+    TZRBDatabase* db = Query.Connection();
+    MarcarTransaccionFallida(db ? db->Conexion() : nullptr);
+}
+
 bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
 {
     if (!Query)
         return false;
+    if (Query->Plana)
+        return EjecutarQueryPlana(Query, Modo, false);
     if (Query->Active())
         Query->Close();
 
@@ -177,12 +189,8 @@ bool TModuloDatos::EjecutarQuery(TZRBQuery* Query, const QString& Modo)
         motivo = fw::moduloDatos::MotivoExcepcion(e);
     }
     if (!motivo.isNull()) {
-        if (!fw::moduloDatos::OpcionDada(modo, QStringLiteral("Silencio"))) {
-            MensajeAviso(kAvisoEjecutarQuery + motivo);
-            fw::ui::TMessageService::Instance().ShowMessage(kCajaEjecutarQuery + Query->SQLText());
-        }
-        TZRBDatabase* db = Query->Connection();
-        fw::moduloDatos::MarcarTransaccionFallida(db ? db->Conexion() : nullptr);
+        fw::moduloDatos::InformarFalloQuery(*Query, motivo,
+                                            fw::moduloDatos::OpcionDada(modo, QStringLiteral("Silencio")));
         return false;
     }
     if (abrir && fw::moduloDatos::OpcionDada(modo, QStringLiteral("Temporal")))

@@ -54,6 +54,11 @@ QString TextoResultado(const QList<fw::dataset::TFieldDef>& Campos, const QList<
 // connection is inside one).
 void MarcarTransaccionFallida(fw::db::TDbConnection* Conexion);
 
+// A query of EjecutarQuery that failed: unless silent, the warning with the
+// reason and the plain box with its SQL text; the program's transaction in
+// course is marked as failed.
+void InformarFalloQuery(TZRBQuery& Query, const QString& Motivo, bool Silencio);
+
 // The failure text of a statement that could not run ("Error. No es
 // posible ejecutar la sentencia SQL. Motivo: " + Motivo); unless silent, a
 // warning with it and the plain box with the SQL text.

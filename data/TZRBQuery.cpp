@@ -143,9 +143,43 @@ fw::db::TDbConnection& TZRBQuery::ConexionParaEjecutar()
     throw ErrorDeConsulta(QStringLiteral("La consulta ") + objectName() + QStringLiteral(" no tiene conexión"));
 }
 
+QVariant& TZRBQuery::ValorParametro(const QString& Nombre)
+{
+    for (int i = 0; i < Parametros.size(); ++i)
+        if (Parametros.at(i).Nombre.compare(Nombre, Qt::CaseInsensitive) == 0) {
+            while (Params.size() <= i)
+                Params.append(QVariant());
+            return Params[i];
+        }
+    throw fw::dataset::TDataSetError(objectName() + QStringLiteral(": Parámetro '") + Nombre
+                                     + QStringLiteral("' no encontrado"));
+}
+
 void TZRBQuery::InternalOpen()
 {
     fw::db::TDbConnection& conexion = ConexionParaEjecutar();
+    if (TiempoEspera <= 0) {
+        LeerFilas(conexion);
+        return;
+    }
+    // The reading inside the limit; an error is thrown once it is lifted.
+    std::exception_ptr fallo;
+    const bool leida = conexion.RunWithTimeLimit(TiempoEspera, [&] {
+        try {
+            LeerFilas(conexion);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        return !fallo;
+    });
+    if (fallo)
+        std::rethrow_exception(fallo);
+    if (!leida)
+        throw fw::db::TDbException(ErrorSentenciaSQL(conexion, conexion.LastError(), SQLText()));
+}
+
+void TZRBQuery::LeerFilas(fw::db::TDbConnection& conexion)
+{
     TResultadoConsulta resultado;
     if (SoloLectura) {
         // The rows are read inside the read-only level; an error is thrown

@@ -21,6 +21,19 @@
 
 class TZRBDatabase;
 
+// How a named parameter of a plain query travels (the plain query's
+// parameter directions).
+enum class TDireccionParametro { Entrada, Salida, EntradaSalida, Retorno };
+
+// A named parameter of a plain query (TModuloDatos::CrearParametro): its
+// value is the entry of Params at the same position.
+struct TParametroConsulta {
+    QString Nombre;
+    TDireccionParametro Direccion = TDireccionParametro::Entrada;
+    fw::db::TColumnKind Tipo = fw::db::TColumnKind::Text;
+    int Tamano = 0;
+};
+
 class TZRBQuery : public fw::dataset::TDataSet {
     Q_OBJECT
     Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE SetDatabaseName)
@@ -52,6 +65,19 @@ public:
     void SetSQLText(const QString& Texto) { SQL = Texto.split(QLatin1Char('\n')); }
     // Values for the statement's "?" place holders, in order.
     QVariantList Params;
+    // The named parameters a plain query was given, in the order of Params;
+    // the value of one by its name (case-insensitive), which must exist.
+    QList<TParametroConsulta> Parametros;
+    QVariant& ValorParametro(const QString& Nombre);
+
+    // A plain query: run by TModuloDatos::EjecutarQuery with the command
+    // time-out of its mode ("TimeOut="), the question when it runs out and
+    // one more run after an unspecified failure of the connection.
+    bool Plana = false;
+    // The limit of a reading, in milliseconds (0: none): a reading still
+    // running then fails with class TimedOut. Writes run without limit
+    // (cutting one on SQLite would undo the caller's whole transaction).
+    int TiempoEspera = 0;
 
     // A query that must not write: Open and ExecSQL run on the connection
     // made read-only for the statement (TDbConnection::RunReadOnly), so a
@@ -85,6 +111,8 @@ private:
     void Vincular(const QString& Nombre);
     void ComprobarInactiva() const;
     fw::db::TDbConnection& ConexionParaEjecutar();
+    // Reads the statement's rows into the query.
+    void LeerFilas(fw::db::TDbConnection& Conexion);
 
     QString fDatabaseName;
     bool fRequestLive = false;

@@ -47,7 +47,9 @@ fw_install_packages() {
 # (Debug or Release) into build/<folder>, build/<kind> in lower case when no
 # folder is named, with the given configure options. An option written
 # --target=<name> builds that target (and what it needs) in place of every
-# target: the program alone is --target=fornwix.
+# target: the program alone is --target=fornwix. Its status is the
+# configure's or the build's, the first that failed, so that a caller
+# without set -e is told of a broken build too.
 fw_build() {
   local type=$1 dir=$FW_ROOT/build/${2:-${1,,}}
   shift $(( $# < 2 ? $# : 2 ))
@@ -61,7 +63,8 @@ fw_build() {
   export CCACHE_BASEDIR=$FW_ROOT
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/fornwix-ccache}
   export CCACHE_NOHASHDIR=1
-  cmake -S "$FW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${options[@]+"${options[@]}"} >/dev/null
-  cmake --build "$dir" ${targets[@]+"${targets[@]}"}
   FW_BUILD_DIR=$dir
+  cmake -S "$FW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${options[@]+"${options[@]}"} >/dev/null \
+    || return
+  cmake --build "$dir" ${targets[@]+"${targets[@]}"}
 }

@@ -720,6 +720,8 @@ bool TfGENEBUSG::EjecutarConsulta()
         consulta.SetDatabaseName(conexion->DatabaseName());
         consulta.SetSQLText(sentencia.SQL);
         consulta.Params = sentencia.Parametros;
+        // A plain query, so that the search's time-out limits it.
+        consulta.Plana = true;
         if (!ModuloDatos->EjecutarQuery(&consulta,
                                         QStringLiteral("Open,TimeOut=") + QString::number(esNumero ? tiempo : 0))) {
             MensajeAviso(kNoHaSidoPosible);

@@ -4,6 +4,8 @@
 
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
 #include "platform/widgets/MessageService.h"
 
 #include <QApplication>
@@ -271,6 +273,26 @@ QWidget* GetFormByName(const QString& NombreForm)
         if (sub->widget() && sub->widget()->objectName() == NombreForm)
             return sub->widget();
     return nullptr;
+}
+
+std::optional<fw::ui::TColumn> GetDBGridColumn(const TZRBDBGrid* DBGrid, const QString& NombreCampo)
+{
+    if (!DBGrid)
+        return std::nullopt;
+    for (const fw::ui::TColumn& columna : DBGrid->Columns())
+        if (columna.FieldName == NombreCampo)
+            return columna;
+    return std::nullopt;
+}
+
+void GrabarTablasPendientesForm(QObject* Formulario)
+{
+    if (!Formulario)
+        return;
+    using fw::dataset::TDataSetState;
+    for (TZRBTable* tabla : Formulario->findChildren<TZRBTable*>())
+        if (tabla->State() == TDataSetState::dsEdit || tabla->State() == TDataSetState::dsInsert)
+            tabla->Post();
 }
 
 bool LoadFromFile(QStringList& Lineas, const QString& Archivo)

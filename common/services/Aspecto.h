@@ -15,8 +15,13 @@
 #include <QPalette>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include "platform/widgets/TDBGrid.h"
 
+#include <functional>
+#include <optional>
+
+class TZRBDBGrid;
+class QObject;
 class QMainWindow;
 class QPixmap;
 class QStatusBar;
@@ -53,6 +58,13 @@ void MensajeStatusBar(QStatusBar* StatusBar, const QString& Mensaje, const QStri
 QStringList PanelesStatusBar(const QStatusBar* StatusBar);
 // The first MDI child of the main window with exactly that name.
 QWidget* GetFormByName(const QString& NombreForm);
+// The first column of the grid bound to exactly that field (case
+// included); nothing when there is none.
+std::optional<fw::ui::TColumn> GetDBGridColumn(const TZRBDBGrid* DBGrid, const QString& NombreCampo);
+// Posts every keyed table of the form that is being edited or inserted,
+// in the order the form holds them; the first that fails throws, as its
+// own post does. Forms call it when their page control changes page.
+void GrabarTablasPendientesForm(QObject* Formulario);
 // A text file into lines, or a picture; false for an empty or missing
 // name or a file that cannot be read (the lines are then emptied).
 bool LoadFromFile(QStringList& Lineas, const QString& Archivo);

@@ -461,7 +461,11 @@ public:
     // The timer's tick: past the idle minutes, the timer stops and the
     // program ends through the main window's normal close, no box waiting
     // for an answer (the program ends even when the close is refused).
+    // Nobody confirmed what the windows hold in edit: it is cancelled.
     void TimerAplicacionTimer(QObject* Sender = nullptr);
+    // True while the idle end closes the windows: the standard close
+    // cancels every record left in edit instead of storing it.
+    bool CierrePorInactividad = false;
     class QTimer* TimerAplicacion = nullptr;
     static constexpr int IntervaloTimerAplicacion = 15000;
     // The application-wide hook the main window installs: activity, F1 in

@@ -4,6 +4,7 @@
 // and activity.
 #include "common/services/TfGENEINIC.h"
 
+#include "common/services/Aspecto.h"
 #include "common/startup/ConfiguracionAplicacion.h"
 #include "common/startup/TfMANTMENU.h"
 #include "data/TModuloDatos.h"
@@ -204,10 +205,14 @@ void TfGENEINIC::TimerAplicacionTimer(QObject*)
     // The program ends the way the user ends it, so that an open
     // transaction is undone and the closing is recorded; nobody is there
     // to answer, so no box waits: questions take their defaults.
+    // What no user confirmed is not stored: the windows' edits are
+    // cancelled (FormCloseQueryStandard).
     const QString grado = GradoSilencioProceso();
     SetGradoSilencioProceso(QStringLiteral("Silenciosa"));
+    CierrePorInactividad = true;
     if (QWidget* principal = fw::cierreAplicacion::VentanaPrincipalCierre())
         principal->close();
+    CierrePorInactividad = false;
     SetGradoSilencioProceso(grado);
     // Ended even when a form would not close: its unsaved edits are lost.
     fw::cierreAplicacion::RequerirTerminacion();
@@ -250,6 +255,11 @@ bool TfGENEINIC::ApplicationOnMessage(QObject* Receptor, QEvent* Evento)
             MensajeInformacion(TfMANTMENU::TextoOpcionNoDisponible(QStringLiteral("Búsqueda de Opciones del Menú")));
         return true;
     }
+    case QEvent::ToolTip:
+        // A hint stays 60 ms a character of its text.
+        if (auto* control = qobject_cast<QWidget*>(Receptor); control && !control->toolTip().isEmpty())
+            control->setToolTipDuration(TiempoOcultarHint(control->toolTip()));
+        return false;
     case QEvent::DeferredDelete:
         // A form released: the release is recorded for that form.
         if (ModuloDatos && qobject_cast<fw::ui::TForm*>(Receptor))

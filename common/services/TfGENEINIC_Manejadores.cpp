@@ -554,11 +554,15 @@ void TfGENEINIC::FormCloseQueryStandard(QObject* Sender, bool& CanClose)
     if (!editando.isEmpty()) {
         const auto* ventana = qobject_cast<const QWidget*>(Sender);
         QString respuesta;
-        MensajeConfirmacion(
-            QStringLiteral("Hay registros de ") + (ventana ? ventana->windowTitle() : QString()) + QStringLiteral(" (")
-                + lista + QStringLiteral(") ")
-                + QStringLiteral(" cuya grabación no ha sido confirmada. ¿Desea cancelar la grabación?"),
-            QStringLiteral("NO"), respuesta);
+        // The idle end asks nobody: what was not confirmed is cancelled.
+        if (CierrePorInactividad)
+            respuesta = QStringLiteral("SI");
+        else
+            MensajeConfirmacion(
+                QStringLiteral("Hay registros de ") + (ventana ? ventana->windowTitle() : QString())
+                    + QStringLiteral(" (") + lista + QStringLiteral(") ")
+                    + QStringLiteral(" cuya grabación no ha sido confirmada. ¿Desea cancelar la grabación?"),
+                QStringLiteral("NO"), respuesta);
         for (TDataSet* ds : editando) {
             if (!EstaEditando(*ds))
                 continue; // finished meanwhile by the post of its master

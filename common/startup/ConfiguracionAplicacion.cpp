@@ -201,8 +201,8 @@ void LeerAspectoUsuarioCfgApl(TConfiguracionAplicacion& c, fw::TArchivoINI& ini,
                                 ? QStringLiteral("SI")
                                 : deUsuario(QStringLiteral("AnularModalidadCoat"), QString());
     if (c.AnularModalidadCoat.isEmpty()) {
-        // First run: the file gets the side menu, and this run shows it
-        // too, so that the user meets the same main window at every start.
+        // First run: the file gets the side menu for the next start, while
+        // this run shows the tabs.
         const std::vector<std::pair<QString, QString>> primeras = {
             {QStringLiteral("AnularModalidadCoat"), QStringLiteral("NO")},
             {QStringLiteral("AspectoAplicacion"), QStringLiteral("Donostia")},
@@ -224,7 +224,7 @@ void LeerAspectoUsuarioCfgApl(TConfiguracionAplicacion& c, fw::TArchivoINI& ini,
         c.AspectoAplicacion = QStringLiteral("Donostia");
         c.MagnificacionAplicacion = QStringLiteral("Auto");
         c.DimensionesVentanaPrincipal = QStringLiteral("FullScreen");
-        c.ModalidadInterfazOperativa = QStringLiteral("Lateral");
+        c.ModalidadInterfazOperativa = QStringLiteral("Tabulada");
     }
     if (c.AnularModalidadCoat == QLatin1String("SI") && c.AspectoAplicacion != QLatin1String("Basic"))
         c.AspectoAplicacion = TemaPorDefecto;
@@ -308,16 +308,15 @@ void InicializarConfiguracionAplicacion(const QString& Opciones, const QStringLi
                        "4KUHD 2560x1440");
     c.ListaModalidadesInterfaz = QStringLiteral("Auto,Tabulada,Lateral,Clasica");
 
-    // Command line and INI file: "I=" names a file of the working
-    // folder, never a path, so that the command line cannot point the
-    // program at a configuration elsewhere.
+    // Command line and INI file: "I=" names a file of the working folder,
+    // or with a folder in it the file's whole path.
     LeerLineaComandosCfgApl(c, Argumentos);
     if (programa.SetArchivoINI(c.ArchivoINIInicio)) {
         c.ArchivoINI = programa.ArchivoINI();
     } else {
         programa.SetArchivoINI(QString());
         c.MotivoConfiguracionNoValida =
-            QStringLiteral("El archivo de configuración debe ser un nombre de archivo de la carpeta de trabajo: ")
+            QStringLiteral("El archivo de configuración indicado no es un archivo: ")
             + c.ArchivoINIInicio;
     }
 

@@ -105,9 +105,7 @@ TEST_F(ArranqueTest, AConfigurationThatCannotBeUsedEndsTheStartWithItsReason)
         QString motivo;
     };
     const QList<Caso> casos = {
-        {{"I=../RAVAVU.INI"},
-         "",
-         "El archivo de configuración debe ser un nombre de archivo de la carpeta de trabajo: ../RAVAVU.INI"},
+        {{"I=conf/"}, "", "El archivo de configuración indicado no es un archivo: conf/"},
         {{},
          "[Microsoft SQL Server]\nMotorBaseDatos=Access\n",
          "Motor de base de datos desconocido en " + Ruta("RAVAVU.INI") + ": Access"},

@@ -69,17 +69,45 @@ TEST_F(ConfiguracionAplicacionTest, CommandLineSwitchesAndPositionalForm)
     EXPECT_EQ(ConfiguracionAplicacion().DirectorioTrabajo, trabajo.path() + u'/');
 }
 
-TEST_F(ConfiguracionAplicacionTest, AnIniNameWithAFolderIsRefused)
+// A value with a folder in it is the INI file's whole path: its keys are
+// read there and the first run writes its keys there, nowhere else.
+TEST_F(ConfiguracionAplicacionTest, AnIniValueWithAFolderIsTheFilesWholePath)
 {
-    for (const QString& nombre :
-         {QStringLiteral("../RAVAVU.INI"), QStringLiteral("/etc/RAVAVU.INI"), QStringLiteral("sub\\RAVAVU.INI"),
-          QStringLiteral("C:RAVAVU.INI"), QStringLiteral("..")}) {
+    QTemporaryDir otra;
+    ASSERT_TRUE(otra.isValid());
+    ASSERT_TRUE(QDir(trabajo.path()).mkpath(QStringLiteral("conf")));
+    const struct {
+        QString Valor;
+        QString Archivo;
+    } casos[] = {
+        {otra.filePath(QStringLiteral("PLANTA.INI")), otra.filePath(QStringLiteral("PLANTA.INI"))},
+        {QStringLiteral("conf\\SEDE.INI"), Ruta(QStringLiteral("conf/SEDE.INI"))},
+        {QStringLiteral("./conf/../NORTE.INI"), Ruta(QStringLiteral("NORTE.INI"))},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Valor.toStdString());
+        QFile f(c.Archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Configuración]\r\nNivelCapturaIncidencias=Maximo\r\n");
+        f.close();
+        Inicializar({QStringLiteral("I=") + c.Valor});
+        const TConfiguracionAplicacion& cfg = ConfiguracionAplicacion();
+        EXPECT_TRUE(cfg.MotivoConfiguracionNoValida.isEmpty()) << cfg.MotivoConfiguracionNoValida.toStdString();
+        EXPECT_EQ(cfg.ArchivoINI, c.Archivo);
+        EXPECT_EQ(cfg.ArchivoINIInicio, c.Valor);
+        EXPECT_EQ(cfg.NivelCapturaIncidencias, QStringLiteral("Maximo"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("ModalidadInterfazOperativa=Lateral")));
+    }
+    EXPECT_FALSE(QFile::exists(Ruta("RAVAVU.INI")));
+
+    // A value that names no file ends the start with the reason.
+    for (const QString& nombre : {QStringLiteral(".."), QStringLiteral("conf/")}) {
         SCOPED_TRACE(nombre.toStdString());
         Inicializar({QStringLiteral("I=") + nombre});
         EXPECT_TRUE(ConfiguracionAplicacion().ArchivoINI.isEmpty());
         EXPECT_TRUE(ConfiguracionAplicacion().MotivoConfiguracionNoValida.endsWith(nombre));
     }
-    EXPECT_FALSE(QFile::exists(Ruta("RAVAVU.INI"))); // nothing was written anywhere
 }
 
 TEST_F(ConfiguracionAplicacionTest, ScramblerGroupsOfThreeDigitsAndItsInverse)
@@ -120,9 +148,9 @@ TEST_F(ConfiguracionAplicacionTest, WithoutIniFileEveryDefaultAndTheFirstRunKeys
         c.DiagnosticosUsuario,
         QStringLiteral("DiagnosticoConfiguracionRegistro=SI\r\nDiagnosticoComprobacionDLLs=SI\r\n"
                        "DiagnosticoRealizacionBackupBD=SI\r\nDiagnosticoAgenteMSSQL=SI\r\nDiagnosticoPswMSSQL=SI"));
-    // First run: the side menu the file keeps for the next start is this
-    // run's too, so the main window looks the same after a restart.
-    EXPECT_EQ(c.ModalidadInterfazOperativa, QStringLiteral("Lateral"));
+    // First run: the file keeps the side menu for the next start, this run
+    // shows the tabs.
+    EXPECT_EQ(c.ModalidadInterfazOperativa, QStringLiteral("Tabulada"));
     EXPECT_EQ(c.AspectoAplicacion, QStringLiteral("Donostia"));
     EXPECT_EQ(QString::fromUtf8(Leer("RAVAVU.INI")),
               QStringLiteral("[Configuración]\r\nAnularModalidadCoat=NO\r\nAspectoAplicacion=Donostia\r\n"

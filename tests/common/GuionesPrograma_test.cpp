@@ -30,6 +30,7 @@ protected:
         Ejecutable(QStringLiteral("cmake"),
                    QStringLiteral("#!/bin/sh\n"
                                   "echo \"$*\" >> \"$FW_REGISTRO_CMAKE\"\n"
+                                  "if [ \"$1\" = \"$FW_CMAKE_FALLA\" ]; then exit \"$FW_CMAKE_ESTADO\"; fi\n"
                                   "if [ \"$1\" = --build ]; then mkdir -p \"$2/app\"; "
                                   "printf '#!/bin/sh\\necho programa arrancado\\n' > \"$2/app/fornwix\"; "
                                   "chmod +x \"$2/app/fornwix\"; fi\n"));
@@ -49,6 +50,8 @@ protected:
     int Bash(const QStringList& Argumentos, QString& Salida)
     {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("FW_CMAKE_FALLA"), falla);
+        entorno.insert(QStringLiteral("FW_CMAKE_ESTADO"), QString::number(estadoFallo));
         entorno.insert(QStringLiteral("PATH"),
                        carpeta.filePath(QStringLiteral("bin")) + u':' + qEnvironmentVariable("PATH"));
         entorno.insert(QStringLiteral("FW_REGISTRO_CMAKE"), registro);
@@ -74,6 +77,10 @@ protected:
     }
 
     QTemporaryDir carpeta;
+    // The first argument of the cmake call that fails ("-S" configures,
+    // "--build" builds), and with which status.
+    QString falla;
+    int estadoFallo = 0;
     QString raiz;
     QString registro;
 };
@@ -104,6 +111,32 @@ TEST_F(GuionesProgramaTest, TheSharedBuildStepBuildsEveryTargetWhenNoneIsNamed)
     EXPECT_TRUE(llamadas.at(0).endsWith(QStringLiteral("-DCMAKE_BUILD_TYPE=Debug -DFW_DEBUG_INFO=1")))
         << llamadas.at(0).toStdString();
     EXPECT_EQ(llamadas.at(1), QStringLiteral("--build ") + raiz + QStringLiteral("/build/test"));
+}
+
+// A caller without set -e learns of a failed configure or build from the
+// step's own status, and a failed configure builds nothing.
+TEST_F(GuionesProgramaTest, TheSharedBuildStepAnswersTheStatusOfWhatFailed)
+{
+    struct Caso {
+        const char* Falla;
+        int Estado;
+        int Llamadas;
+    };
+    for (const Caso& c : {Caso{"-S", 5, 1}, Caso{"--build", 3, 2}}) {
+        SCOPED_TRACE(c.Falla);
+        QFile::remove(registro);
+        falla = QLatin1String(c.Falla);
+        estadoFallo = c.Estado;
+        QString salida;
+        EXPECT_EQ(Bash({QStringLiteral("-c"), QStringLiteral("source '") + raiz
+                                                  + QStringLiteral("/scripts/lib.sh'; fw_build Debug test; "
+                                                                   "estado=$?; echo \"estado=$estado\"; "
+                                                                   "exit $estado")},
+                       salida),
+                  c.Estado)
+            << salida.toStdString();
+        EXPECT_EQ(LlamadasCmake().size(), c.Llamadas);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/common/MaestrosFixture.h"
 
 #include "common/masters/TfCCOMOPER.h"
+#include "common/services/Aspecto.h"
 #include "common/masters/TfGENEGANA.h"
 #include "common/masters/TfGENEMTEX.h"
 #include "common/masters/TfMaestroEstandar.h"
@@ -750,6 +751,41 @@ TEST_F(MaestrosTest, AGroupTypedWithoutCategoryIsKeptByClosing)
     EXPECT_TRUE(form->Cerrar());
     QCoreApplication::processEvents();
     EXPECT_EQ(Consulta("SELECT CategoriaGrupo, Descripcion FROM GRANALIS WHERE Codigo = ?", {"G9"}), "|Sin categoría");
+}
+
+} // namespace
+
+namespace {
+
+// A grid's column by its field, and a form's tables left in edit posted
+// when the form asks for it (as on a change of page).
+TEST_F(MaestrosTest, AColumnByItsFieldAndTheTablesInEditOfAFormPosted)
+{
+    auto* operarios = Abrir<TfCCOMOPER>("TfCCOMOPER", "fCCOMOPER");
+    ASSERT_TRUE(operarios);
+    const QList<fw::ui::TColumn> columnas = operarios->DBGrid1->Columns();
+    ASSERT_GE(columnas.size(), 2);
+    const std::optional<fw::ui::TColumn> segunda = GetDBGridColumn(operarios->DBGrid1, columnas.at(1).FieldName);
+    ASSERT_TRUE(segunda);
+    EXPECT_EQ(segunda->FieldName, columnas.at(1).FieldName);
+    EXPECT_EQ(segunda->Title, columnas.at(1).Title);
+    EXPECT_FALSE(GetDBGridColumn(operarios->DBGrid1, columnas.at(1).FieldName.toLower()));
+    EXPECT_FALSE(GetDBGridColumn(operarios->DBGrid1, QStringLiteral("NoHay")));
+    EXPECT_FALSE(GetDBGridColumn(nullptr, columnas.at(1).FieldName));
+
+    auto* form = Abrir<TfGENEMTEX>("TfGENEMTEX", "fGENEMTEX");
+    ASSERT_TRUE(form);
+    Tecla(form, Qt::Key_F5);
+    Teclear(form, QStringLiteral("PIE"));
+    form->EditDescripcion->setFocus();
+    Teclear(form, QStringLiteral("Pie de pagina"));
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    GrabarTablasPendientesForm(form);
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT Descripcion FROM TEXTO WHERE Codigo = ?", {"PIE"}), "Pie de pagina");
+    // Nothing in edit: nothing happens.
+    GrabarTablasPendientesForm(form);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM TEXTO"), "1");
 }
 
 } // namespace

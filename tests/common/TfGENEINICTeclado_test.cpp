@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -610,6 +612,18 @@ TEST_F(TecladoTest, TheIdleEndClosesTheMainWindowWithoutAskingAndEndsTheProgram)
     inic->TimerAplicacionTimer();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(terminada);
+}
+
+TEST_F(TecladoTest, AHintStaysSixtyMillisecondsACharacterOfItsText)
+{
+    form->show();
+    for (const QString& hint : {QStringLiteral("Guardar"), QStringLiteral("Aceptar y grabar los datos actuales")}) {
+        form->Edit1->setToolTip(hint);
+        QHelpEvent pista(QEvent::ToolTip, QPoint(2, 2), form->Edit1->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(form->Edit1, &pista);
+        EXPECT_EQ(form->Edit1->toolTipDuration(), 60 * int(hint.size())) << hint.toStdString();
+    }
+    QToolTip::hideText();
 }
 
 // ---- On the databases: texts, drill-down, closing, user menu ----

@@ -235,3 +235,123 @@ TEST_F(ModuloDatosConsultas, ManejadoresDeTexto)
         EXPECT_EQ(r, c.Salida) << c.Entrada;
     }
 }
+
+namespace {
+
+// A plain query whose connection fails, the first Fallos times it runs,
+// without saying why; it notes the limit of every run.
+class TConsultaConexionInestable : public TZRBQuery {
+public:
+    using TZRBQuery::TZRBQuery;
+    int Fallos = 0;
+    QList<int> Limites;
+
+protected:
+    void InternalOpen() override
+    {
+        Limites << TiempoEspera;
+        if (Fallos-- > 0) {
+            fw::db::TDbError e;
+            e.Class = fw::db::TDbErrorClass::ConnectionFailed;
+            e.Text = QStringLiteral("conexión perdida");
+            throw fw::db::TDbException(e);
+        }
+        TZRBQuery::InternalOpen();
+    }
+};
+
+} // namespace
+
+TEST_F(ModuloDatosConsultas, UnaConsultaPlanaTomaSuTiempoDeEsperaPreguntaYSigueSinLimite)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    // A second of "TimeOut=" lasts a millisecond here, so that the statement
+    // outlasts its limit on any machine; without limit it ends.
+    TModuloDatos::SetMilisegundosPorSegundoConsultaPlana(1);
+    const std::unique_ptr<void, void (*)(void*)> restablecer(
+        this, [](void*) { TModuloDatos::SetMilisegundosPorSegundoConsultaPlana(0); });
+    const bool pg = fwtest::UsingPostgres();
+    std::unique_ptr<TZRBQuery> q(
+        Consulta(pg ? "SELECT 7 AS N FROM (SELECT pg_sleep(0.2)) AS espera"
+                    : "SELECT N FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                      "WHERE x < 400000) SELECT COUNT(*) AS N FROM c) AS cuenta"));
+    q->Plana = true;
+    const QString filas = pg ? "7" : "400000";
+    const QString pregunta = "C:El tiempo de espera para la consulta se ha agotado. ¿Desea continuar en cualquier "
+                             "caso con el proceso?. Puede llevar un tiempo.";
+    auto mostrados = [] {
+        QStringList r;
+        for (const auto& m : Mensajes().Shown)
+            r << m.Tipo + ':' + m.Texto;
+        return r;
+    };
+
+    // "NO": nothing more, false; "Silencio": not even the question.
+    Mensajes().PresetAnswers({"NO"});
+    EXPECT_FALSE(modulo->EjecutarQuery(q.get(), "TimeOut=5,Open"));
+    EXPECT_EQ(mostrados(), QStringList{pregunta});
+    EXPECT_FALSE(q->Active());
+    Mensajes().ClearShown();
+    EXPECT_FALSE(modulo->EjecutarQuery(q.get(), "Open,TimeOut=5,Silencio"));
+    EXPECT_TRUE(mostrados().isEmpty()) << mostrados().join('\n').toStdString();
+
+    // "SI": the same statement again, without limit, to its end.
+    Mensajes().PresetAnswers({"SI"});
+    EXPECT_TRUE(modulo->EjecutarQuery(q.get(), "TimeOut=5"));
+    EXPECT_EQ(mostrados(), QStringList{pregunta});
+    ASSERT_TRUE(q->Active());
+    EXPECT_EQ(q->FieldByName("N")->AsString(), filas);
+    EXPECT_EQ(q->TiempoEspera, 0);
+
+    // No "TimeOut=" (or not a number): no limit, no question.
+    Mensajes().ClearShown();
+    for (const char* modo : {"", "TimeOut=abc"}) {
+        EXPECT_TRUE(modulo->EjecutarQuery(q.get(), modo)) << modo;
+        EXPECT_EQ(q->FieldByName("N")->AsString(), filas);
+    }
+    EXPECT_TRUE(mostrados().isEmpty()) << mostrados().join('\n').toStdString();
+}
+
+TEST_F(ModuloDatosConsultas, UnaConsultaPlanaCuyaConexionFallaSeEjecutaUnaVezMasSinLimite)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_TRUE(modulo->InsertSQL("MOV\r\nId=1\r\nNombre=Uno", "", ""));
+    TConsultaConexionInestable q(servicios.get());
+    q.SetSQLText("SELECT Nombre FROM MOV");
+    q.Plana = true;
+    q.Fallos = 1;
+    EXPECT_TRUE(modulo->EjecutarQuery(&q, "TimeOut=30"));
+    EXPECT_EQ(q.Limites, (QList<int>{30000, 0}));
+    EXPECT_EQ(q.FieldByName("Nombre")->AsString(), "Uno");
+    EXPECT_TRUE(Mensajes().Shown.isEmpty());
+
+    // Failing again: told once, not tried a third time.
+    q.Fallos = 2;
+    q.Limites.clear();
+    EXPECT_FALSE(modulo->EjecutarQuery(&q, ""));
+    EXPECT_EQ(q.Limites.size(), 2);
+    ASSERT_EQ(Mensajes().Shown.size(), 2);
+    EXPECT_EQ(Mensajes().Shown[0].Texto, "¡No es posible ejecutar la sentencia SQL. Motivo: conexión perdida");
+    EXPECT_EQ(Mensajes().Shown[1].Texto, "Hay un error en la siguiente Sentencia SQL: \r\nSELECT Nombre FROM MOV");
+}
+
+TEST_F(ModuloDatosConsultas, LosParametrosConNombreDeUnaConsultaPlana)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    ASSERT_TRUE(modulo->InsertSQL("MOV\r\nId=1\r\nNombre=Uno", "", ""));
+    ASSERT_TRUE(modulo->InsertSQL("MOV\r\nId=2\r\nNombre=Dos", "", ""));
+    std::unique_ptr<TZRBQuery> q(Consulta("SELECT Id FROM MOV WHERE Nombre = ? AND Id > ?"));
+    q->Plana = true;
+    TModuloDatos::CrearParametro(q.get(), "Nombre", TDireccionParametro::Entrada, TColumnKind::Text, 40);
+    TModuloDatos::CrearParametro(q.get(), "Desde", TDireccionParametro::Entrada, TColumnKind::Integer, 0);
+    ASSERT_EQ(q->Parametros.size(), 2);
+    EXPECT_EQ(q->Parametros[0].Nombre, "Nombre");
+    EXPECT_EQ(q->Parametros[1].Tipo, TColumnKind::Integer);
+    EXPECT_EQ(q->Parametros[0].Tamano, 40);
+    EXPECT_EQ(q->Params.size(), 2);
+    q->ValorParametro("desde") = 1;
+    q->ValorParametro("NOMBRE") = "Dos";
+    EXPECT_TRUE(modulo->EjecutarQuery(q.get(), ""));
+    EXPECT_EQ(q->FieldByName("Id")->AsInteger(), 2);
+    EXPECT_THROW(q->ValorParametro("Otro"), fw::dataset::TDataSetError);
+}

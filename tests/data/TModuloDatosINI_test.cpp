@@ -128,9 +128,15 @@ TEST_F(ModuloDatosINI, LugaresDelPrograma)
 {
     auto& cfg = ConfiguracionPrograma();
     EXPECT_EQ(cfg.ArchivoINI(), dir.path() + "/RAVAVU.INI");
-    for (const char* malo : {"../RAVAVU.INI", "/etc/passwd", "sub\\x.ini", "..", "C:x.ini"})
-        EXPECT_FALSE(cfg.SetArchivoINI(malo)) << malo;
+    for (const char* malo : {"..", "sub/", "sub\\.", ""})
+        EXPECT_EQ(cfg.SetArchivoINI(malo), !*malo) << malo;
     EXPECT_EQ(cfg.ArchivoINI(), dir.path() + "/RAVAVU.INI");
+    // With a folder, the file's whole path; relative, from the working folder.
+    ASSERT_TRUE(cfg.SetArchivoINI("/otra/PLANTA.INI"));
+    EXPECT_EQ(cfg.ArchivoINI(), "/otra/PLANTA.INI");
+    ASSERT_TRUE(cfg.SetArchivoINI("sub\\x.ini"));
+    EXPECT_EQ(cfg.ArchivoINI(), dir.path() + "/sub/x.ini");
+    ASSERT_TRUE(cfg.SetArchivoINI(""));
     EXPECT_EQ(cfg.RutaArchivo("X.INI"), dir.path() + "/X.INI");
     EXPECT_EQ(cfg.RutaArchivo("/otra/X.INI"), "/otra/X.INI");
 

@@ -126,6 +126,19 @@ TEST_F(MantenimientoRegistros, AsociadosConClaveCompuestaYFallo)
     EXPECT_TRUE(modulo->EliminarRegistrosAsociados(lineas.get()));
     EXPECT_FALSE(Asociados().contains("LINEA/100|2"));
 
+    // The record of a key of two fields goes with its rows, and only its
+    // own: neither the next line's nor those of the first field alone.
+    Ejecutar("INSERT INTO LINEA VALUES (100, 3, 'Otra', NULL)");
+    for (const char* clave : {"100|2", "100|3", "100"})
+        Ejecutar("INSERT INTO RESPDOC VALUES ('LINEA', ?)", {QString(clave)});
+    Ejecutar("INSERT INTO BLOBTAB VALUES ('LINEA', '100|2')");
+    Ejecutar("INSERT INTO RELACION VALUES ('PEDIDO', '8', 'LINEA', '100|2')");
+    ASSERT_TRUE(lineas->Locate("Documento;Linea", QVariantList{100, 2}));
+    EXPECT_TRUE(modulo->EliminarRegistroYAsociados(lineas.get()));
+    EXPECT_EQ(Filas("SELECT Documento, Linea FROM LINEA"), QStringList{"100/3"});
+    EXPECT_EQ(Asociados(), (QStringList{"ARTICULO/100", "ARTICULO/1000", "ARTICULO/100|", "ARTICULO/101", "LINEA/100",
+                                        "LINEA/100|3", "ARTICULO/100", "CLIENTE/100", "ARTICULO/100"}));
+
     // A table of associated rows that cannot be cleaned: a warning, false,
     // and none of the other deletes stays done.
     Ejecutar("CREATE TABLE VARUZUZO (NombreTabla " + Tipo(TColumnKind::Text, 40) + ")");

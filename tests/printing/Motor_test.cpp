@@ -264,9 +264,12 @@ TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
                       "Text=10;120;0;Tubo|recto\r\n"
                       "Expr=10;130;0;Base / Cero + 7;;#,##0.00\r\n"
                       "Camp=10;140;0;Coste;;#,##0.00\r\n"
-                      "Text=10;150;0;FIN\r\n");
+                      "Text=10;150;0;FIN\r\n"
+                      "Expr=10;160;0;Importe - Descuento;;#,##0.00\r\n"
+                      "Expr=10;170;0;Importe / Base x 4;;#,##0.00\r\n");
     Formulario({"Saldo/ftFloat/0/", "Base/ftFloat/0/", "Iva/ftFloat/0/", "Nombre/ftString/20/",
-                "Apellidos/ftString/20/", "Lista/ftString/20/", "Cero/ftFloat/0/", "Coste/ftFloat/0/"},
+                "Apellidos/ftString/20/", "Lista/ftString/20/", "Cero/ftFloat/0/", "Coste/ftFloat/0/",
+                "Importe/ftFloat/0/", "Descuento/ftFloat/0/"},
                {"Descripcion/ftString/40/"});
     Documento({{"Numero", 1},
                {"Saldo", -1234.5},
@@ -276,7 +279,9 @@ TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
                {"Apellidos", "Ruiz"},
                {"Lista", "A;B;C"},
                {"Cero", 0},
-               {"Coste", 55.5}});
+               {"Coste", 55.5},
+               {"Importe", 250},
+               {"Descuento", 37.5}});
     // A field the user may not see prints empty.
     const QString ocultosAntes = TModuloDatos::ListaCamposNoVisibles;
     TModuloDatos::ListaCamposNoVisibles = "Coste";
@@ -299,7 +304,10 @@ TEST_F(MotorImpresoTest, FieldExpressionAndConcatenationItems)
                           {"Tubo|recto", 120},
                           // a division by 0 gives 0, and the terms after it go on from there
                           {"7,00", 130},
-                          {"FIN", 150}};
+                          {"FIN", 150},
+                          // each operator as written: 250 - 37,5, and 250 / 100 x 4
+                          {"212,50", 160},
+                          {"10,00", 170}};
     for (const Caso& c : casos)
         EXPECT_NEAR(Posicion(pdf, 1, c.Palabra).y(), c.Y, 2) << c.Palabra;
     // Nothing else stands on the lines of the division and the hidden field.

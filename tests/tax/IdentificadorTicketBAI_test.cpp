@@ -21,6 +21,7 @@ TEST(CRC8TicketBAI, TheCheckOfThePublishedExamples)
 TEST_F(TicketBAITest, TheIdentifierAndTheQRAddressOfAStoredInvoice)
 {
     Organismo(QStringLiteral("Bizkaia-240"));
+    ASSERT_EQ(TMDFacturacion::ParametroGeneral("TieneBATUZ"), "SI");
     Paragene(QStringLiteral("CIF = '00000006Y'"));
     Factura(500001, F(2019, 10, 25), {{"FirmaFactura", "btFpwP8dcLGAFwJq0aJ+/zZ9bTxNgh2P"}, {"TotalFactura", 4.7}});
     Sql("INSERT INTO BLOBTAB (NombreTabla, ClaveTabla, IdObjeto, TipoObjeto, Objeto) VALUES ('FACTURA', '500001', "

@@ -141,10 +141,12 @@ TEST(TicketBAIConcurrentesPrograma, FacturaYFirma)
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     ConfiguracionPrograma().SetDirectorioTrabajo(carpeta.path());
-    // The company's settings hold the authority in clear, as the parent
-    // wrote them; the company's row positioned as the program keeps it.
-    PuertaPantallasPrueba().OnEncriptarTexto = [](const QString& T) { return T; };
-    PuertaPantallasPrueba().OnDesencriptarTexto = [](const QString& T) { return T; };
+    // The company's settings hold the authority scrambled, as the parent
+    // wrote them, read through the program's own door; the company's row
+    // positioned as the program keeps it.
+    static TPuertaPantallasHerramientas puertaPrograma;
+    PuertaPantallasPrueba().OnEncriptarTexto = [](const QString& T) { return puertaPrograma.EncriptarTexto(T); };
+    PuertaPantallasPrueba().OnDesencriptarTexto = [](const QString& T) { return puertaPrograma.DesencriptarTexto(T); };
     TZRBTable* e = hijo.Modulo->Empresa;
     e->SetConnection(hijo.Inic->DatabaseGeneral());
     e->SetTableName(QStringLiteral("EMPRESA"));

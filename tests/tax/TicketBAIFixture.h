@@ -6,10 +6,12 @@
 #include "tests/tax/TributosFixture.h"
 #include "tests/fixtures/RutasFuente.h"
 
+#include "common/startup/ConfiguracionAplicacion.h"
 #include "platform/services/AlmacenCertificados.h"
 #include "platform/services/TbcUtilidades.h"
 #include "tax/ticketbai/TMDTicketBAI.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tools/ServiciosHerramientas.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +24,12 @@ protected:
         TributosTest::SetUp();
         if (IsSkipped())
             return;
-        // The company's settings hold the authority in clear here.
-        PuertaPantallasPrueba().OnEncriptarTexto = [](const QString& T) { return T; };
-        PuertaPantallasPrueba().OnDesencriptarTexto = [](const QString& T) { return T; };
+        // The company's settings hold the authority scrambled, as the
+        // program keeps it, and the program's own door reads it.
+        PuertaPantallasPrueba().OnEncriptarTexto = [this](const QString& T) { return programa.EncriptarTexto(T); };
+        PuertaPantallasPrueba().OnDesencriptarTexto = [this](const QString& T) {
+            return programa.DesencriptarTexto(T);
+        };
         Organismo(QStringLiteral("Gipuzkoa"));
         ASSERT_EQ(TMDFacturacion::ParametroGeneral("TieneTicketBAI"), "SI");
         Configuracion(QStringLiteral("Modo=Real"));
@@ -58,7 +63,11 @@ protected:
     // central data module's row of EMPRESA, positioned on the company.
     void Organismo(const QString& Nombre)
     {
-        EmpresaGeneral(2, QStringLiteral("Configuracion"), QStringLiteral("OrganismoTributario=") + Nombre);
+        // Name and value scrambled by the program's scrambler, as a firm
+        // sets it (README, "The company's tax authority").
+        EmpresaGeneral(2, QStringLiteral("Configuracion"),
+                       QStringLiteral("Otro=1\r\n") + EncriptarTextoZRB(QStringLiteral("OrganismoTributario")) + u'='
+                           + EncriptarTextoZRB(Nombre));
         TZRBTable* e = modulo->Empresa;
         e->Close();
         e->SetConnection(inic->DatabaseGeneral());
@@ -160,4 +169,6 @@ protected:
 
     QTemporaryDir carpetaCertificado;
     QString huella;
+    // The door the program installs (app/PuertaPantallas.cpp).
+    TPuertaPantallasHerramientas programa;
 };

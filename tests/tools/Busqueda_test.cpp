@@ -640,3 +640,50 @@ TEST(BusquedaDialogo, ConfiguradoPorLosServiciosComunes)
     TfGENEBUSG::SetSeleccionColumna(nullptr);
     TfGENEBUSG::Liberar();
 }
+
+namespace {
+
+// A second of the search's time-out lasts a millisecond while it lives.
+struct TSegundoCorto {
+    TSegundoCorto() { TModuloDatos::SetMilisegundosPorSegundoConsultaPlana(1); }
+    ~TSegundoCorto() { TModuloDatos::SetMilisegundosPorSegundoConsultaPlana(0); }
+};
+
+} // namespace
+
+// The search's "Tiempo de Espera Máximo" limits its statement: on a table
+// slower to read than the limit the user is asked whether to go on, "NO"
+// shows no rows, "SI" reads them without limit.
+TEST_F(BusquedaGeneral, ElTiempoDeEsperaMaximoLimitaLaBusqueda)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    if (fwtest::UsingPostgres())
+        Ejecutar("CREATE VIEW EQUIPOLENTO AS SELECT e.* FROM EQUIPO e, (SELECT pg_sleep(0.2)) AS espera");
+    else
+        Ejecutar("CREATE VIEW EQUIPOLENTO AS SELECT * FROM EQUIPO WHERE (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                 "SELECT x + 1 FROM c WHERE x < 400000) SELECT COUNT(*) FROM c) > 0");
+    const TSegundoCorto corto;
+    const QString pregunta = "El tiempo de espera para la consulta se ha agotado. ¿Desea continuar en cualquier caso "
+                             "con el proceso?. Puede llevar un tiempo.";
+    for (const char* respuesta : {"NO", "SI"}) {
+        SCOPED_TRACE(respuesta);
+        Mensajes().ClearShown();
+        Mensajes().PresetAnswers({QString::fromLatin1(respuesta)});
+        QStringList vistos;
+        TfGENEBUSG::SetResponder([&](TfGENEBUSG& d) {
+            d.SetValorConfiguracion("Tiempo de Espera Máximo", "5");
+            Teclear(d, "motor");
+            vistos = Codigos(d);
+            d.pbCancelarClick();
+        });
+        std::optional<QStringList> r;
+        BuscarEnTabla("EQUIPOLENTO", 0, QString(), r);
+        QStringList textos;
+        for (const auto& m : Mensajes().Shown)
+            textos << m.Texto;
+        ASSERT_FALSE(textos.isEmpty());
+        EXPECT_EQ(textos.first(), pregunta);
+        EXPECT_EQ(vistos, QString(respuesta) == "SI" ? QStringList({"M01", "M02"}) : QStringList())
+            << textos.join('\n').toStdString();
+    }
+}

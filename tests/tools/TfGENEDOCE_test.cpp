@@ -216,10 +216,15 @@ TEST_F(DocumentosTest, EnlacesDeArchivoCarpetaWebYNotaConSusLimites)
     v->pbWeb->click();
     EXPECT_EQ(Avisos(), QStringList({"A:¡No ha sido posible registrar el Documento!"}));
 
-    // Deleting a link leaves its file where it was.
+    // Deleting a link leaves its file where it was, the record's other
+    // links, and another record's link of the same title.
+    Sql("INSERT INTO VARUZUZO (NombreTabla, ClaveTabla, Nombre, Ubicacion) VALUES (?, ?, ?, ?)",
+        {"PIEZA", "A|2", "Manual de uso", manual});
     Seleccionar(v->ListView1, "Manual de uso");
     v->pbEliminar->click();
     EXPECT_EQ(v->PageControl1->tabText(0), "Documentación Electrónica (4)");
+    EXPECT_EQ(Consulta("SELECT ClaveTabla, Nombre FROM VARUZUZO WHERE NombreTabla = 'PIEZA' ORDER BY ClaveTabla, Nombre"),
+              "A|1|Carpeta con un título de más d\r\nA|1|Largo 255\r\nA|1|Nota\r\nA|1|Web\r\nA|2|Manual de uso");
     EXPECT_TRUE(QFile::exists(manual));
     EXPECT_TRUE(ModuloDatos->TieneDocumentacionElectronica("PIEZA", "A|1"));
 }
