@@ -109,6 +109,8 @@ protected:
     bool ValidarDatos(int Columna = -1) override;
 
 private:
+    // True, with the warning, when the user may only read the window.
+    bool SinDerechoEscritura();
     void CrearControles();
     void OcultarDimensiones();
     void EnlazarEventosMovimiento();

@@ -304,16 +304,27 @@ void TfALMAMOVI::Table1BeforeEdit(QObject*)
 
 // ------------------------------------------------------------ deleting
 
+bool TfALMAMOVI::SinDerechoEscritura()
+{
+    // The right on the window guards every road that deletes a movement, the
+    // ones that go round the dataset through the warehouse routine too.
+    if (Table1->ReadOnly()
+        || (ModuloDatos
+            && ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(), Titulo(), QString())
+                   == QLatin1String("Solo Lectura"))) {
+        MensajeAviso(tfAlmaMoviGrabacion::kSinAutorizacion);
+        return true;
+    }
+    return false;
+}
+
 void TfALMAMOVI::Eliminar1Click(QObject*)
 {
     Proteger([this] {
         if (Table1->State() != TDataSetState::dsBrowse || !MDAlmacen || !ModuloDatos)
             return;
-        if (ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(), Titulo(), QString())
-            == QLatin1String("Solo Lectura")) {
-            MensajeAviso(tfAlmaMoviGrabacion::kSinAutorizacion);
+        if (SinDerechoEscritura())
             return;
-        }
         if (TModuloDatos::EsTablaVacia(Table1))
             return;
         if (Table1->FieldByName(QStringLiteral("Auto"))->AsString() == QLatin1String("SI")
@@ -352,6 +363,8 @@ void TfALMAMOVI::EliminacionMultiple1Click(QObject*)
 {
     Proteger([this] {
         if (Table1->State() != TDataSetState::dsBrowse || !MDAlmacen || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        if (SinDerechoEscritura())
             return;
         if (!tfAlmaMoviGrabacion::Si(tfAlmaMoviGrabacion::kPreguntaMultiple1)
             || !tfAlmaMoviGrabacion::Si(tfAlmaMoviGrabacion::kPreguntaMultiple2))

@@ -406,6 +406,37 @@ TEST_F(TfALMAARTIConsultasTest, AQuickPurchaseEntryAsksItsFieldsAndRoundsTheAmou
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MOVIMTO").toInt(), 1);
 }
 
+// A user who may only read the item master copies no item and records no
+// quick movement, though he gives every answer the prompts ask for.
+TEST_F(TfALMAARTIConsultasTest, AReadOnlyUserNeitherDuplicatesAnItemNorRecordsAQuickMovement)
+{
+    Articulo("A");
+    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                  "INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura) VALUES (?, ?, ?)",
+                  QStringLiteral("DatabaseGeneral"), QString(), {"LECTOR", "Lector", "Maestro de Artículos"}),
+              QString());
+    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LECTOR"));
+    auto* form = AbrirArticulos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, "A"));
+    int pedidos = 0;
+    PuertaPantallasPrueba().OnMantenimientoRegistro = [&](const QString&, const QString&) {
+        ++pedidos;
+        return QStringLiteral("Cantidad=3\r\nPrecio=2\r\nObservaciones=Rápida");
+    };
+    for (QToolButton* boton : {form->pbDuplicar, form->pbGenerar_MovimientoEC, form->pbGenerar2_MovimientoI}) {
+        SCOPED_TRACE(boton->objectName().toStdString());
+        Responder({QStringLiteral("B")});
+        Limpiar();
+        boton->click();
+        Procesar();
+        EXPECT_EQ(Textos(), QStringList{"¡Ud. no tiene autorización para realizar modificaciones!"});
+    }
+    EXPECT_EQ(pedidos, 0);
+    EXPECT_EQ(Consulta("SELECT Codigo FROM ARTICULO"), "A");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MOVIMTO").toInt(), 0);
+}
+
 TEST_F(TfALMAARTIConsultasTest, TheStockViewsShowLotsLocationsWarehousesAndVersions)
 {
     Parametros("ControlAlmacenes = 'SI', ControlNumeroLote = 'SI', ControlVersion = 'SI', ControlUbicaciones = 'SI'");

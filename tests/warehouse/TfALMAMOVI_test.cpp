@@ -277,6 +277,32 @@ TEST_F(TfALMAMOVITest, MultipleDeletionKeepsTheRunningStockOfWhatStays)
     EXPECT_DOUBLE_EQ(Numero("SELECT StockArticulo FROM MOVIMTO ORDER BY Numero DESC LIMIT 1"), 3);
 }
 
+// A user who may only read the window deletes nothing, one movement or
+// every one the window shows, though he answers "SI" to every question.
+TEST_F(TfALMAMOVITest, AReadOnlyUserDeletesNoMovementOneByOneOrAllAtOnce)
+{
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4, QDate(2026, 6, 1));
+    Movimiento("A", "SV", 3, 0, QDate(2026, 6, 2));
+    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                  "INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura) VALUES (?, ?, ?)",
+                  QStringLiteral("DatabaseGeneral"), QString(), {"LECTOR", "Lector", "Introducción de Movimientos"}),
+              QString());
+    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LECTOR"));
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    ASSERT_FALSE(TModuloDatos::EsTablaVacia(form->Table1));
+    for (QAction* accion : {form->Eliminar1, form->EliminacionMultiple1}) {
+        SCOPED_TRACE(accion->objectName().toStdString());
+        Responder({"SI", "SI", "SI"});
+        Limpiar();
+        accion->trigger();
+        Procesar();
+        EXPECT_EQ(Textos(), QStringList{"¡Ud. no tiene autorización para realizar modificaciones!"});
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "2");
+    }
+}
+
 // Typed as the storekeeper types it: the window opened from the menu, F5,
 // each field in the order Tab takes, the quantity corrected after the price
 // was typed, ✓ clicked; then the saved movement's price typed anew. What was
