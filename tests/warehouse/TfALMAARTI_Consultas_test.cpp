@@ -85,6 +85,7 @@ protected:
     {
         TfGENEVDET::SetResponder({});
         PuertaPantallasPrueba().OnMantenimientoRegistro = nullptr;
+        PuertaPantallasPrueba().OnVisorAgregarDatos = nullptr;
         CerrarArea({"TfPEDIDPED", "TfALMASART", "TfALMACEXI", "TfALMALFAR"});
         PantallasAlmacenTest::TearDown();
     }
@@ -435,6 +436,53 @@ TEST_F(TfALMAARTIConsultasTest, AReadOnlyUserNeitherDuplicatesAnItemNorRecordsAQ
     EXPECT_EQ(pedidos, 0);
     EXPECT_EQ(Consulta("SELECT Codigo FROM ARTICULO"), "A");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MOVIMTO").toInt(), 0);
+}
+
+// A document's line that names an item that does not exist offers to create
+// it there and then: only a user with the whole right on the item master
+// gets the item's form and the item; one who may only read the master, or
+// may not open it, is told so and no item is made, though he says "SI".
+TEST_F(TfALMAARTIConsultasTest, OnlyAUserWithTheItemMasterCreatesAnItemFromADocumentsLine)
+{
+    const struct {
+        const char* Usuario;
+        const char* SoloLectura;
+        const char* NoAccesibles;
+        bool Creado;
+    } casos[] = {
+        {"ALTA", "", "", true},
+        {"LECTOR", "Maestro de Artículos", "", false},
+        {"AJENO", "", "Maestro de Artículos", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Usuario);
+        ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                      "INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura, ProgramasNoAccesibles) "
+                      "VALUES (?, ?, ?, ?)",
+                      QStringLiteral("DatabaseGeneral"), QString(),
+                      {c.Usuario, c.Usuario, QString::fromUtf8(c.SoloLectura), QString::fromUtf8(c.NoAccesibles)}),
+                  QString());
+        TModuloDatos::SetCodigoUsuarioActual(QLatin1String(c.Usuario));
+        int formularios = 0;
+        PuertaPantallasPrueba().OnVisorAgregarDatos = [&](const QString&, const QStringList&,
+                                                          QList<TFilaVisorCampos>& Filas) {
+            ++formularios;
+            for (TFilaVisorCampos& f : Filas)
+                if (f.Campo == QLatin1String("Descripcion"))
+                    f.Valor = QStringLiteral("Nuevo de ") + QLatin1String(c.Usuario);
+            return true;
+        };
+        const QString codigo = QStringLiteral("N-") + QLatin1String(c.Usuario);
+        Responder({"SI"});
+        Limpiar();
+        EXPECT_EQ(md->AltaArticulo(codigo), c.Creado);
+        EXPECT_TRUE(Mostrados().contains("C:No existe el Artículo. ¿Desea crearlo ahora?")) << Lista(Mostrados());
+        EXPECT_EQ(Mostrados().contains("A:¡Ud. no tiene autorización para dar de alta artículos!"), !c.Creado)
+            << Lista(Mostrados());
+        EXPECT_EQ(formularios, c.Creado ? 1 : 0);
+        EXPECT_EQ(Consulta("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?", {codigo}),
+                  c.Creado ? QStringLiteral("Nuevo de ") + QLatin1String(c.Usuario) : QString());
+    }
 }
 
 TEST_F(TfALMAARTIConsultasTest, TheStockViewsShowLotsLocationsWarehousesAndVersions)
