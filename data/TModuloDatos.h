@@ -885,6 +885,9 @@ public:
     // TablaOrigen, which reaches that company's database by name from then
     // on: every copy made until TerminarCopiaEmpresa is kept (Confirmar) or
     // undone together. False with Motivo when it cannot open or commit.
+    // A copy kept is announced by CopiaEmpresaConfirmada, once it is
+    // committed: a window whose rows carry values the destination works out
+    // of its own rows (running stock, say) works them out there.
     bool IniciarCopiaEmpresa(TZRBTable* TablaOrigen, int CodEmpresa, QString& Motivo);
     bool TerminarCopiaEmpresa(TZRBTable* TablaOrigen, bool Confirmar, QString& Motivo);
     // The connection a keyed table runs on (throws when it has none).
@@ -1096,7 +1099,13 @@ public:
     void AbrirCorreoElectronico(const QString& Direccion);
     void AbrirPaginaWeb(const QString& Direccion);
 
+signals:
+    // The rows of TablaOrigen copied into company CodEmpresa and committed.
+    void CopiaEmpresaConfirmada(TZRBTable* TablaOrigen, int CodEmpresa);
+
 private:
+    // The company of the copy open (IniciarCopiaEmpresa), 0 with none.
+    int fEmpresaCopia = 0;
     QString EjecutarSentencia(const QString& SentenciaSQL, const QString& NombreDatabase, const QString& Opciones,
                               const QVariantList& Parametros, bool MarcarTransaccion);
     // The concerns of their own, made at their first use.

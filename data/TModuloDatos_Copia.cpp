@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 using fw::db::TDbConnection;
 
@@ -291,6 +292,7 @@ bool TModuloDatos::IniciarCopiaEmpresa(TZRBTable* TablaOrigen, int CodEmpresa, Q
             Motivo = c.LastError().Text;
             return false;
         }
+        fEmpresaCopia = CodEmpresa;
         return true;
     } catch (const std::exception& e) {
         Motivo = fw::moduloDatos::MotivoExcepcion(e);
@@ -300,10 +302,14 @@ bool TModuloDatos::IniciarCopiaEmpresa(TZRBTable* TablaOrigen, int CodEmpresa, Q
 
 bool TModuloDatos::TerminarCopiaEmpresa(TZRBTable* TablaOrigen, bool Confirmar, QString& Motivo)
 {
+    const int empresa = std::exchange(fEmpresaCopia, 0);
     try {
         TDbConnection& c = ConexionDeTablaZRB(*TablaOrigen);
-        if (Confirmar && c.Commit())
+        if (Confirmar && c.Commit()) {
+            if (empresa > 0)
+                emit CopiaEmpresaConfirmada(TablaOrigen, empresa);
             return true;
+        }
         if (Confirmar)
             Motivo = c.LastError().Text;
         if (c.InTransaction())

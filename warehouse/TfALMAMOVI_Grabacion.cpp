@@ -2,8 +2,10 @@
 // the warehouse routines, editing and deleting.
 #include "warehouse/TfALMAMOVI.h"
 
+#include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
@@ -16,6 +18,8 @@
 
 #include <QApplication>
 #include <QToolButton>
+
+#include <set>
 
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
@@ -408,5 +412,57 @@ void TfALMAMOVI::EliminacionMultiple1Click(QObject*)
                              + QStringLiteral("!"));
         }
         Table1->Refresh();
+    });
+}
+
+// ------------------------------------------------------------ copying
+
+void TfALMAMOVI::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || !MDAlmacen || !ContextoDatos())
+            return;
+        // The articles of the rows the copy takes (the table's range and
+        // filter, as the copy reads them), noted before it.
+        const QString condicion = Table1->CalculaRangoFiltro();
+        std::set<QString> distintos;
+        if (fw::db::TDbConnection* c = MDAlmacen->Conexion())
+            c->ReadRows(QStringLiteral("SELECT DISTINCT CodigoArticulo FROM MOVIMTO")
+                            + (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condicion + u')'),
+                        Table1->ValoresRango(), 1, [&](const QVariant* v) { distintos.insert(v[0].toString()); });
+        const QStringList articulos(distintos.begin(), distintos.end());
+        // The rows arrive with the running stock and average cost they have
+        // here; each company they were copied into works them out of its own
+        // movements.
+        QList<int> empresas;
+        const QMetaObject::Connection enlace =
+            connect(ModuloDatos, &TModuloDatos::CopiaEmpresaConfirmada, this, [&](TZRBTable* Tabla, int Empresa) {
+                if (Tabla == Table1)
+                    empresas << Empresa;
+            });
+        try {
+            ServiciosBusqueda().CopiarRegistrosAOtrasEmpresas(Table1, QString());
+        } catch (...) {
+            disconnect(enlace);
+            throw;
+        }
+        disconnect(enlace);
+        for (const int empresa : std::as_const(empresas)) {
+            QString motivo;
+            bool ok = false;
+            try {
+                ContextoDatos()->ActivarBaseDatosAltEmpresa(empresa);
+                fw::db::TDbConnection* destino =
+                    ContextoDatos()->DatabaseAlt() ? ContextoDatos()->DatabaseAlt()->Conexion() : nullptr;
+                ok = destino && MDAlmacen->RegenerarArticulosCompletos(*destino, articulos, motivo);
+            } catch (const std::exception& e) {
+                motivo = QString::fromUtf8(e.what());
+            }
+            if (!ok)
+                MensajeAviso(QStringLiteral("¡Los movimientos se han copiado a la empresa ") + QString::number(empresa)
+                             + QStringLiteral(", pero no se ha podido recalcular allí el stock de sus artículos! "
+                                              "Regenere sus movimientos. Motivo: ")
+                             + motivo);
+        }
     });
 }
