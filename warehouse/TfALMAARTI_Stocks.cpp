@@ -257,9 +257,10 @@ bool TfALMAARTI::DuplicarArticulo(const QString& Origen, const QString& Nuevo, Q
 
 bool TfALMAARTI::SinDerechoEscritura()
 {
-    // The copy of an item and the quick movements write round the dataset
-    // (statements, the warehouse routine): the right on the window guards
-    // them as it guards the dataset.
+    // The copy of an item, the quick movements, a lot's location, the
+    // picture and the analysis groups copied or deleted over many items write
+    // round the dataset (statements, the warehouse routine): the right on
+    // the window guards them as it guards the dataset.
     if (Table1->ReadOnly()
         || (ModuloDatos
             && ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(), Titulo(),
@@ -461,7 +462,7 @@ void TfALMAARTI::VerLotesconStockNegativoClick(QObject*)
 void TfALMAARTI::IntroducirlaUbicacin1Click(QObject*)
 {
     Proteger([this] {
-        if (!MDAlmacen || !MovLoteQuery->Active() || MovLoteQuery->IsEmpty())
+        if (!MDAlmacen || !MovLoteQuery->Active() || MovLoteQuery->IsEmpty() || SinDerechoEscritura())
             return;
         const QString articulo = MovLoteQuery->FieldByName(QStringLiteral("CodigoArticulo"))->AsString();
         const QString lote = MovLoteQuery->FieldByName(QStringLiteral("NumeroLote"))->AsString();

@@ -17,15 +17,20 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
+#include <functional>
 
 namespace tfALMAARTIConsultasTest {
 
@@ -407,11 +412,24 @@ TEST_F(TfALMAARTIConsultasTest, AQuickPurchaseEntryAsksItsFieldsAndRoundsTheAmou
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MOVIMTO").toInt(), 1);
 }
 
-// A user who may only read the item master copies no item and records no
-// quick movement, though he gives every answer the prompts ask for.
+// A user who may only read the item master copies no item, records no quick
+// movement, changes no picture and copies or deletes no analysis groups over
+// items, though he gives every answer the prompts ask for: each road of the
+// window that writes round its table tells him so and writes nothing.
 TEST_F(TfALMAARTIConsultasTest, AReadOnlyUserNeitherDuplicatesAnItemNorRecordsAQuickMovement)
 {
     Articulo("A");
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    for (const char* nombre : {"uno.png", "dos.png"}) {
+        QImage i(16, 12, QImage::Format_RGB32);
+        i.fill(Qt::green);
+        ASSERT_TRUE(i.save(carpeta.filePath(QLatin1String(nombre))));
+    }
+    QImage guardada;
+    modulo->SetFotoEnBLOBTAB(QStringLiteral("ARTICULO"), QStringLiteral("A"), &guardada, carpeta.filePath("uno.png"));
+    const char* const foto = "SELECT Nombre FROM BLOBTAB WHERE NombreTabla = 'ARTICULO' AND ClaveTabla = 'A'";
+    ASSERT_EQ(Consulta(foto), "uno.png");
     ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
                   "INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura) VALUES (?, ?, ?)",
                   QStringLiteral("DatabaseGeneral"), QString(), {"LECTOR", "Lector", "Maestro de Artículos"}),
@@ -425,17 +443,46 @@ TEST_F(TfALMAARTIConsultasTest, AReadOnlyUserNeitherDuplicatesAnItemNorRecordsAQ
         ++pedidos;
         return QStringLiteral("Cantidad=3\r\nPrecio=2\r\nObservaciones=Rápida");
     };
-    for (QToolButton* boton : {form->pbDuplicar, form->pbGenerar_MovimientoEC, form->pbGenerar2_MovimientoI}) {
-        SCOPED_TRACE(boton->objectName().toStdString());
+    TfALMAARTI::DialogoAbrirImagen = [&](QWidget*, const QString&) {
+        ++pedidos;
+        return carpeta.filePath("dos.png");
+    };
+    const auto EnSeleccionMultiple = [&](QAction* Accion) {
+        if (!Accion->isEnabled())
+            form->SeleccionMultipleDeGA->trigger();
+        ASSERT_TRUE(Accion->isEnabled());
+        Accion->trigger();
+    };
+    QMimeData soltados;
+    soltados.setUrls({QUrl::fromLocalFile(carpeta.filePath("dos.png"))});
+    const std::pair<const char*, std::function<void()>> caminos[] = {
+        {"pbDuplicar", [&] { form->pbDuplicar->click(); }},
+        {"pbGenerar_MovimientoEC", [&] { form->pbGenerar_MovimientoEC->click(); }},
+        {"pbGenerar2_MovimientoI", [&] { form->pbGenerar2_MovimientoI->click(); }},
+        {"Examinar1", [&] { form->Examinar1->trigger(); }},
+        {"BorrarlaImgen1", [&] { form->BorrarlaImgen1->trigger(); }},
+        {"soltar",
+         [&] {
+             QDropEvent evento(QPointF(5, 5), Qt::CopyAction, &soltados, Qt::LeftButton, Qt::NoModifier);
+             static_cast<QObject*>(form->PanelFoto)->event(&evento);
+         }},
+        // Both offered once the groups' multiple selection is on.
+        {"CopiarGAsAOtrosRegistros", [&] { EnSeleccionMultiple(form->CopiarGAsAOtrosRegistros); }},
+        {"EliminarGAsEnRegistros", [&] { EnSeleccionMultiple(form->EliminarGAsEnRegistros); }},
+    };
+    for (const auto& [nombre, camino] : caminos) {
+        SCOPED_TRACE(nombre);
         Responder({QStringLiteral("B")});
         Limpiar();
-        boton->click();
+        camino();
         Procesar();
         EXPECT_EQ(Textos(), QStringList{"¡Ud. no tiene autorización para realizar modificaciones!"});
     }
+    TfALMAARTI::DialogoAbrirImagen = nullptr;
     EXPECT_EQ(pedidos, 0);
     EXPECT_EQ(Consulta("SELECT Codigo FROM ARTICULO"), "A");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MOVIMTO").toInt(), 0);
+    EXPECT_EQ(Consulta(foto), "uno.png");
 }
 
 // A document's line that names an item that does not exist offers to create
