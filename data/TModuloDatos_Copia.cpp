@@ -288,7 +288,14 @@ bool TModuloDatos::IniciarCopiaEmpresa(TZRBTable* TablaOrigen, int CodEmpresa, Q
         TDbConnection& c = ConexionDeTablaZRB(*TablaOrigen);
         // The other company's database is reached by name before the
         // transaction opens (an attachment cannot be made inside one).
-        if (!c.Attach(TContextoDatos::DatabaseNameEmpresa(CodEmpresa)) || !c.BeginTransaction()) {
+        if (!c.Attach(TContextoDatos::DatabaseNameEmpresa(CodEmpresa))) {
+            Motivo = c.LastError().Text;
+            return false;
+        }
+        // What the destination holds before the copy is read now, outside
+        // the copy's transaction.
+        emit CopiaEmpresaIniciada(TablaOrigen, CodEmpresa);
+        if (!c.BeginTransaction()) {
             Motivo = c.LastError().Text;
             return false;
         }

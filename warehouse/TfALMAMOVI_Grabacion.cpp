@@ -9,6 +9,7 @@
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBComboBox.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include <map>
 #include <set>
 
 using fw::dataset::TDataSetState;
@@ -422,39 +424,72 @@ void TfALMAMOVI::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
     Proteger([this] {
         if (!ModuloDatos || !MDAlmacen || !ContextoDatos())
             return;
-        // The articles of the rows the copy takes (the table's range and
-        // filter, as the copy reads them), noted before it.
+        // The rows the copy takes (the table's range and filter, as the copy
+        // reads them), noted before it: their numbers and their articles.
         const QString condicion = Table1->CalculaRangoFiltro();
-        std::set<QString> distintos;
+        QVariantList numeros;
+        std::set<QString> propios;
         if (fw::db::TDbConnection* c = MDAlmacen->Conexion())
-            c->ReadRows(QStringLiteral("SELECT DISTINCT CodigoArticulo FROM MOVIMTO")
+            c->ReadRows(QStringLiteral("SELECT Numero, CodigoArticulo FROM MOVIMTO")
                             + (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condicion + u')'),
-                        Table1->ValoresRango(), 1, [&](const QVariant* v) { distintos.insert(v[0].toString()); });
-        const QStringList articulos(distintos.begin(), distintos.end());
+                        Table1->ValoresRango(), 2, [&](const QVariant* v) {
+                            numeros << v[0];
+                            propios.insert(v[1].toString());
+                        });
         // The rows arrive with the running stock and average cost they have
-        // here; each company they were copied into works them out of its own
-        // movements.
+        // here: each company they are copied into works them out of its own
+        // movements, for their articles and for those of the rows of the
+        // same numbers that the copy replaces there.
+        std::map<int, std::set<QString>> articulos;
         QList<int> empresas;
-        const QMetaObject::Connection enlace =
+        const auto destino = [](int Empresa) {
+            ContextoDatos()->ActivarBaseDatosAltEmpresa(Empresa);
+            return ContextoDatos()->DatabaseAlt() ? ContextoDatos()->DatabaseAlt()->Conexion() : nullptr;
+        };
+        const QMetaObject::Connection antes =
+            connect(ModuloDatos, &TModuloDatos::CopiaEmpresaIniciada, this, [&](TZRBTable* Tabla, int Empresa) {
+                if (Tabla != Table1)
+                    return;
+                std::set<QString>& lista = articulos[Empresa];
+                lista.insert(propios.begin(), propios.end());
+                fw::db::TDbConnection* c = nullptr;
+                try {
+                    c = destino(Empresa);
+                } catch (const std::exception&) {
+                    return; // the copy itself tells why it cannot reach it
+                }
+                constexpr qsizetype kPorSentencia = 512;
+                for (qsizetype i = 0; c && i < numeros.size(); i += kPorSentencia) {
+                    QVariantList valores = numeros.mid(i, kPorSentencia);
+                    const QString enLista = fw::db::ListaValores(valores);
+                    c->ReadRows(QStringLiteral("SELECT DISTINCT CodigoArticulo FROM MOVIMTO WHERE Numero IN (")
+                                    + enLista + u')',
+                                valores, 1, [&](const QVariant* v) { lista.insert(v[0].toString()); });
+                }
+            });
+        const QMetaObject::Connection despues =
             connect(ModuloDatos, &TModuloDatos::CopiaEmpresaConfirmada, this, [&](TZRBTable* Tabla, int Empresa) {
                 if (Tabla == Table1)
                     empresas << Empresa;
             });
+        const auto desconectar = [&] {
+            disconnect(antes);
+            disconnect(despues);
+        };
         try {
             ServiciosBusqueda().CopiarRegistrosAOtrasEmpresas(Table1, QString());
         } catch (...) {
-            disconnect(enlace);
+            desconectar();
             throw;
         }
-        disconnect(enlace);
+        desconectar();
         for (const int empresa : std::as_const(empresas)) {
+            const std::set<QString>& lista = articulos[empresa];
             QString motivo;
             bool ok = false;
             try {
-                ContextoDatos()->ActivarBaseDatosAltEmpresa(empresa);
-                fw::db::TDbConnection* destino =
-                    ContextoDatos()->DatabaseAlt() ? ContextoDatos()->DatabaseAlt()->Conexion() : nullptr;
-                ok = destino && MDAlmacen->RegenerarArticulosCompletos(*destino, articulos, motivo);
+                fw::db::TDbConnection* c = destino(empresa);
+                ok = c && MDAlmacen->RegenerarArticulosCompletos(*c, QStringList(lista.begin(), lista.end()), motivo);
             } catch (const std::exception& e) {
                 motivo = QString::fromUtf8(e.what());
             }

@@ -315,6 +315,8 @@ TEST_F(TfALMAMOVITest, AReadOnlyUserDeletesNoMovementOneByOneOrAllAtOnce)
 // before the two copied, 5 in at 8 and 3 out. Worked by hand, there: stock
 // 15 at (10 × 2 + 40) / 15 = 4, then 3 out valued at 4, stock 12; here the
 // same rows stand at 25 at 5.60 and 22 (the figures they would arrive with).
+// The copy replaces there a movement of the same number, 7 of item B in at
+// 3: B's later 2 out is then its first movement, stock -2 valued at 0.
 TEST_F(TfALMAMOVITest, MovementsCopiedToAnotherCompanyTakeItsRunningStockAndAverage)
 {
     Articulo("A");
@@ -332,13 +334,22 @@ TEST_F(TfALMAMOVITest, MovementsCopiedToAnotherCompanyTakeItsRunningStockAndAver
     ASSERT_TRUE(servidor.CreateDatabase(QStringLiteral("EMPRESA3")));
     for (const char* t : {"MOVIMTO", "ARTICULO", "PARAALMA"})
         ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(t), QStringLiteral("?EMPRESA3"), QString(), 0)) << t;
-    FilasEnBase(QStringLiteral("EMPRESA3"), "INSERT INTO ARTICULO (Codigo, Descripcion, TipoIVA) VALUES ('A', 'A', 1)");
-    FilasEnBase(
-        QStringLiteral("EMPRESA3"),
-        "INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, Hora, TipoMovimiento, CodigoAlmacen, Cantidad, "
-        "Precio, Importe, StockArticulo, PrecioMedio, Auto) VALUES (1, 'A', ?, ?, 'EC', 'A1', 10, 2, 20, 10, 2, "
-        "'SI')",
-        {QDate(2026, 6, 1), QTime(10, 0)});
+    FilasEnBase(QStringLiteral("EMPRESA3"),
+                "INSERT INTO ARTICULO (Codigo, Descripcion, TipoIVA) VALUES ('A', 'A', 1), ('B', 'B', 1)");
+    const struct {
+        int Numero;
+        const char* Articulo;
+        int Dia;
+        const char* Tipo;
+        double Cantidad, Precio, Stock;
+    } propios[] = {{1, "A", 1, "EC", 10, 2, 10}, {3, "B", 4, "EC", 7, 3, 7}, {4, "B", 6, "SV", 2, 3, 5}};
+    for (const auto& m : propios)
+        FilasEnBase(QStringLiteral("EMPRESA3"),
+                    "INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, Hora, TipoMovimiento, CodigoAlmacen, "
+                    "Cantidad, Precio, Importe, StockArticulo, PrecioMedio, Auto) VALUES (?, ?, ?, ?, ?, 'A1', ?, ?, "
+                    "?, ?, ?, 'SI')",
+                    {m.Numero, m.Articulo, QDate(2026, 6, m.Dia), QTime(10, 0), m.Tipo, m.Cantidad, m.Precio,
+                     m.Cantidad * m.Precio, m.Stock, m.Precio});
 
     auto* form = AbrirMovimientos();
     ASSERT_TRUE(form);
@@ -348,7 +359,7 @@ TEST_F(TfALMAMOVITest, MovementsCopiedToAnotherCompanyTakeItsRunningStockAndAver
     PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
     TfGENECOPI::SetResponder([](TfGENECOPI& d) {
         d.ListaEmpresas->item(1)->setSelected(true);
-        d.Agregar->setChecked(true);
+        d.AgregarYSustituir->setChecked(true);
         d.pbConforme->click();
         return int(TfGENECOPI::mrOk);
     });
@@ -360,7 +371,7 @@ TEST_F(TfALMAMOVITest, MovementsCopiedToAnotherCompanyTakeItsRunningStockAndAver
     const QStringList filas =
         FilasEnBase(QStringLiteral("EMPRESA3"), "SELECT Numero, StockArticulo || '|' || PrecioMedio || '|' || Precio "
                                                 "|| '|' || Importe FROM MOVIMTO ORDER BY Numero");
-    ASSERT_EQ(filas.size(), 3);
+    ASSERT_EQ(filas.size(), 4);
     const auto numeros = [](const QString& Fila) {
         QStringList r;
         for (const QString& v : Fila.section(u'/', 1).split(u'|'))
@@ -370,6 +381,7 @@ TEST_F(TfALMAMOVITest, MovementsCopiedToAnotherCompanyTakeItsRunningStockAndAver
     EXPECT_EQ(numeros(filas.at(0)), "10|2|2|20");
     EXPECT_EQ(numeros(filas.at(1)), "15|4|8|40");
     EXPECT_EQ(numeros(filas.at(2)), "12|4|4|12");
+    EXPECT_EQ(numeros(filas.at(3)), "-2|0|0|0");
     // Here nothing changed.
     EXPECT_EQ(Consulta("SELECT StockArticulo, PrecioMedio FROM MOVIMTO WHERE Numero = 3"), "22|5,6");
 }
