@@ -897,6 +897,11 @@ public:
     // TablaOrigen, which reaches that company's database by name from then
     // on: every copy made until TerminarCopiaEmpresa is kept (Confirmar) or
     // undone together. False with Motivo when it cannot open or commit.
+    // A copy is announced by CopiaEmpresaIniciada before its transaction
+    // opens, and by CopiaEmpresaConfirmada once it is committed: a window
+    // whose rows carry values the destination works out of its own rows
+    // (running stock, say) notes what the copy will replace there, then
+    // works those values out there.
     bool IniciarCopiaEmpresa(TZRBTable* TablaOrigen, int CodEmpresa, QString& Motivo);
     bool TerminarCopiaEmpresa(TZRBTable* TablaOrigen, bool Confirmar, QString& Motivo);
     // The connection a keyed table runs on (throws when it has none).
@@ -1108,7 +1113,16 @@ public:
     void AbrirCorreoElectronico(const QString& Direccion);
     void AbrirPaginaWeb(const QString& Direccion);
 
+signals:
+    // The rows of TablaOrigen about to be copied into company CodEmpresa,
+    // whose database is reachable and not yet written.
+    void CopiaEmpresaIniciada(TZRBTable* TablaOrigen, int CodEmpresa);
+    // The rows of TablaOrigen copied into company CodEmpresa and committed.
+    void CopiaEmpresaConfirmada(TZRBTable* TablaOrigen, int CodEmpresa);
+
 private:
+    // The company of the copy open (IniciarCopiaEmpresa), 0 with none.
+    int fEmpresaCopia = 0;
     QString EjecutarSentencia(const QString& SentenciaSQL, const QString& NombreDatabase, const QString& Opciones,
                               const QVariantList& Parametros, bool MarcarTransaccion);
     // EjecutarQuery of a plain query; Reintento: the one more run after a

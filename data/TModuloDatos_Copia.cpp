@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 using fw::db::TDbConnection;
 
@@ -287,10 +288,18 @@ bool TModuloDatos::IniciarCopiaEmpresa(TZRBTable* TablaOrigen, int CodEmpresa, Q
         TDbConnection& c = ConexionDeTablaZRB(*TablaOrigen);
         // The other company's database is reached by name before the
         // transaction opens (an attachment cannot be made inside one).
-        if (!c.Attach(TContextoDatos::DatabaseNameEmpresa(CodEmpresa)) || !c.BeginTransaction()) {
+        if (!c.Attach(TContextoDatos::DatabaseNameEmpresa(CodEmpresa))) {
             Motivo = c.LastError().Text;
             return false;
         }
+        // What the destination holds before the copy is read now, outside
+        // the copy's transaction.
+        emit CopiaEmpresaIniciada(TablaOrigen, CodEmpresa);
+        if (!c.BeginTransaction()) {
+            Motivo = c.LastError().Text;
+            return false;
+        }
+        fEmpresaCopia = CodEmpresa;
         return true;
     } catch (const std::exception& e) {
         Motivo = fw::moduloDatos::MotivoExcepcion(e);
@@ -300,10 +309,14 @@ bool TModuloDatos::IniciarCopiaEmpresa(TZRBTable* TablaOrigen, int CodEmpresa, Q
 
 bool TModuloDatos::TerminarCopiaEmpresa(TZRBTable* TablaOrigen, bool Confirmar, QString& Motivo)
 {
+    const int empresa = std::exchange(fEmpresaCopia, 0);
     try {
         TDbConnection& c = ConexionDeTablaZRB(*TablaOrigen);
-        if (Confirmar && c.Commit())
+        if (Confirmar && c.Commit()) {
+            if (empresa > 0)
+                emit CopiaEmpresaConfirmada(TablaOrigen, empresa);
             return true;
+        }
         if (Confirmar)
             Motivo = c.LastError().Text;
         if (c.InTransaction())

@@ -345,6 +345,11 @@ public:
     // The list form: "article|date" lines; every combination of each
     // article since its earliest date. Always empty.
     QString RegeneraMovimientos(const QString& Datos, const QString& Opciones);
+    // Every combination of each article recomputed from its first movement
+    // on Conexion, which may be another company's database (rows copied
+    // there as they stood): one transaction level with the articles
+    // locked, all of it or nothing. False with the reason in Motivo.
+    bool RegenerarArticulosCompletos(fw::db::TDbConnection& Conexion, const QStringList& Articulos, QString& Motivo);
 
     // ---- Queries of other warehouse units ----
     // Declared here so that the movement routines and those units agree on

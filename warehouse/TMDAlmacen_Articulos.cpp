@@ -62,8 +62,9 @@ bool TMDAlmacen::AltaArticulo(const QString& CodigoArticulo)
                         respuesta);
     if (respuesta != QLatin1String("SI") || !ModuloDatos)
         return false;
-    const QString usuario = ContextoDatos() ? ContextoDatos()->CodigoUsuarioActual() : QString();
-    if (ModuloDatos->TipoAccesoPrograma(usuario, QStringLiteral("Maestro de Artículos"), QString())
+    // The user of the session, as every other right of the program is read.
+    if (ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(), QStringLiteral("Maestro de Artículos"),
+                                        QString())
         != QLatin1String("Total")) {
         MensajeAviso(QStringLiteral("¡Ud. no tiene autorización para dar de alta artículos!"));
         return false;

@@ -27,6 +27,32 @@ QDate FechaDeLinea(const QString& Texto)
     return f.isValid() ? f.date() : QDate();
 }
 
+// The warehouse, version, lot and location combinations of an article's
+// movements since Fecha (every one when empty), inventory rows of quantity 0
+// left out, none for an article whose behaviour takes no running values:
+// article, warehouse, version, lot, location. False when the query failed.
+bool Combinaciones(fw::db::TDbConnection& Conexion, const QString& Articulo, const QDate& Fecha,
+                   QList<QStringList>& Lista, fw::db::TDbError* Error = nullptr)
+{
+    return Conexion.ReadRows(
+        QStringLiteral("SELECT Lista.CodigoArticulo, Lista.CodigoAlmacen, Lista.Version, Lista.NumeroLote, "
+                       "Lista.Ubicacion FROM (SELECT DISTINCT CodigoArticulo, CodigoAlmacen, Version, NumeroLote, "
+                       "Ubicacion FROM MOVIMTO M WHERE CodigoArticulo = ? AND Fecha >= ? AND (TipoMovimiento <> "
+                       "'I' OR (TipoMovimiento = 'I' AND Cantidad <> 0))) Lista INNER JOIN ARTICULO A ON "
+                       "A.Codigo = Lista.CodigoArticulo WHERE (A.Comportamiento <> 'Sin Movimientos' AND "
+                       "A.Comportamiento <> 'Sin Stock') OR A.Comportamiento IS NULL ORDER BY "
+                       "Lista.CodigoArticulo, Lista.CodigoAlmacen, Lista.Version, Lista.NumeroLote, "
+                       "Lista.Ubicacion"),
+        {Articulo, Fecha.isValid() ? QVariant(Fecha) : QVariant(QDate(1900, 1, 1))}, 5,
+        [&](const QVariant* v) {
+            QStringList c;
+            for (int i = 0; i < 5; ++i)
+                c << (v[i].isNull() ? QString() : v[i].toString());
+            Lista << c;
+        },
+        Error);
+}
+
 } // namespace tmdAlmacenRegeneracion
 
 fw::db::TDbConnection* TMDAlmacen::Conexion() const
@@ -104,25 +130,40 @@ QString TMDAlmacen::RegeneraMovimientos(const QString& Datos, const QString& Opc
         const QDate fecha = desde[articulo];
         QList<QStringList> combinaciones;
         ++fSentencias;
-        conexion->ReadRows(
-            QStringLiteral("SELECT Lista.CodigoArticulo, Lista.CodigoAlmacen, Lista.Version, Lista.NumeroLote, "
-                           "Lista.Ubicacion FROM (SELECT DISTINCT CodigoArticulo, CodigoAlmacen, Version, NumeroLote, "
-                           "Ubicacion FROM MOVIMTO M WHERE CodigoArticulo = ? AND Fecha >= ? AND (TipoMovimiento <> "
-                           "'I' OR (TipoMovimiento = 'I' AND Cantidad <> 0))) Lista INNER JOIN ARTICULO A ON "
-                           "A.Codigo = Lista.CodigoArticulo WHERE (A.Comportamiento <> 'Sin Movimientos' AND "
-                           "A.Comportamiento <> 'Sin Stock') OR A.Comportamiento IS NULL ORDER BY "
-                           "Lista.CodigoArticulo, Lista.CodigoAlmacen, Lista.Version, Lista.NumeroLote, "
-                           "Lista.Ubicacion"),
-            {articulo, fecha.isValid() ? QVariant(fecha) : QVariant(QDate(1900, 1, 1))}, 5, [&](const QVariant* v) {
-                QStringList c;
-                for (int i = 0; i < 5; ++i)
-                    c << (v[i].isNull() ? QString() : v[i].toString());
-                combinaciones << c;
-            });
+        tmdAlmacenRegeneracion::Combinaciones(*conexion, articulo, fecha, combinaciones);
         // Each combination stands alone: one that fails leaves the others
         // to be done.
         for (const QStringList& c : std::as_const(combinaciones))
             RegeneraMovimientos(c[0], c[1], c[3], c[2], c[4], fecha, QTime(0, 0), 0, Opciones);
     }
     return QString();
+}
+
+bool TMDAlmacen::RegenerarArticulosCompletos(fw::db::TDbConnection& Conexion, const QStringList& Articulos,
+                                             QString& Motivo)
+{
+    Motivo.clear();
+    if (Articulos.isEmpty())
+        return true;
+    TMovimientosAlmacen motor(Conexion, DecimalesImporte());
+    if (!motor.Iniciar(Articulos, Motivo))
+        return false;
+    TParametrosAlmacen parametros;
+    bool ok = motor.LeerParametros(parametros, Motivo);
+    for (int i = 0; ok && i < Articulos.size(); ++i) {
+        QList<QStringList> combinaciones;
+        fw::db::TDbError error;
+        ok = tmdAlmacenRegeneracion::Combinaciones(Conexion, Articulos.at(i), QDate(), combinaciones, &error);
+        if (!ok)
+            Motivo = TMovimientosAlmacen::MotivoError(error);
+        // Each combination from the empty date: the whole history.
+        for (int k = 0; ok && k < combinaciones.size(); ++k) {
+            const QStringList& c = combinaciones.at(k);
+            const TInicioRegeneracion inicio{c[0], c[1], c[3], c[2], c[4], QDate(), QTime(0, 0), 0, false, true};
+            ok = motor.Regenerar(inicio, parametros, Motivo);
+        }
+    }
+    ok = motor.Terminar(ok, Motivo) && ok;
+    fSentencias += motor.Sentencias();
+    return ok;
 }

@@ -422,6 +422,8 @@ protected:
 
 private:
     std::unique_ptr<paginasFicha::TGruposAnalisisFicha> fGruposAnalisis;
+    // True, with the warning, when the user may only read the window.
+    bool SinDerechoEscritura();
     void CrearCabecera();
     void CrearBarraConsultas();
     void CrearBotonesConsultas();

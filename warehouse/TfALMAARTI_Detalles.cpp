@@ -431,12 +431,14 @@ void TfALMAARTI::SeleccionMultipleDeGAClick(QObject*)
 
 void TfALMAARTI::CopiarGAsAOtrosRegistrosClick(QObject*)
 {
-    fGruposAnalisis->CopiarEnRegistros();
+    if (!SinDerechoEscritura())
+        fGruposAnalisis->CopiarEnRegistros();
 }
 
 void TfALMAARTI::EliminarGAsEnRegistrosClick(QObject*)
 {
-    fGruposAnalisis->EliminarEnRegistros();
+    if (!SinDerechoEscritura())
+        fGruposAnalisis->EliminarEnRegistros();
 }
 
 // ------------------------------------------------------------ picture
@@ -478,13 +480,15 @@ bool TfALMAARTI::GuardarFoto(const QString& Archivo)
 
 void TfALMAARTI::SoltarArchivos(const QStringList& Archivos)
 {
-    if (!Archivos.isEmpty())
+    if (!Archivos.isEmpty() && !SinDerechoEscritura())
         Proteger([&] { GuardarFoto(Archivos.first()); });
 }
 
 void TfALMAARTI::Examinar1Click(QObject*)
 {
     Proteger([this] {
+        if (SinDerechoEscritura())
+            return;
         QString archivo;
         if (DialogoAbrirImagen) {
             archivo = DialogoAbrirImagen(this, FiltroImagenes());
@@ -501,6 +505,8 @@ void TfALMAARTI::Examinar1Click(QObject*)
 void TfALMAARTI::BorrarlaImgen1Click(QObject*)
 {
     Proteger([this] {
+        if (SinDerechoEscritura())
+            return;
         TModuloDatos::InicializaCampoControl(Foto);
         GuardarFoto(QString());
     });

@@ -45,6 +45,7 @@ namespace tfAlmaArtiStocks {
 const QString kYaExisteInicio = QStringLiteral("¡El Artículo ");
 const QString kYaExisteFin = QStringLiteral(" ya existe!");
 const QString kSinEntrada = QStringLiteral("¡El Número de Lote/Serie no tiene movimiento de entrada!");
+const QString kSinAutorizacion = QStringLiteral("¡Ud. no tiene autorización para realizar modificaciones!");
 
 bool ControlActivo(const char* Parametro)
 {
@@ -254,10 +255,29 @@ bool TfALMAARTI::DuplicarArticulo(const QString& Origen, const QString& Nuevo, Q
     return true;
 }
 
+bool TfALMAARTI::SinDerechoEscritura()
+{
+    // The copy of an item, the quick movements, a lot's location, the
+    // picture and the analysis groups copied or deleted over many items write
+    // round the dataset (statements, the warehouse routine): the right on
+    // the window guards them as it guards the dataset.
+    if (Table1->ReadOnly()
+        || (ModuloDatos
+            && ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(), Titulo(),
+                                               QStringLiteral("Silenciosa"))
+                   == QLatin1String("Solo Lectura"))) {
+        MensajeAviso(kSinAutorizacion);
+        return true;
+    }
+    return false;
+}
+
 void TfALMAARTI::pbDuplicarClick(QObject*)
 {
     Proteger([this] {
         if (TModuloDatos::EsTablaVacia(Table1) || Table1->State() != fw::dataset::TDataSetState::dsBrowse)
+            return;
+        if (SinDerechoEscritura())
             return;
         EstaDuplicando = true;
         const QString origen = Table1->FieldByName(QStringLiteral("Codigo"))->AsString();
@@ -322,7 +342,7 @@ QString TfALMAARTI::DefinicionCamposMovimiento(const QString& Tipo) const
 void TfALMAARTI::pbGenerarMovimientoClick(QObject* Sender)
 {
     Proteger([&] {
-        if (!MDAlmacen || TModuloDatos::EsTablaVacia(Table1))
+        if (!MDAlmacen || TModuloDatos::EsTablaVacia(Table1) || SinDerechoEscritura())
             return;
         const QString tipo = Sender == pbGenerar2_MovimientoI ? QStringLiteral("I") : QStringLiteral("EC");
         const bool compra = tipo == QLatin1String("EC");
@@ -442,7 +462,7 @@ void TfALMAARTI::VerLotesconStockNegativoClick(QObject*)
 void TfALMAARTI::IntroducirlaUbicacin1Click(QObject*)
 {
     Proteger([this] {
-        if (!MDAlmacen || !MovLoteQuery->Active() || MovLoteQuery->IsEmpty())
+        if (!MDAlmacen || !MovLoteQuery->Active() || MovLoteQuery->IsEmpty() || SinDerechoEscritura())
             return;
         const QString articulo = MovLoteQuery->FieldByName(QStringLiteral("CodigoArticulo"))->AsString();
         const QString lote = MovLoteQuery->FieldByName(QStringLiteral("NumeroLote"))->AsString();

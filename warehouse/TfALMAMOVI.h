@@ -81,6 +81,9 @@ public:
     Q_INVOKABLE void AgregarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void Eliminar1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void EliminacionMultiple1Click(QObject* Sender = nullptr);
+    // The copy of the master's, then the running values of the copied
+    // articles worked out again in every company the rows went to.
+    Q_INVOKABLE void CopiarRegistrosaOtrasEmpresas1Click(QObject* Sender = nullptr);
     Q_INVOKABLE void pbConformeClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbCancelarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImprimirClick(QObject* Sender = nullptr);
@@ -109,6 +112,8 @@ protected:
     bool ValidarDatos(int Columna = -1) override;
 
 private:
+    // True, with the warning, when the user may only read the window.
+    bool SinDerechoEscritura();
     void CrearControles();
     void OcultarDimensiones();
     void EnlazarEventosMovimiento();

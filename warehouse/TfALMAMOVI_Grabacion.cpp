@@ -2,11 +2,14 @@
 // the warehouse routines, editing and deleting.
 #include "warehouse/TfALMAMOVI.h"
 
+#include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
+#include "data/TZRBDatabase.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/InsercionFilas.h"
 #include "platform/format/Regional.h"
 #include "platform/widgets/TCursorEspera.h"
 #include "platform/widgets/TDBComboBox.h"
@@ -16,6 +19,9 @@
 
 #include <QApplication>
 #include <QToolButton>
+
+#include <map>
+#include <set>
 
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
@@ -304,16 +310,27 @@ void TfALMAMOVI::Table1BeforeEdit(QObject*)
 
 // ------------------------------------------------------------ deleting
 
+bool TfALMAMOVI::SinDerechoEscritura()
+{
+    // The right on the window guards every road that deletes a movement, the
+    // ones that go round the dataset through the warehouse routine too.
+    if (Table1->ReadOnly()
+        || (ModuloDatos
+            && ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(), Titulo(), QString())
+                   == QLatin1String("Solo Lectura"))) {
+        MensajeAviso(tfAlmaMoviGrabacion::kSinAutorizacion);
+        return true;
+    }
+    return false;
+}
+
 void TfALMAMOVI::Eliminar1Click(QObject*)
 {
     Proteger([this] {
         if (Table1->State() != TDataSetState::dsBrowse || !MDAlmacen || !ModuloDatos)
             return;
-        if (ModuloDatos->TipoAccesoPrograma(TModuloDatos::CodigoUsuarioActual(), Titulo(), QString())
-            == QLatin1String("Solo Lectura")) {
-            MensajeAviso(tfAlmaMoviGrabacion::kSinAutorizacion);
+        if (SinDerechoEscritura())
             return;
-        }
         if (TModuloDatos::EsTablaVacia(Table1))
             return;
         if (Table1->FieldByName(QStringLiteral("Auto"))->AsString() == QLatin1String("SI")
@@ -352,6 +369,8 @@ void TfALMAMOVI::EliminacionMultiple1Click(QObject*)
 {
     Proteger([this] {
         if (Table1->State() != TDataSetState::dsBrowse || !MDAlmacen || TModuloDatos::EsTablaVacia(Table1))
+            return;
+        if (SinDerechoEscritura())
             return;
         if (!tfAlmaMoviGrabacion::Si(tfAlmaMoviGrabacion::kPreguntaMultiple1)
             || !tfAlmaMoviGrabacion::Si(tfAlmaMoviGrabacion::kPreguntaMultiple2))
@@ -395,5 +414,90 @@ void TfALMAMOVI::EliminacionMultiple1Click(QObject*)
                              + QStringLiteral("!"));
         }
         Table1->Refresh();
+    });
+}
+
+// ------------------------------------------------------------ copying
+
+void TfALMAMOVI::CopiarRegistrosaOtrasEmpresas1Click(QObject*)
+{
+    Proteger([this] {
+        if (!ModuloDatos || !MDAlmacen || !ContextoDatos())
+            return;
+        // The rows the copy takes (the table's range and filter, as the copy
+        // reads them), noted before it: their numbers and their articles.
+        const QString condicion = Table1->CalculaRangoFiltro();
+        QVariantList numeros;
+        std::set<QString> propios;
+        if (fw::db::TDbConnection* c = MDAlmacen->Conexion())
+            c->ReadRows(QStringLiteral("SELECT Numero, CodigoArticulo FROM MOVIMTO")
+                            + (condicion.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condicion + u')'),
+                        Table1->ValoresRango(), 2, [&](const QVariant* v) {
+                            numeros << v[0];
+                            propios.insert(v[1].toString());
+                        });
+        // The rows arrive with the running stock and average cost they have
+        // here: each company they are copied into works them out of its own
+        // movements, for their articles and for those of the rows of the
+        // same numbers that the copy replaces there.
+        std::map<int, std::set<QString>> articulos;
+        QList<int> empresas;
+        const auto destino = [](int Empresa) {
+            ContextoDatos()->ActivarBaseDatosAltEmpresa(Empresa);
+            return ContextoDatos()->DatabaseAlt() ? ContextoDatos()->DatabaseAlt()->Conexion() : nullptr;
+        };
+        const QMetaObject::Connection antes =
+            connect(ModuloDatos, &TModuloDatos::CopiaEmpresaIniciada, this, [&](TZRBTable* Tabla, int Empresa) {
+                if (Tabla != Table1)
+                    return;
+                std::set<QString>& lista = articulos[Empresa];
+                lista.insert(propios.begin(), propios.end());
+                fw::db::TDbConnection* c = nullptr;
+                try {
+                    c = destino(Empresa);
+                } catch (const std::exception&) {
+                    return; // the copy itself tells why it cannot reach it
+                }
+                constexpr qsizetype kPorSentencia = 512;
+                for (qsizetype i = 0; c && i < numeros.size(); i += kPorSentencia) {
+                    QVariantList valores = numeros.mid(i, kPorSentencia);
+                    const QString enLista = fw::db::ListaValores(valores);
+                    c->ReadRows(QStringLiteral("SELECT DISTINCT CodigoArticulo FROM MOVIMTO WHERE Numero IN (")
+                                    + enLista + u')',
+                                valores, 1, [&](const QVariant* v) { lista.insert(v[0].toString()); });
+                }
+            });
+        const QMetaObject::Connection despues =
+            connect(ModuloDatos, &TModuloDatos::CopiaEmpresaConfirmada, this, [&](TZRBTable* Tabla, int Empresa) {
+                if (Tabla == Table1)
+                    empresas << Empresa;
+            });
+        const auto desconectar = [&] {
+            disconnect(antes);
+            disconnect(despues);
+        };
+        try {
+            ServiciosBusqueda().CopiarRegistrosAOtrasEmpresas(Table1, QString());
+        } catch (...) {
+            desconectar();
+            throw;
+        }
+        desconectar();
+        for (const int empresa : std::as_const(empresas)) {
+            const std::set<QString>& lista = articulos[empresa];
+            QString motivo;
+            bool ok = false;
+            try {
+                fw::db::TDbConnection* c = destino(empresa);
+                ok = c && MDAlmacen->RegenerarArticulosCompletos(*c, QStringList(lista.begin(), lista.end()), motivo);
+            } catch (const std::exception& e) {
+                motivo = QString::fromUtf8(e.what());
+            }
+            if (!ok)
+                MensajeAviso(QStringLiteral("¡Los movimientos se han copiado a la empresa ") + QString::number(empresa)
+                             + QStringLiteral(", pero no se ha podido recalcular allí el stock de sus artículos! "
+                                              "Regenere sus movimientos. Motivo: ")
+                             + motivo);
+        }
     });
 }

@@ -98,10 +98,40 @@ TEST_F(VencimientosTest, PayDaysNextOrNearest)
         {QDate(2025, 4, 18), 5, 15, 25, false, QDate(2025, 4, 15)},
         // No pay days: unchanged.
         {QDate(2025, 4, 2), 0, 0, 0, false, QDate(2025, 4, 2)},
+        // A date that is a pay day stays on it, whichever of the three it is
+        // and whichever way the date is moved.
+        {QDate(2025, 4, 7), 7, 16, 27, true, QDate(2025, 4, 7)},
+        {QDate(2025, 4, 16), 7, 16, 27, true, QDate(2025, 4, 16)},
+        {QDate(2025, 4, 27), 7, 16, 27, true, QDate(2025, 4, 27)},
+        {QDate(2025, 4, 7), 7, 16, 27, false, QDate(2025, 4, 7)},
+        {QDate(2025, 4, 16), 7, 16, 27, false, QDate(2025, 4, 16)},
+        {QDate(2025, 4, 27), 7, 16, 27, false, QDate(2025, 4, 27)},
+        {QDate(2025, 4, 3), 3, 0, 0, false, QDate(2025, 4, 3)},
     };
     for (const TCasoDiaPago& c : casos)
         EXPECT_EQ(TMDContabilidad::AjustarDiaPago(c.Fecha, c.D1, c.D2, c.D3, c.AFavor), c.Esperado)
             << c.Fecha.toString(Qt::ISODate).toStdString() << " " << c.D1 << "," << c.D2 << "," << c.D3;
+
+    // An invoice's bills that fall on a pay day keep it: 1 April 2025 and
+    // 6, 15 and 26 calendar days, pay days 7, 16 and 27, by both ways.
+    for (const bool siguiente : {true, false}) {
+        TMDContabilidad::TPlazosVencimientos plazos;
+        plazos.Fecha = QDate(2025, 4, 1);
+        plazos.Importe = 90;
+        plazos.NumeroEfectos = 3;
+        plazos.DiasPrimero = 6;
+        plazos.DiasCadencia = 9;
+        plazos.DiasNaturales = true;
+        plazos.DiaPago = siguiente ? TMDContabilidad::TDiaPago::Siguiente : TMDContabilidad::TDiaPago::Cercano;
+        plazos.DiasPago[0] = 7;
+        plazos.DiasPago[1] = 16;
+        plazos.DiasPago[2] = 27;
+        QList<QDate> fechas;
+        for (const auto& v : TMDContabilidad::CalcularPlazosVencimientos(plazos))
+            fechas << v.Fecha;
+        // 7 April; 16 April; then 16 + 9 = 25 April, moved to the 27th.
+        EXPECT_EQ(fechas, (QList<QDate>{QDate(2025, 4, 7), QDate(2025, 4, 16), QDate(2025, 4, 27)})) << siguiente;
+    }
 }
 
 TEST_F(VencimientosTest, ReplacementsAndTheCustomersHolidayMonth)

@@ -379,18 +379,19 @@ TEST_F(FacturaeTest, EveryTaxFigureOfTheDocumentReadsBackByValue)
 }
 
 // A financing surcharge that bears no VAT stands in a base of its own, and
-// the withholding is not taken on it: the withheld base is the one the
-// sales totals took the withholding on, so that base × rate is the withheld
-// amount, both as the totals give them.
+// the withholding is not taken on it; the header's discount comes off the
+// bases first: the withheld base is the discounted one the sales totals
+// took the withholding on, so that base × rate is the withheld amount.
 TEST_F(FacturaeTest, TheWithheldBaseIsTheOneTheSalesTotalsTookTheWithholdingOn)
 {
     ASSERT_NO_FATAL_FAILURE(ComprobarEsquemas());
-    // 7 × 120 at 21 % and 4 × 40 at 10 %, a financing surcharge of 4 % and
-    // a withholding of 15 %, totalled by the sales totals as the invoicing
-    // run totals an invoice.
+    // 7 × 120 at 21 % and 4 × 40 at 10 %, a commercial discount of 10 %, a
+    // financing surcharge of 4 % and a withholding of 15 %, totalled by the
+    // sales totals as the invoicing run totals an invoice.
     fw::funciones::TDocumentoVenta documento;
     documento.CodigoMoneda = 1;
     documento.Cambio = 1;
+    documento.DtoComercial = 10;
     documento.RgoFinanciacion = 4;
     documento.TipoPortes = QStringLiteral("En Factura");
     documento.PorcentajeRetencionIRPF = 15;
@@ -400,18 +401,21 @@ TEST_F(FacturaeTest, TheWithheldBaseIsTheOneTheSalesTotalsTookTheWithholdingOn)
     ASSERT_TRUE(fw::funciones::CalculaTotalesDocumentoVenta(fw::funciones::LectorConexion(*TMDOdette::Conexion()),
                                                             documento, QString(), t, &motivo))
         << motivo.toStdString();
-    // The surcharge, 33.60 + 6.40, is the third base, without VAT.
-    ASSERT_DOUBLE_EQ(t.ImporteRgoFinanciacion, 40);
-    ASSERT_DOUBLE_EQ(t.BaseImponible3, 40);
+    // The discount, 84 + 16; the surcharge on what is left, 30.24 + 5.76,
+    // is the third base, without VAT.
+    ASSERT_DOUBLE_EQ(t.ImporteDtoComercial, 100);
+    ASSERT_DOUBLE_EQ(t.ImporteRgoFinanciacion, 36);
+    ASSERT_DOUBLE_EQ(t.BaseImponible3, 36);
     ASSERT_DOUBLE_EQ(t.ImporteIVA3, 0);
     Factura(502,
-            QStringLiteral("ImporteBruto = ?, RgoFinanciacion = 4, ImporteRgoFinanciacion = ?, BaseImponible1 = ?, "
+            QStringLiteral("ImporteBruto = ?, DtoComercial = 10, ImporteDtoComercial = ?, RgoFinanciacion = 4, "
+                           "ImporteRgoFinanciacion = ?, BaseImponible1 = ?, "
                            "PorcentajeIVA1 = ?, ImporteIVA1 = ?, BaseImponible2 = ?, PorcentajeIVA2 = ?, "
                            "ImporteIVA2 = ?, BaseImponible3 = ?, PorcentajeIVA3 = ?, ImporteIVA3 = ?, "
                            "TotalFactura = ?, PorcentajeRetencionIRPF = 15, ImporteRetencionIRPF = ?"),
-            {t.Subtotal, t.ImporteRgoFinanciacion, t.BaseImponible1, t.PorcentajeIVA1, t.ImporteIVA1, t.BaseImponible2,
-             t.PorcentajeIVA2, t.ImporteIVA2, t.BaseImponible3, t.PorcentajeIVA3, t.ImporteIVA3, t.TotalFactura,
-             t.ImporteRetencionIRPF});
+            {t.Subtotal, t.ImporteDtoComercial, t.ImporteRgoFinanciacion, t.BaseImponible1, t.PorcentajeIVA1,
+             t.ImporteIVA1, t.BaseImponible2, t.PorcentajeIVA2, t.ImporteIVA2, t.BaseImponible3, t.PorcentajeIVA3,
+             t.ImporteIVA3, t.TotalFactura, t.ImporteRetencionIRPF});
     Linea(502, 53, 1, 7, 120, 840, 21);
     Linea(502, 53, 2, 4, 40, 160, 10);
     Destino = Ruta(QStringLiteral("recargo_retencion.xml"));
@@ -419,21 +423,21 @@ TEST_F(FacturaeTest, TheWithheldBaseIsTheOneTheSalesTotalsTookTheWithholdingOn)
     EXPECT_EQ(Xmllint(Destino, "3.2.2"), QString());
     const QHash<QString, QStringList> v = ValoresFacturae(Leer(Destino));
     using L = QStringList;
-    EXPECT_EQ(v.value("Invoices/Invoice/TaxesOutputs/Tax/TaxableBase/TotalAmount"), (L{"840.00", "160.00", "40.00"}));
+    EXPECT_EQ(v.value("Invoices/Invoice/TaxesOutputs/Tax/TaxableBase/TotalAmount"), (L{"756.00", "144.00", "36.00"}));
     const QString retenido = QStringLiteral("Invoices/Invoice/TaxesWithheld/Tax/");
     EXPECT_EQ(v.value(retenido + "TaxRate"), (L{"15.00"}));
     const L base = v.value(retenido + "TaxableBase/TotalAmount"), importe = v.value(retenido + "TaxAmount/TotalAmount");
-    EXPECT_EQ(base, (L{"1000.00"}));
-    EXPECT_EQ(importe, (L{"150.00"}));
+    EXPECT_EQ(base, (L{"900.00"}));
+    EXPECT_EQ(importe, (L{"135.00"}));
     // Both as the sales totals give them, and the one the other at its rate.
     EXPECT_EQ(base, (L{NumeroFacturae(t.BaseRetencionIRPF)}));
     EXPECT_EQ(importe, (L{NumeroFacturae(t.ImporteRetencionIRPF)}));
     ASSERT_EQ(base.size(), 1);
     ASSERT_EQ(importe.size(), 1);
     EXPECT_EQ(NumeroFacturae(RedondearDecimales(2, base[0].toDouble() * 15 / 100)), importe[0]);
-    // The totals: 1040 + 176.40 + 16 - 150.
-    EXPECT_EQ(v.value("Invoices/Invoice/InvoiceTotals/TotalTaxesWithheld"), (L{"150.00"}));
-    EXPECT_EQ(v.value("Invoices/Invoice/InvoiceTotals/InvoiceTotal"), (L{"1082.40"}));
+    // The totals: 900 + 36 + 158.76 + 14.40 - 135.
+    EXPECT_EQ(v.value("Invoices/Invoice/InvoiceTotals/TotalTaxesWithheld"), (L{"135.00"}));
+    EXPECT_EQ(v.value("Invoices/Invoice/InvoiceTotals/InvoiceTotal"), (L{"974.16"}));
 }
 
 // Without a withholding the document has no withheld taxes and its totals

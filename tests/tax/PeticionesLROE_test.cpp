@@ -235,8 +235,9 @@ TEST_F(PeticionesLROETest, TheBookReportsTheOneRectifiedDocumentAndTheWholeTotal
 
 // A list that names one book document twice, by its number alone and by
 // year and number, or with a leading zero, rectifies it once: one
-// rectified document in the request and its amounts counted once. Two
-// years' documents of one number stay two.
+// rectified document in the request and its amounts counted once, also
+// when another reference sorts between the two. Two years' documents of one
+// number stay two.
 TEST_F(PeticionesLROETest, ABookDocumentNamedTwiceIsRectifiedOnce)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
@@ -249,10 +250,12 @@ TEST_F(PeticionesLROETest, ABookDocumentNamedTwiceIsRectifiedOnce)
         "'Venta')";
     Sql(libro, {2024, 500057, F(2024, 3, 4), "A-2024", 400, 84, 20.8, "", "", ""});
     Sql(libro, {2025, 500057, F(2025, 5, 6), "A-2025", 1500, 315, 78, "", "", ""});
+    Sql(libro, {2025, 500058, F(2025, 7, 8), "B-2025", 200, 42, 10.4, "", "", ""});
     const struct {
         const char* Lista;
         QStringList Fechas;
         const char* Importes;
+        QStringList Numeros = {}; // none: "00057" for each date
     } casos[] = {
         {"500057,2025/500057",
          {"06-05-2025"},
@@ -274,6 +277,12 @@ TEST_F(PeticionesLROETest, ABookDocumentNamedTwiceIsRectifiedOnce)
          {"04-03-2024", "06-05-2025"},
          "<BaseRectificada>1900.00</BaseRectificada><CuotaRectificada>399.00</CuotaRectificada>"
          "<CuotaRecargoRectificada>98.80</CuotaRecargoRectificada>"},
+        // The repeat sorts away from its twin: 500057 once, with 500058.
+        {"2025/500057,2025/500058,500057",
+         {"06-05-2025", "08-07-2025"},
+         "<BaseRectificada>1700.00</BaseRectificada><CuotaRectificada>357.00</CuotaRectificada>"
+         "<CuotaRecargoRectificada>88.40</CuotaRecargoRectificada>",
+         {"00057", "00058"}},
     };
     int numero = 90;
     for (const auto& c : casos) {
@@ -286,7 +295,8 @@ TEST_F(PeticionesLROETest, ABookDocumentNamedTwiceIsRectifiedOnce)
                                                   true, mapa, lista, xml);
         EXPECT_EQ(Validar(xml, "240", "FE_SSG"), QString()) << xml.toStdString();
         EXPECT_EQ(Textos(xml, "FechaExpedicionFactura").mid(1), c.Fechas) << xml.toStdString();
-        EXPECT_EQ(Textos(xml, "NumFactura").mid(1), QStringList(c.Fechas.size(), QStringLiteral("00057")));
+        EXPECT_EQ(Textos(xml, "NumFactura").mid(1),
+                  c.Numeros.isEmpty() ? QStringList(c.Fechas.size(), QStringLiteral("00057")) : c.Numeros);
         EXPECT_TRUE(xml.contains(QLatin1String(c.Importes))) << xml.toStdString();
     }
 }

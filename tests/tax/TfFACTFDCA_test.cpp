@@ -1,18 +1,22 @@
 // The transport documents' window opened as the user opens it, against the
 // fake VRQ service: a new document's defaults, the prior validation and its
 // report, the sending after the user's "SI", shipments taken from delivery
-// notes, consignment notes and purchase orders, the deletion (at the service
+// notes, consignment notes and purchase orders, a shipment typed into the
+// grid column after column with the driver's keys, the deletion (at the service
 // first when the document was sent) and the printing of the service's PDF.
 #include "app/RegistroPrograma.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTALBA.h"
 #include "tax/vrq/TfFACTFDCA.h"
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/tax/VRQFixture.h"
 #include "tools/ServiciosHerramientas.h"
 
 #include "data/ConfiguracionPrograma.h"
+#include "data/TZRBDBGrid.h"
+#include "data/TZRBTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -289,6 +293,66 @@ TEST_F(TfFACTFDCATest, AuxiliaryDocumentsBecomeShipmentsWithTheirValues)
     EXPECT_FALSE(form->ValidarLineaVuRA(QStringLiteral("NumeroDocumentoAux")));
     EXPECT_TRUE(Mostrados().contains("A:¡El documento auxiliar N. 99 no existe!")) << Lista(Mostrados());
     form->pbCancelarClick();
+}
+
+// A shipment typed as the user types it into the document's grid: a new line
+// started by the down arrow below the stored ones, each column in the order
+// Tab takes, ✓ clicked, the line read back from LDECA. The kind is typed
+// into its list, and the places and the goods the consignment note proposes
+// once its number is left are typed over: what was typed is what is stored.
+// Then a stored line's weight typed anew and kept.
+TEST_F(TfFACTFDCATest, AShipmentTypedColumnAfterColumnIsStoredAsTyped)
+{
+    using C = fwtest::TConductorVentana;
+    Sql("INSERT INTO ALBACOP (NumeroAlbaran, Fecha, CodigoTransporte, Nombre, Direccion, CodigoPostal, Poblacion, "
+        "Provincia) VALUES (5, ?, 3, 'Cliente Uno', 'Calle 2', '28001', 'Madrid', 'Madrid')",
+        {QDateTime(QDate(2026, 12, 1), QTime(0, 0))});
+    Sql("INSERT INTO LALBACOP (NumeroAlbaran, Linea, Descripcion) VALUES (5, 1, 'Tornillos')");
+    C::Activar(form);
+    TZRBDBGrid* rejilla = form->Rejilla;
+    ASSERT_EQ(rejilla->model()->rowCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("NaturalezaMercancia"), 1));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+    ASSERT_EQ(form->Table2->State(), fw::dataset::TDataSetState::dsInsert) << Lista(Mostrados());
+    C::Procesar();
+    const QList<QPair<QString, QString>> columnas{
+        {QStringLiteral("TipoDocumentoAux"), QStringLiteral("Consignacion")},
+        {QStringLiteral("NumeroDocumentoAux"), QStringLiteral("5")},
+        {QStringLiteral("LugarOrigenEnvio"), QStringLiteral("Muelle 2, Bilbao")},
+        {QStringLiteral("LugarDestinoEnvio"), QStringLiteral("Obra Norte, León")},
+        {QStringLiteral("NaturalezaMercancia"), QStringLiteral("Tornillería")},
+        {QStringLiteral("NumeroBultos"), QStringLiteral("4")},
+        {QStringLiteral("Peso"), QStringLiteral("310,5")},
+        {QStringLiteral("MagnitudAlternativa"), QStringLiteral("1,5 m3")},
+    };
+    for (const auto& [campo, valor] : columnas) {
+        SCOPED_TRACE(campo.toStdString());
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
+        if (campo != QLatin1String("MagnitudAlternativa"))
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    }
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    const char* const linea = "SELECT LugarOrigenEnvio, LugarDestinoEnvio, NaturalezaMercancia, NumeroBultos, Peso, "
+                              "MagnitudAlternativa FROM LDECA WHERE NumeroDocumento = 12 AND TipoDocumentoAux = "
+                              "'Consignacion' AND NumeroDocumentoAux = 5";
+    EXPECT_EQ(Consulta(linea), "Muelle 2, Bilbao|Obra Norte, León|Tornillería|4|310,5|1,5 m3");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LDECA WHERE NumeroDocumento = 12"), "3");
+
+    // ✓ went on to a new line: Esc drops it. The stored line's weight typed
+    // anew, ✓ with its editor still open.
+    if (form->Table2->State() == fw::dataset::TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+    ASSERT_EQ(form->Table2->State(), fw::dataset::TDataSetState::dsBrowse);
+    ASSERT_TRUE(form->Table2->Locate(QStringLiteral("TipoDocumentoAux;NumeroDocumentoAux"),
+                                     QVariantList{QStringLiteral("Consignacion"), 5}));
+    const int fila = rejilla->FilaActual();
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Peso"), QStringLiteral("295,25"), fila));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta(linea), "Muelle 2, Bilbao|Obra Norte, León|Tornillería|4|295,25|1,5 m3");
 }
 
 TEST_F(TfFACTFDCATest, DeletingANeverSentDocumentCallsNoServiceAndARefusalKeepsTheRow)

@@ -242,6 +242,98 @@ TEST_F(ConcurrenciaTest, FourProcessesOnOneFileLeaveEveryArticleExact)
     Comprobar(resultados);
 }
 
+// Programs that record movements of their own articles at the same moment
+// read the same highest number: all but one find it taken when they write,
+// and go on with the next one. Each child writes down every movement it was
+// told it recorded (number and quantity, a quantity no other movement has);
+// every one of them is stored as told, and none was refused.
+constexpr int kProgramasNumeracion = 6;
+constexpr int kMovimientosPorPrograma = 60;
+const char* const kVarNumPrograma = "FW_ALMACEN_NUM_PROGRAMA";
+const char* const kVarNumCarpeta = "FW_ALMACEN_NUM_CARPETA";
+const char* const kVarNumBase = "FW_ALMACEN_NUM_BASE";
+const char* const kVarNumLogica = "FW_ALMACEN_NUM_LOGICA";
+const char* const kVarNumSenal = "FW_ALMACEN_NUM_SENAL";
+const char* const kVarNumSalida = "FW_ALMACEN_NUM_SALIDA";
+
+TEST_F(ConcurrenciaTest, ProgramsRecordingAtOnceStoreEveryMovementTheyWereToldOf)
+{
+    for (int p = 1; p <= kProgramasNumeracion; ++p) {
+        Articulo(QStringLiteral("N%1").arg(p));
+        Sql(QStringLiteral("INSERT INTO ALMACEN (CodigoArticulo, CodigoAlmacen) VALUES (?, 'W0')"),
+            {QStringLiteral("N%1").arg(p)});
+    }
+    QTemporaryDir trabajo;
+    ASSERT_TRUE(trabajo.isValid());
+    QProcessEnvironment entorno = EntornoProcesoHijo(*srv, kVarNumCarpeta, kVarNumBase);
+    entorno.insert(QString::fromLatin1(kVarNumLogica), C().LogicalDatabase());
+    entorno.insert(QString::fromLatin1(kVarNumSenal), trabajo.filePath(QStringLiteral("adelante")));
+    entorno.insert(QString::fromLatin1(kVarNumSalida), trabajo.path());
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    ASSERT_NO_FATAL_FAILURE(LanzarProcesosHijo(procesos, entorno, kVarNumPrograma, kProgramasNumeracion,
+                                               QStringLiteral("ConcurrenciaNumeracion.GrabaSusMovimientos")));
+    ASSERT_NO_FATAL_FAILURE(SoltarProcesosHijo(trabajo.filePath(QStringLiteral("adelante"))));
+    ASSERT_NO_FATAL_FAILURE(EsperarProcesosHijo(procesos, 300000));
+
+    int contados = 0;
+    for (int p = 1; p <= kProgramasNumeracion; ++p) {
+        QFile f(trabajo.filePath(QString::number(p)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p;
+        const QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        // Every movement told as recorded, none refused.
+        EXPECT_EQ(lineas.size(), kMovimientosPorPrograma) << lineas.join(u'\n').toStdString();
+        for (const QString& l : lineas) {
+            const QStringList partes = l.split(u'|');
+            ASSERT_EQ(partes.size(), 2) << l.toStdString();
+            EXPECT_EQ(Fila(partes.at(0).toInt(), QStringLiteral("Cantidad")), partes.at(1))
+                << "movimiento " << l.toStdString();
+            EXPECT_EQ(Valor("SELECT CodigoArticulo FROM MOVIMTO WHERE Numero = ?", {partes.at(0).toInt()}).toString(),
+                      QStringLiteral("N%1").arg(p));
+            ++contados;
+        }
+        EXPECT_EQ(Diferencias(QStringLiteral("N%1").arg(p)), QString()) << p;
+    }
+    EXPECT_EQ(contados, kProgramasNumeracion * kMovimientosPorPrograma);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MOVIMTO").toInt(), kProgramasNumeracion * kMovimientosPorPrograma);
+    EXPECT_EQ(Valor("SELECT COUNT(DISTINCT Numero) FROM MOVIMTO").toInt(),
+              kProgramasNumeracion * kMovimientosPorPrograma);
+}
+
+// One of the programs above: runs only when the test above starts it. A
+// movement refused is written down with its reason, for the parent to show.
+TEST(ConcurrenciaNumeracion, GrabaSusMovimientos)
+{
+    const int programa = qEnvironmentVariableIntValue(kVarNumPrograma);
+    if (programa <= 0)
+        GTEST_SKIP() << "a program that the numbering test starts";
+    fw::db::TDbConnection c(ServidorProcesoHijo(kVarNumCarpeta, kVarNumBase), qEnvironmentVariable(kVarNumLogica));
+    ASSERT_TRUE(c.Open()) << c.LastError().Text.toStdString();
+    TModuloDatos::DecimalesMonedaBase = 2;
+    TMDAlmacen md;
+    md.SetConexion(&c);
+    QFile f(qEnvironmentVariable(kVarNumSalida) + QStringLiteral("/") + QString::number(programa));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_NO_FATAL_FAILURE(EsperarSenalProcesoHijo(kVarNumSenal));
+    for (int i = 1; i <= kMovimientosPorPrograma; ++i) {
+        TDatosMovimiento d;
+        d.CodigoArticulo = QStringLiteral("N%1").arg(programa);
+        d.TipoMovimiento = QStringLiteral("EC");
+        d.Fecha = QDate(2026, 6, 1);
+        d.Hora = QTime(10, 0, i);
+        d.CodigoAlmacen = QStringLiteral("W0");
+        d.Cantidad = programa * 1000 + i;
+        d.Precio = 2;
+        d.Importe = d.Cantidad * d.Precio;
+        int numero = 0;
+        QString error;
+        if (md.InsertarMovimiento(d, numero, error))
+            f.write(QStringLiteral("%1|%2\n").arg(numero).arg(d.Cantidad).toUtf8());
+        else
+            f.write((QStringLiteral("rechazado: ") + error + u'\n').toUtf8());
+    }
+    md.SetConexion(nullptr);
+}
+
 // A writer that waits past the busy timeout is told why and keeps nothing.
 TEST_F(ConcurrenciaTest, AWriterPastTheBusyTimeoutReportsAndKeepsNothing)
 {

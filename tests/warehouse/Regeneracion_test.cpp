@@ -31,11 +31,31 @@ TEST_F(RegeneracionTest, EntriesWeighTheAverageAndExitsAreValuedAtIt)
     EXPECT_EQ(Diferencias("P1"), QString());
 }
 
+// Stock 10 at average 6 (60 in all), then a purchase return. Worked by hand:
+// the average is what is left over what stays, (60 - amount) / (10 - units),
+// unless nothing stays or the return takes all the value or more: then the
+// average stays 6, never 0 or below.
 TEST_F(RegeneracionTest, APurchaseReturnWithdrawsItsAmountFromTheAverage)
 {
-    Insertar(Mov("P1", "EC", 10, 6, 60, QDate(2026, 6, 1)));
-    const int sdc = Insertar(Mov("P1", "SDC", 2, 7, 14, QDate(2026, 6, 2)));
-    EXPECT_EQ(Fila(sdc), QStringLiteral("7|14|5.75|8"));
+    const struct {
+        const char* Articulo;
+        double Cantidad, Precio, Importe;
+        const char* Fila;
+    } casos[] = {
+        {"P1", 2, 7, 14, "7|14|5.75|8"}, // (60 - 14) / 8
+        {"P2", 2, 35, 70, "35|70|6|8"}, // 70 is more than the 60 the stock holds
+        {"P3", 2, 30, 60, "30|60|6|8"}, // exactly the 60 the stock holds
+        {"P4", 10, 5, 50, "5|50|6|0"}, // every unit back: nothing left to weigh
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Articulo);
+        if (QLatin1String(c.Articulo) != QLatin1String("P1"))
+            Articulo(QLatin1String(c.Articulo));
+        Insertar(Mov(QLatin1String(c.Articulo), "EC", 10, 6, 60, QDate(2026, 6, 1)));
+        const int sdc =
+            Insertar(Mov(QLatin1String(c.Articulo), "SDC", c.Cantidad, c.Precio, c.Importe, QDate(2026, 6, 2)));
+        EXPECT_EQ(Fila(sdc), QLatin1String(c.Fila));
+    }
 }
 
 TEST_F(RegeneracionTest, NegativeStockTakesTheEntryPriceOrKeepsTheAverage)

@@ -17,15 +17,20 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QUrl>
+#include <functional>
 
 namespace tfALMAARTIConsultasTest {
 
@@ -85,6 +90,7 @@ protected:
     {
         TfGENEVDET::SetResponder({});
         PuertaPantallasPrueba().OnMantenimientoRegistro = nullptr;
+        PuertaPantallasPrueba().OnVisorAgregarDatos = nullptr;
         CerrarArea({"TfPEDIDPED", "TfALMASART", "TfALMACEXI", "TfALMALFAR"});
         PantallasAlmacenTest::TearDown();
     }
@@ -404,6 +410,126 @@ TEST_F(TfALMAARTIConsultasTest, AQuickPurchaseEntryAsksItsFieldsAndRoundsTheAmou
     EXPECT_TRUE(parametros.contains("NumeroLote,ftString,20;FechaCaducidad,ftDateTime,0;")) << parametros.toStdString();
     EXPECT_TRUE(parametros.startsWith("Titulo=Cumplimentar Movimiento de Inventario"));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MOVIMTO").toInt(), 1);
+}
+
+// A user who may only read the item master copies no item, records no quick
+// movement, changes no picture and copies or deletes no analysis groups over
+// items, though he gives every answer the prompts ask for: each road of the
+// window that writes round its table tells him so and writes nothing.
+TEST_F(TfALMAARTIConsultasTest, AReadOnlyUserNeitherDuplicatesAnItemNorRecordsAQuickMovement)
+{
+    Articulo("A");
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    for (const char* nombre : {"uno.png", "dos.png"}) {
+        QImage i(16, 12, QImage::Format_RGB32);
+        i.fill(Qt::green);
+        ASSERT_TRUE(i.save(carpeta.filePath(QLatin1String(nombre))));
+    }
+    QImage guardada;
+    modulo->SetFotoEnBLOBTAB(QStringLiteral("ARTICULO"), QStringLiteral("A"), &guardada, carpeta.filePath("uno.png"));
+    const char* const foto = "SELECT Nombre FROM BLOBTAB WHERE NombreTabla = 'ARTICULO' AND ClaveTabla = 'A'";
+    ASSERT_EQ(Consulta(foto), "uno.png");
+    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                  "INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura) VALUES (?, ?, ?)",
+                  QStringLiteral("DatabaseGeneral"), QString(), {"LECTOR", "Lector", "Maestro de Artículos"}),
+              QString());
+    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LECTOR"));
+    auto* form = AbrirArticulos();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(En(form, "A"));
+    int pedidos = 0;
+    PuertaPantallasPrueba().OnMantenimientoRegistro = [&](const QString&, const QString&) {
+        ++pedidos;
+        return QStringLiteral("Cantidad=3\r\nPrecio=2\r\nObservaciones=Rápida");
+    };
+    TfALMAARTI::DialogoAbrirImagen = [&](QWidget*, const QString&) {
+        ++pedidos;
+        return carpeta.filePath("dos.png");
+    };
+    const auto EnSeleccionMultiple = [&](QAction* Accion) {
+        if (!Accion->isEnabled())
+            form->SeleccionMultipleDeGA->trigger();
+        ASSERT_TRUE(Accion->isEnabled());
+        Accion->trigger();
+    };
+    QMimeData soltados;
+    soltados.setUrls({QUrl::fromLocalFile(carpeta.filePath("dos.png"))});
+    const std::pair<const char*, std::function<void()>> caminos[] = {
+        {"pbDuplicar", [&] { form->pbDuplicar->click(); }},
+        {"pbGenerar_MovimientoEC", [&] { form->pbGenerar_MovimientoEC->click(); }},
+        {"pbGenerar2_MovimientoI", [&] { form->pbGenerar2_MovimientoI->click(); }},
+        {"Examinar1", [&] { form->Examinar1->trigger(); }},
+        {"BorrarlaImgen1", [&] { form->BorrarlaImgen1->trigger(); }},
+        {"soltar",
+         [&] {
+             QDropEvent evento(QPointF(5, 5), Qt::CopyAction, &soltados, Qt::LeftButton, Qt::NoModifier);
+             static_cast<QObject*>(form->PanelFoto)->event(&evento);
+         }},
+        // Both offered once the groups' multiple selection is on.
+        {"CopiarGAsAOtrosRegistros", [&] { EnSeleccionMultiple(form->CopiarGAsAOtrosRegistros); }},
+        {"EliminarGAsEnRegistros", [&] { EnSeleccionMultiple(form->EliminarGAsEnRegistros); }},
+    };
+    for (const auto& [nombre, camino] : caminos) {
+        SCOPED_TRACE(nombre);
+        Responder({QStringLiteral("B")});
+        Limpiar();
+        camino();
+        Procesar();
+        EXPECT_EQ(Textos(), QStringList{"¡Ud. no tiene autorización para realizar modificaciones!"});
+    }
+    TfALMAARTI::DialogoAbrirImagen = nullptr;
+    EXPECT_EQ(pedidos, 0);
+    EXPECT_EQ(Consulta("SELECT Codigo FROM ARTICULO"), "A");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM MOVIMTO").toInt(), 0);
+    EXPECT_EQ(Consulta(foto), "uno.png");
+}
+
+// A document's line that names an item that does not exist offers to create
+// it there and then: only a user with the whole right on the item master
+// gets the item's form and the item; one who may only read the master, or
+// may not open it, is told so and no item is made, though he says "SI".
+TEST_F(TfALMAARTIConsultasTest, OnlyAUserWithTheItemMasterCreatesAnItemFromADocumentsLine)
+{
+    const struct {
+        const char* Usuario;
+        const char* SoloLectura;
+        const char* NoAccesibles;
+        bool Creado;
+    } casos[] = {
+        {"ALTA", "", "", true},
+        {"LECTOR", "Maestro de Artículos", "", false},
+        {"AJENO", "", "Maestro de Artículos", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Usuario);
+        ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                      "INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura, ProgramasNoAccesibles) "
+                      "VALUES (?, ?, ?, ?)",
+                      QStringLiteral("DatabaseGeneral"), QString(),
+                      {c.Usuario, c.Usuario, QString::fromUtf8(c.SoloLectura), QString::fromUtf8(c.NoAccesibles)}),
+                  QString());
+        TModuloDatos::SetCodigoUsuarioActual(QLatin1String(c.Usuario));
+        int formularios = 0;
+        PuertaPantallasPrueba().OnVisorAgregarDatos = [&](const QString&, const QStringList&,
+                                                          QList<TFilaVisorCampos>& Filas) {
+            ++formularios;
+            for (TFilaVisorCampos& f : Filas)
+                if (f.Campo == QLatin1String("Descripcion"))
+                    f.Valor = QStringLiteral("Nuevo de ") + QLatin1String(c.Usuario);
+            return true;
+        };
+        const QString codigo = QStringLiteral("N-") + QLatin1String(c.Usuario);
+        Responder({"SI"});
+        Limpiar();
+        EXPECT_EQ(md->AltaArticulo(codigo), c.Creado);
+        EXPECT_TRUE(Mostrados().contains("C:No existe el Artículo. ¿Desea crearlo ahora?")) << Lista(Mostrados());
+        EXPECT_EQ(Mostrados().contains("A:¡Ud. no tiene autorización para dar de alta artículos!"), !c.Creado)
+            << Lista(Mostrados());
+        EXPECT_EQ(formularios, c.Creado ? 1 : 0);
+        EXPECT_EQ(Consulta("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?", {codigo}),
+                  c.Creado ? QStringLiteral("Nuevo de ") + QLatin1String(c.Usuario) : QString());
+    }
 }
 
 TEST_F(TfALMAARTIConsultasTest, TheStockViewsShowLotsLocationsWarehousesAndVersions)

@@ -11,9 +11,13 @@
 #include "platform/db/DbConnection.h"
 #include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
+#include "tools/ServiciosHerramientas.h"
+#include "tools/TfGENECOPI.h"
 #include "warehouse/OraculoMovimientos.h"
 #include "warehouse/TfALMAMOVI.h"
 
+#include <QListWidget>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -29,6 +33,8 @@ class TfALMAMOVITest : public PantallasAlmacenTest {
 protected:
     void TearDown() override
     {
+        TfGENECOPI::SetResponder(nullptr);
+        TfGENECOPI::LiberarInstancia();
         CerrarArea({"TfALMAMOVI"});
         PantallasAlmacenTest::TearDown();
     }
@@ -275,6 +281,109 @@ TEST_F(TfALMAMOVITest, MultipleDeletionKeepsTheRunningStockOfWhatStays)
     ASSERT_TRUE(ComprobarArticulo(*md->Conexion(), "A", 2, diferencias, motivo)) << motivo.toStdString();
     EXPECT_TRUE(diferencias.isEmpty());
     EXPECT_DOUBLE_EQ(Numero("SELECT StockArticulo FROM MOVIMTO ORDER BY Numero DESC LIMIT 1"), 3);
+}
+
+// A user who may only read the window deletes nothing, one movement or
+// every one the window shows, though he answers "SI" to every question.
+TEST_F(TfALMAMOVITest, AReadOnlyUserDeletesNoMovementOneByOneOrAllAtOnce)
+{
+    Articulo("A");
+    Movimiento("A", "EC", 10, 4, QDate(2026, 6, 1));
+    Movimiento("A", "SV", 3, 0, QDate(2026, 6, 2));
+    ASSERT_EQ(modulo->EjecutarSentenciaSQLParametros(
+                  "INSERT INTO USUARIO (Codigo, Nombre, ProgramasSoloLectura) VALUES (?, ?, ?)",
+                  QStringLiteral("DatabaseGeneral"), QString(), {"LECTOR", "Lector", "Introducción de Movimientos"}),
+              QString());
+    TModuloDatos::SetCodigoUsuarioActual(QStringLiteral("LECTOR"));
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    ASSERT_FALSE(TModuloDatos::EsTablaVacia(form->Table1));
+    for (QAction* accion : {form->Eliminar1, form->EliminacionMultiple1}) {
+        SCOPED_TRACE(accion->objectName().toStdString());
+        Responder({"SI", "SI", "SI"});
+        Limpiar();
+        accion->trigger();
+        Procesar();
+        EXPECT_EQ(Textos(), QStringList{"¡Ud. no tiene autorización para realizar modificaciones!"});
+        EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "2");
+    }
+}
+
+// Movements copied to another company arrive with the running stock and
+// average cost they had here; the other company works them out of its own
+// movements. There item A already has 10 in at 2; here 20 in at 5 came
+// before the two copied, 5 in at 8 and 3 out. Worked by hand, there: stock
+// 15 at (10 × 2 + 40) / 15 = 4, then 3 out valued at 4, stock 12; here the
+// same rows stand at 25 at 5.60 and 22 (the figures they would arrive with).
+// The copy replaces there a movement of the same number, 7 of item B in at
+// 3: B's later 2 out is then its first movement, stock -2 valued at 0.
+TEST_F(TfALMAMOVITest, MovementsCopiedToAnotherCompanyTakeItsRunningStockAndAverage)
+{
+    Articulo("A");
+    Movimiento("A", "EC", 20, 5, QDate(2026, 6, 2));
+    Movimiento("A", "EC", 5, 8, QDate(2026, 6, 3));
+    Movimiento("A", "SV", 3, 0, QDate(2026, 6, 5));
+    ASSERT_EQ(Consulta("SELECT StockArticulo, PrecioMedio FROM MOVIMTO WHERE Numero = 3"), "22|5,6");
+    // Company 3, where the user may work too, with its own item A and its
+    // own first movement.
+    SqlGeneral("UPDATE USUARIO SET Empresas = ? WHERE Codigo = ?", {"2\r\n3", "JEFE"});
+    SqlGeneral("DELETE FROM EMPRESA");
+    for (const auto& e : {QVariantList{2, "Almacenes Dos"}, QVariantList{3, "Talleres Tres"}})
+        SqlGeneral("INSERT INTO EMPRESA (Codigo, Nombre) VALUES (?, ?)", e);
+    fw::db::TDbConnection servidor(srv->Config(), QString());
+    ASSERT_TRUE(servidor.CreateDatabase(QStringLiteral("EMPRESA3")));
+    for (const char* t : {"MOVIMTO", "ARTICULO", "PARAALMA"})
+        ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(t), QStringLiteral("?EMPRESA3"), QString(), 0)) << t;
+    FilasEnBase(QStringLiteral("EMPRESA3"),
+                "INSERT INTO ARTICULO (Codigo, Descripcion, TipoIVA) VALUES ('A', 'A', 1), ('B', 'B', 1)");
+    const struct {
+        int Numero;
+        const char* Articulo;
+        int Dia;
+        const char* Tipo;
+        double Cantidad, Precio, Stock;
+    } propios[] = {{1, "A", 1, "EC", 10, 2, 10}, {3, "B", 4, "EC", 7, 3, 7}, {4, "B", 6, "SV", 2, 3, 5}};
+    for (const auto& m : propios)
+        FilasEnBase(QStringLiteral("EMPRESA3"),
+                    "INSERT INTO MOVIMTO (Numero, CodigoArticulo, Fecha, Hora, TipoMovimiento, CodigoAlmacen, "
+                    "Cantidad, Precio, Importe, StockArticulo, PrecioMedio, Auto) VALUES (?, ?, ?, ?, ?, 'A1', ?, ?, "
+                    "?, ?, ?, 'SI')",
+                    {m.Numero, m.Articulo, QDate(2026, 6, m.Dia), QTime(10, 0), m.Tipo, m.Cantidad, m.Precio,
+                     m.Cantidad * m.Precio, m.Stock, m.Precio});
+
+    auto* form = AbrirMovimientos();
+    ASSERT_TRUE(form);
+    // The two movements after the first: the window's range.
+    form->Table1->SetRange({2}, {3});
+    PuertaPantallasPrueba().Busqueda.reset();
+    PuertaPantallasPrueba().Base = std::make_unique<TPuertaPantallasHerramientas>();
+    TfGENECOPI::SetResponder([](TfGENECOPI& d) {
+        d.ListaEmpresas->item(1)->setSelected(true);
+        d.AgregarYSustituir->setChecked(true);
+        d.pbConforme->click();
+        return int(TfGENECOPI::mrOk);
+    });
+    Responder({"SI", "SI"});
+    Limpiar();
+    form->CopiarRegistrosaOtrasEmpresas1->trigger();
+    Procesar();
+    EXPECT_EQ(Textos().size(), 2) << Todos().toStdString();
+    const QStringList filas =
+        FilasEnBase(QStringLiteral("EMPRESA3"), "SELECT Numero, StockArticulo || '|' || PrecioMedio || '|' || Precio "
+                                                "|| '|' || Importe FROM MOVIMTO ORDER BY Numero");
+    ASSERT_EQ(filas.size(), 4);
+    const auto numeros = [](const QString& Fila) {
+        QStringList r;
+        for (const QString& v : Fila.section(u'/', 1).split(u'|'))
+            r << QString::number(v.toDouble(), 'g', 10);
+        return r.join(u'|');
+    };
+    EXPECT_EQ(numeros(filas.at(0)), "10|2|2|20");
+    EXPECT_EQ(numeros(filas.at(1)), "15|4|8|40");
+    EXPECT_EQ(numeros(filas.at(2)), "12|4|4|12");
+    EXPECT_EQ(numeros(filas.at(3)), "-2|0|0|0");
+    // Here nothing changed.
+    EXPECT_EQ(Consulta("SELECT StockArticulo, PrecioMedio FROM MOVIMTO WHERE Numero = 3"), "22|5,6");
 }
 
 // Typed as the storekeeper types it: the window opened from the menu, F5,
