@@ -416,4 +416,49 @@ TEST_F(TecleoPlanTest, ANewEquipmentsFirstPlanByDateIsDueOnTheBoardOnceInItsWeek
     CerrarArea({"TfMANTPIZA"});
 }
 
+// The last realisation of an operation typed into its "Última Realización":
+// PRENSA1, registered on 1 January 2026, has an operation every 30 days
+// never done, overdue on 15 June (165 days of use). The user types the
+// point it was last done at (150 days, 31 May); it is stored as the
+// operation's preventive report, the row shows it and is no longer
+// overdue, and the board has it due on 30 June, in its third week.
+TEST_F(TecleoPlanTest, ALastRealisationTypedIsStoredAsTheOperationsReport)
+{
+    RegistrarPizarraMantenimiento();
+    Plan(QStringLiteral("PRENSA1"), 10, QStringLiteral("AFIL"), 30, QStringLiteral("Dias"));
+    auto* plan = TConductorVentana::AbrirComoMenu<TfMANTPMAN>("TfMANTPMAN", "fMANTPMAN");
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->EditCodigoEquipo->text(), "PRENSA1");
+    TZRBDBGrid* rejilla = plan->DBGridPlan;
+    const auto celda = [rejilla](const char* Campo) {
+        return rejilla->model()->index(0, TConductorVentana::Columna(rejilla, QLatin1String(Campo))).data().toString();
+    };
+    EXPECT_EQ(celda("UsoAcumulado"), "165");
+    EXPECT_TRUE(plan->OperacionActualVencida());
+    Limpiar();
+    Responder({"150"});
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "PuntoUltimaRealizacion", 0));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("1"));
+    EXPECT_EQ(Mostrados(), QStringList{"P:Introduzca el punto de la última realización en Dias:"});
+    EXPECT_EQ(Consulta("SELECT NumeroParte, TipoMantenimiento, NumeroOperacion, CodigoOperacion, PuntoRealizacion, "
+                       "UnidadMedida FROM PMPARTEO WHERE CodigoEquipo = ?",
+                       {"PRENSA1"}),
+              "1|Preventivo|10|AFIL|150|Dias");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMPARTEO WHERE NumeroParte = 1 AND Fecha = ?", {F(2026, 5, 31)}), "1");
+    EXPECT_EQ(plan->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(celda("PuntoUltimaRealizacion"), "150");
+    EXPECT_FALSE(plan->OperacionActualVencida());
+    EXPECT_EQ(plan->Table3->RecordCount(), 1) << "the report is on the tab of what was done";
+    CerrarArea({"TfMANTPMAN"});
+
+    auto* pizarra = TConductorVentana::AbrirComoMenu<TfMANTPIZA>("TfMANTPIZA", "fMANTPIZA");
+    ASSERT_TRUE(pizarra);
+    TConductorVentana::Tecla(Qt::Key_F9);
+    ASSERT_TRUE(pizarra->TablaPizarra->Locate("CodigoEquipo;TipoMantenimiento",
+                                              QVariantList{"PRENSA1", "Preventivo"}));
+    EXPECT_EQ(pizarra->TablaPizarra->FieldByName("Periodo0")->AsString(), "");
+    EXPECT_EQ(pizarra->TablaPizarra->FieldByName("Periodo3")->AsString(), "P:10");
+    CerrarArea({"TfMANTPIZA"});
+}
+
 } // namespace tecleoRejillasTest
