@@ -84,6 +84,10 @@ double DiasEntre(const QDateTime& Desde, const QDateTime& Hasta)
 
 double PuntoCalendario(const QString& Unidad, const QDateTime& Fecha, const QDateTime& PrimeraFechaUso, int Decimales)
 {
+    // An equipment with no date of registration and no use has not started
+    // counting: its time is none, not the days since the empty date.
+    if (fw::EsFechaVacia(PrimeraFechaUso))
+        return 0;
     const double dias = DiasEntre(PrimeraFechaUso, Fecha);
     if (Unidad == kDias)
         return dias;
@@ -94,6 +98,11 @@ double PuntoCalendario(const QString& Unidad, const QDateTime& Fecha, const QDat
     if (Unidad == kAnios)
         return RedondearDecimales(Decimales, dias / 365.0L);
     return 0;
+}
+
+bool EsOperacionDiaria(const QString& Unidad, double Periodicidad)
+{
+    return Unidad == kDias && Periodicidad < 7;
 }
 
 QDateTime SumarAnios(int Anios, const QDateTime& Fecha)

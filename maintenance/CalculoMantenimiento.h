@@ -47,7 +47,9 @@ double DiasEntre(const QDateTime& Desde, const QDateTime& Hasta);
 // The point in a calendar unit that Fecha stands for, counted from the
 // equipment's first use: "Dias" the days, not rounded; "Semanas", "Meses"
 // and "Años" the days / 7, / 30 and / 365 rounded to Decimales (the base
-// currency's, as the plan has always shown them); any other unit 0.
+// currency's, as the plan has always shown them); any other unit 0. An
+// empty first use (no registration date, no use) gives 0: the equipment
+// has not started counting, and the user sees no date it would count from.
 double PuntoCalendario(const QString& Unidad, const QDateTime& Fecha, const QDateTime& PrimeraFechaUso, int Decimales);
 
 // Fecha moved Anios years on (back when negative): the same day and month,
@@ -78,6 +80,12 @@ int TasaDiariaUso(const TDatosPrevision& Datos);
 // The empty date (null) for a unit that is none of the seven or when
 // Inicio is empty (nothing tells when the equipment started).
 QDateTime FechaPrevista(const TDatosPrevision& Datos);
+
+// An operation done more often than once a week: counted in "Dias" with a
+// periodicity below 7. The board leaves these out unless asked for, and
+// marks none of their Saturdays and Sundays; an operation every 30 days is
+// no daily one.
+bool EsOperacionDiaria(const QString& Unidad, double Periodicidad);
 
 // An operation is overdue when the use reaches the periodicity past the
 // point of the last realisation (equality counts).

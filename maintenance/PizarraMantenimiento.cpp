@@ -110,19 +110,21 @@ void DesmarcarPizarra(TPizarra& Pizarra, const QString& Tipo)
 // to the to-date and marks each in the row. A due date always lies after
 // the one before (a periodicity below one unit still moves one unit), and
 // the stepping stops as well on a date that would not move on, so that it
-// ends whatever the plan holds.
+// ends whatever the plan holds. A due date past the board's last period
+// is not marked: each due date is marked once, in its own week or day,
+// never piled with the later ones into the last column.
 void MarcarOperacionPizarra(const TSituacionOperacionPlan& Operacion, const TParametrosPizarra& P, TFilaPizarra& Fila,
                             int& Pasos)
 {
-    const bool enDias = Operacion.Prevision.Unidad == mantenimiento::kDias;
+    const bool diaria = mantenimiento::EsOperacionDiaria(Operacion.Prevision.Unidad, Operacion.Prevision.Periodicidad);
     QDateTime anterior;
     for (;;) {
         const QDateTime prevista = Operacion.FechaPrevista(anterior);
         ++Pasos;
         if (fw::EsFechaVacia(prevista) || (!fw::EsFechaVacia(anterior) && prevista <= anterior))
             return;
-        if (!(enDias && DiaSemana(prevista) > 5)) {
-            if (prevista > P.HastaFecha)
+        if (!(diaria && DiaSemana(prevista) > 5)) {
+            if (prevista > P.HastaFecha || !DentroDePeriodos(prevista, P.DesdeFecha, P.TipoPeriodo))
                 return;
             Fila.Celdas[PeriodoFecha(prevista, P.DesdeFecha, P.HastaFecha, P.TipoPeriodo)].Agregar(
                 kMarcaPrevista, Operacion.NumeroOperacion);
@@ -199,7 +201,8 @@ TPizarra ConstruirPizarra(const TParametrosPizarra& P)
         const int antes = md->SentenciasEjecutadas();
         const bool plan =
             md->SituacionPlanEquipos(P.DesdeEquipo, P.HastaEquipo, [&](const TSituacionOperacionPlan& operacion) {
-                if (operacion.Prevision.Unidad == mantenimiento::kDias && !P.MostrarOperacionesDiarias)
+                if (mantenimiento::EsOperacionDiaria(operacion.Prevision.Unidad, operacion.Prevision.Periodicidad)
+                    && !P.MostrarOperacionesDiarias)
                     return;
                 if (TFilaPizarra* fila = indice.Fila(operacion.CodigoEquipo, kPreventivo))
                     MarcarOperacionPizarra(operacion, P, *fila, pizarra.FechasPrevistas);

@@ -33,8 +33,9 @@ struct TParametrosPizarra {
     TTipoPeriodo TipoPeriodo = TTipoPeriodo::Semanas;
     bool Preventivo = true;
     bool Correctivo = true;
-    // Plan operations in "Dias" are left out unless asked for; when shown,
-    // their Saturday and Sunday due dates are not marked.
+    // Daily plan operations (in "Dias", more often than once a week:
+    // mantenimiento::EsOperacionDiaria) are left out unless asked for;
+    // when shown, their Saturday and Sunday due dates are not marked.
     bool MostrarOperacionesDiarias = false;
     // Both bounds included, compared as the database compares texts.
     QString DesdeEquipo;

@@ -92,6 +92,12 @@ int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDat
     return int(std::min<qint64>(columna, kPeriodos));
 }
 
+bool DentroDePeriodos(const QDateTime& Fecha, const QDateTime& DesdeFecha, TTipoPeriodo Tipo)
+{
+    const qint64 dias = DiaPizarra(DesdeFecha).daysTo(DiaPizarra(Fecha));
+    return dias < qint64(kPeriodos) * (Tipo == TTipoPeriodo::Dias ? 1 : 7);
+}
+
 // ---------------------------------------------------------------- cells
 
 void TCeldaPizarra::Agregar(const QString& Letra, qint64 Numero)

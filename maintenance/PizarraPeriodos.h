@@ -62,6 +62,11 @@ QString AbreviaturaMes(int Mes);
 // from-date, at most 53. Only the date part of Fecha counts.
 int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDateTime& HastaFecha, TTipoPeriodo Tipo);
 
+// Whether the date falls within the board's 53 periods (or before them):
+// the last column's own day or 7 days, not what lies after them. A due
+// date past them is none of the board's, however far the to-date goes.
+bool DentroDePeriodos(const QDateTime& Fecha, const QDateTime& DesdeFecha, TTipoPeriodo Tipo);
+
 // The marks of one cell, in the order they were found. A mark is a
 // letter, ":" and a number; marks are joined by ";". A cell keeps every
 // mark it can: when the next one would not fit in its 100 characters, it

@@ -136,10 +136,20 @@ public:
     double PuntoUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion, const QString& UnidadMedida,
                                   const QString& TipoMantenimiento = mantenimiento::kPreventivo);
     // The point in a calendar unit that a date represents, counted from the
-    // first use (the proposal for a new report); 0 for other units. The
-    // code is not tested: without one the count starts at day 0.
+    // first use (the proposal for a new report); 0 for other units, and
+    // without a first use (an empty code included).
     double CalcularPuntoRealizacionSegunFecha(const QDateTime& Fecha, const QString& CodigoEquipo, int NumeroOperacion,
                                               const QString& UnidadMedida);
+    // Records that the plan operation was last done at Punto of its unit:
+    // a preventive work report of the operation (its code, description,
+    // type and performer from the plan), dated for a calendar unit on the
+    // day that point stands for from the first use, for a use unit today,
+    // numbered as the highest plus one (the next one when another user
+    // takes it). False with Motivo, in the user's words, when the point
+    // makes no date (no first use) or a date after today, or the operation
+    // is not in the plan; the number of the report in NumeroParte.
+    bool RegistrarUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion, double Punto, int& NumeroParte,
+                                    QString& Motivo);
     // The supplier of the latest external preventive realisation; 0 when
     // none.
     int ProveedorUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion);

@@ -3,11 +3,15 @@
 // notice.
 #include "maintenance/TMDMantenimiento.h"
 
+#include "data/ContextoDatos.h"
 #include "data/PuertaPantallas.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "platform/format/Regional.h"
+#include "platform/db/DbConnection.h"
 #include "platform/widgets/TCursorEspera.h"
+
+#include <cmath>
 
 using namespace mantenimiento;
 
@@ -64,6 +68,64 @@ double TMDMantenimiento::CalcularPuntoRealizacionSegunFecha(const QDateTime& Fec
     if (!EsUnidadCalendario(UnidadMedida))
         return 0;
     return PuntoCalendario(UnidadMedida, Fecha, PrimeraFechaUso(CodigoEquipo), DecimalesPuntos());
+}
+
+bool TMDMantenimiento::RegistrarUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion, double Punto,
+                                                  int& NumeroParte, QString& Motivo)
+{
+    NumeroParte = 0;
+    Motivo.clear();
+    const QList<QVariantList> plan =
+        Filas(QStringLiteral("SELECT CodigoOperacion, Descripcion, UnidadPeriodicidad, TipoOperacion, CodigoProveedor "
+                             "FROM PMEQUIPO WHERE CodigoEquipo = ? AND NumeroOperacion = ?"),
+              {CodigoEquipo, NumeroOperacion});
+    if (CodigoEquipo.isEmpty() || NumeroOperacion == 0 || plan.isEmpty()) {
+        Motivo = QStringLiteral("¡No existe la operación en el plan del equipo!");
+        return false;
+    }
+    const QVariantList& o = plan.first();
+    const QString unidad = o.value(2).toString();
+    const QDate hoy = Hoy().date();
+    QDate dia = hoy;
+    if (EsUnidadCalendario(unidad)) {
+        const QDateTime primera = PrimeraFechaUso(CodigoEquipo);
+        if (fw::EsFechaVacia(primera)) {
+            Motivo = QStringLiteral("¡El equipo no tiene Fecha Alta ni uso registrado! Escriba su Fecha Alta en el "
+                                    "Maestro de Equipos para saber el día de esa realización.");
+            return false;
+        }
+        const double diasUnidad = unidad == kDias ? 1 : unidad == kSemanas ? 7 : unidad == kMeses ? 30 : 365;
+        dia = primera.date().addDays(qint64(std::llround(Punto * diasUnidad)));
+    }
+    if (Punto < 0 || dia > hoy) {
+        Motivo = QStringLiteral("¡La última realización no puede ser posterior a hoy ni negativa!");
+        return false;
+    }
+    fw::db::TDbConnection* c = ModuloDatos ? ConexionEmpresaActiva() : nullptr;
+    if (!c) {
+        Motivo = QStringLiteral("¡No es posible grabar el registro!");
+        return false;
+    }
+    for (int intento = 1; intento <= 10; ++intento) {
+        const int numero = ModuloDatos->ContadorLinea(QStringLiteral("PMPARTEO"), 1);
+        const fw::db::TDbResult r = c->Exec(
+            QStringLiteral("INSERT INTO PMPARTEO (NumeroParte, Fecha, TipoMantenimiento, CodigoEquipo, NumeroOperacion, "
+                           "CodigoOperacion, DescripcionOperacion, PuntoRealizacion, UnidadMedida, TipoOperacion, "
+                           "CodigoRealizador) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {numero, QDateTime(dia, QTime(0, 0)), kPreventivo, CodigoEquipo, NumeroOperacion, o.value(0).toString(),
+             o.value(1).toString(), Punto, unidad, o.value(3).toString(), o.value(4).toInt()});
+        ++fSentencias;
+        if (r.Ok()) {
+            NumeroParte = numero;
+            return true;
+        }
+        if (r.Error.Class != fw::db::TDbErrorClass::KeyViolation) {
+            Motivo = QStringLiteral("¡No es posible grabar el registro!. Motivo: ") + r.Error.Text;
+            return false;
+        }
+    }
+    Motivo = QStringLiteral("¡No es posible grabar el registro!. Motivo: ¡Ya existe el registro!");
+    return false;
 }
 
 int TMDMantenimiento::ProveedorUltimaRealizacion(const QString& CodigoEquipo, int NumeroOperacion)

@@ -20,6 +20,7 @@
 #include "platform/widgets/TDBMemo.h"
 #include "quality/TMDCalidad.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -481,6 +482,29 @@ void TfCALICALB::AjustarColumnas()
         }
         GridDatosCalibracion->setColumnWidth(columna, necesario);
     }
+}
+
+void TfCALICALB::TomarLecturaEnEdicion()
+{
+    // The cell editor is the visible child of the grid's viewport (the
+    // focus stays in it while the window closes).
+    QWidget* editor = nullptr;
+    for (QWidget* hijo : GridDatosCalibracion->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (hijo->isVisible() && (!editor || hijo->hasFocus()))
+            editor = hijo;
+    if (!editor)
+        return;
+    // The view's own slots: the text goes into the item as a Return would
+    // put it there.
+    QMetaObject::invokeMethod(GridDatosCalibracion, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(GridDatosCalibracion, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+void TfCALICALB::FormCloseQuery(bool& CanClose)
+{
+    Proteger([this] { TomarLecturaEnEdicion(); });
+    TfMaestroEstandar::FormCloseQuery(CanClose);
 }
 
 void TfCALICALB::EditarRegistroDesdeRejilla()

@@ -89,6 +89,10 @@ public:
     static QString TextoSeleccion(const QTableWidget& Rejilla);
 
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // A reading still in its cell's editor is the grid's before the window
+    // asks about what is not stored: closed by its frame, nothing else
+    // takes it.
+    void FormCloseQuery(bool& CanClose) override;
 
 protected:
     bool ValidarDatos(int Columna = -1) override;
@@ -102,6 +106,9 @@ private:
     void CargarRejilla();
     void AjustarColumnas();
     void EditarRegistroDesdeRejilla();
+    // The text of the cell editor open in the grid written into its cell
+    // (which puts the record into edit), the editor closed.
+    void TomarLecturaEnEdicion();
     void BuscarEquipo();
 
     QString fEquipoABorrar;

@@ -183,6 +183,11 @@ void TfCALIEQUI::RellenarCamposFijos()
 void TfCALIEQUI::CompletarNuevoRegistro()
 {
     PageControl1->setCurrentWidget(TabGeneral);
+    // A new equipment is registered today unless the user types another
+    // date: its preventive plan counts its time from a date the user sees.
+    fw::dataset::TField* alta = Table1->FieldByName(QStringLiteral("FechaAlta"));
+    if (alta->IsNull() || fw::EsFechaVacia(alta->AsDateTime()))
+        alta->SetAsDateTime(QDateTime(TMDMantenimiento::Hoy().date(), QTime(0, 0)));
 }
 
 QString TfCALIEQUI::CodigoEquipoActual() const

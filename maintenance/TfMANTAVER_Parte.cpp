@@ -24,6 +24,10 @@ const QString kPedirFecha = QStringLiteral("Introduzca la Fecha del Parte: ");
 const QString kNombreFechaParte = QStringLiteral("Fecha Parte");
 const QString kPreguntaTerminada = QStringLiteral("¿Desea dar por Terminada la Avería?");
 const QString kGrabarOCancelar = QStringLiteral("¡Debe grabar o cancelar la edición antes de realizar este proceso!");
+// Operator 0 is the one a notice without an assigned operator proposes, and
+// the only one a new firm has: the report needs a real one.
+const QString kSinOperario = QStringLiteral("¡No se ha indicado el operario! El parte debe asignarse a un operario; "
+                                            "los operarios se dan de alta en \"Maestro de Operarios\" (menú Tablas).");
 const QString kCRLF = QStringLiteral("\r\n");
 // How many numbers a report tries when other users take them meanwhile.
 constexpr int kIntentosNumeroParte = 10;
@@ -115,16 +119,19 @@ void TfMANTAVER::GenerarParteTrabajoAveria()
     if (respuesta != QLatin1String("SI"))
         return;
 
-    // The operator, proposed from the notice; nothing or 0 ends quietly.
+    // The operator, proposed from the notice; nothing (the box cancelled)
+    // ends quietly, operator 0 says where operators are made.
     QString operario = Table1->FieldByName(QStringLiteral("OperarioAsignado"))->DisplayText();
     MensajePedirDato(tfMantAverParte::kPedirOperario, operario);
     operario = operario.trimmed();
-    if (operario.isEmpty() || operario == QLatin1String("0"))
+    if (operario.isEmpty())
         return;
     bool esNumero = false;
     const int codigoOperario = operario.toInt(&esNumero);
-    if (esNumero && codigoOperario == 0)
+    if (esNumero && codigoOperario == 0) {
+        MensajeAviso(tfMantAverParte::kSinOperario);
         return;
+    }
     if (!esNumero
         || !ModuloDatos->ExisteRegistroSinTabla(QStringLiteral("OPERARIO"), QString::number(codigoOperario),
                                                 QString())) {

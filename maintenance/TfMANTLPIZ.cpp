@@ -278,7 +278,7 @@ void TfMANTLPIZ::AgregarLineas(const TFilaListado& Documento)
             return a.CodigoOperacion.compare(b.CodigoOperacion, Qt::CaseInsensitive) < 0;
         });
         for (const TSituacionOperacionPlan& o : operaciones) {
-            const bool enDias = o.Prevision.Unidad == mantenimiento::kDias;
+            const bool enDias = mantenimiento::EsOperacionDiaria(o.Prevision.Unidad, o.Prevision.Periodicidad);
             if (!(enDias && !cbOperacionesDiarias->isChecked())) {
                 TLineaPizarra l;
                 l.Linea = fContadorLineas;

@@ -290,6 +290,10 @@ private:
     bool EliminarRegistroActual(TZRBTable* Tabla);
     void RejillaKeyDown(TZRBDBGrid* Rejilla, int& Key, Qt::KeyboardModifiers Shift);
     void RejillaKeyPress(TZRBDBGrid* Rejilla, QChar& Key);
+    // A key typed on the "Última Realización" of a stored plan row: the
+    // point asked for, the typed key its first character, and stored as
+    // the operation's preventive work report (TfMANTPMAN_Equipo.cpp).
+    void TeclearUltimaRealizacion(QChar Primera);
     // Puts the grid's row into edit and searches the table for its column.
     void BuscarEnRejilla(TZRBDBGrid* Rejilla);
 

@@ -404,6 +404,42 @@ void TfMANTPMAN::Table2CalcFields()
         ->SetValue(PuntoUltimaRealizacion(equipo, operacion, unidad));
 }
 
+void TfMANTPMAN::TeclearUltimaRealizacion(QChar Primera)
+{
+    if (!Table2->Active() || TModuloDatos::EsTablaVacia(Table2) || !MDMantenimiento)
+        return;
+    if (Table2->State() != TDataSetState::dsBrowse) {
+        MensajeAviso(QStringLiteral("¡Debe grabar la operación antes de indicar su última realización!"));
+        return;
+    }
+    const QString equipo = Table2->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();
+    const int operacion = Table2->FieldByName(QStringLiteral("NumeroOperacion"))->AsInteger();
+    const QString unidad = Table2->FieldByName(QStringLiteral("UnidadPeriodicidad"))->AsString();
+    QString texto = Primera;
+    MensajePedirDato(QStringLiteral("Introduzca el punto de la última realización en ") + unidad + QStringLiteral(":"),
+                     texto);
+    if (texto.trimmed().isEmpty())
+        return;
+    long double punto = 0;
+    if (!fw::LeerNumeroRegional(texto.trimmed(), punto)) {
+        MensajeAviso(QStringLiteral("¡El punto de la última realización \"") + texto.trimmed()
+                     + QStringLiteral("\" no es un número!"));
+        return;
+    }
+    int parte = 0;
+    QString motivo;
+    if (!MDMantenimiento->RegistrarUltimaRealizacion(equipo, operacion, double(punto), parte, motivo)) {
+        MensajeAviso(motivo);
+        return;
+    }
+    // The row shows the realisation stored, and the reports tab its report.
+    OlvidarCalculos();
+    const fw::dataset::TBookmark fila = Table2->GetBookmark();
+    for (TZRBTable* tabla : {Table2, Table3})
+        tabla->Refresh();
+    Table2->GotoBookmark(fila);
+}
+
 bool TfMANTPMAN::OperacionActualVencida() const
 {
     return Table2->Active() && !TModuloDatos::EsTablaVacia(Table2) && tfMantPmanEquipo::FilaPlanVencidaDe(*Table2);

@@ -551,6 +551,17 @@ void TfMANTPMAN::RejillaKeyPress(TZRBDBGrid* Rejilla, QChar& Key)
 {
     if (Key.isNull() || (!Key.isPrint() && Key != QLatin1Char('\b')))
         return;
+    // The last realisation is no field of the plan: what is typed there is
+    // a realisation to record.
+    if (Rejilla == DBGridPlan && Key.isPrint() && !EditorRejilla(Rejilla)) {
+        const TField* actual = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla));
+        if (actual && actual->FieldName().compare(QLatin1String("PuntoUltimaRealizacion"), Qt::CaseInsensitive) == 0) {
+            const QChar primera = Key;
+            Key = QChar();
+            Proteger([&] { TeclearUltimaRealizacion(primera); });
+            return;
+        }
+    }
     TZRBTable* tabla = TablaDe(Rejilla);
     if (!tabla || tabla->State() != TDataSetState::dsBrowse || Rejilla->ReadOnly || !tabla->CanModify()
         || EditorRejilla(Rejilla))

@@ -520,10 +520,12 @@ private:
     // at the last operation of its component) and any other such receipt
     // of that moment, its defective pieces' receipts alike, and the
     // material movements listed in Salida, each with its material line.
-    // Fallo as above.
-    bool QuitarMovimientosParte(fw::db::TDbConnection& C, int Orden, int Secuencia, const QDate& Dia, const QTime& Hora,
-                                int Entrada, int Defectuosas, const QString& Salida,
-                                const std::function<bool(const QString&)>& Fallo);
+    // The report of CodigoOperario and NumeroParte then names none of the
+    // movements that went (numbers are the highest plus one: a number left
+    // would one day be another document's movement). Fallo as above.
+    bool QuitarMovimientosParte(fw::db::TDbConnection& C, int CodigoOperario, int NumeroParte, int Orden,
+                                int Secuencia, const QDate& Dia, const QTime& Hora, int Entrada, int Defectuosas,
+                                const QString& Salida, const std::function<bool(const QString&)>& Fallo);
 
     fw::db::TDbConnection* fConexionPropia = nullptr;
     TMDAlmacen* fAlmacenPropio = nullptr;

@@ -282,14 +282,9 @@ void TMDProduccion::PostarParte(const QString& Almacen, int CodigoOperario, cons
             motivo = Texto.isEmpty() ? QStringLiteral("¡Error grabando el parte de trabajo!") : Texto;
             return false;
         };
-        if (!QuitarMovimientosParte(c, p.Orden, p.Secuencia, p.Dia, p.Hora, p.Entrada, p.Defect, p.Salida, fallo))
+        if (!QuitarMovimientosParte(c, p.Operario, p.Numero, p.Orden, p.Secuencia, p.Dia, p.Hora, p.Entrada, p.Defect,
+                                    p.Salida, fallo))
             Abortar(motivo);
-        const bool entradaQuitada = EsUltimaOperacion(p.Orden, p.Secuencia);
-        Grabar(c,
-               QStringLiteral("UPDATE PARTE SET NumeroMovimientoEntrada = ?, NumeroMovimientoDefect = 0, "
-                              "NumeroMovimientoSalida = '' WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
-                              "AND NumeroParte = ?"),
-               QVariantList{entradaQuitada ? 0 : p.Entrada} + ClaveParte(p));
     }
     if (siguiente)
         GenerarParteSiguiente(Almacen, p, o);

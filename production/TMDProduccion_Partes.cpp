@@ -102,8 +102,9 @@ bool TMDProduccion::QuitarPartesGenerados(fw::db::TDbConnection& C, int CodigoOp
     return true;
 }
 
-bool TMDProduccion::QuitarMovimientosParte(fw::db::TDbConnection& C, int Orden, int Secuencia, const QDate& Dia,
-                                           const QTime& Hora, int Entrada, int Defectuosas, const QString& Salida,
+bool TMDProduccion::QuitarMovimientosParte(fw::db::TDbConnection& C, int CodigoOperario, int NumeroParte, int Orden,
+                                           int Secuencia, const QDate& Dia, const QTime& Hora, int Entrada,
+                                           int Defectuosas, const QString& Salida,
                                            const std::function<bool(const QString&)>& Fallo)
 {
     if ((Entrada != 0 || Defectuosas != 0 || !Salida.trimmed().isEmpty()) && !Almacen())
@@ -124,7 +125,10 @@ bool TMDProduccion::QuitarMovimientosParte(fw::db::TDbConnection& C, int Orden, 
                 return Fallo(QStringLiteral("¡Movimiento ") + QString::number(m) + QStringLiteral(" no eliminado!"));
         return true;
     };
-    if (Entrada != 0 && EsUltimaOperacion(Orden, Secuencia) && !quitarRecepciones(Entrada, QStringLiteral("EOF")))
+    // The finished pieces' receipt goes only at the last operation; one
+    // kept stays named.
+    const bool entradaQuitada = Entrada != 0 && EsUltimaOperacion(Orden, Secuencia);
+    if (entradaQuitada && !quitarRecepciones(Entrada, QStringLiteral("EOF")))
         return false;
     if (Defectuosas != 0 && !quitarRecepciones(Defectuosas, QStringLiteral("EDF")))
         return false;
@@ -142,6 +146,14 @@ bool TMDProduccion::QuitarMovimientosParte(fw::db::TDbConnection& C, int Orden, 
         if (!Almacen()->EliminarMovimiento(m))
             return Fallo(QStringLiteral("¡Movimiento ") + QString::number(m) + QStringLiteral(" no eliminado!"));
     }
+    if (Entrada == 0 && Defectuosas == 0 && Salida.trimmed().isEmpty())
+        return true;
+    if (!C.Exec(QStringLiteral("UPDATE PARTE SET NumeroMovimientoEntrada = ?, NumeroMovimientoDefect = 0, "
+                               "NumeroMovimientoSalida = '' WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "
+                               "AND NumeroParte = ?"),
+                {entradaQuitada ? 0 : Entrada, CodigoOperario, Dia, hora, NumeroParte})
+             .Ok())
+        return Fallo(QStringLiteral("¡Error grabando el parte de trabajo!"));
     return true;
 }
 
@@ -191,7 +203,8 @@ bool TMDProduccion::DesactualizarCadenaPartes(fw::db::TDbConnection& C, int Codi
         // turned "NO" since still names what it moved, and the reports a
         // "NO" report's posting wrote for the next operations are its own
         // as much as a counting one's.
-        if (!QuitarMovimientosParte(*c, orden, secuencia, dia, hora, entrada, defectuosas, salida, Fallo))
+        if (!QuitarMovimientosParte(*c, clave.Operario, clave.Numero, orden, secuencia, dia, hora, entrada,
+                                    defectuosas, salida, Fallo))
             return false;
         if (sucesor
             && !c->Exec(QStringLiteral("DELETE FROM PARTE WHERE CodigoOperario = ? AND Fecha = ? AND Hora = ? "

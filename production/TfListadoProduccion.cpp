@@ -24,7 +24,15 @@ double TfListadoProduccion::ValorFinito(double Valor)
 
 QString TfListadoProduccion::Sexagesimal(double Horas)
 {
-    return HoraDesdeDecimal(Horas).toString(QStringLiteral("hh:mm"));
+    // A time of an operation, not of the day: hours past 24 stay hours
+    // (40 hours are 40:00). Read to four decimals as the time of day reads
+    // them: the hundredths of an hour times 0.6, truncated, are its minutes.
+    if (!std::isfinite(Horas) || Horas < 0)
+        return HoraDesdeDecimal(0).toString(QStringLiteral("hh:mm"));
+    const long long escalado = std::llround(static_cast<long double>(Horas) * 10000.0L);
+    const long long horas = escalado / 10000;
+    const int minutos = static_cast<int>(static_cast<int>((escalado % 10000) / 100) * 0.6);
+    return QStringLiteral("%1:%2").arg(horas, 2, 10, QLatin1Char('0')).arg(minutos, 2, 10, QLatin1Char('0'));
 }
 
 QString TfListadoProduccion::ModalidadesGama(const QString& CodigosGama)

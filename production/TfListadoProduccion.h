@@ -17,7 +17,8 @@ public:
 
     // The value itself, or 0 when it is infinite or no number.
     static double ValorFinito(double Valor);
-    // Decimal hours as the time of day "hh:nn" (1.5 gives 01:30).
+    // Decimal hours as hours and minutes "hh:nn" (1.5 gives 01:30, 40
+    // gives 40:00: an operation's time, not a time of day).
     static QString Sexagesimal(double Horas);
     // The modality of each control range of a list (one code a line): an
     // empty line for "Documento", the modality and a line break for any

@@ -187,9 +187,9 @@ QString TfPRODLDOF::DefinicionLineas() const
         {38, "UbicacionUtillaje", "ftMemo", 0, false},
         {39, "DescripcionUtillaje", "ftMemo", 0, false},
         {40, "TextoAviso", "ftMemo", 0, false},
-        {41, "TiempoPreparacionPrevSexa", "ftString", 5, false},
-        {42, "TiempoEjecucionPrevSexa", "ftString", 5, false},
-        {43, "TiempoEjecucionUnitarioSexa", "ftString", 5, false},
+        {41, "TiempoPreparacionPrevSexa", "ftString", 10, false},
+        {42, "TiempoEjecucionPrevSexa", "ftString", 10, false},
+        {43, "TiempoEjecucionUnitarioSexa", "ftString", 10, false},
         {44, "PedidosCompra", "ftString", 100, false},
     };
     return Definicion(QStringLiteral("Tabla Temporal 1"), c);

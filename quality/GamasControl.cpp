@@ -54,4 +54,16 @@ bool EliminarLineasGama(const QString& Codigo, QString& Motivo)
     return false;
 }
 
+int SiguienteLineaGama(bool Historico, const QString& Codigo)
+{
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
+    if (!c)
+        return 1;
+    const QVariant maximo =
+        c->Scalar(Historico ? QStringLiteral("SELECT MAX(Linea) FROM HGCNTROL WHERE Codigo = ?")
+                            : QStringLiteral("SELECT MAX(Linea) FROM LGCNTROL WHERE Codigo = ?"),
+                  QVariantList{Codigo});
+    return (maximo.isNull() ? 0 : maximo.toInt()) + 1;
+}
+
 } // namespace gamasControl

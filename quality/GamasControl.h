@@ -19,4 +19,9 @@ QString ComponerTolerancia(const QString& Desde, const QString& Hasta);
 // the range's own row goes). False, with Motivo, when nothing was deleted.
 bool EliminarLineasGama(const QString& Codigo, QString& Motivo);
 
+// The line number a new characteristic (LGCNTROL) or history line
+// (HGCNTROL) of a range is offered: the highest stored one plus one, 1 for
+// the first. The user sees it in the grid and may type another.
+int SiguienteLineaGama(bool Historico, const QString& Codigo);
+
 } // namespace gamasControl

@@ -268,6 +268,8 @@ void TfCALIGAMA::CompletarNuevoRegistro()
 void TfCALIGAMA::Table2NewRecord(QObject*)
 {
     Table2->FieldByName(QStringLiteral("Codigo"))->SetValue(Table1->FieldByName(QStringLiteral("Codigo"))->Value());
+    Table2->FieldByName(QStringLiteral("Linea"))
+        ->SetAsInteger(gamasControl::SiguienteLineaGama(false, Table1->FieldByName(QStringLiteral("Codigo"))->AsString()));
     const bool automatica = Table1->FieldByName(QStringLiteral("Modalidad"))->AsString().trimmed() == kModoAuto;
     Table2->FieldByName(QStringLiteral("Modalidad"))->SetAsString(automatica ? kModoAuto : kModoNormal);
     Table2->FieldByName(QStringLiteral("Especificacion"))->SetAsString(QString());
@@ -276,6 +278,8 @@ void TfCALIGAMA::Table2NewRecord(QObject*)
 void TfCALIGAMA::Table3NewRecord(QObject*)
 {
     Table3->FieldByName(QStringLiteral("Codigo"))->SetValue(Table1->FieldByName(QStringLiteral("Codigo"))->Value());
+    Table3->FieldByName(QStringLiteral("Linea"))
+        ->SetAsInteger(gamasControl::SiguienteLineaGama(true, Table1->FieldByName(QStringLiteral("Codigo"))->AsString()));
 }
 
 TZRBTable* TfCALIGAMA::TablaDeRejilla(QObject* Rejilla) const

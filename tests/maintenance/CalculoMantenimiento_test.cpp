@@ -137,8 +137,10 @@ TEST(CalculoMantenimiento, CalendarPointsCountFromTheFirstUse)
     EXPECT_DOUBLE_EQ(PuntoCalendario(QStringLiteral("Años"), F(2026, 6, 15), primera, 2), 0.44);
     EXPECT_DOUBLE_EQ(PuntoCalendario(QStringLiteral("Meses"), F(2026, 6, 15), primera, 0), 5.0);
     EXPECT_DOUBLE_EQ(PuntoCalendario(QStringLiteral("Horas"), F(2026, 6, 15), primera, 2), 0.0);
-    // Without a first use the count starts at day 0, 30 December 1899.
-    EXPECT_DOUBLE_EQ(PuntoCalendario(QStringLiteral("Dias"), F(1900, 1, 9), QDateTime(), 2), 10.0);
+    // Without a first use (no registration date, no use) nothing has
+    // been counted yet: not the days since 30 December 1899.
+    EXPECT_DOUBLE_EQ(PuntoCalendario(QStringLiteral("Dias"), F(1900, 1, 9), QDateTime(), 2), 0.0);
+    EXPECT_DOUBLE_EQ(PuntoCalendario(QStringLiteral("Años"), F(2026, 12, 18), QDateTime(), 2), 0.0);
     // A clock change in between leaves whole days whole.
     EXPECT_DOUBLE_EQ(DiasEntre(F(2026, 3, 28), F(2026, 3, 30)), 2.0);
 }

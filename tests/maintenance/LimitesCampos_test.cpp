@@ -166,8 +166,10 @@ TEST_F(LimitesCamposTest, EveryRoadToAFieldOrAColumnKeepsItsSizeAndRange)
              TfCALIEQUI* form = NuevoEquipo();
              ASSERT_TRUE(form);
              fw::dataset::TField* alta = form->Table1->FieldByName("FechaAlta");
+             // A new equipment proposes today; the refused date leaves it.
+             const QDateTime propuesta = alta->AsDateTime();
              EXPECT_EQ(Rechazo([&] { alta->SetAsString("01/01/0000"); }), "'01/01/0000' no es una fecha y hora válida");
-             EXPECT_TRUE(alta->IsNull());
+             EXPECT_EQ(alta->AsDateTime(), propuesta);
              EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
              Cancelar(form);
          }},

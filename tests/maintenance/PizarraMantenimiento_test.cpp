@@ -81,7 +81,11 @@ TEST_F(PizarraMantenimientoTest, ByWeeksEachMarkLandsInItsWeekAnteriorAndPastThe
     EXPECT_TRUE(Celdas(Fila(p, "EQ-B", "Preventivo")).isEmpty());
 }
 
-TEST_F(PizarraMantenimientoTest, ByDaysTheLastColumnCollectsTheRestAndFullCellsEndWithAMarker)
+// By days the last column collects the notices and reports after its day,
+// but a due date of the plan is marked once, on its own day: the weekly
+// operation's Mondays after the 53rd day are none of this board's (they
+// piled up in the last column as "P:10;P:10;…").
+TEST_F(PizarraMantenimientoTest, ByDaysTheLastColumnCollectsTheRestButNoLaterDueDate)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
     Escenario();
@@ -102,11 +106,10 @@ TEST_F(PizarraMantenimientoTest, ByDaysTheLastColumnCollectsTheRestAndFullCellsE
     EXPECT_EQ(f->Celdas[8].Texto(), "P:10");
     EXPECT_EQ(f->Celdas[21].Texto(), "P:20"); // Sunday 5 July
     EXPECT_TRUE(f->Celdas[2].Vacia());
-    // Everything from 6 August on: more than 100 characters.
-    const QString ultima = f->Celdas[kPeriodos].Texto();
-    EXPECT_LE(ultima.size(), kLongitudCelda);
-    EXPECT_TRUE(ultima.startsWith("P:10;P:10;")) << ultima.toStdString();
-    EXPECT_TRUE(ultima.endsWith(";...")) << ultima.toStdString();
+    // The 53rd day, Thursday 6 August, has no due date; the Mondays after
+    // it are not marked anywhere.
+    EXPECT_TRUE(f->Celdas[kPeriodos].Vacia()) << f->Celdas[kPeriodos].Texto().toStdString();
+    EXPECT_EQ(f->Celdas[kPeriodos - 3].Texto(), "P:10"); // Monday 3 August
 }
 
 TEST_F(PizarraMantenimientoTest, DailyOperationsAreShownWhenAskedWithoutWeekends)

@@ -276,14 +276,16 @@ TEST_F(MDMantenimientoTest, MissingDataAnswersZeroOrNoDate)
     EXPECT_EQ(md->SentenciasEjecutadas(), antes);
 
     // No date of entry and no usage report: no first use, whatever
-    // production says; a calendar point is then counted from day 0.
+    // production says; a calendar point and a calendar use are then none
+    // (not the days since 30 December 1899).
     Equipo("VIEJA-05", QDateTime(), "VIE5");
     Sql("INSERT INTO PARTE (NumeroParte, CodigoProceso, Fecha, Hora, TiempoEjecucion) VALUES (?, ?, ?, '08:00:00', ?)",
         {1, "VIE5", F(2026, 3, 1), 5});
     EXPECT_FALSE(md->PrimeraFechaUso("VIE5").isValid());
     EXPECT_FALSE(md->PrimeraFechaUso("VIEJA-05").isValid());
     EXPECT_EQ(md->UltimaFechaUso("VIEJA-05"), F(2026, 3, 1));
-    EXPECT_DOUBLE_EQ(md->CalcularPuntoRealizacionSegunFecha(F(1900, 1, 9), "", 0, kDias), 10);
+    EXPECT_DOUBLE_EQ(md->CalcularPuntoRealizacionSegunFecha(F(1900, 1, 9), "", 0, kDias), 0);
+    EXPECT_DOUBLE_EQ(md->AcumuladoUsoEquipo("VIEJA-05", kDias, TMDMantenimiento::Hoy(), 999999999), 0);
     EXPECT_DOUBLE_EQ(md->CalcularPuntoRealizacionSegunFecha(F(2026, 3, 1), "VIEJA-05", 10, kHoras), 0);
     // A plan operation with no start at all has no due date.
     Plan("VIEJA-05", 10, "ENGRASE", 3, kMeses);

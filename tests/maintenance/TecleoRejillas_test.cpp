@@ -11,10 +11,12 @@
 #include "data/TZRBTable.h"
 #include "maintenance/TfCALIEQUI.h"
 #include "maintenance/TfMANTOPER.h"
+#include "maintenance/TfMANTPIZA.h"
 #include "maintenance/TfMANTPMAN.h"
 #include "platform/widgets/TDBEdit.h"
 #include "tests/fixtures/ConductorVentana.h"
 
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -321,6 +323,142 @@ TEST_F(TecleoPlanTest, TheMaterialsAndSparePartsOfThePlanAreTypedAndStoredAsType
         if (r.Tabla->State() == TDataSetState::dsInsert)
             TConductorVentana::Tecla(Qt::Key_Escape);
     }
+}
+
+// A new firm's first plan by date, Monday 15 June 2026: the equipment typed
+// into its master (registered today, the date it proposes), its plan's
+// first operation every 30 days typed, then the board built with F9 by
+// weeks and by days. The plan counts 0 days of use, not the days since an
+// empty date, and is not overdue; the board marks each due date once, in
+// its week and on its day: 15 July 2026 (week 5 from the from-date, day
+// 31), then every 30 days up to the to-date by weeks; by days nothing
+// after the 53rd day.
+TEST_F(TecleoPlanTest, ANewEquipmentsFirstPlanByDateIsDueOnTheBoardOnceInItsWeekAndDay)
+{
+    RegistrarMaestrosMantenimiento();
+    RegistrarPizarraMantenimiento();
+    auto* equipos = TConductorVentana::AbrirComoMenu<TfCALIEQUI>("TfCALIEQUI", "fCALIEQUI");
+    ASSERT_TRUE(equipos);
+    Limpiar();
+    TConductorVentana::Tecla(Qt::Key_F5);
+    ASSERT_EQ(equipos->Table1->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(equipos->EditCodigoEquipo, "CIZALLA"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(equipos->EditDescripcion, "Cizalla de chapa"));
+    TConductorVentana::Pulsar(equipos->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM EQUIPO WHERE CodigoEquipo = ? AND Descripcion = ? AND FechaAlta = ?",
+                       {"CIZALLA", "Cizalla de chapa", F(2026, 6, 15)}),
+              "1");
+    CerrarArea({"TfCALIEQUI"});
+
+    // The plan opens on the first equipment, the new one.
+    auto* plan = TConductorVentana::AbrirComoMenu<TfMANTPMAN>("TfMANTPMAN", "fMANTPMAN");
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->EditCodigoEquipo->text(), "CIZALLA");
+    TZRBDBGrid* rejilla = plan->DBGridPlan;
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "NumeroOperacion"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("10"));
+    ASSERT_EQ(plan->Table2->State(), TDataSetState::dsInsert);
+    for (const auto& [campo, texto] : {std::pair{"CodigoOperacion", ""}, std::pair{"Descripcion", "Afilado"},
+                                       std::pair{"Periodicidad", "30"}, std::pair{"UnidadPeriodicidad", "Dias"}}) {
+        SCOPED_TRACE(campo);
+        TConductorVentana::Tecla(Qt::Key_Tab);
+        if (*texto)
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, QLatin1String(campo), QLatin1String(texto)));
+    }
+    TConductorVentana::Pulsar(plan->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    ASSERT_EQ(Consulta("SELECT NumeroOperacion, Descripcion, Periodicidad, UnidadPeriodicidad FROM PMEQUIPO "
+                       "WHERE CodigoEquipo = ?",
+                       {"CIZALLA"}),
+              "10|Afilado|30|Dias");
+    if (plan->Table2->State() == TDataSetState::dsInsert)
+        TConductorVentana::Tecla(Qt::Key_Escape);
+    ASSERT_EQ(plan->Table2->State(), TDataSetState::dsBrowse);
+    const auto celda = [rejilla](const char* Campo) {
+        return rejilla->model()->index(0, TConductorVentana::Columna(rejilla, QLatin1String(Campo))).data().toString();
+    };
+    EXPECT_EQ(plan->EditPrimerUso->text(), "15/06/2026");
+    // No use yet: "#,###.##" shows nothing for 0 (it showed 46.375, in red).
+    EXPECT_EQ(celda("UsoAcumulado"), "");
+    EXPECT_EQ(celda("PuntoUltimaRealizacion"), "");
+    EXPECT_FALSE(plan->Table2->FieldByName("UsoAcumulado")->IsNull());
+    EXPECT_EQ(plan->Table2->FieldByName("UsoAcumulado")->AsFloat(), 0);
+    EXPECT_FALSE(plan->OperacionActualVencida());
+    CerrarArea({"TfMANTPMAN"});
+
+    auto* pizarra = TConductorVentana::AbrirComoMenu<TfMANTPIZA>("TfMANTPIZA", "fMANTPIZA");
+    ASSERT_TRUE(pizarra);
+    ASSERT_EQ(pizarra->EditDesdeFecha->text(), "15/06/2026");
+    TConductorVentana::Tecla(Qt::Key_F9);
+    // The cells of the equipment's preventive row that hold anything.
+    const auto marcadas = [pizarra] {
+        QStringList r;
+        EXPECT_TRUE(pizarra->TablaPizarra->Locate("CodigoEquipo;TipoMantenimiento",
+                                                  QVariantList{"CIZALLA", "Preventivo"}));
+        r << pizarra->TablaPizarra->FieldByName("Periodo0")->AsString();
+        for (int p = 1; p <= 53; ++p) {
+            const QString texto = pizarra->TablaPizarra->FieldByName("Periodo" + QString::number(p))->AsString();
+            if (!texto.isEmpty())
+                r << QString::number(p) + u'=' + texto;
+        }
+        return r;
+    };
+    QStringList semanas{QString()};
+    for (int dias = 30; dias <= 365; dias += 30)
+        semanas << QString::number(dias / 7 + 1) + QStringLiteral("=P:10");
+    EXPECT_EQ(marcadas(), semanas) << Mostrados().join(u'\n').toStdString();
+    QTest::mouseClick(pizarra->PorDias, Qt::LeftButton);
+    TConductorVentana::Procesar();
+    ASSERT_TRUE(pizarra->PorDias->isChecked());
+    EXPECT_EQ(marcadas(), (QStringList{QString(), QStringLiteral("31=P:10")}));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    CerrarArea({"TfMANTPIZA"});
+}
+
+// The last realisation of an operation typed into its "Última Realización":
+// PRENSA1, registered on 1 January 2026, has an operation every 30 days
+// never done, overdue on 15 June (165 days of use). The user types the
+// point it was last done at (150 days, 31 May); it is stored as the
+// operation's preventive report, the row shows it and is no longer
+// overdue, and the board has it due on 30 June, in its third week.
+TEST_F(TecleoPlanTest, ALastRealisationTypedIsStoredAsTheOperationsReport)
+{
+    RegistrarPizarraMantenimiento();
+    Plan(QStringLiteral("PRENSA1"), 10, QStringLiteral("AFIL"), 30, QStringLiteral("Dias"));
+    auto* plan = TConductorVentana::AbrirComoMenu<TfMANTPMAN>("TfMANTPMAN", "fMANTPMAN");
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->EditCodigoEquipo->text(), "PRENSA1");
+    TZRBDBGrid* rejilla = plan->DBGridPlan;
+    const auto celda = [rejilla](const char* Campo) {
+        return rejilla->model()->index(0, TConductorVentana::Columna(rejilla, QLatin1String(Campo))).data().toString();
+    };
+    EXPECT_EQ(celda("UsoAcumulado"), "165");
+    EXPECT_TRUE(plan->OperacionActualVencida());
+    Limpiar();
+    Responder({"150"});
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "PuntoUltimaRealizacion", 0));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("1"));
+    EXPECT_EQ(Mostrados(), QStringList{"P:Introduzca el punto de la última realización en Dias:"});
+    EXPECT_EQ(Consulta("SELECT NumeroParte, TipoMantenimiento, NumeroOperacion, CodigoOperacion, PuntoRealizacion, "
+                       "UnidadMedida FROM PMPARTEO WHERE CodigoEquipo = ?",
+                       {"PRENSA1"}),
+              "1|Preventivo|10|AFIL|150|Dias");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMPARTEO WHERE NumeroParte = 1 AND Fecha = ?", {F(2026, 5, 31)}), "1");
+    EXPECT_EQ(plan->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(celda("PuntoUltimaRealizacion"), "150");
+    EXPECT_FALSE(plan->OperacionActualVencida());
+    EXPECT_EQ(plan->Table3->RecordCount(), 1) << "the report is on the tab of what was done";
+    CerrarArea({"TfMANTPMAN"});
+
+    auto* pizarra = TConductorVentana::AbrirComoMenu<TfMANTPIZA>("TfMANTPIZA", "fMANTPIZA");
+    ASSERT_TRUE(pizarra);
+    TConductorVentana::Tecla(Qt::Key_F9);
+    ASSERT_TRUE(pizarra->TablaPizarra->Locate("CodigoEquipo;TipoMantenimiento",
+                                              QVariantList{"PRENSA1", "Preventivo"}));
+    EXPECT_EQ(pizarra->TablaPizarra->FieldByName("Periodo0")->AsString(), "");
+    EXPECT_EQ(pizarra->TablaPizarra->FieldByName("Periodo3")->AsString(), "P:10");
+    CerrarArea({"TfMANTPIZA"});
 }
 
 } // namespace tecleoRejillasTest

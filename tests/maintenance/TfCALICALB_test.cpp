@@ -10,6 +10,7 @@
 #include "quality/TMDCalidad.h"
 #include "tests/fixtures/ConductorVentana.h"
 
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -271,6 +272,71 @@ TEST_F(RegistrosCalibracionTest, TheReadingsTypedIntoTheGridAreStoredAsTyped)
     TConductorVentana::Procesar();
     EXPECT_EQ(rejilla->item(0, 1) ? rejilla->item(0, 1)->text() : QString(), "10,07");
     EXPECT_EQ(rejilla->item(1, 0) ? rejilla->item(1, 0)->text() : QString(), "Punto 2");
+}
+
+// A reading typed and still in its cell's editor when the window is closed
+// by its frame or by the menu's "C&errar" (which a record in edit keeps
+// disabled), neither of which takes the focus from the editor: on a new
+// record with the question about what is not stored answered "NO", and on
+// a stored record, which the reading puts into edit, the record is stored
+// with every reading typed.
+TEST_F(RegistrosCalibracionTest, AReadingStillInItsEditorIsStoredWhenTheWindowIsClosed)
+{
+    const struct {
+        const char* Caso;
+        bool Guardado; // the record stored with ✓ before the last reading
+        bool PorMenu;
+    } casos[] = {{"new record, frame", false, false},
+                 {"stored record, frame", true, false},
+                 {"stored record, menu", true, true}};
+    int vuelta = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Sql("DELETE FROM CALIBRAC");
+        auto* form = TConductorVentana::AbrirComoMenu<TfCALICALB>("TfCALICALB", "fCALICALB");
+        ASSERT_TRUE(form);
+        QPointer<TfCALICALB> abierta(form);
+        TConductorVentana::Tecla(Qt::Key_F5);
+        ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoEquipo, "EQ1"));
+        ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditRealizadoPor, "Metrologia Norte"));
+        const int pagina = form->PageControl1->indexOf(form->TabDetalle);
+        QTest::mouseClick(form->PageControl1->tabBar(), Qt::LeftButton, {},
+                          form->PageControl1->tabBar()->tabRect(pagina).center());
+        TConductorVentana::Procesar();
+        const QString primera = QStringLiteral("4,2%1").arg(++vuelta);
+        const QString ultima = QStringLiteral("5,3%1").arg(vuelta);
+        ASSERT_NO_FATAL_FAILURE(TeclearLectura(form->GridDatosCalibracion, 0, 0, primera));
+        if (c.Guardado) {
+            TConductorVentana::Pulsar(form->pbConforme);
+            ASSERT_EQ(form->Table1->State(), TDataSetState::dsBrowse) << Lista(Mostrados());
+            ASSERT_NO_FATAL_FAILURE(TeclearLectura(form->GridDatosCalibracion, 0, 1, ultima));
+        } else {
+            TConductorVentana::Tecla(Qt::Key_Tab);
+            ASSERT_NO_FATAL_FAILURE(TeclearAqui(form->GridDatosCalibracion, 0, 1, ultima));
+        }
+        Limpiar();
+        Responder({"NO"});
+        if (c.PorMenu) {
+            ASSERT_TRUE(form->Cerrar1);
+            form->Cerrar1->trigger();
+        } else {
+            auto* marco = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+            ASSERT_TRUE(marco);
+            marco->close();
+        }
+        TConductorVentana::Procesar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(Mostrados().size(), 1) << Lista(Mostrados());
+        EXPECT_TRUE(Mostrados().value(0).endsWith("¿Desea cancelar la grabación?")) << Lista(Mostrados());
+        EXPECT_FALSE(abierta) << "the window stayed open";
+        EXPECT_EQ(Consulta("SELECT CodigoEquipo || '|' || RealizadoPor FROM CALIBRAC"), "EQ1|Metrologia Norte");
+        const QString datos = Consulta("SELECT DatosCalibracion FROM CALIBRAC");
+        EXPECT_EQ(Lectura(datos, 0, 0), primera) << datos.left(100).toStdString();
+        EXPECT_EQ(Lectura(datos, 0, 1), ultima) << datos.left(100).toStdString();
+        if (abierta)
+            CerrarArea({"TfCALICALB"});
+    }
 }
 
 } // namespace tecleoCalibracion

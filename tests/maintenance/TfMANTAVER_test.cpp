@@ -286,7 +286,11 @@ TEST_F(TfMANTAVERTest, TheGenerationEndsEarlyAsTheAnswersSay)
         QStringList Mensajes;
     } casos[] = {
         {"no", {"NO"}, {pregunta}},
-        {"operator 0", {"SI", "0"}, {pregunta, operario}},
+        {"operator 0",
+         {"SI", "0"},
+         {pregunta, operario,
+          "A:¡No se ha indicado el operario! El parte debe asignarse a un operario; los operarios se dan de alta en "
+          "\"Maestro de Operarios\" (menú Tablas)."}},
         {"no operator", {"SI", "<cancelar>"}, {pregunta, operario}},
         {"unknown operator", {"SI", "99"}, {pregunta, operario, "A:¡No existe el operario!"}},
         {"bad date",

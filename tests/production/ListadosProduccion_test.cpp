@@ -45,7 +45,7 @@ const QString kPlantillaCifras = QStringLiteral(
     "Camp=50;0;16;TiempoEjecucionPrev;D;#,##0.###\r\nCamp=68;0;16;TiempoEjecucionUnitario;D;#,##0.###\r\n"
     "Camp=86;0;16;ProduccionHora;D;#,##0.###\r\nCamp=104;0;16;ProduccionMinima;D;#,##0.###\r\n"
     "Camp=122;0;16;ProduccionMaxima;D;#,##0.###\r\nCamp=140;0;30;PedidosCompra\r\n"
-    "Camp=172;0;0;NumeroPedidoProveedor\r\n");
+    "Camp=172;0;0;NumeroPedidoProveedor\r\nCamp=185;0;12;TiempoEjecucionPrevSexa\r\n");
 // A label: the order and its copies (a file takes each document once;
 // a printer takes its copies).
 const QString kPlantillaEtiqueta = QStringLiteral(
@@ -203,11 +203,13 @@ TEST_F(ListadosProduccionTest, ATwoComponentOrderPrintsItsComponentsOperationsAn
 // piece over 400 pieces 8 hours, 50 an hour, 0.025 and 0.017. The
 // subcontracted operation names the purchase lines bound to it, and the
 // material the first purchase line of this order's operations (not of
-// order 12's).
+// order 12's). The run time in hours and minutes: 4 hours are 04:00, and
+// 0.02 hours a piece over 2,000 pieces 40:00, past a day's 24 hours.
 TEST_F(ListadosProduccionTest, TheShopFloorFiguresAndPurchaseOrdersOfEachLine)
 {
     Plantilla(QStringLiteral("CIF"), QStringLiteral("Orden Fabricacion"), kPlantillaCifras);
     OrdenDosComponentes();
+    OperacionOF(1, 40, "S", 20, 2000, "Interna", "C1", "Horas", 0.02);
     Sql(QStringLiteral("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Destino) VALUES (1201, 1, "
                        "'OF:1/20', 'OF:1/20'), (1201, 2, 'OF:1/20', 'OF:1/20'), (1100, 1, 'P1', 'OF:12/10'), "
                        "(1300, 1, 'P1', 'OF:1/10')"));
@@ -221,9 +223,10 @@ TEST_F(ListadosProduccionTest, TheShopFloorFiguresAndPurchaseOrdersOfEachLine)
         const char* Texto;
         const char* Cifras;
     } casos[] = {
-        {"Fase 10", "Fase 10 4 0,02 50 40 60 0"},
-        {"Fase 20", "Fase 20 0 0 0 0 0 1201/1,1201/2 0"},
-        {"Fase 30", "Fase 30 8 0,02 50 0,025 0,017 0"},
+        {"Fase 10", "Fase 10 4 0,02 50 40 60 0 04:00"},
+        {"Fase 20", "Fase 20 0 0 0 0 0 1201/1,1201/2 0 00:00"},
+        {"Fase 30", "Fase 30 8 0,02 50 0,025 0,017 0 08:00"},
+        {"Fase 40", "Fase 40 40 0,02 50 0,025 0,017 0 40:00"},
         {"P1 Artículo P1", "P1 Artículo P1 0 0 0 0 0 1300"},
     };
     for (const auto& c : casos) {

@@ -180,6 +180,9 @@ TEST_F(PartesTest, AReportWhosePiecesStopCountingPostedAgainMovesNothing)
         {10, 3, 1, "SOF|M|8|10|;EDE|W|2|10|;EDF|P|1|10|", 2, 0, 92},
         // The last: 5 finished and 2 defective pieces are received.
         {30, 5, 2, "EOF|P|5|30|;EDF|P|2|30|", 0, 5, 100},
+        // Finished pieces only, not the last operation: 4 pieces take 8 M
+        // and hand back 2 W; there is no receipt, only the materials.
+        {10, 4, 0, "SOF|M|8|10|;EDE|W|2|10|", 2, 0, 92},
     };
     const auto informe = [this] {
         return Filas(QStringLiteral("SELECT PiezasContables, NumeroMovimientoEntrada, NumeroMovimientoDefect, "
@@ -208,8 +211,14 @@ TEST_F(PartesTest, AReportWhosePiecesStopCountingPostedAgainMovesNothing)
         // A movement the warehouse does not remove stops the posting, which
         // keeps nothing of itself: the first to go is the receipt.
         const QString antes = informe();
-        const QString primero = Filas(c.Secuencia == 30 ? QStringLiteral("SELECT NumeroMovimientoEntrada FROM PARTE")
-                                                        : QStringLiteral("SELECT NumeroMovimientoDefect FROM PARTE"));
+        // (the finished pieces', else the defective ones', else the first
+        // material's).
+        const QString primero =
+            c.Secuencia == 30    ? Filas(QStringLiteral("SELECT NumeroMovimientoEntrada FROM PARTE"))
+            : c.Defectuosas != 0 ? Filas(QStringLiteral("SELECT NumeroMovimientoDefect FROM PARTE"))
+                                 : Filas(QStringLiteral("SELECT NumeroMovimientoSalida FROM PARTE"))
+                                       .section(u'\n', 0, 0)
+                                       .trimmed();
         TMDAlmacen::RutinasRedefinidas = QStringLiteral(":EliminarMovimiento:");
         TMDAlmacen::MDAlmacenExt().EliminarMovimiento = [](int) { return false; };
         EXPECT_FALSE(Postar(4, 2));
@@ -395,22 +404,28 @@ TEST_F(PartesTest, UnpostingUndoesTheReportAndTheReportsItsPostingWrote)
     EXPECT_EQ(Movimientos(), QStringLiteral("SOF|M|14|10|;EDE|W|3.5|10|;EDF|P|1|10|;EOF|P|6|30|"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("3"));
 
+    const QString numeros = QStringLiteral("SELECT NumeroMovimientoEntrada, NumeroMovimientoDefect, "
+                                           "NumeroMovimientoSalida FROM PARTE WHERE CodigoOperario = 4");
+    ASSERT_NE(Filas(numeros), QStringLiteral("0|0|"));
     ASSERT_TRUE(mdp->DesactualizarParte(4, F(2026, 6, 2), QTime(8, 0), 0));
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroSecuencia FROM PARTE")), QStringLiteral("10"));
     EXPECT_EQ(Movimientos(), QString());
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM PARTMAT")), QStringLiteral("0"));
     EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM BONO")), QStringLiteral("0"));
+    // The report names none of the movements that went.
+    EXPECT_EQ(Filas(numeros), QStringLiteral("0|0|"));
 
     // A next report whose pieces were changed after the posting is not
-    // its own any more, and stays.
-    Sql(QStringLiteral("UPDATE PARTE SET NumeroMovimientoEntrada = 0, NumeroMovimientoDefect = 0, "
-                       "NumeroMovimientoSalida = ''"));
+    // its own any more, and stays; unposted again the report names none
+    // of the movements that went, as the first time.
     ASSERT_TRUE(Postar(4, 0)) << mdp->MotivoParte.toStdString();
+    EXPECT_EQ(Movimientos(), QStringLiteral("SOF|M|14|10|;EDE|W|3.5|10|;EDF|P|1|10|;EOF|P|6|30|"));
     Sql(QStringLiteral("UPDATE PARTE SET CantidadTerminada = 5 WHERE NumeroSecuencia = 20"));
     ASSERT_TRUE(mdp->DesactualizarParte(4, F(2026, 6, 2), QTime(8, 0), 0));
     EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroSecuencia FROM PARTE ORDER BY NumeroSecuencia")),
               QStringLiteral("10;20;30"));
     EXPECT_EQ(Movimientos(), QStringLiteral("EOF|P|6|30|"));
+    EXPECT_EQ(Filas(numeros), QStringLiteral("0|0|"));
 }
 
 TEST_F(PartesTest, UnpostingAReportWhosePiecesDoNotCountUndoesWhatItsPostingWrote)

@@ -414,4 +414,81 @@ TEST_F(TfCALIGAMATest, LaLineaAMedioTeclearSigueTrasCambiarLaCabecera)
     }
 }
 
+// A new line shows the number it will be stored with, the next after the
+// range's highest: the user who types no number gets 1, 2…, one after
+// another, and a number typed over the one proposed is the one stored (and
+// the next proposal follows it). So the second line is never refused as a
+// copy of a number the user never typed.
+TEST_F(TfCALIGAMATest, UnaLineaNuevaProponeElSiguienteNumeroYSeCambiaTecleando)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    using C = fwtest::TConductorVentana;
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad) VALUES ('GN1', 'Casquillo', 'Normal')");
+    // Another range's higher numbers are no part of this one's.
+    Sql("INSERT INTO LGCNTROL (Codigo, Linea, Descripcion) VALUES ('GN0', 40, 'Otra')");
+    Sql("INSERT INTO HGCNTROL (Codigo, Linea, Nivel, Modificacion) VALUES ('GN0', 30, 'Z', 'Otra')");
+    auto* f = C::AbrirComoMenu<TfCALIGAMA>("TfCALIGAMA", "fCALIGAMA");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Table1->FieldByName("Codigo")->AsString(), "GN1");
+    const struct {
+        const char* Pestana;
+        const char* Tabla;
+        const char* Columna; // the column typed after the number
+        // What is typed into the number of each of four lines (empty: the
+        // proposal kept), and the numbers stored, in order.
+        const char* Numeros[4];
+        const char* Guardadas;
+    } casos[] = {
+        {"Generales", "LGCNTROL", "Descripcion", {"", "", "7", ""}, "1|2|7|8"},
+        {"Histórico", "HGCNTROL", "Nivel", {"", "5", "", ""}, "1|5|6|7"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Tabla);
+        Limpiar();
+        QTabBar* pestanas = f->PageControl2->tabBar();
+        for (int i = 0; i < pestanas->count(); ++i)
+            if (pestanas->tabText(i) == QString::fromUtf8(c.Pestana))
+                QTest::mouseClick(pestanas, Qt::LeftButton, {}, pestanas->tabRect(i).center());
+        C::Procesar();
+        auto* rejilla = f->PageControl2->currentWidget()->findChild<TZRBDBGrid*>();
+        ASSERT_TRUE(rejilla);
+        TDataSet* lineas = rejilla->DataSource()->DataSet();
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, "Linea"));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+        QStringList propuestas;
+        for (int n = 0; n < 4; ++n) {
+            // The first line by Insert, the next ones the blank line that
+            // follows each stored one; the cursor in its number.
+            ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, "Linea", n));
+            ASSERT_EQ(lineas->State(), TDataSetState::dsInsert) << n << Lista(Mostrados());
+            propuestas << rejilla->model()->index(n, C::Columna(rejilla, "Linea")).data(Qt::DisplayRole).toString();
+            if (*c.Numeros[n])
+                ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, "Linea", QLatin1String(c.Numeros[n])));
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(
+                C::TeclearAqui(rejilla, QLatin1String(c.Columna), QStringLiteral("V%1").arg(n + 1)));
+            ASSERT_NO_FATAL_FAILURE(C::Pulsar(f->pbConforme));
+        }
+        EXPECT_EQ(Mostrados(), QStringList());
+        QStringList leidas, esperadasFilas;
+        for (const QVariantList& fila : modulo->FilasSentencia(QStringLiteral("SELECT Linea, ") + QLatin1String(c.Columna)
+                                                                   + QStringLiteral(" FROM ") + QLatin1String(c.Tabla)
+                                                                   + QStringLiteral(" WHERE Codigo = 'GN1' ORDER BY Linea"),
+                                                               {}))
+            leidas << fila.value(0).toString() + u';' + fila.value(1).toString();
+        const QStringList guardadas = QString::fromLatin1(c.Guardadas).split(u'|');
+        for (int n = 0; n < guardadas.size(); ++n)
+            esperadasFilas << guardadas.at(n) + QStringLiteral(";V") + QString::number(n + 1);
+        EXPECT_EQ(leidas, esperadasFilas) << Lista(Mostrados());
+        // What the grid showed before each line was typed: the number the
+        // line would be stored with untouched.
+        QStringList esperadas;
+        for (int n = 0; n < 4; ++n)
+            esperadas << (n == 0 ? QStringLiteral("1") : QString::number(guardadas.at(n - 1).toInt() + 1));
+        EXPECT_EQ(propuestas, esperadas);
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+        EXPECT_EQ(lineas->State(), TDataSetState::dsBrowse);
+    }
+}
+
 } // namespace

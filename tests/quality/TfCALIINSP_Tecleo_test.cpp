@@ -5,7 +5,12 @@
 #include "tests/fixtures/ConductorVentana.h"
 #include "tests/quality/InspeccionesVentanaFixture.h"
 
+#include "platform/widgets/MessageService.h"
 #include "platform/widgets/TDBLookupComboBox.h"
+#include "platform/widgets/TfGENEMENS.h"
+
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace tfCALIINSPTest {
 
@@ -172,6 +177,51 @@ TEST_F(TfCALIINSPTecleoTest, ADescriptionTypedOverTheRangesStaysUntilAnotherRang
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
     EXPECT_EQ(Consulta(lectura, {informe}), "1|4|Longitud") << Lista(Mostrados());
     EXPECT_FALSE(Mostrados().contains("A:¡No existe la línea en la Gama de Control!")) << Lista(Mostrados());
+}
+
+// The non-conformities of a report that has none: the window opened for
+// them says so and goes, and the inspection window under it goes on taking
+// clicks and keys: its quantity typed, its line's mean typed, both stored.
+TEST_F(TfCALIINSPTecleoTest, TheInspectionWindowGoesOnAfterTheNonConformitiesItHasNone)
+{
+    Informe(3, "40/1", {"Pendiente"});
+    auto* form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
+    ASSERT_TRUE(form);
+    QPointer<TfCALIINSP> vigilada(form);
+    if (form->Table1->State() != TDataSetState::dsBrowse)
+        form->pbCancelar->click();
+    C::Procesar();
+    ASSERT_EQ(form->Table1->FieldByName("NumeroInforme")->AsInteger(), 3);
+    Limpiar();
+    // The box is the real one, modal, and its "Aceptar" is clicked from
+    // the loop it runs, as the inspector clicks it.
+    fw::ui::TMessageService& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.SetResponder([](fw::ui::TfGENEMENS& Caja) {
+        QTimer::singleShot(0, &Caja, [&Caja] {
+            QTimer::singleShot(0, &Caja, [&Caja] { QTest::mouseClick(Caja.pbAceptar, Qt::LeftButton); });
+        });
+        return Caja.exec();
+    });
+    const auto sinResponder = qScopeGuard([&mensajes] { mensajes.SetResponder({}); });
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbNoConformidades));
+    C::Procesar();
+    mensajes.SetResponder({});
+    // The box gone, the user's click gives the main window back its
+    // activation.
+    C::Activar(form);
+    EXPECT_EQ(Mostrados(), QStringList{"A:El informe no tiene documentos de No Conformidad asociados"});
+    for (QMdiSubWindow* sub : area->subWindowList())
+        EXPECT_FALSE(sub->widget() && sub->widget()->inherits("TfCALINCON"));
+    ASSERT_TRUE(vigilada);
+    // Back in the inspection window: a click on a field, keys, a click on
+    // the grid, the button.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCantidad, "9"));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(form->Rejilla, "ValorMedio", "14", 0));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    ASSERT_TRUE(vigilada);
+    EXPECT_EQ(Consulta("SELECT Cantidad FROM INSPECC WHERE NumeroInforme = 3"), "9") << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT ValorMedio FROM LINSPECC WHERE NumeroInforme = 3 AND Linea = 1"), "14")
+        << Lista(Mostrados());
 }
 
 } // namespace tfCALIINSPTest
