@@ -70,6 +70,22 @@ bool PedidoEnEdicion(const TDataSet* Tabla)
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
 }
 
+// A new line that holds nothing of the user's: no article or document, no
+// text, no quantity, price or amount. What the window fills in by itself
+// as Tab passes over it (the state, the supplier, the date) makes no line.
+bool LineaNuevaVacia(const TDataSet& Lineas)
+{
+    if (Lineas.State() != TDataSetState::dsInsert)
+        return false;
+    for (const char* campo : {"CodigoArticulo", "Descripcion", "DescripcionAmpliada"})
+        if (!Lineas.FieldByName(QLatin1String(campo))->AsString().trimmed().isEmpty())
+            return false;
+    for (const char* campo : {"Cantidad", "Precio", "Importe"})
+        if (Lineas.FieldByName(QLatin1String(campo))->AsFloat() != 0)
+            return false;
+    return true;
+}
+
 } // namespace tfCcomPedi
 
 using namespace tfCcomPedi;
@@ -502,6 +518,10 @@ bool TfCCOMPEDI::GrabarDatos(TZRBTable* Tabla)
 {
     if (!PedidoEnEdicion(Tabla))
         return true;
+    if (Tabla == Table2 && LineaNuevaVacia(*Table2)) {
+        Table2->Cancel();
+        return true;
+    }
     const bool insertando = Tabla->State() == TDataSetState::dsInsert;
     try {
         if (Tabla == Table1)

@@ -55,8 +55,10 @@ const QString kRegenerarInspecciones = QStringLiteral(
 const QStringList kCamposObservados = {
     QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"), QStringLiteral("Cantidad2"), QStringLiteral("Precio"),
     QStringLiteral("Dto1"),           QStringLiteral("Dto2"),     QStringLiteral("Dto3")};
-const QStringList kCamposPrecio = {QStringLiteral("Precio"), QStringLiteral("Dto1"), QStringLiteral("Dto2"),
-                                   QStringLiteral("Dto3")};
+// What the user may type over what the article or agreement gives.
+const QStringList kCamposPrecio = {QStringLiteral("Precio"),      QStringLiteral("Dto1"),
+                                   QStringLiteral("Dto2"),        QStringLiteral("Dto3"),
+                                   QStringLiteral("Descripcion"), QStringLiteral("DescripcionAmpliada")};
 
 // The work order and sequence of an "OF:" reference; false when it is none.
 bool OrdenSecuenciaPedido(const QString& Referencia, int& Orden, int& Secuencia)
@@ -167,16 +169,18 @@ void TfCCOMPEDI::CrearLineas()
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (Campo && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
             Proteger([this] { CargarVersionesArticulo(); });
-        if (!Campo || !EditandoLineas() || !kCamposObservados.contains(Campo->FieldName(), Qt::CaseInsensitive))
+        if (!Campo || !EditandoLineas())
             return;
-        if (!CamposModificados.contains(Campo->FieldName(), Qt::CaseInsensitive))
-            CamposModificados << Campo->FieldName();
-        // A price or discount written by anyone but the line's pricing and
-        // the imports is the user's: the lookups leave it as it is.
+        // A price, discount or description written by anyone but the line's
+        // pricing and the imports is the user's: the lookups leave it as it
+        // is, however the line is written afterwards.
         if (!fCalculandoLinea && !ImportacionEnCurso && !EsImportacionDatos && !EsImportacionOfertas
             && kCamposPrecio.contains(Campo->FieldName(), Qt::CaseInsensitive)
             && !PreciosTecleados.contains(Campo->FieldName(), Qt::CaseInsensitive))
             PreciosTecleados << Campo->FieldName();
+        if (kCamposObservados.contains(Campo->FieldName(), Qt::CaseInsensitive)
+            && !CamposModificados.contains(Campo->FieldName(), Qt::CaseInsensitive))
+            CamposModificados << Campo->FieldName();
     });
 }
 

@@ -454,6 +454,13 @@ void TfEntradaDocumento::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     TfMaestroEstandar::FormKeyDown(Key, Shift);
 }
 
+bool TfEntradaDocumento::GrabarLineaPendiente(TZRBTable* Tabla)
+{
+    if (Tabla != Table2)
+        return TfMaestroEstandar::GrabarLineaPendiente(Tabla);
+    return GrabarDatos(Table2);
+}
+
 void TfEntradaDocumento::FormCloseQuery(bool& CanClose)
 {
     Proteger([this] {

@@ -94,6 +94,9 @@ public:
     // closes; a window that closes keeps the user's grid layout when
     // GuardarRejillaAlCerrar.
     void FormCloseQuery(bool& CanClose) override;
+    // The line being typed, stored before a new document leaves it, as the
+    // accept button stores it (GrabarDatos).
+    bool GrabarLineaPendiente(TZRBTable* Tabla) override;
 
 protected:
     TfEntradaDocumento(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla,
