@@ -371,8 +371,9 @@ void TfCCOMPEDI::AplicarParametros()
 
 void TfCCOMPEDI::MascaraNumerosLineas()
 {
-    for (const char* campo : {"Cantidad", "Cantidad2", "PendienteRecibirLinea", "Precio", "Dto1", "Dto2", "Dto3",
-                              "Importe", "PorcentajeIVA", "PorcentajeRgo"})
+    // Prices and amounts go in the decimals of the order's currency.
+    for (const char* campo :
+         {"Cantidad", "Cantidad2", "PendienteRecibirLinea", "Dto1", "Dto2", "Dto3", "PorcentajeIVA", "PorcentajeRgo"})
         if (TField* f = Table2->FindField(QLatin1String(campo)))
             f->DisplayFormat = kMascaraNumerosLineas;
 }
@@ -382,10 +383,11 @@ void TfCCOMPEDI::MostrarMonedaLineas()
     fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
     if (!c || !Table1->Active())
         return;
-    const QString abreviatura = TModuloDatos::EsTablaVacia(Table1) && !EditandoCabecera()
-                                    ? QString()
-                                    : compras::AbreviaturaMoneda(
-                                          *c, Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger());
+    const bool sinPedido = TModuloDatos::EsTablaVacia(Table1) && !EditandoCabecera();
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    DecimalesImportesRejilla(sinPedido ? TModuloDatos::DecimalesMonedaBase
+                                       : compras::DecimalesMoneda(*c, moneda, TModuloDatos::DecimalesMonedaBase));
+    const QString abreviatura = sinPedido ? QString() : compras::AbreviaturaMoneda(*c, moneda);
     if (fAbreviaturaMoneda && *fAbreviaturaMoneda == abreviatura)
         return;
     fAbreviaturaMoneda = abreviatura;

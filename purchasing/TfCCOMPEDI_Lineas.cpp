@@ -159,8 +159,12 @@ void TfCCOMPEDI::CrearLineas()
             return TMDAlmacen::TextoNumeroUnidad(Campo.AsFloat(), u.UnidadCantidad);
         return u.Alternativa ? TMDAlmacen::TextoNumeroUnidad(Campo.AsFloat(), u.UnidadMedida) : QString();
     };
-    // Lines read again (another order, the refresh) are read afresh.
+    // Prices and amounts in the decimals of the document's currency.
+    ImportesRejillaEnMoneda();
+    // Lines read again (another order, the refresh, the tables closed and
+    // opened again by "Refrescar todas las tablas") are read afresh.
     Table2->BeforeRefresh = [this](TDataSet&) { fPendientes.Olvidar(); };
+    Table2->BeforeOpen = [this](TDataSet&) { fPendientes.Olvidar(); };
     // Coming into the lines from another control of the window: the grid's
     // own enter, not a focus its cell editors or a message give back.
     Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };

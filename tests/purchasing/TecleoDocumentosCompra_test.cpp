@@ -169,6 +169,11 @@ TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLine
             guardados << QLatin1String(t.Guardado);
         }
     EXPECT_EQ(Linea(d, campos, numero), guardados.join(u'|'));
+    // Shown in the decimals of the document's currency.
+    for (const auto& [campo, mostrado] : {std::pair{"Precio", "12,50"}, std::pair{"Importe", "78,96"}})
+        EXPECT_EQ(rejilla->model()->index(0, C::Columna(rejilla, QLatin1String(campo))).data(Qt::DisplayRole).toString(),
+                  QLatin1String(mostrado))
+            << campo;
     for (const TTecleado& t : d.CamposCabecera)
         EXPECT_EQ(Consulta(QStringLiteral("SELECT ") + QLatin1String(t.Guardado) + QStringLiteral(" FROM ")
                            + QLatin1String(d.Cabecera)),
@@ -297,6 +302,34 @@ TEST_F(TecleoComprasTest, AnOrderLineWrittenByTabKeepsItsDescriptionAndAnUntouch
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDOC"), "1");
     C::Tecla(Qt::Key_Escape);
+}
+
+// An order left open on screen while its line is received elsewhere:
+// "Refrescar todas las tablas" shows the quantity still to receive as a
+// window opened afresh shows it. Its price and amount show the decimals of
+// the order's currency, as the sales documents show theirs.
+TEST_F(TecleoComprasTest, ARefreshedOrderShowsWhatIsStillPendingAndItsAmountsInTheCurrencysDecimals)
+{
+    using C = TConductorVentana;
+    Pedido(40, 8);
+    Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Precio, Importe, Estado) VALUES "
+        "(40, 1, 'B', 500, 12.5, 6250, 'Pendiente')");
+    auto* form = C::AbrirComoMenu<TfCCOMPEDI>("TfCCOMPEDI", "fCCOMPEDI");
+    ASSERT_TRUE(form);
+    form->Table1->Refresh();
+    ASSERT_TRUE(form->Table1->FindKey({40}));
+    const auto texto = [&](const char* Campo) {
+        const int columna = C::Columna(form->Rejilla, QLatin1String(Campo));
+        return form->Rejilla->model()->index(0, columna).data(Qt::DisplayRole).toString();
+    };
+    EXPECT_TRUE(texto("PendienteRecibirLinea").startsWith(QLatin1String("500"))) << texto("PendienteRecibirLinea").toStdString();
+    EXPECT_EQ(texto("Precio"), "12,50");
+    EXPECT_EQ(texto("Importe"), "6.250,00");
+    // 300 received at another station.
+    LineaEntrada(9, 1, 40, 1, 300);
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbRefrescar));
+    EXPECT_TRUE(texto("PendienteRecibirLinea").startsWith(QLatin1String("200"))) << texto("PendienteRecibirLinea").toStdString();
+    EXPECT_EQ(texto("Importe"), "6.250,00");
 }
 
 } // namespace tecleoDocumentosCompra
