@@ -70,6 +70,22 @@ bool PedidoEnEdicion(const TDataSet* Tabla)
     return Tabla && (Tabla->State() == TDataSetState::dsEdit || Tabla->State() == TDataSetState::dsInsert);
 }
 
+// A new line that holds nothing of the user's: no article or document, no
+// text, no quantity, price or amount. What the window fills in by itself
+// as Tab passes over it (the state, the supplier, the date) makes no line.
+bool LineaNuevaVacia(const TDataSet& Lineas)
+{
+    if (Lineas.State() != TDataSetState::dsInsert)
+        return false;
+    for (const char* campo : {"CodigoArticulo", "Descripcion", "DescripcionAmpliada"})
+        if (!Lineas.FieldByName(QLatin1String(campo))->AsString().trimmed().isEmpty())
+            return false;
+    for (const char* campo : {"Cantidad", "Precio", "Importe"})
+        if (Lineas.FieldByName(QLatin1String(campo))->AsFloat() != 0)
+            return false;
+    return true;
+}
+
 } // namespace tfCcomPedi
 
 using namespace tfCcomPedi;
@@ -355,8 +371,9 @@ void TfCCOMPEDI::AplicarParametros()
 
 void TfCCOMPEDI::MascaraNumerosLineas()
 {
-    for (const char* campo : {"Cantidad", "Cantidad2", "PendienteRecibirLinea", "Precio", "Dto1", "Dto2", "Dto3",
-                              "Importe", "PorcentajeIVA", "PorcentajeRgo"})
+    // Prices and amounts go in the decimals of the order's currency.
+    for (const char* campo :
+         {"Cantidad", "Cantidad2", "PendienteRecibirLinea", "Dto1", "Dto2", "Dto3", "PorcentajeIVA", "PorcentajeRgo"})
         if (TField* f = Table2->FindField(QLatin1String(campo)))
             f->DisplayFormat = kMascaraNumerosLineas;
 }
@@ -366,10 +383,11 @@ void TfCCOMPEDI::MostrarMonedaLineas()
     fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
     if (!c || !Table1->Active())
         return;
-    const QString abreviatura = TModuloDatos::EsTablaVacia(Table1) && !EditandoCabecera()
-                                    ? QString()
-                                    : compras::AbreviaturaMoneda(
-                                          *c, Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger());
+    const bool sinPedido = TModuloDatos::EsTablaVacia(Table1) && !EditandoCabecera();
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    DecimalesImportesRejilla(sinPedido ? TModuloDatos::DecimalesMonedaBase
+                                       : compras::DecimalesMoneda(*c, moneda, TModuloDatos::DecimalesMonedaBase));
+    const QString abreviatura = sinPedido ? QString() : compras::AbreviaturaMoneda(*c, moneda);
     if (fAbreviaturaMoneda && *fAbreviaturaMoneda == abreviatura)
         return;
     fAbreviaturaMoneda = abreviatura;
@@ -502,6 +520,10 @@ bool TfCCOMPEDI::GrabarDatos(TZRBTable* Tabla)
 {
     if (!PedidoEnEdicion(Tabla))
         return true;
+    if (Tabla == Table2 && LineaNuevaVacia(*Table2)) {
+        Table2->Cancel();
+        return true;
+    }
     const bool insertando = Tabla->State() == TDataSetState::dsInsert;
     try {
         if (Tabla == Table1)

@@ -152,9 +152,9 @@ public:
     int FormaPagoSerie = 0;
     QString ModalidadIVASerie;
     QStringList CamposModificados; // line fields changed since the line was last saved or cancelled
-    // The price and discounts the user gave the line being edited (not the
-    // pricing's own writes): no lookup replaces them until the line is saved
-    // or cancelled.
+    // The price, discounts and descriptions the user gave the line being
+    // edited (not the pricing's own writes): no lookup replaces them until
+    // the line is saved or cancelled.
     QStringList PreciosTecleados;
     QString MotivoGrabacion; // "ModificacionCabecera" while a header post rewrites the lines
     QVariant DatosAnteriores; // the header when its edit started

@@ -65,14 +65,15 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
     auto esCambiado = [&](const char* Nombre) {
         return cambiado.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0 && modificado(Nombre);
     };
-    // What the pricing writes is its own, not typed by the user; a price
-    // or discount the user typed is never replaced by a looked-up one.
+    // What the pricing writes is its own, not typed by the user; a price,
+    // discount or description the user typed is never replaced by a
+    // looked-up one.
     fCalculandoLinea = true;
     const auto fin = qScopeGuard([this] { fCalculandoLinea = false; });
     auto tecleado = [&](const char* Nombre) {
         return PreciosTecleados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
     };
-    auto tomarPrecio = [&](const char* Nombre, const QVariant& Valor) {
+    auto tomarSinTeclear = [&](const char* Nombre, const QVariant& Valor) {
         if (!tecleado(Nombre))
             TomarValorLinea(campo(Nombre), Valor);
     };
@@ -131,11 +132,11 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                     QStringLiteral("Descripcion;DescripcionAmpliada;Precio"), 0);
                 if (e) {
                     if (e->size() > 0)
-                        TomarValorLinea(campo("Descripcion"), e->at(0));
+                        tomarSinTeclear("Descripcion", e->at(0));
                     if (e->size() > 1 && ampliada)
-                        TomarValorLinea(campo("DescripcionAmpliada"), e->at(1));
+                        tomarSinTeclear("DescripcionAmpliada", e->at(1));
                     if (e->size() > 2)
-                        tomarPrecio("Precio", e->at(2));
+                        tomarSinTeclear("Precio", e->at(2));
                 }
                 campo("Destino")->SetAsString(articulo);
                 campo("Cantidad")->SetAsFloat(o.Cantidad * o.Factor);
@@ -143,7 +144,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                     proveedor, o.Componente, o.Ruta, o.Numero, o.Orden, o.Secuencia, fecha,
                     campo("Cantidad")->AsFloat(), cambio, 0);
                 if (r && !r->isEmpty())
-                    tomarPrecio("Precio", r->at(0));
+                    tomarSinTeclear("Precio", r->at(0));
             }
         } else {
             QVariant version;
@@ -162,11 +163,11 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                 proveedor, articulo, QStringLiteral("Descripcion;DescripcionAmpliada;PrecioCompra"), cambio);
             if (e) {
                 if (e->size() > 0)
-                    TomarValorLinea(campo("Descripcion"), e->at(0));
+                    tomarSinTeclear("Descripcion", e->at(0));
                 if (e->size() > 1 && ampliada)
-                    TomarValorLinea(campo("DescripcionAmpliada"), e->at(1));
+                    tomarSinTeclear("DescripcionAmpliada", e->at(1));
                 if (e->size() > 2)
-                    tomarPrecio("Precio", e->at(2));
+                    tomarSinTeclear("Precio", e->at(2));
             }
         }
         if (!modificado("Precio"))
@@ -200,7 +201,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                 TomarValorLinea(campo("FechaEntrega"), unidad[2]);
                 if (!unidad[3].isNull())
                     ponerPrecio("Precio", compras::Numero(unidad[3]) * factor);
-                tomarPrecio("Dto1", unidad[4]);
+                tomarSinTeclear("Dto1", unidad[4]);
                 TomarValorLinea(campo("Importe"), unidad[5]);
             }
         } else if (EsReferenciaUE(articulo)) {
@@ -225,7 +226,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
                 const TMDAlmacen::TEspecificacion r = MDAlmacen->MirarEspecificacionRangoOperacion(
                     proveedor, o.Componente, o.Ruta, o.Numero, o.Orden, o.Secuencia, fecha, cantidad, cambio, 0);
                 if (r && !r->isEmpty())
-                    tomarPrecio("Precio", r->at(0));
+                    tomarSinTeclear("Precio", r->at(0));
             }
         } else {
             const TMDAlmacen::TEspecificacion r =
@@ -233,7 +234,7 @@ void TfCCOMPEDI::CalcularLinea(const QString& Campo)
             if (r) {
                 const char* nombres[] = {"Precio", "Dto1", "Dto2", "Dto3"};
                 for (int i = 0; i < 4 && i < r->size(); ++i)
-                    tomarPrecio(nombres[i], r->at(i));
+                    tomarSinTeclear(nombres[i], r->at(i));
             }
             // Bought for a customer order without a price of the supplier's
             // own: the cost price the customer's offer was made at.

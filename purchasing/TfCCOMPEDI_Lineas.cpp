@@ -55,8 +55,10 @@ const QString kRegenerarInspecciones = QStringLiteral(
 const QStringList kCamposObservados = {
     QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"), QStringLiteral("Cantidad2"), QStringLiteral("Precio"),
     QStringLiteral("Dto1"),           QStringLiteral("Dto2"),     QStringLiteral("Dto3")};
-const QStringList kCamposPrecio = {QStringLiteral("Precio"), QStringLiteral("Dto1"), QStringLiteral("Dto2"),
-                                   QStringLiteral("Dto3")};
+// What the user may type over what the article or agreement gives.
+const QStringList kCamposPrecio = {QStringLiteral("Precio"),      QStringLiteral("Dto1"),
+                                   QStringLiteral("Dto2"),        QStringLiteral("Dto3"),
+                                   QStringLiteral("Descripcion"), QStringLiteral("DescripcionAmpliada")};
 
 // The work order and sequence of an "OF:" reference; false when it is none.
 bool OrdenSecuenciaPedido(const QString& Referencia, int& Orden, int& Secuencia)
@@ -157,8 +159,12 @@ void TfCCOMPEDI::CrearLineas()
             return TMDAlmacen::TextoNumeroUnidad(Campo.AsFloat(), u.UnidadCantidad);
         return u.Alternativa ? TMDAlmacen::TextoNumeroUnidad(Campo.AsFloat(), u.UnidadMedida) : QString();
     };
-    // Lines read again (another order, the refresh) are read afresh.
+    // Prices and amounts in the decimals of the document's currency.
+    ImportesRejillaEnMoneda();
+    // Lines read again (another order, the refresh, the tables closed and
+    // opened again by "Refrescar todas las tablas") are read afresh.
     Table2->BeforeRefresh = [this](TDataSet&) { fPendientes.Olvidar(); };
+    Table2->BeforeOpen = [this](TDataSet&) { fPendientes.Olvidar(); };
     // Coming into the lines from another control of the window: the grid's
     // own enter, not a focus its cell editors or a message give back.
     Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
@@ -167,16 +173,18 @@ void TfCCOMPEDI::CrearLineas()
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (Campo && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
             Proteger([this] { CargarVersionesArticulo(); });
-        if (!Campo || !EditandoLineas() || !kCamposObservados.contains(Campo->FieldName(), Qt::CaseInsensitive))
+        if (!Campo || !EditandoLineas())
             return;
-        if (!CamposModificados.contains(Campo->FieldName(), Qt::CaseInsensitive))
-            CamposModificados << Campo->FieldName();
-        // A price or discount written by anyone but the line's pricing and
-        // the imports is the user's: the lookups leave it as it is.
+        // A price, discount or description written by anyone but the line's
+        // pricing and the imports is the user's: the lookups leave it as it
+        // is, however the line is written afterwards.
         if (!fCalculandoLinea && !ImportacionEnCurso && !EsImportacionDatos && !EsImportacionOfertas
             && kCamposPrecio.contains(Campo->FieldName(), Qt::CaseInsensitive)
             && !PreciosTecleados.contains(Campo->FieldName(), Qt::CaseInsensitive))
             PreciosTecleados << Campo->FieldName();
+        if (kCamposObservados.contains(Campo->FieldName(), Qt::CaseInsensitive)
+            && !CamposModificados.contains(Campo->FieldName(), Qt::CaseInsensitive))
+            CamposModificados << Campo->FieldName();
     });
 }
 

@@ -157,6 +157,9 @@ void TfCCOMRECE::pbImportar2_PedidoClick(QObject*)
         }
         // A header being typed is stored first (a refusal has said why and
         // leaves it as typed), so that its lines may come from the orders.
+        // A new one is the receipt the user is making: the lines go into it,
+        // under the delivery note typed, with no second receipt offered.
+        const bool cabeceraNueva = Table1->State() == TDataSetState::dsInsert;
         if (EditandoCabecera() && !GrabarDatos(Table1))
             return;
         // So is a line being typed, with what its open cell holds: the
@@ -181,7 +184,9 @@ void TfCCOMRECE::pbImportar2_PedidoClick(QObject*)
         if (ModalidadPorDefectoImportacionPedidos.isEmpty())
             ModalidadPorDefectoImportacionPedidos = QStringLiteral("Proveedor");
         QString respuesta;
-        MensajeConfirmacion(QStringLiteral("¿Desea crear un nuevo registro de entrada?"), QStringLiteral("NO"), respuesta);
+        if (!cabeceraNueva)
+            MensajeConfirmacion(QStringLiteral("¿Desea crear un nuevo registro de entrada?"), QStringLiteral("NO"),
+                                respuesta);
         bool nuevo = respuesta == QLatin1String("SI");
         if (nuevo)
             ModalidadPorDefectoImportacionPedidos = QStringLiteral("Proveedor");

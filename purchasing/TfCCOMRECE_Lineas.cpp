@@ -154,6 +154,8 @@ void TfCCOMRECE::CrearLineas()
             return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(), QStringLiteral("Medida"));
         return QString();
     };
+    // Prices and amounts in the decimals of the document's currency.
+    ImportesRejillaEnMoneda();
     SaltarDeArticuloACantidad();
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -707,8 +709,9 @@ void TfCCOMRECE::DSMonedaDataChange(QObject*)
     fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
     if (!c || !Table1->Active())
         return;
-    const QString abreviatura =
-        compras::AbreviaturaMoneda(*c, Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger());
+    const int moneda = Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger();
+    DecimalesImportesRejilla(compras::DecimalesMoneda(*c, moneda, TModuloDatos::DecimalesMonedaBase));
+    const QString abreviatura = compras::AbreviaturaMoneda(*c, moneda);
     if (abreviatura == fAbreviaturaMoneda && !Rejilla->Columns().isEmpty())
         return;
     fAbreviaturaMoneda = abreviatura;

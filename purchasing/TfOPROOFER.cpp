@@ -559,6 +559,10 @@ void TfOPROOFER::BuscarDatosDBEdit(QObject* Sender)
 
 void TfOPROOFER::DSMonedaDataChange(QObject*)
 {
+    const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
+    fw::db::TDbConnection* c = TMDOfProveedor::Conexion();
+    DecimalesImportesRejilla(c && moneda ? compras::DecimalesMoneda(*c, moneda, TModuloDatos::DecimalesMonedaBase)
+                                         : TModuloDatos::DecimalesMonedaBase);
     const QString abreviatura =
         ValorOfertas(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"),
                      {Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0})

@@ -157,6 +157,8 @@ void TfOPROOFER::CrearLineas()
             return MDAlmacen->TextoCantidad(articulo, Campo.AsFloat(), QStringLiteral("Medida"));
         return QString();
     };
+    // Prices and amounts in the decimals of the document's currency.
+    ImportesRejillaEnMoneda();
     // Coming into the lines from another control of the window: the grid's
     // own enter, not a focus its cell editors or a message give back.
     Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };

@@ -553,17 +553,7 @@ int TfDocumentoVenta::DecimalesDocumento() const
 void TfDocumentoVenta::TitulosMoneda()
 {
     const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
-    const int decimales = DecimalesDocumento();
-    const QString importe = fw::funciones::PlantillaImporteVenta(decimales);
-    QString precio = importe;
-    const int decimalesPrecio = ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2;
-    if (decimalesPrecio > decimales)
-        precio += (decimales > 0 ? QString() : QStringLiteral(".")) + QString(decimalesPrecio - decimales, u'#');
-    if (precio != fPlantillaPrecio || importe != fPlantillaImporte) {
-        fPlantillaPrecio = precio;
-        fPlantillaImporte = importe;
-        Rejilla->viewport()->update();
-    }
+    DecimalesImportesRejilla(DecimalesDocumento());
     const QString abreviatura =
         moneda ? ValorDocumento(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda})
                      .toString()
@@ -578,27 +568,6 @@ void TfDocumentoVenta::TitulosMoneda()
             c.Title = abreviatura.isEmpty() ? c.FieldName : c.FieldName + QStringLiteral(" (") + abreviatura + u')';
     }
     Rejilla->SetColumns(columnas);
-}
-
-void TfDocumentoVenta::ImportesRejillaEnMoneda()
-{
-    auto propio = Rejilla->OnTextoCelda;
-    Rejilla->OnTextoCelda = [this, propio](TDataSet& Lineas, const TField& Campo) -> QString {
-        if (propio)
-            if (QString texto = propio(Lineas, Campo); !texto.isNull())
-                return texto;
-        const bool esPrecio = Campo.FieldName().compare(QLatin1String("Precio"), Qt::CaseInsensitive) == 0;
-        if ((!esPrecio && Campo.FieldName().compare(QLatin1String("Importe"), Qt::CaseInsensitive) != 0)
-            || Campo.IsNull() || fPlantillaImporte.isEmpty())
-            return QString();
-        // The company's number template, which a decimal field takes by its
-        // name, knows no currency: the document's decimals go before it. A
-        // format of the grid's own design still stands.
-        if (!Campo.DisplayFormat.isEmpty()
-            && Campo.DisplayFormat != TModuloDatos::PlantillaCampoNumerico(Campo.FieldName()))
-            return QString();
-        return fw::FormatearConPlantilla(Campo.AsFloat(), esPrecio ? fPlantillaPrecio : fPlantillaImporte);
-    };
 }
 
 void TfDocumentoVenta::CrearImportesVenta(std::initializer_list<const char*> Campos)

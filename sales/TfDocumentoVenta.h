@@ -218,13 +218,6 @@ protected:
     // The "Precio" and "Importe" titles in the currency's abbreviation, and
     // the decimals their cells are shown with.
     void TitulosMoneda();
-    // The line grid's prices and amounts shown with the decimals of the
-    // document's currency, as its totals and its printout show them (a price
-    // keeps the further decimals it has, up to the price template's); a
-    // column given a format of its own in the grid's configuration keeps
-    // it. Called once the window has given the grid its own cell texts,
-    // which go first.
-    void ImportesRejillaEnMoneda();
     // The header's totals (calculated fields, shown in the panel beside the
     // footer), in the decimals of the document's currency as the lines'
     // amounts are: each row read gives them its currency's template before
@@ -287,6 +280,4 @@ private:
 
     QList<fw::dataset::TField*> fImportesCabecera; // the totals of CrearImportesVenta
     QString fAbreviaturaMoneda;
-    QString fPlantillaPrecio; // of the lines' prices in the document's currency
-    QString fPlantillaImporte; // of the lines' amounts
 };

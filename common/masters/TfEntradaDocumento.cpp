@@ -11,6 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/FallosTolerados.h"
 #include "platform/dataset/Field.h"
+#include "platform/format/Regional.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TForm.h"
 
@@ -284,6 +285,43 @@ void TfEntradaDocumento::ZoomLineas(QWidget* Pie, bool Zoom, const std::function
     });
 }
 
+void TfEntradaDocumento::DecimalesImportesRejilla(int Decimales)
+{
+    const QString importe =
+        Decimales > 0 ? QStringLiteral("#,##0.") + QString(Decimales, u'0') : QStringLiteral("#,##0");
+    QString precio = importe;
+    const int decimalesPrecio = ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2;
+    if (decimalesPrecio > Decimales)
+        precio += (Decimales > 0 ? QString() : QStringLiteral(".")) + QString(decimalesPrecio - Decimales, u'#');
+    if (precio == fPlantillaPrecioLineas && importe == fPlantillaImporteLineas)
+        return;
+    fPlantillaPrecioLineas = precio;
+    fPlantillaImporteLineas = importe;
+    if (Rejilla)
+        Rejilla->viewport()->update();
+}
+
+void TfEntradaDocumento::ImportesRejillaEnMoneda()
+{
+    auto propio = Rejilla->OnTextoCelda;
+    Rejilla->OnTextoCelda = [this, propio](TDataSet& Lineas, const TField& Campo) -> QString {
+        if (propio)
+            if (QString texto = propio(Lineas, Campo); !texto.isNull())
+                return texto;
+        const bool esPrecio = Campo.FieldName().compare(QLatin1String("Precio"), Qt::CaseInsensitive) == 0;
+        if ((!esPrecio && Campo.FieldName().compare(QLatin1String("Importe"), Qt::CaseInsensitive) != 0)
+            || Campo.IsNull() || fPlantillaImporteLineas.isEmpty())
+            return QString();
+        // The company's number template, which a decimal field takes by its
+        // name, knows no currency: the document's decimals go before it. A
+        // format of the grid's own design still stands.
+        if (!Campo.DisplayFormat.isEmpty()
+            && Campo.DisplayFormat != TModuloDatos::PlantillaCampoNumerico(Campo.FieldName()))
+            return QString();
+        return fw::FormatearConPlantilla(Campo.AsFloat(), esPrecio ? fPlantillaPrecioLineas : fPlantillaImporteLineas);
+    };
+}
+
 void TfEntradaDocumento::MarcarDocumentacionElectronica(QToolButton* Boton, const QString& Clave)
 {
     if (!Boton)
@@ -452,6 +490,13 @@ void TfEntradaDocumento::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
         }
     }
     TfMaestroEstandar::FormKeyDown(Key, Shift);
+}
+
+bool TfEntradaDocumento::GrabarLineaPendiente(TZRBTable* Tabla)
+{
+    if (Tabla != Table2)
+        return TfMaestroEstandar::GrabarLineaPendiente(Tabla);
+    return GrabarDatos(Table2);
 }
 
 void TfEntradaDocumento::FormCloseQuery(bool& CanClose)

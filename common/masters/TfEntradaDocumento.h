@@ -94,6 +94,9 @@ public:
     // closes; a window that closes keeps the user's grid layout when
     // GuardarRejillaAlCerrar.
     void FormCloseQuery(bool& CanClose) override;
+    // The line being typed, stored before a new document leaves it, as the
+    // accept button stores it (GrabarDatos).
+    bool GrabarLineaPendiente(TZRBTable* Tabla) override;
 
 protected:
     TfEntradaDocumento(const QString& NombreForm, const QString& Titulo, const QString& NombreTabla,
@@ -197,6 +200,17 @@ protected:
     // "TieneDocumentos" true, else its "off" picture.
     void MarcarDocumentacionElectronica(QToolButton* Boton, const QString& Clave);
 
+    // The line grid's prices and amounts shown with the decimals of the
+    // document's currency, as its totals and its printout show them (a price
+    // keeps the further decimals it has, up to the program's price
+    // decimals); a column given a format of its own keeps it. Called once
+    // the window has given the grid its own cell texts, which go first.
+    void ImportesRejillaEnMoneda();
+    // The decimals of the document's currency for the grid's prices and
+    // amounts (whenever the document or its currency may have changed); the
+    // grid is painted again when they change.
+    void DecimalesImportesRejilla(int Decimales);
+
     // The closing window keeps the user's grid layout.
     bool GuardarRejillaAlCerrar = false;
 
@@ -206,6 +220,8 @@ protected:
 
 private:
     void EstadoLineasCambiado();
+    QString fPlantillaPrecioLineas; // of the lines' prices in the document's currency
+    QString fPlantillaImporteLineas; // of the lines' amounts
     // Whether the window itself (not this base) publishes a handler of that
     // signature.
     bool PublicaManejador(const char* Firma) const;

@@ -183,6 +183,16 @@ protected:
     // the safe numbering: a row the user touched is saved, one left
     // untouched is dropped.
     void TerminarFilaPendiente();
+    // The lines being typed in the window's other tables (a document's
+    // lines, a route's operations), stored before a new record leaves them:
+    // each grid's open cell taken in first, a table under another before
+    // the one above it; a new line the user has not touched is dropped.
+    // False when one stays unstored (its check has said why): the window
+    // stays where the user was.
+    bool GrabarLineasPendientes();
+    // Stores one table's line for GrabarLineasPendientes; a window whose
+    // lines have a store of their own gives it here.
+    virtual bool GrabarLineaPendiente(TZRBTable* Tabla);
     // Posts Table1: a new numbered row through the safe numbering. A master
     // that holds something for the length of a post wraps it.
     virtual void GrabarTabla1();

@@ -19,6 +19,9 @@
 #include <QMetaObject>
 #include <QToolButton>
 
+#include <algorithm>
+
+using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
 
@@ -38,6 +41,10 @@ void TfMaestroEstandar::AgregarClick(QObject*)
     // caption, which only Ctrl+F5 changes.
     Agregar->setChecked(Agregar->text() == TituloAgregarConDuplicacion());
     Proteger([this] {
+        // What the user is typing in the lines is stored, not dropped by
+        // the header leaving it.
+        if (!GrabarLineasPendientes())
+            return;
         PosicionRegistroDuplicacion = ModuloDatos ? ModuloDatos->PosicionActual(Table1) : QString();
         TerminarFilaPendiente();
         if (DBGrid1)
@@ -344,6 +351,61 @@ void TfMaestroEstandar::TerminarFilaPendiente()
         GrabarTabla1();
     else
         Table1->Cancel();
+}
+
+bool TfMaestroEstandar::GrabarLineasPendientes()
+{
+    // A table under another (its master, or its master's master) goes
+    // before it: storing the one above moves the one below off its line.
+    const auto profundidad = [](const TZRBTable* Tabla) {
+        int n = 0;
+        for (const TDataSet* t = Tabla; t && n < 16; ++n) {
+            const auto* zrb = qobject_cast<const TZRBTable*>(t);
+            const fw::dataset::TDataSource* maestro = zrb ? zrb->MasterSource() : nullptr;
+            t = maestro ? maestro->DataSet() : nullptr;
+        }
+        return n;
+    };
+    QList<TZRBTable*> tablas;
+    for (QObject* hijo : children())
+        if (auto* tabla = qobject_cast<TZRBTable*>(hijo); tabla && tabla != Table1 && EstadoEdicion(tabla->State()))
+            tablas << tabla;
+    std::stable_sort(tablas.begin(), tablas.end(), [&](const TZRBTable* a, const TZRBTable* b) {
+        return profundidad(a) > profundidad(b);
+    });
+    for (TZRBTable* tabla : std::as_const(tablas)) {
+        if (!EstadoEdicion(tabla->State()))
+            continue;
+        for (TZRBDBGrid* rejilla : findChildren<TZRBDBGrid*>())
+            if (rejilla->DataSource() && rejilla->DataSource()->DataSet() == tabla)
+                ConfirmarEdicionRejilla(rejilla);
+        tabla->UpdateRecord();
+        if (tabla->State() == TDataSetState::dsInsert && !tabla->Modified()) {
+            tabla->Cancel();
+            continue;
+        }
+        if (!GrabarLineaPendiente(tabla))
+            return false;
+    }
+    return true;
+}
+
+bool TfMaestroEstandar::GrabarLineaPendiente(TZRBTable* Tabla)
+{
+    const bool insertando = Tabla->State() == TDataSetState::dsInsert;
+    try {
+        if (ModuloDatos)
+            ModuloDatos->GrabarRegistroPendiente(Tabla);
+        else
+            Tabla->Post();
+    } catch (const fw::dataset::EAbort&) {
+        return false; // the check that refused it has told the user
+    } catch (const std::exception&) {
+        // The line stays as typed, with the reason, to be put right.
+        AvisoConMotivo(insertando ? maestroEstandarEdicion::kEsteRegistroYaExiste : textosFicha::kNoSePuedeGrabar);
+        return false;
+    }
+    return !EstadoEdicion(Tabla->State());
 }
 
 void TfMaestroEstandar::GrabarDatos()

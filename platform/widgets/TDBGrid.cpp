@@ -295,7 +295,14 @@ public:
                 editor->setProperty(kPropiedadTecleado, true);
             if (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert)
                 return;
+            // The row's before-edit step may say why it refuses in a box of
+            // its own, which takes the focus: the editor stays open under
+            // it, since the key that started all this is still being
+            // handled inside it, and is closed here once refused.
+            grid->empezandoEdicion_ = true;
             EjecutarProtegido([&] { grid->dataSource_->Edit(); });
+            if (grid)
+                grid->empezandoEdicion_ = false;
             if (editor && ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
                 emit delegado->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         };
@@ -361,7 +368,7 @@ public:
     {
         // The grid takes the focus from an editor that goes with the rows
         // under it: nothing of it is taken in nor closed by that.
-        if (grid_->soltandoEditor_ && Evento->type() == QEvent::FocusOut)
+        if ((grid_->soltandoEditor_ || grid_->empezandoEdicion_) && Evento->type() == QEvent::FocusOut)
             return false;
         // Told by a property, not by its class: the box may be going away.
         if (!Objeto->property(kPropiedadTextoElipsis).toBool())

@@ -179,6 +179,7 @@ private:
     bool ajustadaConFilas_ = false;
     bool dentro_ = false;
     bool soltandoEditor_ = false; // the focus leaves a cell editor the rows' reset takes away
+    bool empezandoEdicion_ = false; // the first key typed into a cell starts the row's edit
     QMetaObject::Connection conexionFoco_;
     int numeroFijas_ = 0;
     QTableView* fijas_ = nullptr;

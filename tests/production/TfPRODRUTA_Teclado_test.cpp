@@ -286,4 +286,32 @@ TEST_F(TfPRODRUTATecladoTest, AbajoEnLaCeldaAbiertaDeLaUltimaLineaGuardaYEmpieza
     EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
 }
 
+// F5 with an operation half typed (its description still in the cell's
+// editor): the operation is stored as typed and a new route starts.
+TEST_F(TfPRODRUTATecladoTest, F5ConUnaOperacionAMedioTeclearLaGuardaAntesDeLaRutaNueva)
+{
+    Sql(QStringLiteral("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Situacion) VALUES ('A', '', 'R6', "
+                       "'En Vigor')"));
+    auto* form = C::AbrirComoMenu<TfPRODRUTA>("TfPRODRUTA", "fPRODRUTA");
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->Table1->FieldByName("CodigoRuta")->AsString(), QStringLiteral("R6"));
+    Pagina(form->PageControl1, QStringLiteral("Operaciones"));
+    TZRBDBGrid* g = form->RejillaOperaciones;
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(g, QStringLiteral("NumeroOperacion")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    for (int i = 0; i < 10 && C::CampoActual(g) != QLatin1String("CodigoProceso"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(g, QStringLiteral("CodigoProceso"), QStringLiteral("P1")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(g, QStringLiteral("Descripcion"), QStringLiteral("Taladrado")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroOperacion, CodigoProceso, Descripcion FROM OPERCION WHERE "
+                                   "CodigoRuta = 'R6'")),
+              "1|P1|Taladrado")
+        << Lista(Mostrados());
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+}
+
 } // namespace

@@ -92,4 +92,30 @@ TEST_F(AsientoEntradaTest, MascaraIncorrectaYSinContabilizacion)
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ASIENTO")), QStringLiteral("0"));
 }
 
+// At a rate other than 1 each purchase account's amount and the suppliers'
+// total are converted and rounded on their own: the cent the rounding
+// leaves goes to the exchange-difference account, on the side that
+// balances the entry. At 0.125 each 1.00 gives 0.125, rounded up to 0.13
+// on each debit while the credit of 2.00 gives 0.25: the cent is a
+// credit. At 0.124 each debit rounds down to 0.12 and the credit of 0.248
+// up to 0.25: the cent is a debit.
+TEST_F(AsientoEntradaTest, LaDiferenciaDeCambioVaAlLadoQueCuadraElAsiento)
+{
+    Sql(QStringLiteral("UPDATE LENTRADA SET Importe = 1 WHERE Linea IN (1, 3)"));
+    Sql(QStringLiteral("UPDATE LENTRADA SET Importe = 0 WHERE Linea = 2"));
+    const struct {
+        double Cambio;
+        const char* Apuntes;
+    } casos[] = {{0.125, "400000|0|0,25|1|S.Alb: ALB-9\r\n600001|0,13|0|2|S.Alb: ALB-9\r\n"
+                         "600000|0,13|0|2|S.Alb: ALB-9\r\n668000|0|0,01|3|S.Alb: ALB-9"},
+                 {0.124, "400000|0|0,25|1|S.Alb: ALB-9\r\n600001|0,12|0|2|S.Alb: ALB-9\r\n"
+                         "600000|0,12|0|2|S.Alb: ALB-9\r\n668000|0,01|0|3|S.Alb: ALB-9"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Cambio);
+        Sql(QStringLiteral("UPDATE ENTRADA SET Cambio = ?"), {caso.Cambio});
+        ASSERT_TRUE(mdc->ModificarAsientoRegistroEntrada(1, 0, 0));
+        EXPECT_EQ(Apuntes(), QLatin1String(caso.Apuntes));
+    }
+}
+
 } // namespace

@@ -51,8 +51,7 @@ struct TDocumentoCompra {
 
 void PrintTo(const TDocumentoCompra& D, std::ostream* os) { *os << D.Clase; }
 
-class TecleoDocumentosCompraTest : public ProgramasEnAreaTest<ComprasTest>,
-                                   public ::testing::WithParamInterface<TDocumentoCompra> {
+class TecleoComprasTest : public ProgramasEnAreaTest<ComprasTest> {
 protected:
     void SetUp() override
     {
@@ -85,21 +84,24 @@ protected:
         delete MDOfProveedor;
         ComprasTest::TearDown();
     }
-    // The stored line's columns, "a|b|…".
+    // The stored lines' columns, "a|b|…", one line after another.
     QString Linea(const TDocumentoCompra& D, const QStringList& Campos, const QString& Numero)
     {
         return Consulta(QStringLiteral("SELECT ") + Campos.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                             + QLatin1String(D.Lineas) + QStringLiteral(" WHERE ") + QLatin1String(D.Clave)
-                            + QStringLiteral(" = ?"),
+                            + QStringLiteral(" = ? ORDER BY Linea"),
                         {Numero});
     }
+    // The window opened from the menu, a new document by F5 with the focus
+    // in the header, its header typed and accepted with ✓, then the lines'
+    // grid entered by Tab, in a new line; the document's number.
+    void DocumentoNuevoEnLineas(const TDocumentoCompra& D, TfEntradaDocumento*& Form, QString& Numero);
 };
 
-TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLinesPriceChanged)
+void TecleoComprasTest::DocumentoNuevoEnLineas(const TDocumentoCompra& d, TfEntradaDocumento*& form, QString& numero)
 {
-    const TDocumentoCompra& d = GetParam();
     using C = TConductorVentana;
-    auto* form = C::AbrirComoMenu<TfEntradaDocumento>(d.Clase, d.Formulario);
+    form = C::AbrirComoMenu<TfEntradaDocumento>(d.Clase, d.Formulario);
     ASSERT_TRUE(form) << d.Clase;
     TZRBDBGrid* rejilla = form->Rejilla;
     ASSERT_TRUE(rejilla);
@@ -121,7 +123,7 @@ TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLine
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
     ASSERT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(d.Cabecera)), "1") << Lista(Mostrados());
-    const QString numero =
+    numero =
         Consulta(QStringLiteral("SELECT ") + QLatin1String(d.Clave) + QStringLiteral(" FROM ") + QLatin1String(d.Cabecera));
 
     // Into the lines by keyboard. Entering the lines of a document without
@@ -134,6 +136,18 @@ TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLine
     if (form->Table2->State() == TDataSetState::dsBrowse)
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
     ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+}
+
+class TecleoDocumentosCompraTest : public TecleoComprasTest, public ::testing::WithParamInterface<TDocumentoCompra> { };
+
+TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLinesPriceChanged)
+{
+    const TDocumentoCompra& d = GetParam();
+    using C = TConductorVentana;
+    TfEntradaDocumento* form = nullptr;
+    QString numero;
+    ASSERT_NO_FATAL_FAILURE(DocumentoNuevoEnLineas(d, form, numero));
+    TZRBDBGrid* rejilla = form->Rejilla;
     const TTecleado& primeraColumna = d.Columnas.first();
     ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(primeraColumna.Campo)));
     ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(primeraColumna.Campo),
@@ -155,6 +169,11 @@ TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLine
             guardados << QLatin1String(t.Guardado);
         }
     EXPECT_EQ(Linea(d, campos, numero), guardados.join(u'|'));
+    // Shown in the decimals of the document's currency.
+    for (const auto& [campo, mostrado] : {std::pair{"Precio", "12,50"}, std::pair{"Importe", "78,96"}})
+        EXPECT_EQ(rejilla->model()->index(0, C::Columna(rejilla, QLatin1String(campo))).data(Qt::DisplayRole).toString(),
+                  QLatin1String(mostrado))
+            << campo;
     for (const TTecleado& t : d.CamposCabecera)
         EXPECT_EQ(Consulta(QStringLiteral("SELECT ") + QLatin1String(t.Guardado) + QStringLiteral(" FROM ")
                            + QLatin1String(d.Cabecera)),
@@ -175,6 +194,22 @@ TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLine
     EXPECT_EQ(Linea(d, {QLatin1String(d.Cambio.Campo)}, numero), QLatin1String(d.Cambio.Guardado));
     EXPECT_EQ(Linea(d, QString::fromLatin1(d.Resto).split(u','), numero), QLatin1String(d.RestoGuardado));
     EXPECT_EQ(Consulta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(d.Lineas)), "1");
+
+    // A second line half typed, its quantity still in the cell's editor,
+    // then F5: the line is stored as typed before the new document starts.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(primeraColumna.Campo), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(primeraColumna.Campo)));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(primeraColumna.Campo), QStringLiteral("A")));
+    for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("Cantidad"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("3")));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Linea(d, {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad")}, numero), "B|7\r\nA|3");
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
     C::Tecla(Qt::Key_Escape);
 }
 
@@ -225,5 +260,76 @@ INSTANTIATE_TEST_SUITE_P(
                          "Cantidad,Dto1,Dto2,Importe",
                          "7|4|6|90,01"}),
     [](const ::testing::TestParamInfo<TDocumentoCompra>& Info) { return std::string(Info.param.Clase); });
+
+// An order line typed whole and written by Tab past its last column, as
+// the hurried buyer writes it: the description typed over the article's
+// stays, as with ✓ or the down arrow. The fresh line that Tab opens, only
+// passed through by Tab twice and ✓, is no line: nothing more is stored.
+TEST_F(TecleoComprasTest, AnOrderLineWrittenByTabKeepsItsDescriptionAndAnUntouchedLineIsNotStored)
+{
+    using C = TConductorVentana;
+    const TDocumentoCompra pedido{"TfCCOMPEDI", "fCCOMPEDI", "PEDIDOC", "LPEDIDOC", "NumeroPedido",
+                                  {{"EditNuestroPedido", "NP-90", "NuestroPedido"},
+                                   {"EditCodigoProveedor", "8", "CodigoProveedor"}},
+                                  {}, {}, nullptr, nullptr};
+    TfEntradaDocumento* form = nullptr;
+    QString numero;
+    ASSERT_NO_FATAL_FAILURE(DocumentoNuevoEnLineas(pedido, form, numero));
+    TZRBDBGrid* rejilla = form->Rejilla;
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("B")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Descripcion"), QStringLiteral("Pieza B")));
+    for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("Cantidad"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("7")));
+    for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("Precio"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Precio"), QStringLiteral("12,5")));
+    // On to the last column and past it: the line is written.
+    Limpiar();
+    for (int i = 0; i < 30 && Consulta("SELECT COUNT(*) FROM LPEDIDOC") == "0"; ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Linea(pedido, {QStringLiteral("CodigoArticulo"), QStringLiteral("Descripcion"), QStringLiteral("Cantidad"),
+                             QStringLiteral("Precio"), QStringLiteral("Importe")},
+                    numero),
+              "B|Pieza B|7|12,5|87,5");
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LPEDIDOC"), "1");
+    C::Tecla(Qt::Key_Escape);
+}
+
+// An order left open on screen while its line is received elsewhere:
+// "Refrescar todas las tablas" shows the quantity still to receive as a
+// window opened afresh shows it. Its price and amount show the decimals of
+// the order's currency, as the sales documents show theirs.
+TEST_F(TecleoComprasTest, ARefreshedOrderShowsWhatIsStillPendingAndItsAmountsInTheCurrencysDecimals)
+{
+    using C = TConductorVentana;
+    Pedido(40, 8);
+    Sql("INSERT INTO LPEDIDOC (NumeroPedido, Linea, CodigoArticulo, Cantidad, Precio, Importe, Estado) VALUES "
+        "(40, 1, 'B', 500, 12.5, 6250, 'Pendiente')");
+    auto* form = C::AbrirComoMenu<TfCCOMPEDI>("TfCCOMPEDI", "fCCOMPEDI");
+    ASSERT_TRUE(form);
+    form->Table1->Refresh();
+    ASSERT_TRUE(form->Table1->FindKey({40}));
+    const auto texto = [&](const char* Campo) {
+        const int columna = C::Columna(form->Rejilla, QLatin1String(Campo));
+        return form->Rejilla->model()->index(0, columna).data(Qt::DisplayRole).toString();
+    };
+    EXPECT_TRUE(texto("PendienteRecibirLinea").startsWith(QLatin1String("500"))) << texto("PendienteRecibirLinea").toStdString();
+    EXPECT_EQ(texto("Precio"), "12,50");
+    EXPECT_EQ(texto("Importe"), "6.250,00");
+    // 300 received at another station.
+    LineaEntrada(9, 1, 40, 1, 300);
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbRefrescar));
+    EXPECT_TRUE(texto("PendienteRecibirLinea").startsWith(QLatin1String("200"))) << texto("PendienteRecibirLinea").toStdString();
+    EXPECT_EQ(texto("Importe"), "6.250,00");
+}
 
 } // namespace tecleoDocumentosCompra

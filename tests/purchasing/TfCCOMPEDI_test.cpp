@@ -269,7 +269,8 @@ TEST_F(TfCCOMPEDITest, PartlyReceivedLinesShowInBlueAndTheStocksPageFollowsTheLi
 // The grid paints its cells from the lines' page: the quantities with their
 // units (the purchase unit of an article that buys in another, its second
 // quantity in the measure unit), the pending quantity in the measure unit,
-// the numbers with the window's mask; painting again reads nothing.
+// the price and amount in the decimals of the order's currency, the other
+// numbers with the window's mask; painting again reads nothing.
 TEST_F(TfCCOMPEDITest, PaintingTheGridReadsNothingAndShowsUnitsAndTheMask)
 {
     Paragene(QStringLiteral("CantidadUdAltCompra = 'SI'"));
@@ -320,8 +321,8 @@ TEST_F(TfCCOMPEDITest, PaintingTheGridReadsNothingAndShowsUnitsAndTheMask)
     EXPECT_EQ(texto(0, "Cantidad"), TMDAlmacen::TextoNumeroUnidad(10, "CAJ"));
     EXPECT_EQ(texto(0, "Cantidad2"), TMDAlmacen::TextoNumeroUnidad(40, "KG"));
     EXPECT_EQ(texto(1, "Cantidad"), TMDAlmacen::TextoNumeroUnidad(5, "UD"));
-    EXPECT_EQ(texto(1, "Precio"), "1.234,5");
-    EXPECT_EQ(texto(1, "Importe"), "6.172,5");
+    EXPECT_EQ(texto(1, "Precio"), "1.234,50");
+    EXPECT_EQ(texto(1, "Importe"), "6.172,50");
     EXPECT_EQ(texto(1, "PorcentajeIVA"), "21");
     // 6 boxes still to receive, in kilograms as the warehouse converts them.
     ASSERT_TRUE(form->Table2->FindKey({1, 1}));

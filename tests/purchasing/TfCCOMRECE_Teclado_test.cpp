@@ -16,6 +16,10 @@
 #include "tools/ServiciosHerramientas.h"
 #include "tools/TfGENEVMEM.h"
 
+#include "platform/widgets/MessageService.h"
+#include "platform/widgets/TfGENEMENS.h"
+
+#include <QTimer>
 #include <QToolButton>
 
 namespace tfCCOMRECETecladoTest {
@@ -206,6 +210,107 @@ TEST_F(TfCCOMRECETecladoTest, OrdersImportedWhileALineIsTypedStoreTheLineFirst)
               "1|B|3\r\n2|A|4");
     EXPECT_EQ(EstadoLinea(40, 1), "Pendiente");
     EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
+}
+
+// A line of an invoiced receipt typed into: the warning comes as a box of
+// its own, which the user closes with "Aceptar", as the running program
+// shows it; the window goes on, the line keeps what was stored and says
+// why, and nothing else is written.
+TEST_F(TfCCOMRECETecladoTest, TypingIntoAnInvoicedLineIsRefusedWithAWordAndTheWindowGoesOn)
+{
+    // Line 1 invoiced, line 2 not yet.
+    LineaEntrada(1, 1, 0, 0, 6);
+    LineaEntrada(1, 2, 0, 0, 3);
+    Sql("UPDATE LENTRADA SET NumeroFactura = 'F-7', Precio = 4, Importe = 24 WHERE Linea = 1");
+    // No answers prepared: each box waits in its own loop for the user.
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.Reset();
+    mensajes.EsperarRespuestaSinPantalla = true;
+    // The user reads every box that comes and closes it with "Aceptar"
+    // (a question, with "NO").
+    QStringList vistos;
+    QTimer usuario;
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        auto* caja = qobject_cast<fw::ui::TfGENEMENS*>(QApplication::activeModalWidget());
+        if (!caja || !caja->isVisible())
+            return;
+        vistos << caja->TextoMensaje->text();
+        QTest::mouseClick(caja->pbAceptar->isVisible() ? caja->pbAceptar : caja->pbNO, Qt::LeftButton);
+    });
+    usuario.start(20);
+    struct TFin {
+        fw::ui::TMessageService& m;
+        ~TFin() { m.EsperarRespuestaSinPantalla = false; }
+    } fin{mensajes};
+
+    auto* form = C::AbrirComoMenu<TfCCOMRECE>("TfCCOMRECE", "fCCOMRECE");
+    ASSERT_TRUE(form);
+    form->Table1->Refresh();
+    form->Table1->Last();
+    TZRBDBGrid* rejilla = form->Rejilla;
+    // The invoiced line's quantity clicked from the other line (no editor
+    // opens yet), a figure typed into it (the key opens the editor).
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Precio"), 1));
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Cantidad"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Teclear(QStringLiteral("9")));
+    ASSERT_NO_FATAL_FAILURE(C::ClicEn(form->EditNumeroAlbaran));
+    C::Procesar();
+    const QString aviso = QStringLiteral("¡Esta línea está asociada a la Factura Número F-7!. Debe eliminar la factura "
+                                         "para poder modificar la línea.");
+    EXPECT_TRUE(vistos.contains(aviso)) << Lista(vistos);
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("Cantidad"))->AsString(), "6");
+    EXPECT_EQ(Consulta("SELECT Cantidad, Precio, Importe FROM LENTRADA WHERE Linea = 1"), "6|4|24");
+    // The window still takes the user's keys and clicks: a new line after
+    // the last is typed and stored. (The desktop gives the window back its
+    // activation once the box is gone; the screen of the tests does not.)
+    C::Activar(form);
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Cantidad"), 1));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(vistos);
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("B")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("5")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, NumeroFactura FROM LENTRADA ORDER BY Linea"),
+              "1|A|6|F-7\r\n2|A|3|\r\n3|B|5|")
+        << Lista(vistos);
+}
+
+// Ctrl+Del on a line a supplier invoice carries: the user's "SI" to the
+// question is not enough, the line stays and the window says which
+// invoice holds it; the line beside it, not invoiced, goes.
+TEST_F(TfCCOMRECETecladoTest, AnInvoicedLineIsNotDeletedAndTheOneBesideItIs)
+{
+    LineaEntrada(1, 1, 0, 0, 6);
+    LineaEntrada(1, 2, 0, 0, 3);
+    Sql("UPDATE LENTRADA SET NumeroFactura = 'F-7' WHERE Linea = 1");
+    auto* form = C::AbrirComoMenu<TfCCOMRECE>("TfCCOMRECE", "fCCOMRECE");
+    ASSERT_TRUE(form);
+    form->Table1->Refresh();
+    form->Table1->Last();
+    TZRBDBGrid* rejilla = form->Rejilla;
+    // Row 1 first, so that the click on row 0 only chooses it (a click on
+    // the current row opens its cell, which would take the keys).
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Precio"), 1));
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Cantidad"), 0));
+    Limpiar();
+    Responder({"SI"});
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Delete, Qt::ControlModifier));
+    EXPECT_EQ(Mostrados(), QStringList({"C:¿ Está seguro de querer eliminar la linea ?",
+                                        "A:La línea de registro: 1/1 no puede eliminarse por estar asociada a la "
+                                        "factura N. F-7"}));
+    EXPECT_EQ(Consulta("SELECT Linea, NumeroFactura FROM LENTRADA ORDER BY Linea"), "1|F-7\r\n2|");
+
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Precio"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Cantidad"), 1));
+    Limpiar();
+    Responder({"SI"});
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Delete, Qt::ControlModifier));
+    EXPECT_EQ(Mostrados(), QStringList{"C:¿ Está seguro de querer eliminar la linea ?"});
+    EXPECT_EQ(Consulta("SELECT Linea, NumeroFactura FROM LENTRADA ORDER BY Linea"), "1|F-7");
     EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
 }
 

@@ -722,9 +722,11 @@ TEST_F(TfCCOMRECETest, OrdersImportedIntoAReceiptBeingTypedStoreItsHeaderFirst)
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoProveedor, "7"));
     TConductorVentana::Tecla(Qt::Key_Tab);
     Limpiar();
-    Responder({"NO", "14/06/2026", "08:15:00"});
+    // With it, the header is stored and the receipt typed takes the lines:
+    // no second receipt is offered.
+    Responder({"14/06/2026", "08:15:00"});
     TConductorVentana::Pulsar(form->pbImportar2_Pedido);
-    EXPECT_EQ(Mostrados().value(0), "C:¿Desea crear un nuevo registro de entrada?") << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList({"P:Introduzca la Fecha de Recepción:", "P:Introduzca la Hora de Recepción:"}));
     EXPECT_EQ(proveedorSelector, 7);
     EXPECT_EQ(Consulta("SELECT NumeroRegistro, CodigoProveedor, NumeroAlbaran FROM ENTRADA"), "1|7|ALB-41");
     EXPECT_EQ(Consulta("SELECT NumeroRegistro, Linea, Cantidad, NumeroPedido, LineaPedido FROM LENTRADA"),

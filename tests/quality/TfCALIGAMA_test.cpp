@@ -491,4 +491,28 @@ TEST_F(TfCALIGAMATest, UnaLineaNuevaProponeElSiguienteNumeroYSeCambiaTecleando)
     }
 }
 
+// F5 with a line of the range half typed (its description still in the
+// cell's editor): the line is stored as typed and a new range starts.
+TEST_F(TfCALIGAMATest, F5ConUnaLineaAMedioTeclearLaGuardaAntesDeLaGamaNueva)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    using C = fwtest::TConductorVentana;
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad) VALUES ('GF1', 'Casquillo', 'Normal')");
+    auto* f = C::AbrirComoMenu<TfCALIGAMA>("TfCALIGAMA", "fCALIGAMA");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Table1->FieldByName("Codigo")->AsString(), "GF1");
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(f->DBGrid2, "Linea"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(f->Table2->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(f->DBGrid2, "Linea", "4"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(f->DBGrid2, "Descripcion", "Dureza superficial"));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    EXPECT_EQ(Valor("SELECT Linea || '|' || Descripcion FROM LGCNTROL WHERE Codigo = 'GF1'"), "4|Dureza superficial")
+        << Lista(Mostrados());
+    EXPECT_EQ(f->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
+}
+
 } // namespace
