@@ -555,10 +555,8 @@ void TfDocumentoVenta::TitulosMoneda()
     const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
     const int decimales = DecimalesDocumento();
     const QString importe = fw::funciones::PlantillaImporteVenta(decimales);
-    QString precio = importe;
-    const int decimalesPrecio = ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2;
-    if (decimalesPrecio > decimales)
-        precio += (decimales > 0 ? QString() : QStringLiteral(".")) + QString(decimalesPrecio - decimales, u'#');
+    const QString precio =
+        fw::funciones::PlantillaPrecioVenta(decimales, ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2);
     if (precio != fPlantillaPrecio || importe != fPlantillaImporte) {
         fPlantillaPrecio = precio;
         fPlantillaImporte = importe;

@@ -350,6 +350,14 @@ QString PlantillaImporteVenta(int Decimales)
     return Decimales > 0 ? QStringLiteral("#,##0.") + QString(Decimales, u'0') : QStringLiteral("#,##0");
 }
 
+QString PlantillaPrecioVenta(int Decimales, int DecimalesPrecio)
+{
+    QString precio = PlantillaImporteVenta(Decimales);
+    if (DecimalesPrecio > Decimales)
+        precio += (Decimales > 0 ? QString() : QStringLiteral(".")) + QString(DecimalesPrecio - Decimales, u'#');
+    return precio;
+}
+
 bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& D, const QString& Opciones,
                                   TTotalesVenta& Totales, QString* Motivo, QString* Aviso)
 {

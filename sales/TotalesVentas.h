@@ -181,6 +181,9 @@ int DecimalesMonedaVenta(const TLectorVentas& Lector, int CodigoMoneda);
 // The template of the formatting service an amount with Decimales decimals
 // is shown with: "#,##0.00" for two, "#,##0" for none.
 QString PlantillaImporteVenta(int Decimales);
+// A price's template: the amount's, with up to DecimalesPrecio decimals
+// shown when it has more ("#,##0.00##" for two and four).
+QString PlantillaPrecioVenta(int Decimales, int DecimalesPrecio);
 
 // The core: the totals of Documento under the company's parameters (read
 // through Lector). False, with every total 0 and the reason in *Motivo,
