@@ -401,6 +401,10 @@ private:
     QHash<QString, QString> ValoresInicioLinea; // field -> text as the line's edit began
     QHash<QString, QString> ValoresColumnaDejada; // field -> text when its column's step last ran
     QHash<QString, QString> ValoresPropuestosLinea; // field -> text the pricing last put
+    // An amount the user typed on the line being edited, with no quantity,
+    // price or discount typed after it: the pricing leaves it as typed.
+    bool fImporteTecleado = false;
+    bool fPoniendoImporte = false; // the pricing's own amount is not the user's
 
     bool fValidando = false; // the calculated column waits while a line is checked
     bool fEliminandoCabecera = false; // a note's deletion holds the lines' transaction

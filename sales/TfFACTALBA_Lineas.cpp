@@ -135,10 +135,18 @@ void TfFACTALBA::CrearLineas()
                 !TModuloDatos::EsTablaVacia(Table2)
                 && (Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
                     || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0));
-        // Every change of a priced field is noted for the pricing.
-        if (!Campo || !EditandoLineas() || !CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive))
+        if (!Campo || !EditandoLineas())
             return;
-        CamposModificados << Campo->FieldName();
+        // An amount typed stays until a quantity, price or discount
+        // changes after it.
+        const bool precio = CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive);
+        if (Campo->FieldName().compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0 && !fPoniendoImporte)
+            fImporteTecleado = true;
+        else if (precio && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) != 0)
+            fImporteTecleado = false;
+        // Every change of a priced field is noted for the pricing.
+        if (precio)
+            CamposModificados << Campo->FieldName();
     });
 }
 
@@ -258,6 +266,7 @@ bool TfFACTALBA::ValidarColumnaLinea(const TField* Campo)
 
 void TfFACTALBA::AnotarInicioLinea()
 {
+    fImporteTecleado = false;
     ValoresInicioLinea.clear();
     ValoresColumnaDejada.clear();
     ValoresPropuestosLinea.clear();
@@ -519,11 +528,13 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         alerta.Cantidad = f("Cantidad")->AsFloat() - NumeroAlb(anterior("Cantidad"));
         MDAlmacen->ComprobacionAlertaStockArticulo(alerta);
     }
-    // 4. The amount: quantity times price less the discounts in cascade.
+    // 4. The amount: quantity times price less the discounts in cascade;
+    // one the user typed after them stays.
     if (f("Cantidad")->AsFloat() != 0 && (f("Precio")->AsFloat() != 0 || (nueva && es("Precio")))
         && (forzado
-            || (libre && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
-                          || modificado("Dto3"))))) {
+            || (libre && !fImporteTecleado
+                && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
+                    || modificado("Dto3"))))) {
         // Leaving a priced column of a note without a currency tells why
         // its amount stays 0.
         if (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
@@ -531,10 +542,12 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         const QString articulo = f("CodigoArticulo")->AsString().trimmed();
         const bool enMedida = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta"))
                               && !MDAlmacen->TieneTarifasEnUnidadAlternativa(articulo, QStringLiteral("Venta"));
-        f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat()
-                                                                         : f("Cantidad")->AsFloat(),
-                                                                f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
-                                                                f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda));
+        const double importe = MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat() : f("Cantidad")->AsFloat(),
+                                                              f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
+                                                              f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda);
+        fPoniendoImporte = true;
+        f("Importe")->SetAsFloat(importe);
+        fPoniendoImporte = false;
     }
 }
 

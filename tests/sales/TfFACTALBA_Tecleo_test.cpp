@@ -57,6 +57,14 @@ protected:
                                        "FROM LALBARAN WHERE NumeroAlbaran = ? ORDER BY Linea"),
                         {Nota});
     }
+    // Tab until the cursor stands in the column (the columns between are
+    // only passed over).
+    static void TabHasta(TZRBDBGrid* Rejilla, const QString& Campo)
+    {
+        for (int i = 0; i < 12 && TConductorVentana::CampoActual(Rejilla) != Campo; ++i)
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_EQ(TConductorVentana::CampoActual(Rejilla), Campo);
+    }
 };
 
 TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPriceChangeKept)
@@ -122,6 +130,78 @@ TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPri
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
     // 8 x 19,80 = 158,40; less 8 % 145,73; less 5 % 138,44.
     EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza tecleada|8|19,8|8|5|138,44")) << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList());
+}
+
+// An amount typed on a line stays, on a new line as on a saved one, until
+// a quantity, price or discount is typed after it: then the line is priced
+// again. Amounts typed are figures no quantity, price and discounts of
+// these lines give.
+TEST_F(TfFACTALBATecleoTest, AnAmountTypedStaysOnNewAndSavedLinesUntilAPricedColumnIsTypedAfterIt)
+{
+    using C = TConductorVentana;
+    auto* nota = C::AbrirComoMenu<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
+    ASSERT_TRUE(nota);
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(nota->EditCodigoCliente, QStringLiteral("7")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    const int numero = nota->NumeroAlbaranActual();
+    ASSERT_GT(numero, 0) << Lista(Mostrados());
+    TZRBDBGrid* rejilla = nota->Rejilla;
+    for (int i = 0; i < 30 && !rejilla->Dentro(); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert);
+
+    // A new line typed column after column, its amount last.
+    const auto lineaNueva = [&](const QString& Cantidad, const QString& Precio, const QString& Importe) {
+        const QList<QPair<QString, QString>> columnas{
+            {QStringLiteral("CodigoArticulo"), QStringLiteral("P")}, {QStringLiteral("Descripcion"), QStringLiteral("Pieza")},
+            {QStringLiteral("Cantidad"), Cantidad},                  {QStringLiteral("Precio"), Precio},
+            {QStringLiteral("Dto1"), QStringLiteral("10")},          {QStringLiteral("Dto2"), QStringLiteral("20")},
+            {QStringLiteral("Dto3"), QStringLiteral("50")},          {QStringLiteral("Importe"), Importe}};
+        for (const auto& [campo, valor] : columnas) {
+            SCOPED_TRACE(campo.toStdString());
+            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
+            if (campo != QLatin1String("Importe"))
+                ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        }
+    };
+
+    // 1. A new line: its amount typed after Tab past the discounts, ✓.
+    ASSERT_NO_FATAL_FAILURE(lineaNueva(QStringLiteral("4"), QStringLiteral("12,5"), QStringLiteral("17,35")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    // Priced, it would be 4 x 12,50 less 10, 20 and 50 % = 18,00.
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza|4|12,5|10|20|17,35")) << Lista(Mostrados());
+
+    // 2. The saved line: its quantity typed, then its amount, ✓ (priced,
+    // 6 x 12,50 … = 27,00).
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("6"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Importe")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Importe"), QStringLiteral("26,15")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza|6|12,5|10|20|26,15")) << Lista(Mostrados());
+
+    // 3. The saved line: its amount typed, then its price: priced again,
+    // 6 x 11 less 10, 20 and 50 % = 23,76.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Importe"), QStringLiteral("70"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Precio"), QStringLiteral("11"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza|6|11|10|20|23,76")) << Lista(Mostrados());
+
+    // 4. A second new line: its amount typed, then its quantity: priced
+    // again, 2 x 20 less 10, 20 and 50 % = 14,40.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Descripcion"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert) << "Insert started no line";
+    ASSERT_NO_FATAL_FAILURE(lineaNueva(QStringLiteral("3"), QStringLiteral("20"), QStringLiteral("30,5")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza|6|11|10|20|23,76\n2|P|Pieza|2|20|10|20|14,4"))
+        << Lista(Mostrados());
     EXPECT_EQ(Mostrados(), QStringList());
 }
 
