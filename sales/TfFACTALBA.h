@@ -238,6 +238,22 @@ public:
     // sales unit, "Cantidad2" in the stock unit of an article that has an
     // alternative one).
     QString TextoCantidadLinea(fw::dataset::TDataSet& Lineas, const QString& Campo);
+    // The measure and sales units of a line's article for its quantities
+    // as the grid draws them.
+    struct TUnidadesLinea {
+        QString Articulo;
+        QString Medida;
+        QString Venta;
+    };
+    TUnidadesLinea UnidadesLinea(int Linea, const QString& Articulo);
+    void OlvidarDatosRejilla() override;
+    static constexpr int kLineasAlrededorUnidades = 50;
+    QHash<int, TUnidadesLinea> fUnidadesLineas; // stored lines read, by line
+    QList<QPair<int, int>> fRangosUnidades; // the ranges of lines read
+    int fNotaUnidades = 0; // the note they are of
+    QHash<QString, TUnidadesLinea> fUnidadesArticulo; // articles not on the pages read, by code
+    qint64 fEscriturasUnidades = -1; // the program's writes when they were read
+    bool fUnidadesActivas = false; // sales quantities in the articles' alternative units
     void MostrarStocksLinea() override;
     void CargarVersionesArticulo();
     // The column a line starts in: the exit warehouse ("AS") with warehouse
