@@ -8,6 +8,7 @@
 
 #include "app/RegistroPrograma.h"
 #include "data/PuertaPantallas.h"
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/MemDataSet.h"
 #include "sales/TMDFacturacion.h"
