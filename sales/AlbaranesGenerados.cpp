@@ -106,9 +106,18 @@ const QStringList& CamposEnlaceLineaAlbaran()
 
 const QStringList& CamposEnvioAlbaran()
 {
-    static const QStringList campos = {QStringLiteral("IdEnvio"), QStringLiteral("IdEtiquetasEnvio"),
-                                       QStringLiteral("SituacionEnvio")};
+    static const QStringList campos = {QStringLiteral("CfgEtiquetaServicioWeb"), QStringLiteral("IdEnvio"),
+                                       QStringLiteral("IdEtiquetasEnvio"),       QStringLiteral("SituacionEnvio"),
+                                       QStringLiteral("FechaSolicitudEnvio"),    QStringLiteral("HoraSolicitudEnvio")};
     return campos;
+}
+
+QVariant EnvioAlbaranVacio(const QString& Campo)
+{
+    if (Campo.compare(QLatin1String("FechaSolicitudEnvio"), Qt::CaseInsensitive) == 0
+        || Campo.compare(QLatin1String("HoraSolicitudEnvio"), Qt::CaseInsensitive) == 0)
+        return {};
+    return QString();
 }
 
 void LimpiarEnlacesAlbaran(TAlbaranGenerado& Albaran)

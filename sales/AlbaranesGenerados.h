@@ -37,10 +37,15 @@ const QStringList& CamposEnlaceLineaAlbaran();
 // Clears them (0, or empty for the transmission) on every line.
 void LimpiarEnlacesAlbaran(TAlbaranGenerado& Albaran);
 
-// The note's carrier shipment: its identifier, the carrier's label
-// identifiers and its state. A note made from another (a copy, a copy in
-// another company) is not shipped by the other's shipment.
+// The note's carrier shipment, the columns the carrier's cancellation
+// empties: its configuration, its identifier, the carrier's label
+// identifiers, its state and the request's date and time. A note made from
+// another (a copy, a copy in another company) is not shipped by the
+// other's shipment.
 const QStringList& CamposEnvioAlbaran();
+// What a cleared shipment column holds: no date or time (NULL), an empty
+// text otherwise.
+QVariant EnvioAlbaranVacio(const QString& Campo);
 
 // A note read whole: every column of its header and of its lines, the lines
 // in their order. False when the note does not exist or cannot be read.

@@ -36,12 +36,15 @@ bool TotalesDeFacturaAlb(fw::db::TDbConnection& c, int NumeroAlbaran, bool EnMon
 {
     qlonglong factura = 0;
     bool unica = false;
-    c.ReadRows(QStringLiteral("SELECT MIN(COALESCE(NumeroFactura, 0)), MAX(COALESCE(NumeroFactura, 0)) FROM LALBARAN "
-                              "WHERE NumeroAlbaran = ?"),
-               {NumeroAlbaran}, 2, [&](const QVariant* v) {
-                   factura = static_cast<qlonglong>(NumeroAlb(v[0]));
-                   unica = factura > 0 && factura == static_cast<qlonglong>(NumeroAlb(v[1]));
-               });
+    // The lines' invoices, as the lines for the totals, once while the
+    // totals' reads are retained.
+    fw::funciones::LectorRetenido(fw::funciones::LectorConexion(c))(
+        QStringLiteral("SELECT MIN(COALESCE(NumeroFactura, 0)), MAX(COALESCE(NumeroFactura, 0)) FROM LALBARAN "
+                       "WHERE NumeroAlbaran = ?"),
+        {NumeroAlbaran}, 2, [&](const QVariant* v) {
+            factura = static_cast<qlonglong>(NumeroAlb(v[0]));
+            unica = factura > 0 && factura == static_cast<qlonglong>(NumeroAlb(v[1]));
+        });
     if (!unica
         || NumeroAlb(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM LALBARAN WHERE NumeroFactura = ? AND "
                                              "NumeroAlbaran <> ?"),

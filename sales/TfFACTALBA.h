@@ -238,6 +238,22 @@ public:
     // sales unit, "Cantidad2" in the stock unit of an article that has an
     // alternative one).
     QString TextoCantidadLinea(fw::dataset::TDataSet& Lineas, const QString& Campo);
+    // The measure and sales units of a line's article for its quantities
+    // as the grid draws them.
+    struct TUnidadesLinea {
+        QString Articulo;
+        QString Medida;
+        QString Venta;
+    };
+    TUnidadesLinea UnidadesLinea(int Linea, const QString& Articulo);
+    void OlvidarDatosRejilla() override;
+    static constexpr int kLineasAlrededorUnidades = 50;
+    QHash<int, TUnidadesLinea> fUnidadesLineas; // stored lines read, by line
+    QList<QPair<int, int>> fRangosUnidades; // the ranges of lines read
+    int fNotaUnidades = 0; // the note they are of
+    QHash<QString, TUnidadesLinea> fUnidadesArticulo; // articles not on the pages read, by code
+    qint64 fEscriturasUnidades = -1; // the program's writes when they were read
+    bool fUnidadesActivas = false; // sales quantities in the articles' alternative units
     void MostrarStocksLinea() override;
     void CargarVersionesArticulo();
     // The column a line starts in: the exit warehouse ("AS") with warehouse
@@ -401,6 +417,10 @@ private:
     QHash<QString, QString> ValoresInicioLinea; // field -> text as the line's edit began
     QHash<QString, QString> ValoresColumnaDejada; // field -> text when its column's step last ran
     QHash<QString, QString> ValoresPropuestosLinea; // field -> text the pricing last put
+    // An amount the user typed on the line being edited, with no quantity,
+    // price or discount typed after it: the pricing leaves it as typed.
+    bool fImporteTecleado = false;
+    bool fPoniendoImporte = false; // the pricing's own amount is not the user's
 
     bool fValidando = false; // the calculated column waits while a line is checked
     bool fEliminandoCabecera = false; // a note's deletion holds the lines' transaction

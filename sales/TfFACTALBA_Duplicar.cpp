@@ -165,7 +165,7 @@ void TfFACTALBA::pbDuplicarClick(QObject* Sender)
         // not the source's.
         for (const QString& campo : fw::ventas::CamposEnvioAlbaran())
             if (fw::ventas::ValorCampoAlbaran(cab, campo).isValid())
-                fw::ventas::PonerCampoAlbaran(cab, campo, QString());
+                fw::ventas::PonerCampoAlbaran(cab, campo, fw::ventas::EnvioAlbaranVacio(campo));
         fw::ventas::LimpiarEnlacesAlbaran(copia);
         if (negativo) {
             for (const char* campo : kCargosCabeceraDup)

@@ -16,6 +16,7 @@
 #include "helpers/Numeros.h"
 #include "helpers/Referencias.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/db/ContadorSentencias.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "platform/format/Regional.h"
@@ -24,6 +25,7 @@
 #include "sales/DocumentosVenta.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
+#include "sales/TotalesVentas.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
@@ -31,6 +33,9 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QToolButton>
+
+#include <algorithm>
+#include <optional>
 
 using fw::dataset::TDataSet;
 using fw::dataset::TDataSetState;
@@ -135,10 +140,18 @@ void TfFACTALBA::CrearLineas()
                 !TModuloDatos::EsTablaVacia(Table2)
                 && (Table2->FieldByName(QStringLiteral("NumeroFactura"))->AsInteger() != 0
                     || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0));
-        // Every change of a priced field is noted for the pricing.
-        if (!Campo || !EditandoLineas() || !CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive))
+        if (!Campo || !EditandoLineas())
             return;
-        CamposModificados << Campo->FieldName();
+        // An amount typed stays until a quantity, price or discount
+        // changes after it.
+        const bool precio = CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive);
+        if (Campo->FieldName().compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0 && !fPoniendoImporte)
+            fImporteTecleado = true;
+        else if (precio && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) != 0)
+            fImporteTecleado = false;
+        // Every change of a priced field is noted for the pricing.
+        if (precio)
+            CamposModificados << Campo->FieldName();
     });
 }
 
@@ -258,6 +271,7 @@ bool TfFACTALBA::ValidarColumnaLinea(const TField* Campo)
 
 void TfFACTALBA::AnotarInicioLinea()
 {
+    fImporteTecleado = false;
     ValoresInicioLinea.clear();
     ValoresColumnaDejada.clear();
     ValoresPropuestosLinea.clear();
@@ -519,11 +533,13 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         alerta.Cantidad = f("Cantidad")->AsFloat() - NumeroAlb(anterior("Cantidad"));
         MDAlmacen->ComprobacionAlertaStockArticulo(alerta);
     }
-    // 4. The amount: quantity times price less the discounts in cascade.
+    // 4. The amount: quantity times price less the discounts in cascade;
+    // one the user typed after them stays.
     if (f("Cantidad")->AsFloat() != 0 && (f("Precio")->AsFloat() != 0 || (nueva && es("Precio")))
         && (forzado
-            || (libre && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
-                          || modificado("Dto3"))))) {
+            || (libre && !fImporteTecleado
+                && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
+                    || modificado("Dto3"))))) {
         // Leaving a priced column of a note without a currency tells why
         // its amount stays 0.
         if (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
@@ -531,10 +547,12 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         const QString articulo = f("CodigoArticulo")->AsString().trimmed();
         const bool enMedida = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta"))
                               && !MDAlmacen->TieneTarifasEnUnidadAlternativa(articulo, QStringLiteral("Venta"));
-        f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat()
-                                                                         : f("Cantidad")->AsFloat(),
-                                                                f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
-                                                                f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda));
+        const double importe = MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat() : f("Cantidad")->AsFloat(),
+                                                              f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
+                                                              f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda);
+        fPoniendoImporte = true;
+        f("Importe")->SetAsFloat(importe);
+        fPoniendoImporte = false;
     }
 }
 
@@ -692,6 +710,10 @@ void TfFACTALBA::Table2AfterPost(QObject*)
     const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
     const QVariantList clave{numero, linea};
     const bool nueva = EstadoAnterior2 == TDataSetState::dsInsert;
+    // From the freight on, the note's lines stay as written: its totals
+    // (for the freight, then for the header shown again) read them once.
+    std::optional<fw::funciones::TRetencionLecturasTotales> retencion;
+    const qint64 deshechos = fw::db::NivelesDeshechos();
     try {
         if (linea < 9000) {
             PermitirTable2CalcFields = false;
@@ -704,6 +726,7 @@ void TfFACTALBA::Table2AfterPost(QObject*)
                     pedido, Table2->FieldByName(QStringLiteral("LineaRegistro"))->AsInteger());
             if (TieneImpuestoEcologico() && !RegenerarLineasEco())
                 MarcarFallo();
+            retencion.emplace();
             AsignarPortes();
             // The movement: after the row, with the line's final number.
             const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
@@ -750,6 +773,9 @@ void TfFACTALBA::Table2AfterPost(QObject*)
     }
     if (propia)
         CerrarTransaccion();
+    // A line undone by the rollback is not among the lines read.
+    if (fw::db::NivelesDeshechos() != deshechos)
+        retencion.reset();
     RefrescarCabecera();
     if (TfGENEINIC* s = Servicios())
         s->DataSetAfterPostStandard(*Table2);
@@ -1114,17 +1140,87 @@ QColor TfFACTALBA::ColorTextoLinea(TDataSet& Lineas)
 
 QString TfFACTALBA::TextoCantidadLinea(TDataSet& Lineas, const QString& Campo)
 {
-    if (!MDAlmacen)
+    const bool cantidad = Campo.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0;
+    if (!MDAlmacen || (!cantidad && Campo.compare(QLatin1String("Cantidad2"), Qt::CaseInsensitive) != 0))
         return QString();
     const QString articulo = Lineas.FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
-    if (Campo.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0)
-        return MDAlmacen->TextoCantidad(articulo, Lineas.FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
-                                        QStringLiteral("Venta"));
-    if (Campo.compare(QLatin1String("Cantidad2"), Qt::CaseInsensitive) == 0
-        && MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta")))
-        return MDAlmacen->TextoCantidad(articulo, Lineas.FieldByName(QStringLiteral("Cantidad2"))->AsFloat(),
-                                        QStringLiteral("Medida"));
+    if (EsReferenciaOF(articulo)) {
+        // An operation's units come from its work order: asked as they are.
+        if (cantidad)
+            return MDAlmacen->TextoCantidad(articulo, Lineas.FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
+                                            QStringLiteral("Venta"));
+        if (MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta")))
+            return MDAlmacen->TextoCantidad(articulo, Lineas.FieldByName(QStringLiteral("Cantidad2"))->AsFloat(),
+                                            QStringLiteral("Medida"));
+        return QString();
+    }
+    const TUnidadesLinea u = UnidadesLinea(Lineas.FieldByName(QStringLiteral("Linea"))->AsInteger(), articulo);
+    if (cantidad)
+        return TMDAlmacen::TextoNumeroUnidad(Lineas.FieldByName(QStringLiteral("Cantidad"))->AsFloat(),
+                                             TMDAlmacen::UnidadTextoCantidad(fUnidadesActivas, u.Medida, u.Venta));
+    if (TMDAlmacen::UsaUnidadAlternativa(fUnidadesActivas, u.Venta))
+        return TMDAlmacen::TextoNumeroUnidad(Lineas.FieldByName(QStringLiteral("Cantidad2"))->AsFloat(), u.Medida);
     return QString();
+}
+
+TfFACTALBA::TUnidadesLinea TfFACTALBA::UnidadesLinea(int Linea, const QString& Articulo)
+{
+    // What was read stands while nothing is written (by this program, on
+    // any connection) and the lines are not read again.
+    if (fEscriturasUnidades != fw::db::EscriturasEjecutadas()) {
+        OlvidarDatosRejilla();
+        fEscriturasUnidades = fw::db::EscriturasEjecutadas();
+        fUnidadesActivas = MDAlmacen->UnidadesAlternativasActivas(QStringLiteral("Venta"));
+    }
+    fw::db::TDbConnection* c = ConexionDocumento();
+    const int numero = NumeroAlbaranActual();
+    if (!c || Articulo.isEmpty())
+        return {};
+    if (numero != fNotaUnidades) {
+        fUnidadesLineas.clear();
+        fRangosUnidades.clear();
+        fNotaUnidades = numero;
+    }
+    // The stored lines around the one asked for, read together (the rows
+    // a grid shows at once fall in one read, wherever they stand); a line
+    // whose article is another (being typed, or not found by its stored
+    // code) by its article.
+    const int linea = Linea;
+    const bool leida = std::any_of(fRangosUnidades.cbegin(), fRangosUnidades.cend(),
+                                   [linea](const QPair<int, int>& R) { return linea >= R.first && linea <= R.second; });
+    if (!leida) {
+        const int desde = std::max(0, Linea - kLineasAlrededorUnidades), hasta = Linea + kLineasAlrededorUnidades;
+        c->ReadRows(QStringLiteral("SELECT L.Linea, L.CodigoArticulo, A.UnidadMedida, A.UnidadAlternativaVenta, A.Codigo "
+                                   "FROM LALBARAN L LEFT JOIN ARTICULO A ON A.Codigo = L.CodigoArticulo "
+                                   "WHERE L.NumeroAlbaran = ? AND L.Linea >= ? AND L.Linea <= ?"),
+                    {numero, desde, hasta}, 5, [&](const QVariant* v) {
+                        if (!v[4].isNull())
+                            fUnidadesLineas.insert(v[0].toInt(), {v[1].toString().trimmed(), v[2].toString().trimmed(),
+                                                                  v[3].toString().trimmed()});
+                    });
+        fRangosUnidades.append({desde, hasta});
+    }
+    const TUnidadesLinea guardada = fUnidadesLineas.value(Linea);
+    if (guardada.Articulo == Articulo)
+        return guardada;
+    if (const auto it = fUnidadesArticulo.constFind(Articulo); it != fUnidadesArticulo.cend())
+        return *it;
+    TUnidadesLinea u{Articulo, {}, {}};
+    c->ReadRows(QStringLiteral("SELECT UnidadMedida, UnidadAlternativaVenta FROM ARTICULO WHERE Codigo = ?"), {Articulo}, 2,
+                [&](const QVariant* v) {
+                    u.Medida = v[0].toString().trimmed();
+                    u.Venta = v[1].toString().trimmed();
+                });
+    fUnidadesArticulo.insert(Articulo, u);
+    return u;
+}
+
+void TfFACTALBA::OlvidarDatosRejilla()
+{
+    fUnidadesLineas.clear();
+    fRangosUnidades.clear();
+    fUnidadesArticulo.clear();
+    fEscriturasUnidades = -1;
 }
 
 void TfFACTALBA::MostrarStocksLinea()

@@ -14,7 +14,9 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/format/Regional.h"
 #include "sales/DocumentosVenta.h"
+#include "sales/TotalesVentas.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QCheckBox>
@@ -47,6 +49,13 @@ QString ParametroGeneral(const char* Campo)
         return QString();
     const fw::dataset::TField* f = ModuloDatos->ParamGenerales->FindField(QLatin1String(Campo));
     return f ? f->AsString().trimmed() : QString();
+}
+
+// The template of a price or an amount with a currency's decimals.
+QString PlantillaValor(bool Precio, int Decimales)
+{
+    return Precio ? fw::funciones::PlantillaPrecioVenta(Decimales, ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2)
+                  : fw::funciones::PlantillaImporteVenta(Decimales);
 }
 
 } // namespace tfFactDalb
@@ -122,7 +131,8 @@ TfFACTDALB::TfFACTDALB(QWidget* Parent)
                      {QStringLiteral("CodigoMoneda"), TC::SmallInt, 0, QString(), 0},
                      {QStringLiteral("SuPedido"), TC::Text, 30, QString(), 0},
                      {QStringLiteral("NombreAlmacenSalida"), TC::Text, 40, QString(), 0},
-                     {QStringLiteral("AbreviaturaMoneda"), TC::Text, 5, QString(), 0, true}});
+                     {QStringLiteral("AbreviaturaMoneda"), TC::Text, 5, QString(), 0, true},
+                     {QStringLiteral("DecimalesMoneda"), TC::SmallInt, 0, QString(), 0, true}});
     QList<fw::ui::TColumn> columnas{ColumnaRejilla("NumeroAlbaran", QStringLiteral("Nº Albarán"), 70),
                                     ColumnaRejilla("Fecha", QStringLiteral("Fecha"), 80),
                                     ColumnaRejilla("Linea", QStringLiteral("Línea"), 40),
@@ -177,8 +187,16 @@ TfFACTDALB::TfFACTDALB(QWidget* Parent)
             estilo.Fondo = GetBetterColor(estilo.Fondo);
         return estilo;
     };
+    // Prices and amounts in the decimals of the currency they are valued
+    // in, as the documents' grids show them.
     DBGrid1->OnTextoCelda = [](fw::dataset::TDataSet& D, const fw::dataset::TField& Campo) -> QString {
         const QString nombre = Campo.FieldName();
+        const bool precio = nombre.compare(QLatin1String("Precio"), Qt::CaseInsensitive) == 0;
+        if (precio || nombre.compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0)
+            return Campo.IsNull() ? QString()
+                                  : fw::FormatearConPlantilla(
+                                        Campo.AsFloat(),
+                                        PlantillaValor(precio, D.FieldByName(QStringLiteral("DecimalesMoneda"))->AsInteger()));
         const bool cantidad = nombre.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0;
         if (!MDAlmacen || (!cantidad && nombre.compare(QLatin1String("Cantidad2"), Qt::CaseInsensitive) != 0))
             return QString();
@@ -202,6 +220,13 @@ TfFACTDALB::TfFACTDALB(QWidget* Parent)
                                       QStringLiteral("Precio"), 3);
     EditTotalImporte = CrearPanelTotal(QStringLiteral("EditTotalImporte"), QStringLiteral("Total Importe"),
                                        QStringLiteral("Importe"), 3);
+    // Wide enough for the largest total from the start: the line under the
+    // grid takes the room a narrower panel leaves.
+    for (QLineEdit* e : {EditTotalCantidad, EditTotalPrecio, EditTotalImporte}) {
+        const int ancho = e->fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999.999,999 ")) + 12;
+        e->setMinimumWidth(ancho);
+        e->setMaximumWidth(std::max(ancho, e->maximumWidth()));
+    }
     auto* linea = new QHBoxLayout();
     const auto pie = [this, linea](const char* Nombre, const QString& Etiqueta, int Ancho) {
         return CrearCampoFila(linea, Nombre, Etiqueta, Ancho);
@@ -292,9 +317,30 @@ void TfFACTDALB::CalcularCamposFilas(QList<fw::dataset::TFila>& Filas)
 {
     const int cMoneda = Columna(QStringLiteral("CodigoMoneda"));
     const int cAbreviatura = Columna(QStringLiteral("AbreviaturaMoneda"));
+    const int cDecimales = Columna(QStringLiteral("DecimalesMoneda"));
     const bool enBase = ValoracionEnMonedaBase->isChecked();
-    for (fw::dataset::TFila& fila : Filas)
-        fila[cAbreviatura] = enBase ? TModuloDatos::AbreviaturaMonedaBase : AbreviaturaMoneda(fila.at(cMoneda).toInt());
+    // Each currency's decimals read once a run.
+    QHash<int, int> decimales;
+    fw::db::TDbConnection* c = ConexionEmpresaActiva();
+    const auto decimalesMoneda = [&](int Moneda) {
+        if (enBase || !c)
+            return TModuloDatos::DecimalesMonedaBase;
+        const auto i = decimales.constFind(Moneda);
+        if (i != decimales.cend())
+            return *i;
+        return *decimales.insert(Moneda, fw::funciones::DecimalesMonedaVenta(fw::funciones::LectorConexion(*c), Moneda));
+    };
+    fTodasMismosDecimales = true;
+    fDecimalesTotales = -1;
+    for (fw::dataset::TFila& fila : Filas) {
+        const int moneda = fila.at(cMoneda).toInt();
+        fila[cAbreviatura] = enBase ? TModuloDatos::AbreviaturaMonedaBase : AbreviaturaMoneda(moneda);
+        const int d = decimalesMoneda(moneda);
+        fila[cDecimales] = d;
+        if (fDecimalesTotales >= 0 && fDecimalesTotales != d)
+            fTodasMismosDecimales = false;
+        fDecimalesTotales = d;
+    }
 }
 
 bool TfFACTDALB::AceptarFila(fw::dataset::TDataSet& Fila)
@@ -305,6 +351,22 @@ bool TfFACTDALB::AceptarFila(fw::dataset::TDataSet& Fila)
 
 void TfFACTDALB::TrasCalcularTotales()
 {
+    // The price and amount totals in the decimals of the currency the lines
+    // are valued in (the base currency's when they are in several).
+    const int decimales =
+        fTodasMismosDecimales && fDecimalesTotales >= 0 ? fDecimalesTotales : TModuloDatos::DecimalesMonedaBase;
+    double precio = 0, importe = 0;
+    if (pbTotales->isChecked() && ClientDataSet1->Active() && !ClientDataSet1->IsEmpty()) {
+        ClientDataSet1->RecorrerFilas([&] {
+            if (ComputarEnTotales(*ClientDataSet1)) {
+                precio += double(ClientDataSet1->FieldByName(QStringLiteral("Precio"))->AsFloat());
+                importe += double(ClientDataSet1->FieldByName(QStringLiteral("Importe"))->AsFloat());
+            }
+            return true;
+        });
+    }
+    EditTotalPrecio->setText(fw::FormatearConPlantilla(precio, PlantillaValor(true, decimales)) + u' ');
+    EditTotalImporte->setText(fw::FormatearConPlantilla(importe, PlantillaValor(false, decimales)) + u' ');
     MostrarLineaActual();
 }
 

@@ -62,4 +62,8 @@ protected:
 
 private:
     void MostrarLineaActual();
+    // The decimals of the last run's valuation, and whether every line had
+    // the same.
+    int fDecimalesTotales = -1;
+    bool fTodasMismosDecimales = true;
 };

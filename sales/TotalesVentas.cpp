@@ -7,6 +7,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/FuncionesSQL.h"
 #include "platform/db/InsercionFilas.h"
+#include "platform/format/Regional.h"
 
 #include <QHash>
 #include <memory>
@@ -160,8 +161,11 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
     Totales = TTotalesVenta();
     if (NumeroDocumento == 0)
         return false;
+    // The header is always read again; the lines, the series and the
+    // parameters once while a retention lives.
+    const TLectorVentas retenido = LectorRetenido(Lector);
     TDocumentoVenta d;
-    d.IVAIncluido = LeerSeriesIVAVenta(Lector, Parametros).IVAIncluido(NumeroDocumento);
+    d.IVAIncluido = LeerSeriesIVAVenta(retenido, Parametros).IVAIncluido(NumeroDocumento);
     bool hallado = false;
     if (!Lector(QStringLiteral("SELECT ") + ColumnasCabeceraVenta()
                     + (ConRetencion ? QStringLiteral(", PorcentajeRetencionIRPF") : QString()) + QStringLiteral(" FROM ")
@@ -185,12 +189,12 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
         valores << QStringLiteral("Anulado");
     }
     sql += QStringLiteral(" ORDER BY L.Linea");
-    if (!Lector(sql, valores, 6, [&](const QVariant* v) {
+    if (!retenido(sql, valores, 6, [&](const QVariant* v) {
             d.Lineas.append(
                 {static_cast<int>(Numero(v[0])), Numero(v[1]), Numero(v[2]), Numero(v[3]), Numero(v[4]), Numero(v[5])});
         }))
         return Falla(Motivo, QStringLiteral("No es posible leer las líneas del documento"), Totales);
-    return CalculaTotalesDocumentoVenta(Lector, d, Opciones, Totales, Motivo);
+    return CalculaTotalesDocumentoVenta(retenido, d, Opciones, Totales, Motivo);
 }
 
 QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, const QString& Documento)
@@ -254,14 +258,17 @@ void CabeceraDocumentoVenta(const QVariant* v, TDocumentoVenta& d)
     CabeceraDocumentoVenta([v](int i) { return Numero(v[i]); }, [v](int i) { return v[i].toString(); }, d);
 }
 
-TLectorVentas LectorMemorizado(const TLectorVentas& Base)
+namespace {
+
+struct TLecturaMemorizada {
+    bool Ok = false;
+    int Columnas = 0;
+    QList<QVariantList> Filas;
+};
+using TMemoriaLecturas = QHash<QString, TLecturaMemorizada>;
+
+TLectorVentas LectorSobreMemoria(const TLectorVentas& Base, std::shared_ptr<TMemoriaLecturas> memoria)
 {
-    struct TLectura {
-        bool Ok = false;
-        int Columnas = 0;
-        QList<QVariantList> Filas;
-    };
-    auto memoria = std::make_shared<QHash<QString, TLectura>>();
     return [Base, memoria](const QString& Sql, const QVariantList& Valores, int Columnas,
                            const std::function<void(const QVariant*)>& Fila) {
         QString clave = Sql;
@@ -269,7 +276,7 @@ TLectorVentas LectorMemorizado(const TLectorVentas& Base)
             clave += QChar(0x1F) + v.toString();
         auto it = memoria->find(clave);
         if (it == memoria->end() || it->Columnas < Columnas) {
-            TLectura l;
+            TLecturaMemorizada l;
             l.Columnas = Columnas;
             l.Ok = Base(Sql, Valores, Columnas, [&](const QVariant* v) {
                 QVariantList fila;
@@ -284,6 +291,33 @@ TLectorVentas LectorMemorizado(const TLectorVentas& Base)
             Fila(f.constData());
         return it->Ok;
     };
+}
+
+// The reads of the retention open on this thread (none: null).
+thread_local std::shared_ptr<TMemoriaLecturas> tRetenidas;
+
+} // namespace
+
+TLectorVentas LectorMemorizado(const TLectorVentas& Base)
+{
+    return LectorSobreMemoria(Base, std::make_shared<TMemoriaLecturas>());
+}
+
+TRetencionLecturasTotales::TRetencionLecturasTotales() : fPropia(!tRetenidas)
+{
+    if (fPropia)
+        tRetenidas = std::make_shared<TMemoriaLecturas>();
+}
+
+TRetencionLecturasTotales::~TRetencionLecturasTotales()
+{
+    if (fPropia)
+        tRetenidas.reset();
+}
+
+TLectorVentas LectorRetenido(const TLectorVentas& Base)
+{
+    return tRetenidas ? LectorSobreMemoria(Base, tRetenidas) : Base;
 }
 
 bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Parametros, int NumeroDocumento)
@@ -347,7 +381,12 @@ int DecimalesMonedaVenta(const TLectorVentas& Lector, int CodigoMoneda)
 
 QString PlantillaImporteVenta(int Decimales)
 {
-    return Decimales > 0 ? QStringLiteral("#,##0.") + QString(Decimales, u'0') : QStringLiteral("#,##0");
+    return fw::PlantillaDecimales(Decimales);
+}
+
+QString PlantillaPrecioVenta(int Decimales, int DecimalesPrecio)
+{
+    return fw::PlantillaDecimalesPrecio(Decimales, DecimalesPrecio);
 }
 
 bool CalculaTotalesDocumentoVenta(const TLectorVentas& Lector, const TDocumentoVenta& D, const QString& Opciones,

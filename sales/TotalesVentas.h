@@ -133,6 +133,25 @@ TLectorVentas LectorConexion(fw::db::TDbConnection& Conexion, fw::db::TDbError* 
 // totals many documents under the same parameters. Keep it no longer than
 // that run.
 TLectorVentas LectorMemorizado(const TLectorVentas& Base);
+// While one lives on a thread, the totals of sales documents worked out
+// there read each document's lines, and the parameters and series of the
+// totals, once: a later total of the same document reads only its header
+// again. Opened by a caller that writes no line of those documents while
+// it lives (the note window, from a line's save until its header shows
+// the new totals); nested ones share the outermost's reads.
+class TRetencionLecturasTotales {
+public:
+    TRetencionLecturasTotales();
+    ~TRetencionLecturasTotales();
+    TRetencionLecturasTotales(const TRetencionLecturasTotales&) = delete;
+    TRetencionLecturasTotales& operator=(const TRetencionLecturasTotales&) = delete;
+
+private:
+    bool fPropia = false;
+};
+// Base, or while a retention lives on this thread, a reader that answers
+// what the retention read already (by the statement's text and values).
+TLectorVentas LectorRetenido(const TLectorVentas& Base);
 // Whether document NumeroDocumento's series (by the Series switch of the
 // parameter table Parametros) has its amounts with VAT ("IVA Incluido").
 bool DocumentoConIVAIncluido(const TLectorVentas& Lector, const QString& Parametros, int NumeroDocumento);
@@ -181,6 +200,9 @@ int DecimalesMonedaVenta(const TLectorVentas& Lector, int CodigoMoneda);
 // The template of the formatting service an amount with Decimales decimals
 // is shown with: "#,##0.00" for two, "#,##0" for none.
 QString PlantillaImporteVenta(int Decimales);
+// A price's template: the amount's, with up to DecimalesPrecio decimals
+// shown when it has more ("#,##0.00##" for two and four).
+QString PlantillaPrecioVenta(int Decimales, int DecimalesPrecio);
 
 // The core: the totals of Documento under the company's parameters (read
 // through Lector). False, with every total 0 and the reason in *Motivo,

@@ -287,12 +287,8 @@ void TfEntradaDocumento::ZoomLineas(QWidget* Pie, bool Zoom, const std::function
 
 void TfEntradaDocumento::DecimalesImportesRejilla(int Decimales)
 {
-    const QString importe =
-        Decimales > 0 ? QStringLiteral("#,##0.") + QString(Decimales, u'0') : QStringLiteral("#,##0");
-    QString precio = importe;
-    const int decimalesPrecio = ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2;
-    if (decimalesPrecio > Decimales)
-        precio += (Decimales > 0 ? QString() : QStringLiteral(".")) + QString(decimalesPrecio - Decimales, u'#');
+    const QString importe = fw::PlantillaDecimales(Decimales);
+    const QString precio = fw::PlantillaDecimalesPrecio(Decimales, ModuloDatos ? ModuloDatos->DecimalesPrecio() : 2);
     if (precio == fPlantillaPrecioLineas && importe == fPlantillaImporteLineas)
         return;
     fPlantillaPrecioLineas = precio;

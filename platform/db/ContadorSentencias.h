@@ -10,6 +10,11 @@
 namespace fw::db {
 
 qint64 SentenciasEjecutadas();
+// How many statements that may write (every one but a reading) the
+// program's connections have run, all connections of the process
+// together: what a caller read may be kept while this number stays the
+// same, for as long as only this process writes.
+qint64 EscriturasEjecutadas();
 // How many outermost transactions the program's connections have begun,
 // all connections of the process together: what a caller read inside an
 // open transaction may be kept while this number stays the same (a later

@@ -402,7 +402,8 @@ private:
     friend class TLecturaAgrupada;
     friend void SoltarLecturasAgrupadas();
     void BeforeRead(const QString& sql);
-    void BeforeWrite();
+    void BeforeWrite(); // every statement that may write passes here, and is counted
+    static void CountWrite();
     void ReleaseGroupedRead();
     bool GroupedReadHeld() const;
     void ForgetGroupedRead();

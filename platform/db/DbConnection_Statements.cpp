@@ -35,6 +35,9 @@ std::atomic<qint64> dbShapeGeneration{0};
 // The statements the program asked for, by every connection of the process.
 std::atomic<qint64> dbStatements{0};
 
+// The statements that may write, by every connection of the process.
+std::atomic<qint64> dbWrites{0};
+
 // The outermost transactions begun, by every connection of the process.
 std::atomic<qint64> dbTransactions{0};
 
@@ -51,6 +54,16 @@ void CountStatement()
 qint64 SentenciasEjecutadas()
 {
     return dbStatements.load(std::memory_order_relaxed);
+}
+
+qint64 EscriturasEjecutadas()
+{
+    return dbWrites.load(std::memory_order_relaxed);
+}
+
+void TDbConnection::CountWrite()
+{
+    dbWrites.fetch_add(1, std::memory_order_relaxed);
 }
 
 qint64 TransaccionesIniciadas()

@@ -146,6 +146,7 @@ void TDbConnection::BeforeRead(const QString& sql)
 
 void TDbConnection::BeforeWrite()
 {
+    CountWrite();
     if (!tLecturasRetenidas.empty())
         SoltarLecturasAgrupadas();
 }

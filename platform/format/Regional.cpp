@@ -587,6 +587,19 @@ void FormatearFinitoRegional(long double Valor, const QString& Plantilla, TTexto
 
 } // namespace
 
+QString PlantillaDecimales(int Decimales)
+{
+    return Decimales > 0 ? QStringLiteral("#,##0.") + QString(Decimales, u'0') : QStringLiteral("#,##0");
+}
+
+QString PlantillaDecimalesPrecio(int Decimales, int DecimalesPrecio)
+{
+    QString precio = PlantillaDecimales(Decimales);
+    if (DecimalesPrecio > Decimales)
+        precio += (Decimales > 0 ? QString() : QStringLiteral(".")) + QString(DecimalesPrecio - Decimales, u'#');
+    return precio;
+}
+
 QString FormatearConPlantilla(long double Valor, const QString& Plantilla)
 {
     if (!std::isfinite(Valor))

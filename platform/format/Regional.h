@@ -66,6 +66,12 @@ bool LeerFechaHoraRegional(const QString& Texto, QDateTime& FechaHora);
 // Separators are shown with the regional ones. An empty template gives the
 // general number text.
 QString FormatearConPlantilla(long double Valor, const QString& Plantilla);
+// The template an amount with Decimales decimals is shown with: "#,##0.00"
+// for two, "#,##0" for none.
+QString PlantillaDecimales(int Decimales);
+// A price's template: the amount's, with up to DecimalesPrecio decimals
+// shown when it has more ("#,##0.00##" for two and four).
+QString PlantillaDecimalesPrecio(int Decimales, int DecimalesPrecio);
 // The general number text: at most 15 significant digits, no grouping,
 // exponent form for very large or very small magnitudes ("1E20", "1,5E-6").
 QString NumeroGeneralRegional(long double Valor);

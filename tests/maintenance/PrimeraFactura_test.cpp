@@ -145,10 +145,13 @@ TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInv
         ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
     }
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
-    EXPECT_EQ(Filas(QStringLiteral("SELECT CodigoArticulo, Cantidad, Precio, Dto1, Importe, PorcentajeIVA, "
-                                   "PorcentajeRgo FROM LALBARAN WHERE NumeroAlbaran = ?"),
-                    {numeroNota}),
-              QStringList{QStringLiteral("BRI-50/10/31.25/20/250/21/5.2")})
+    // The line stored as typed: its article, the article's description,
+    // the quantity, the price and the first discount typed, no other
+    // discount, and the amount they make.
+    const QString lineaNota = QStringLiteral(
+        "SELECT CodigoArticulo, Descripcion, Cantidad, Precio, Dto1, COALESCE(Dto2, 0), COALESCE(Dto3, 0), Importe, "
+        "PorcentajeIVA, PorcentajeRgo FROM LALBARAN WHERE NumeroAlbaran = ?");
+    EXPECT_EQ(Filas(lineaNota, {numeroNota}), QStringList{QStringLiteral("BRI-50/Brida DN50/10/31.25/20/0/0/250/21/5.2")})
         << MensajesMostrados().join(u'\n').toStdString();
     // "The line comes to 250,00": the grid shows it in the euro's decimals.
     const auto celda = [rejilla](const char* Campo) {
@@ -166,6 +169,13 @@ TEST_F(PrimeraFacturaTest, TheReadmesExampleTakesANewCompanyToItsFirstPrintedInv
     const QStringList facturas = Filas(QStringLiteral("SELECT NumeroFactura, Fecha FROM FACTURA"));
     ASSERT_EQ(facturas.size(), 1);
     const QString numeroFactura = facturas.first().section(u'/', 0, 0);
+    // Invoicing took the line as it was stored, and the invoice its figures.
+    EXPECT_EQ(Filas(lineaNota, {numeroNota}), QStringList{QStringLiteral("BRI-50/Brida DN50/10/31.25/20/0/0/250/21/5.2")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroFactura FROM LALBARAN WHERE NumeroAlbaran = ?"), {numeroNota}),
+              QStringList{numeroFactura});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT BaseImponible1, ImporteIVA1, TotalFactura FROM FACTURA WHERE NumeroFactura = ?"),
+                    {numeroFactura.toInt()}),
+              QStringList{QStringLiteral("250/52.5/315.5")});
     auto* listado = ListadoAbierto();
     ASSERT_TRUE(listado);
 

@@ -74,8 +74,10 @@ TEST_F(AlbaranesCopiasTest, ACopyIsAFreshNoteAndTheSourceKeepsItsOwn)
 TEST_F(AlbaranesCopiasTest, ACopyIsNotShippedByTheSourcesShipment)
 {
     NotaFacturada();
-    Sql("UPDATE ALBARAN SET IdEnvio = 'ENV-1', IdEtiquetasEnvio = 'TrackingBulto1=T-11', SituacionEnvio = 'Correcta' "
-        "WHERE NumeroAlbaran = 1");
+    Sql("UPDATE ALBARAN SET IdEnvio = 'ENV-1', IdEtiquetasEnvio = 'TrackingBulto1=T-11', SituacionEnvio = 'Correcta', "
+        "CfgEtiquetaServicioWeb = 'Servicio=MRW', FechaSolicitudEnvio = ?, HoraSolicitudEnvio = ? "
+        "WHERE NumeroAlbaran = 1",
+        {QDateTime(QDate(2026, 6, 14), QTime(0, 0)), QTime(11, 20)});
     auto* form = AbrirAlbaranes();
     ASSERT_TRUE(form);
     int numero = 1;
@@ -85,13 +87,16 @@ TEST_F(AlbaranesCopiasTest, ACopyIsNotShippedByTheSourcesShipment)
         Responder({"16/06/2026 10:30:00", QString::number(++numero)});
         boton->click();
         EXPECT_EQ(Consulta("SELECT NumeroAlbaran, COALESCE(IdEnvio, '') || '#' || COALESCE(IdEtiquetasEnvio, '') || "
-                           "'#' || COALESCE(SituacionEnvio, '') FROM ALBARAN WHERE NumeroAlbaran = ?",
+                           "'#' || COALESCE(SituacionEnvio, '') || '#' || COALESCE(CfgEtiquetaServicioWeb, '') "
+                           "FROM ALBARAN WHERE NumeroAlbaran = ? AND FechaSolicitudEnvio IS NULL "
+                           "AND HoraSolicitudEnvio IS NULL",
                            {numero}),
-                  QString::number(numero) + QStringLiteral("|##"))
+                  QString::number(numero) + QStringLiteral("|###"))
             << Mostrados().join('|').toStdString();
     }
-    EXPECT_EQ(Consulta("SELECT IdEnvio, IdEtiquetasEnvio, SituacionEnvio FROM ALBARAN WHERE NumeroAlbaran = 1"),
-              "ENV-1|TrackingBulto1=T-11|Correcta");
+    EXPECT_EQ(Consulta("SELECT IdEnvio, IdEtiquetasEnvio, SituacionEnvio, CfgEtiquetaServicioWeb FROM ALBARAN "
+                       "WHERE NumeroAlbaran = 1 AND FechaSolicitudEnvio IS NOT NULL AND HoraSolicitudEnvio IS NOT NULL"),
+              "ENV-1|TrackingBulto1=T-11|Correcta|Servicio=MRW");
 }
 
 TEST_F(AlbaranesCopiasTest, ARefusedCopyLeavesNothing)

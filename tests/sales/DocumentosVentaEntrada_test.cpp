@@ -393,7 +393,9 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
         ASSERT_TRUE(inic->CreacionTablaOK(QLatin1String(tabla), QStringLiteral("?EMPRESA3"), QString(), 0)) << tabla;
     Nota(40, 1);
     Sql("UPDATE ALBARAN SET SuPedido = 'SP-40', IdEnvio = 'ENV-40', IdEtiquetasEnvio = 'TrackingBulto1=T-41', "
-        "SituacionEnvio = 'Correcta' WHERE NumeroAlbaran = 40");
+        "SituacionEnvio = 'Correcta', CfgEtiquetaServicioWeb = 'Servicio=SEUR', FechaSolicitudEnvio = ?, "
+        "HoraSolicitudEnvio = ? WHERE NumeroAlbaran = 40",
+        {QDateTime(QDate(2026, 6, 15), QTime(0, 0)), QTime(9, 45)});
     const auto linea = [&](int Linea, const QString& Articulo, double Cantidad, double Precio, int Base) {
         Sql(QStringLiteral("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoCliente, CodigoArticulo, Cantidad, "
                            "Precio, Importe, NumeroRegistro, LineaRegistro, NumeroMovimiento, "
@@ -427,8 +429,12 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
         EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
                               QStringLiteral("SELECT NumeroAlbaran, COALESCE(IdEnvio, '') || '#' || "
                                              "COALESCE(IdEtiquetasEnvio, '') || '#' || COALESCE(SituacionEnvio, '') "
-                                             "FROM ALBARAN")),
-                  QStringList{"40/##"});
+                                             "|| '#' || COALESCE(CfgEtiquetaServicioWeb, '') FROM ALBARAN")),
+                  QStringList{"40/###"});
+        EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
+                              QStringLiteral("SELECT COUNT(*) FROM ALBARAN WHERE FechaSolicitudEnvio IS NULL "
+                                             "AND HoraSolicitudEnvio IS NULL")),
+                  QStringList{"1/"});
         EXPECT_EQ(FilasEnBase(QStringLiteral("EMPRESA3"),
                               QStringLiteral("SELECT Linea, CodigoArticulo FROM LALBARAN WHERE NumeroAlbaran = 40 "
                                              "ORDER BY Linea")),
@@ -452,8 +458,9 @@ TEST_F(DocumentosVentaEntradaTest, TheNoteWindowCopiesNotesWithTheirLinesWithout
     EXPECT_EQ(Consulta("SELECT Linea, NumeroMovimiento, UltimoEnvioAceptado FROM LALBARAN WHERE NumeroAlbaran = 40 "
                        "ORDER BY Linea"),
               "1|103|E1\n2|203|E2");
-    EXPECT_EQ(Consulta("SELECT IdEnvio, IdEtiquetasEnvio, SituacionEnvio FROM ALBARAN WHERE NumeroAlbaran = 40"),
-              "ENV-40|TrackingBulto1=T-41|Correcta");
+    EXPECT_EQ(Consulta("SELECT IdEnvio, IdEtiquetasEnvio, SituacionEnvio, CfgEtiquetaServicioWeb FROM ALBARAN "
+                       "WHERE NumeroAlbaran = 40 AND FechaSolicitudEnvio IS NOT NULL AND HoraSolicitudEnvio IS NOT NULL"),
+              "ENV-40|TrackingBulto1=T-41|Correcta|Servicio=SEUR");
 }
 
 } // namespace documentosVentaEntradaTest

@@ -5,6 +5,7 @@
 // margin lines, the simulator, creating, importing and deleting routes, and
 // the offer's own margins form.
 #include "tests/common/MaestrosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 #include "tests/sales/VentasFixture.h"
 
@@ -25,11 +26,13 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace rutasAuxiliaresTest {
 
 using fw::dataset::TDataSetState;
+using fwtest::TConductorVentana;
 
 class TBusquedaRutas : public IServiciosBusqueda {
 public:
@@ -121,6 +124,39 @@ protected:
     }
 
     QList<QStringList> respuestas;
+
+    // The page's tab clicked, as the user changes page.
+    static void ClicPagina(QTabWidget* Paginas, QWidget* Pagina)
+    {
+        QTabBar* barra = Paginas->tabBar();
+        const int i = Paginas->indexOf(Pagina);
+        ASSERT_GE(i, 0);
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+        TConductorVentana::Procesar();
+        ASSERT_EQ(Paginas->currentWidget(), Pagina) << "the click did not change page";
+    }
+    // A first row typed into the page's empty grid: a click on its first
+    // column, then each value in the order Tab takes (the columns between
+    // passed over), then the down arrow, which writes it.
+    static void PrimeraFila(TZRBDBGrid* Rejilla, const QString& Primera,
+                            const QList<QPair<QString, QString>>& Valores)
+    {
+        using C = TConductorVentana;
+        // On the empty grid the click and the first key start the row.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(Rejilla, Primera));
+        for (const auto& [campo, valor] : Valores) {
+            SCOPED_TRACE(campo.toStdString());
+            if (campo == Primera && C::CampoActual(Rejilla).isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(C::Teclear(valor));
+                ASSERT_EQ(C::CampoActual(Rejilla), Primera);
+                continue;
+            }
+            for (int i = 0; i < 20 && C::CampoActual(Rejilla) != campo; ++i)
+                ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(Rejilla, campo, valor));
+        }
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+    }
 };
 
 TEST_F(RutasAuxiliaresTest, ShowingAnOfferRepairsHeadersAndRemovesTheRowsOfLinesThatAreGone)
@@ -574,6 +610,95 @@ TEST_F(RutasAuxiliaresTest, ThePrintButtonsPresetTheRouteListing)
                                            {"7/0", "7/9999", "", z30, "", z10},
                                            {"7/1", "7/1", "", z30, "", z10}}));
     EXPECT_TRUE(ValoresInicialesPrograma(QStringLiteral("TfPRODLDRA")).isEmpty());
+}
+
+// The route panel typed as the user types it: the offer window opened as
+// its menu entry opens it, the offer's first line clicked, then each page
+// ("Operaciones", "Componentes", "Op.Alternativas", "Márgenes") clicked by
+// its tab, its empty grid clicked and a first row typed column by column in
+// the order Tab takes, written by the down arrow and read back from its
+// table; every value typed is one no default and no other column has.
+TEST_F(RutasAuxiliaresTest, EachPageOfTheRoutePanelTakesARowTypedAsTabTakesItsColumns)
+{
+    using C = TConductorVentana;
+    Sql("INSERT INTO PROCESO (Codigo, Descripcion, TarifaCTS) VALUES ('FRE', 'Fresa', 45)");
+    // The first time typed asks once how times are typed: hundredths.
+    int preguntas = 0;
+    PuertaPantallasPrueba().OnSeleccionOpciones = [&](const QString&, const QString&) {
+        ++preguntas;
+        return QStringLiteral("Centesimal");
+    };
+    auto* form = C::AbrirComoMenu<TfOCLIOFER>("TfOCLIOFER", "fOCLIOFER");
+    ASSERT_TRUE(form);
+    form->Table1->Refresh();
+    ASSERT_TRUE(form->Table1->FindKey({7}));
+    form->Table2->Refresh();
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, QStringLiteral("CodigoArticulo"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+    TPanelRutaAuxiliar* p = form->Rutas;
+    ASSERT_TRUE(p && p->isVisible());
+    Limpiar();
+
+    // "Operaciones": the line has no route, the operation makes its header.
+    ASSERT_NO_FATAL_FAILURE(ClicPagina(p->PageControl3, p->TabSheetOperaciones));
+    ASSERT_NO_FATAL_FAILURE(PrimeraFila(p->DBGrid12, QStringLiteral("NumeroOperacion"),
+                                        {{QStringLiteral("NumeroOperacion"), QStringLiteral("30")},
+                                         {QStringLiteral("CodigoProceso"), QStringLiteral("TOR")},
+                                         {QStringLiteral("Descripcion"), QStringLiteral("Torneado")},
+                                         {QStringLiteral("TiempoPreparacionPrev"), QStringLiteral("1,5")},
+                                         {QStringLiteral("TiempoEjecucionPrev"), QStringLiteral("0,25")},
+                                         {QStringLiteral("PorcentajeMargen"), QStringLiteral("7")}}));
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoArticulo, CodigoRuta FROM RUTAAUX"), "7/1|A|") << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, CodigoProceso, Descripcion, TiempoPreparacionPrev, "
+                       "TiempoEjecucionPrev, PorcentajeMargen FROM OPERAUX WHERE NumeroDocumento = '7/1'"),
+              "30|TOR|Torneado|1,5|0,25|7")
+        << Lista(Mostrados());
+
+    // "Componentes".
+    if (p->Table12->State() != TDataSetState::dsBrowse)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+    ASSERT_NO_FATAL_FAILURE(ClicPagina(p->PageControl3, p->TabSheetComponentes));
+    ASSERT_NO_FATAL_FAILURE(PrimeraFila(p->DBGrid13, QStringLiteral("NumeroSecuencia"),
+                                        {{QStringLiteral("NumeroSecuencia"), QStringLiteral("40")},
+                                         {QStringLiteral("CodigoComponente"), QStringLiteral("COMP")},
+                                         {QStringLiteral("Cantidad"), QStringLiteral("3,5")},
+                                         {QStringLiteral("PorcentajeMargen"), QStringLiteral("9")}}));
+    EXPECT_EQ(Consulta("SELECT NumeroSecuencia, CodigoComponente, Cantidad, PorcentajeMargen FROM COMPOAUX "
+                       "WHERE NumeroDocumento = '7/1'"),
+              "40|COMP|3,5|9")
+        << Lista(Mostrados());
+
+    // "Op.Alternativas", under the operation.
+    if (p->Table13->State() != TDataSetState::dsBrowse)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+    ASSERT_NO_FATAL_FAILURE(ClicPagina(p->PageControl3, p->TabSheetAlternativas));
+    // Its operation code brings the code's centre, its own description and
+    // times typed over the code's.
+    Sql("INSERT INTO CODIGOOP (Codigo, Tipo, Descripcion, CodigoProceso, UnidadTiempo, TiempoEjecucionPrev) "
+        "VALUES ('FRES', 'Interna', 'Fresado del código', 'FRE', 'Horas', 0.5)");
+    ASSERT_NO_FATAL_FAILURE(PrimeraFila(p->DBGrid14, QStringLiteral("CodigoOperacion"),
+                                        {{QStringLiteral("CodigoOperacion"), QStringLiteral("FRES")},
+                                         {QStringLiteral("Descripcion"), QStringLiteral("Fresado")},
+                                         {QStringLiteral("TiempoPreparacionPrev"), QStringLiteral("2,5")},
+                                         {QStringLiteral("TiempoEjecucionPrev"), QStringLiteral("0,75")}}));
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, CodigoOperacion, CodigoProceso, Descripcion, TiempoPreparacionPrev, "
+                       "TiempoEjecucionPrev FROM OPALTAUX WHERE NumeroDocumento = '7/1'"),
+              "30|FRES|FRE|Fresado|2,5|0,75")
+        << Lista(Mostrados());
+
+    // "Márgenes".
+    if (p->Table14->State() != TDataSetState::dsBrowse)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+    ASSERT_NO_FATAL_FAILURE(ClicPagina(p->PageControl3, p->TabSheetMargenes));
+    ASSERT_NO_FATAL_FAILURE(PrimeraFila(p->DBGrid15, QStringLiteral("Linea"),
+                                        {{QStringLiteral("Linea"), QStringLiteral("5")},
+                                         {QStringLiteral("Descripcion"), QStringLiteral("Gastos generales")},
+                                         {QStringLiteral("Variable"), QStringLiteral("12,5")}}));
+    EXPECT_EQ(Consulta("SELECT Linea, Descripcion, Variable FROM MARGNAUX WHERE NumeroDocumento = '7/1'"),
+              "5|Gastos generales|12,5")
+        << Lista(Mostrados());
+    EXPECT_EQ(preguntas, 1);
+    EXPECT_EQ(Mostrados(), QStringList());
 }
 
 } // namespace rutasAuxiliaresTest

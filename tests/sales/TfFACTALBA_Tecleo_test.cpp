@@ -12,6 +12,7 @@
 
 #include "app/RegistroPrograma.h"
 #include "data/TZRBTable.h"
+#include "platform/db/ContadorSentencias.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTALBA.h"
@@ -56,6 +57,14 @@ protected:
         return Consulta(QStringLiteral("SELECT Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Dto1, Dto2, Importe "
                                        "FROM LALBARAN WHERE NumeroAlbaran = ? ORDER BY Linea"),
                         {Nota});
+    }
+    // Tab until the cursor stands in the column (the columns between are
+    // only passed over).
+    static void TabHasta(TZRBDBGrid* Rejilla, const QString& Campo)
+    {
+        for (int i = 0; i < 12 && TConductorVentana::CampoActual(Rejilla) != Campo; ++i)
+            ASSERT_NO_FATAL_FAILURE(TConductorVentana::Tecla(Qt::Key_Tab));
+        ASSERT_EQ(TConductorVentana::CampoActual(Rejilla), Campo);
     }
 };
 
@@ -122,6 +131,172 @@ TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPri
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
     // 8 x 19,80 = 158,40; less 8 % 145,73; less 5 % 138,44.
     EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza tecleada|8|19,8|8|5|138,44")) << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList());
+}
+
+// An amount typed on a line stays, on a new line as on a saved one, until
+// a quantity, price or discount is typed after it: then the line is priced
+// again. Amounts typed are figures no quantity, price and discounts of
+// these lines give.
+TEST_F(TfFACTALBATecleoTest, AnAmountTypedStaysOnNewAndSavedLinesUntilAPricedColumnIsTypedAfterIt)
+{
+    using C = TConductorVentana;
+    auto* nota = C::AbrirComoMenu<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
+    ASSERT_TRUE(nota);
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(nota->EditCodigoCliente, QStringLiteral("7")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    const int numero = nota->NumeroAlbaranActual();
+    ASSERT_GT(numero, 0) << Lista(Mostrados());
+    TZRBDBGrid* rejilla = nota->Rejilla;
+    for (int i = 0; i < 30 && !rejilla->Dentro(); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert);
+
+    // A new line typed column after column, its amount last.
+    const auto lineaNueva = [&](const QString& Cantidad, const QString& Precio, const QString& Importe) {
+        const QList<QPair<QString, QString>> columnas{
+            {QStringLiteral("CodigoArticulo"), QStringLiteral("P")}, {QStringLiteral("Descripcion"), QStringLiteral("Pieza")},
+            {QStringLiteral("Cantidad"), Cantidad},                  {QStringLiteral("Precio"), Precio},
+            {QStringLiteral("Dto1"), QStringLiteral("10")},          {QStringLiteral("Dto2"), QStringLiteral("20")},
+            {QStringLiteral("Dto3"), QStringLiteral("50")},          {QStringLiteral("Importe"), Importe}};
+        for (const auto& [campo, valor] : columnas) {
+            SCOPED_TRACE(campo.toStdString());
+            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
+            if (campo != QLatin1String("Importe"))
+                ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        }
+    };
+
+    // 1. A new line: its amount typed after Tab past the discounts, ✓.
+    ASSERT_NO_FATAL_FAILURE(lineaNueva(QStringLiteral("4"), QStringLiteral("12,5"), QStringLiteral("17,35")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    // Priced, it would be 4 x 12,50 less 10, 20 and 50 % = 18,00.
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza|4|12,5|10|20|17,35")) << Lista(Mostrados());
+
+    // 2. The saved line: its quantity typed, then its amount, ✓ (priced,
+    // 6 x 12,50 … = 27,00).
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("6"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Importe")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Importe"), QStringLiteral("26,15")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza|6|12,5|10|20|26,15")) << Lista(Mostrados());
+
+    // 3. The saved line: its amount typed, then its price: priced again,
+    // 6 x 11 less 10, 20 and 50 % = 23,76.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Importe"), QStringLiteral("70"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Precio"), QStringLiteral("11"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza|6|11|10|20|23,76")) << Lista(Mostrados());
+
+    // 4. A second new line: its amount typed, then its quantity: priced
+    // again, 2 x 20 less 10, 20 and 50 % = 14,40.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Descripcion"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert) << "Insert started no line";
+    ASSERT_NO_FATAL_FAILURE(lineaNueva(QStringLiteral("3"), QStringLiteral("20"), QStringLiteral("30,5")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza|6|11|10|20|23,76\n2|P|Pieza|2|20|10|20|14,4"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList());
+}
+
+// The statements a note's grid asks for while the user types: a key that
+// changes nothing stored (characters into a cell, the grid painted again)
+// asks none, and a line written asks as many on a note of 10 lines as on
+// one of 200.
+TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALineWrittenAsksTheSameAtAnySize)
+{
+    using C = TConductorVentana;
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'UD' WHERE Codigo = 'P'");
+    ArticuloPrecios(QStringLiteral("Q"), 1, 1);
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'KG' WHERE Codigo = 'Q'");
+    auto* nota = C::AbrirComoMenu<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
+    ASSERT_TRUE(nota);
+    TZRBDBGrid* rejilla = nota->Rejilla;
+    QMap<int, qint64> escritura;
+    for (const int lineas : {10, 60, 200}) {
+        SCOPED_TRACE(lineas);
+        const int numero = 300 + lineas;
+        // The note alone: the window reads no other's totals.
+        Sql("DELETE FROM LALBARAN");
+        Sql("DELETE FROM ALBARAN");
+        Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, TipoPortes) "
+            "VALUES (?, ?, 7, 1, 1, 'Debidos')",
+            {numero, F(2026, 6, 15)});
+        Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoCliente, CodigoArticulo, Descripcion, Cantidad, Precio, "
+            "Importe, PorcentajeIVA) SELECT ?, i, 7, CASE WHEN i % 2 = 0 THEN 'P' ELSE 'Q' END, 'Pieza', i, 2, 2 * i, 21 "
+            "FROM n",
+            {lineas, numero});
+        nota->Table1->Refresh();
+        ASSERT_TRUE(nota->Table1->FindKey({numero}));
+        nota->Table2->Refresh();
+        nota->Table2->Last();
+        C::Procesar();
+        rejilla->viewport()->repaint();
+        // The quantities show their article's unit.
+        EXPECT_EQ(rejilla->model()
+                      ->index(rejilla->FilaActual(), C::Columna(rejilla, QStringLiteral("Cantidad")))
+                      .data(Qt::DisplayRole)
+                      .toString(),
+                  QString::number(lineas) + QStringLiteral(" UD"));
+
+        // Characters typed into a cell of the last line, the grid painted.
+        // The first key puts the line into editing, which asks whether
+        // it was invoiced meanwhile; the keys after it ask nothing.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Descripcion")));
+        ASSERT_NO_FATAL_FAILURE(C::Teclear(QStringLiteral("z")));
+        rejilla->viewport()->repaint();
+        qint64 antes = fw::db::SentenciasEjecutadas();
+        ASSERT_NO_FATAL_FAILURE(C::Teclear(QStringLiteral("abc")));
+        rejilla->viewport()->repaint();
+        C::Procesar();
+        EXPECT_EQ(fw::db::SentenciasEjecutadas() - antes, 0);
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+        if (nota->Table2->State() != TDataSetState::dsBrowse)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+        ASSERT_EQ(nota->Table2->State(), TDataSetState::dsBrowse);
+
+        // A new line after the last, typed and written by ✓.
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+        ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert);
+        for (const auto& [campo, valor] : QList<QPair<QString, QString>>{{QStringLiteral("CodigoArticulo"), QStringLiteral("Q")},
+                                                                         {QStringLiteral("Cantidad"), QStringLiteral("3")},
+                                                                         {QStringLiteral("Precio"), QStringLiteral("4,5")}}) {
+            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        }
+        antes = fw::db::SentenciasEjecutadas();
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+        rejilla->viewport()->repaint();
+        C::Procesar();
+        escritura[lineas] = fw::db::SentenciasEjecutadas() - antes;
+        EXPECT_EQ(Consulta("SELECT CodigoArticulo, Cantidad, Precio FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = ?",
+                           {numero, lineas + 1}),
+                  "Q|3|4,5")
+            << Lista(Mostrados());
+    }
+    // A change of the article master shows at the next paint.
+    Sql("UPDATE ARTICULO SET UnidadMedida = 'CAJ' WHERE Codigo = 'P'");
+    rejilla->viewport()->repaint();
+    EXPECT_EQ(rejilla->model()
+                  ->index(rejilla->FilaActual() - 1, C::Columna(rejilla, QStringLiteral("Cantidad")))
+                  .data(Qt::DisplayRole)
+                  .toString(),
+              QStringLiteral("200 CAJ"));
+    // A note longer than the keyed table's block of lines reads its block
+    // of the rows above once more; from there on the count stays.
+    EXPECT_EQ(escritura.value(60), escritura.value(200));
+    EXPECT_LE(escritura.value(10), escritura.value(200));
+    EXPECT_LE(escritura.value(200), escritura.value(10) + 2);
+    EXPECT_LE(escritura.value(200), 90);
     EXPECT_EQ(Mostrados(), QStringList());
 }
 

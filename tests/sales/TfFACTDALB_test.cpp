@@ -8,6 +8,7 @@
 
 #include "app/RegistroPrograma.h"
 #include "data/PuertaPantallas.h"
+#include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
 #include "platform/dataset/MemDataSet.h"
 #include "sales/TMDFacturacion.h"
@@ -43,7 +44,8 @@ protected:
         Cliente(7, QStringLiteral("Normal"));
         Cliente(8, QStringLiteral("Normal"));
         Sql("UPDATE MONEDA SET Abreviatura = 'EUR' WHERE Codigo = 1");
-        Sql("UPDATE MONEDA SET Abreviatura = 'USD' WHERE Codigo = 3");
+        Sql("UPDATE MONEDA SET Abreviatura = 'USD', Decimales = 3 WHERE Codigo = 3");
+        Sql("UPDATE MONEDA SET Decimales = 2 WHERE Codigo = 1");
         TModuloDatos::AbreviaturaMonedaBase = QStringLiteral("EUR");
     }
     void TearDown() override
@@ -76,6 +78,23 @@ protected:
             return true;
         });
         return r;
+    }
+    // A column's cells as the grid shows them.
+    static QStringList Celdas(TfFACTDALB* F, const char* Campo)
+    {
+        QStringList r;
+        const QAbstractItemModel* m = F->DBGrid1->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (const fw::dataset::TField* f = F->DBGrid1->CampoDeColumna(c);
+                f && f->FieldName() == QLatin1String(Campo))
+                for (int i = 0; i < m->rowCount(); ++i)
+                    r << m->index(i, c).data(Qt::DisplayRole).toString();
+        return r;
+    }
+    // The panel shows its whole text: nothing of it is cut.
+    static bool Entero(const QLineEdit* E)
+    {
+        return E->contentsRect().width() - 8 >= E->fontMetrics().horizontalAdvance(E->text());
     }
     static QStringList Lineas(TfFACTDALB* F)
     {
@@ -118,10 +137,16 @@ TEST_F(TfFACTDALBTest, SituacionesValoracionYOrden)
     EXPECT_EQ(Columna(f, "Precio"), QStringList({"20", "4", "0,5"}));
     EXPECT_EQ(Columna(f, "Importe"), QStringList({"40", "12", "0,5"}));
     EXPECT_EQ(Columna(f, "AbreviaturaMoneda"), QStringList({"EUR", "EUR", "EUR"}));
+    // Shown in the base currency's decimals.
+    EXPECT_EQ(Celdas(f, "Precio"), QStringList({"20,00", "4,00", "0,50"}));
+    EXPECT_EQ(Celdas(f, "Importe"), QStringList({"40,00", "12,00", "0,50"}));
     f->Facturados->click();
     EXPECT_EQ(Lineas(f), QStringList({"100/1", "100/2", "101/1", "101/9000"}));
     f->pbTotales->click();
-    EXPECT_EQ(f->EditTotalImporte->text(), "62,5 ");
+    EXPECT_EQ(f->EditTotalImporte->text(), "62,50 ");
+    EXPECT_EQ(f->EditTotalPrecio->text(), "34,50 ");
+    for (const QLineEdit* e : {f->EditTotalCantidad, f->EditTotalPrecio, f->EditTotalImporte})
+        EXPECT_TRUE(Entero(e)) << e->objectName().toStdString() << " cuts " << e->text().toStdString();
 
     Limpiar();
     f->Pendientes->setChecked(false);
@@ -136,6 +161,10 @@ TEST_F(TfFACTDALBTest, SituacionesValoracionYOrden)
     f->pbAplicar->click();
     EXPECT_EQ(Columna(f, "Importe"), QStringList({"20", "12", "0,5"}));
     EXPECT_EQ(Columna(f, "AbreviaturaMoneda"), QStringList({"USD", "EUR", "EUR"}));
+    // Each line in its own currency's decimals; the totals of lines in
+    // several currencies in the base one's.
+    EXPECT_EQ(Celdas(f, "Importe"), QStringList({"20,000", "12,00", "0,50"}));
+    EXPECT_EQ(f->EditTotalImporte->text(), "32,50 ");
     f->DBGrid1TitleClick("Importe");
     EXPECT_EQ(Lineas(f), QStringList({"100/1", "101/1", "101/9000"}));
     f->DBGrid1TitleClick("Importe");
