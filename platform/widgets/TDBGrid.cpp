@@ -1,6 +1,7 @@
 #include "platform/widgets/TDBGrid.h"
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/LimitesCampo.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TForm.h"
@@ -141,6 +142,9 @@ public:
             return false;
         TField* campo = Campos.at(i.column());
         return EjecutarProtegido([&] {
+            // A number the column cannot keep is told under the column's
+            // title, before the row is put in edit for it.
+            fw::dataset::ComprobarCifrasTecleadas(*campo, Valor.toString(), Titulos.value(i.column()));
             grid_->dataSource_->Edit();
             if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
                 return;
