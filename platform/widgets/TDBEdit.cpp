@@ -4,8 +4,8 @@
 #include "platform/widgets/ManejoExcepciones.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 

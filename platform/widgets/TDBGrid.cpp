@@ -583,8 +583,9 @@ bool TDBGrid::EmpezarFilaConClic(const QPoint& Punto)
         || Punto.y() < rowViewportPosition(filas - 1) + rowHeight(filas - 1))
         return false;
     const bool nueva = ds->State() == TDataSetState::dsInsert;
-    if (!nueva && (!AltaConTeclado || ReadOnly || !ds->CanModify() || !dataSource_->AutoEdit
-                   || editTriggers() == QAbstractItemView::NoEditTriggers))
+    if (!nueva
+        && (!AltaConTeclado || ReadOnly || !ds->CanModify() || !dataSource_->AutoEdit
+            || editTriggers() == QAbstractItemView::NoEditTriggers))
         return false;
     if (state() == QAbstractItemView::EditingState)
         if (QWidget* editor = indexWidget(currentIndex())) {

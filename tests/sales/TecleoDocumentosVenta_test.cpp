@@ -407,7 +407,8 @@ TEST_F(TecleoDocumentosVentaTest, AClickUnderTheLastLineStartsANewLineInTheArtic
             SCOPED_TRACE(cantidad.toStdString());
             ASSERT_NO_FATAL_FAILURE(C::ClicBajoUltimaFila(rejilla));
             ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "the click started no line";
-            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("TUE-10")));
+            ASSERT_NO_FATAL_FAILURE(
+                C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("TUE-10")));
             ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
             ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Cantidad")));
             ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), cantidad));

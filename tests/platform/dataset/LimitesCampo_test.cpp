@@ -46,8 +46,8 @@ TEST(LimitesCampo, CadaCaminoDeEscrituraRespetaTamanoYRango)
     const QString kNegativo = QStringLiteral("¡El valor del campo Periodicidad no puede ser negativo!");
     // A real keeps 15 significant digits: a typed number beyond them would
     // be stored with other digits (or refused by one engine only).
-    const QString kGrande =
-        QStringLiteral("¡El valor introducido en Periodicidad es demasiado grande (el máximo es de 15 dígitos enteros)!");
+    const QString kGrande = QStringLiteral(
+        "¡El valor introducido en Periodicidad es demasiado grande (el máximo es de 15 dígitos enteros)!");
     const QString kCifras =
         QStringLiteral("¡El valor introducido en Periodicidad tiene demasiadas cifras (el máximo es de 15 cifras "
                        "significativas)!");
