@@ -661,8 +661,10 @@ bool TfPRODRUTA::GrabarDatos(TZRBTable* Tabla)
         // The check that refused it has told the user.
         return false;
     } catch (const std::exception&) {
+        // Told with its reason (a number too large for its column, a key
+        // already there…) in the system's own words.
+        AvisoConMotivo(estado == TDataSetState::dsEdit ? kNoModificado : textosFicha::kNoGrabado);
         Tabla->Cancel();
-        MensajeAviso(estado == TDataSetState::dsEdit ? kNoModificado : textosFicha::kNoGrabado);
         return false;
     }
 }

@@ -532,11 +532,14 @@ bool TfCCOMPEDI::GrabarDatos(TZRBTable* Tabla)
             Tabla->Post();
     } catch (const fw::dataset::EAbort&) {
         return false; // the check that refused it has told the user
-    } catch (const fw::db::TDbException&) {
+    } catch (const fw::db::TDbException& e) {
         if (Tabla == Table1 && insertando)
             throw; // told with its reason by the application's handler
         Tabla->Cancel();
-        MensajeAviso(insertando ? kRegistroYaExiste : kImposibleModificar);
+        // A value the column cannot hold is told as what it is, never as a
+        // line already there.
+        const QString sistema = fw::db::TextoSistemaErrorMotor(e.Error);
+        MensajeAviso(!sistema.isEmpty() ? sistema : insertando ? kRegistroYaExiste : kImposibleModificar);
         return false;
     }
     if (PedidoEnEdicion(Tabla))

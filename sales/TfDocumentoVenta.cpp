@@ -11,6 +11,7 @@
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/FallosTolerados.h"
+#include "platform/dataset/LimitesCampo.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 #include "platform/format/Regional.h"
@@ -747,12 +748,12 @@ bool TfDocumentoVenta::ComprobarMonedaDocumento(const QString& Documento, bool E
 
 bool TfDocumentoVenta::ComprobarCantidadLinea() const
 {
-    // The numeric columns keep 20 whole digits: a larger quantity would be
-    // refused by one engine and kept rounded by the other.
-    const long double cantidad = Table2->FieldByName(QStringLiteral("Cantidad"))->AsFloat();
-    if (std::fabs(cantidad) < 1e20L)
+    // A quantity its column cannot keep exactly would be refused by one
+    // engine and kept rounded by the other.
+    const fw::dataset::TField* cantidad = Table2->FieldByName(QStringLiteral("Cantidad"));
+    if (fw::dataset::CabeEnCampo(*cantidad, cantidad->AsFloat()))
         return true;
-    MensajeAviso(textosDocumentoVenta::kCantidadDemasiadoGrande);
+    MensajeAviso(fw::dataset::TextoNumeroDemasiadoGrande(*cantidad));
     return false;
 }
 

@@ -52,8 +52,6 @@ namespace textosDocumentoVenta {
 inline const QString kNoExisteCliente = QStringLiteral("¡ No existe el cliente !");
 inline const QString kRiesgoSuperado = QStringLiteral("¡El riesgo supera el límite establecido para el cliente!");
 inline const QString kEfectosImpagados = QStringLiteral("¡El cliente tiene efectos impagados!");
-inline const QString kCantidadDemasiadoGrande =
-    QStringLiteral("¡La Cantidad introducida es demasiado grande (el máximo es de 20 dígitos enteros)!");
 } // namespace textosDocumentoVenta
 
 class TfDocumentoVenta : public TfEntradaDocumento {

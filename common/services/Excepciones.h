@@ -14,6 +14,7 @@
 //   TDbException MissingTable            "¡La tabla no existe¡ Compruebe la Base de Datos por favor."  Error
 //   TDbException MissingDatabase         "¡La dirección (path) de la Base de Datos es incorrecta!"    Error
 //   TDbException CheckViolation          "¡El valor introducido supera el tamaño o el rango permitido del campo!"  Advertencia
+//   TDbException NumericOverflow         "¡El número introducido es demasiado grande para el campo que debe guardarlo!"  Advertencia
 //   other engine errors, dataset errors,
 //   other run-time errors                their own text                            Advertencia
 //   std::bad_alloc                       "¡Se ha producido un error de límite interno! …"      Error

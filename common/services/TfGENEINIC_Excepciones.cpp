@@ -57,6 +57,7 @@ TTraduccionExcepcion DeErrorMotor(const fw::db::TDbError& Error)
     case TDbErrorClass::MissingDatabase:
         return Traduccion(kPathIncorrecto, kError, Error.Text);
     case TDbErrorClass::CheckViolation:
+    case TDbErrorClass::NumericOverflow:
         return Traduccion(fw::db::TextoSistemaErrorMotor(Error), kAdvertencia, Error.Text);
     default:
         // Not recognised: the engine's own words, as a warning.

@@ -2,11 +2,13 @@
 #include "platform/dataset/ValorNulo.h"
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/LimitesCampo.h"
 #include "platform/dataset/ValoresCampo.h"
 
 #include "platform/format/Regional.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 
 namespace fw::dataset {
@@ -415,7 +417,9 @@ QVariant TField::ValorDeTextoTipo(const QString& Texto, TColumnKind Tipo)
         long double n = 0.0L;
         if (!LeerNumero(t, n) || n != std::floor(n))
             return refusar(QStringLiteral("un valor entero válido"));
-        return QVariant(static_cast<qlonglong>(n));
+        // Beyond 64 bits the cast is undefined: held at the edge, where the
+        // field's range refuses it.
+        return QVariant(static_cast<qlonglong>(std::clamp(n, -9.2e18L, 9.2e18L)));
     }
     case TColumnKind::Decimal:
     case TColumnKind::Float: {
@@ -538,6 +542,9 @@ void TField::SetText(const QString& Texto)
 {
     if (dataSet_)
         dataSet_->InternalValidateEntry(*this, Texto);
+    // A typed number its column cannot keep exactly is refused before any
+    // handler of the field reads it.
+    ComprobarCifrasTecleadas(*this, Texto);
     if (OnSetText)
         OnSetText(*this, Texto);
     else

@@ -18,6 +18,11 @@ QString NombreCampoLimites(const TField& Campo)
     return Campo.DisplayLabel.isEmpty() ? Campo.FieldName() : Campo.DisplayLabel;
 }
 
+QString NombreVisto(const TField& Campo, const QString& Titulo)
+{
+    return Titulo.trimmed().isEmpty() ? NombreCampoLimites(Campo) : Titulo.trimmed();
+}
+
 bool EsNumeroLimites(const QVariant& Valor)
 {
     switch (Valor.typeId()) {
@@ -58,6 +63,63 @@ int LongitudCaracteres(const QString& Texto)
         ++n;
     }
     return n;
+}
+
+int DigitosEnterosCampo(const TField& Campo)
+{
+    switch (Campo.DataType()) {
+    case TColumnKind::Float:
+    case TColumnKind::Decimal:
+        return kDigitosExactosReal;
+    case TColumnKind::BigInt:
+        return kDigitosExactosBigInt;
+    default:
+        return 0;
+    }
+}
+
+bool CabeEnCampo(const TField& Campo, long double Valor)
+{
+    const int digitos = DigitosEnterosCampo(Campo);
+    return digitos == 0 || std::isnan(Valor) || std::fabs(Valor) < std::pow(10.0L, digitos);
+}
+
+QString TextoNumeroDemasiadoGrande(const TField& Campo, const QString& Titulo)
+{
+    return QStringLiteral("¡El valor introducido en ") + NombreVisto(Campo, Titulo)
+           + QStringLiteral(" es demasiado grande (el máximo es de ") + QString::number(DigitosEnterosCampo(Campo))
+           + QStringLiteral(" dígitos enteros)!");
+}
+
+void ComprobarCifrasTecleadas(const TField& Campo, const QString& Texto, const QString& Titulo)
+{
+    const int digitos = DigitosEnterosCampo(Campo);
+    long double n = 0.0L;
+    if (digitos == 0 || Texto.trimmed().isEmpty() || !LeerNumero(Texto.trimmed(), n))
+        return;
+    if (!CabeEnCampo(Campo, n))
+        RefusarLimites(TextoNumeroDemasiadoGrande(Campo, Titulo));
+    if (Campo.DataType() == TColumnKind::BigInt)
+        return;
+    // The figures that tell the number: its digits but the zeros before
+    // the first and after the last, the exponent's left out.
+    QString cifras;
+    for (const QChar c : Texto) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (c.isDigit())
+            cifras += c;
+    }
+    qsizetype desde = 0;
+    qsizetype hasta = cifras.size();
+    while (desde < hasta && cifras.at(desde) == u'0')
+        ++desde;
+    while (hasta > desde && cifras.at(hasta - 1) == u'0')
+        --hasta;
+    if (hasta - desde > kDigitosExactosReal)
+        RefusarLimites(QStringLiteral("¡El valor introducido en ") + NombreVisto(Campo, Titulo)
+                       + QStringLiteral(" tiene demasiadas cifras (el máximo es de ")
+                       + QString::number(kDigitosExactosReal) + QStringLiteral(" cifras significativas)!"));
 }
 
 void ComprobarLimitesCampo(const TField& Campo, const QVariant& Valor)

@@ -15,7 +15,9 @@ enum class TDbErrorClass {
     MissingDatabase, // logical database (file or schema) does not exist
     Conflict, // busy, lock, serialization failure or deadlock (40001, 40P01, SQLITE_BUSY)
     CheckViolation, // a value beyond its column's size or range: a CHECK (SQLite 275, SQLSTATE 23514),
-    // or the server's own type (22003, 22001)
+    // or the server's own text type (22001)
+    NumericOverflow, // a number beyond its column's precision or its type's range (SQLSTATE 22003);
+    // SQLite keeps any number as an integer or a real and raises none
     ConstraintOther, // not null, foreign key
     ConnectionFailed, // cannot reach the server or open the file
     TimedOut, // cut at its time limit (SQLSTATE 57014, SQLITE_INTERRUPT)
@@ -36,6 +38,8 @@ inline QString TextoSistemaErrorMotor(const TDbError& e)
 {
     if (e.Class == TDbErrorClass::CheckViolation)
         return QStringLiteral("¡El valor introducido supera el tamaño o el rango permitido del campo!");
+    if (e.Class == TDbErrorClass::NumericOverflow)
+        return QStringLiteral("¡El número introducido es demasiado grande para el campo que debe guardarlo!");
     return QString();
 }
 

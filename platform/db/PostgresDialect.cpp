@@ -390,10 +390,13 @@ TDbError TPostgresDialect::Classify(const QSqlError& e) const
     if (s == QLatin1String("23505"))
         err.Class = TDbErrorClass::KeyViolation;
     // A check of a column's size or range, or the column's own type
-    // refusing a number beyond its range (22003) or a text beyond its
-    // length (22001): to the user, the same value that does not fit.
-    else if (s == QLatin1String("23514") || s == QLatin1String("22003") || s == QLatin1String("22001"))
+    // refusing a text beyond its length (22001): to the user, the same
+    // value that does not fit.
+    else if (s == QLatin1String("23514") || s == QLatin1String("22001"))
         err.Class = TDbErrorClass::CheckViolation;
+    // A number beyond what its column's precision or type holds.
+    else if (s == QLatin1String("22003"))
+        err.Class = TDbErrorClass::NumericOverflow;
     else if (s == QLatin1String("42P01"))
         err.Class = TDbErrorClass::MissingTable;
     else if (s == QLatin1String("3F000"))

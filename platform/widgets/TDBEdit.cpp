@@ -5,8 +5,11 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+#include <utility>
 
 namespace fw::ui {
 
@@ -119,6 +122,46 @@ void TDBEdit::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     QLineEdit::keyPressEvent(Evento);
+}
+
+namespace {
+
+bool EsCampoNumerico(const fw::dataset::TField* Campo)
+{
+    using fw::db::TColumnKind;
+    if (!Campo)
+        return false;
+    switch (Campo->DataType()) {
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TDBEdit::focusInEvent(QFocusEvent* Evento)
+{
+    QLineEdit::focusInEvent(Evento);
+    seleccionarAlSoltar_ = false;
+    if (!EsCampoNumerico(link_->Field()))
+        return;
+    if (Evento->reason() == Qt::MouseFocusReason)
+        seleccionarAlSoltar_ = true; // the press places the caret after this
+    else if (Evento->reason() == Qt::TabFocusReason || Evento->reason() == Qt::BacktabFocusReason)
+        selectAll();
+}
+
+void TDBEdit::mouseReleaseEvent(QMouseEvent* Evento)
+{
+    QLineEdit::mouseReleaseEvent(Evento);
+    if (std::exchange(seleccionarAlSoltar_, false) && !hasSelectedText())
+        selectAll();
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* Evento)

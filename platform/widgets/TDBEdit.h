@@ -29,6 +29,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Evento) override;
+    // A number field entered by a click or by Tab has its value selected,
+    // so that what is typed replaces it (a 0 or a 1 left behind the caret
+    // would turn a typed 30 into 301). A drag that selects stays the
+    // user's.
+    void focusInEvent(QFocusEvent* Evento) override;
+    void mouseReleaseEvent(QMouseEvent* Evento) override;
     void focusOutEvent(QFocusEvent* Evento) override;
 
 private:
@@ -37,6 +43,7 @@ private:
 
     TFieldDataLink* link_;
     int tipoValidado_ = -1; // the field kind the validator was made for (-1: none)
+    bool seleccionarAlSoltar_ = false; // entered by a click: its release selects the number
 };
 
 // The characters a field's text may hold as it is typed, as a validator

@@ -1,6 +1,7 @@
 #include "platform/widgets/TDBGrid.h"
 
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/LimitesCampo.h"
 #include "platform/widgets/ManejoExcepciones.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TForm.h"
@@ -13,11 +14,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace fw::ui {
 
@@ -139,6 +142,9 @@ public:
             return false;
         TField* campo = Campos.at(i.column());
         return EjecutarProtegido([&] {
+            // A number the column cannot keep is told under the column's
+            // title, before the row is put in edit for it.
+            fw::dataset::ComprobarCifrasTecleadas(*campo, Valor.toString(), Titulos.value(i.column()));
             grid_->dataSource_->Edit();
             if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
                 return;
@@ -535,17 +541,75 @@ bool TDBGrid::EmpezarFilaTecleando(QKeyEvent* Evento)
     if (!EjecutarProtegido([&] { dataSource_->DataSet()->Append(); }) || modelo_->rowCount({}) == 0)
         return true;
     int columna = qMax(0, currentIndex().column());
-    const int columnas = modelo_->columnCount({});
     if (!(modelo_->flags(modelo_->index(0, columna)) & Qt::ItemIsEditable))
-        for (int c = 0; c < columnas; ++c)
-            if (modelo_->flags(modelo_->index(0, c)) & Qt::ItemIsEditable) {
-                columna = c;
-                break;
-            }
+        columna = PrimeraColumnaEditable(0);
     const QModelIndex celda = modelo_->index(modelo_->Actual >= 0 ? modelo_->Actual : 0, columna);
     setCurrentIndex(celda);
     if (edit(celda, QAbstractItemView::AnyKeyPressed, Evento))
         return true;
+    return true;
+}
+
+int TDBGrid::PrimeraColumnaEditable(int Fila) const
+{
+    for (int c = 0; c < modelo_->columnCount({}); ++c)
+        if (modelo_->flags(modelo_->index(Fila, c)) & Qt::ItemIsEditable)
+            return c;
+    return 0;
+}
+
+void TDBGrid::mousePressEvent(QMouseEvent* Evento)
+{
+    clicBajoFilas_ = false;
+    if (Evento->button() == Qt::LeftButton && EmpezarFilaConClic(Evento->position().toPoint())) {
+        clicBajoFilas_ = true;
+        Evento->accept();
+        return;
+    }
+    QTableView::mousePressEvent(Evento);
+}
+
+void TDBGrid::mouseReleaseEvent(QMouseEvent* Evento)
+{
+    // The new row now lies under the pointer: the view must not take the
+    // release as a click on its cell.
+    if (std::exchange(clicBajoFilas_, false)) {
+        Evento->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(Evento);
+}
+
+bool TDBGrid::EmpezarFilaConClic(const QPoint& Punto)
+{
+    // Only below rows that are there: an empty grid starts its first row
+    // by the first key typed into it.
+    const int filas = modelo_->rowCount({});
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    if (filas == 0 || !ds || !ds->Active() || Punto.y() < 0 || rowAt(Punto.y()) >= 0
+        || Punto.y() < rowViewportPosition(filas - 1) + rowHeight(filas - 1))
+        return false;
+    const bool nueva = ds->State() == TDataSetState::dsInsert;
+    if (!nueva
+        && (!AltaConTeclado || ReadOnly || !ds->CanModify() || !dataSource_->AutoEdit
+            || editTriggers() == QAbstractItemView::NoEditTriggers))
+        return false;
+    if (state() == QAbstractItemView::EditingState)
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    // The row the user stands in is left as the arrow leaves the last row
+    // (a new row typed is written first, an untouched one stays), through
+    // the key handling of the grid at hand and its window's handler.
+    if (!nueva && modelo_->Actual != filas - 1 && !EjecutarProtegido([&] { ds->Last(); })) {
+        Refrescar();
+        return true;
+    }
+    QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    keyPressEvent(&abajo);
+    if (ds->State() == TDataSetState::dsInsert && modelo_->Actual >= 0)
+        setCurrentIndex(modelo_->index(modelo_->Actual, PrimeraColumnaEditable(modelo_->Actual)));
     return true;
 }
 
@@ -772,7 +836,15 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
         break;
     case Qt::Key_Down:
         // Past the last row (or in an empty grid) the arrow starts a new row.
+        // A new row at the end is no move of the dataset's: typed, it is
+        // written first, as a move off it writes it; untouched, it stays.
         EjecutarProtegido([&] {
+            if (ds->State() == TDataSetState::dsInsert && ds->Eof()) {
+                ds->UpdateRecord();
+                if (!ds->Modified())
+                    return;
+                ds->Post();
+            }
             ds->Next();
             if (ds->Eof() && Evento->modifiers() == Qt::NoModifier && PuedeAnadirFilas())
                 ds->Append();

@@ -154,6 +154,11 @@ protected:
     virtual void TerminarFilaNuevaAntesDeMover() { }
     void resizeEvent(QResizeEvent* Evento) override;
     void showEvent(QShowEvent* Evento) override;
+    // A click in the empty area below the last row starts a new row in its
+    // first column, as the down arrow past the last row starts it: what is
+    // typed next goes to the new row, never into a row that was there.
+    void mousePressEvent(QMouseEvent* Evento) override;
+    void mouseReleaseEvent(QMouseEvent* Evento) override;
 
 private:
     friend class TDBGridModel;
@@ -165,6 +170,10 @@ private:
     void ColocarFijas();
     void AlCambiarFoco(QWidget* Antes, QWidget* Ahora);
     bool EmpezarFilaTecleando(QKeyEvent* Evento);
+    bool EmpezarFilaConClic(const QPoint& Punto);
+    // The first column whose cell the user may edit in a row of the view
+    // (0 when none is).
+    int PrimeraColumnaEditable(int Fila) const;
     friend class TDBGridFlechas;
     bool FlechaEnEditor(QWidget* Editor, QKeyEvent* Evento);
     void GuardarFocoDelEditor();
@@ -180,6 +189,7 @@ private:
     bool dentro_ = false;
     bool soltandoEditor_ = false; // the focus leaves a cell editor the rows' reset takes away
     bool empezandoEdicion_ = false; // the first key typed into a cell starts the row's edit
+    bool clicBajoFilas_ = false; // the press below the last row was taken: its release is too
     QMetaObject::Connection conexionFoco_;
     int numeroFijas_ = 0;
     QTableView* fijas_ = nullptr;

@@ -187,6 +187,8 @@ TEST_F(GestionExcepcionesTest, ExceptionsAreClassifiedByTheirClass)
          "Error"},
         {motor(fw::db::TDbErrorClass::CheckViolation),
          "¡El valor introducido supera el tamaño o el rango permitido del campo!", "Advertencia"},
+        {motor(fw::db::TDbErrorClass::NumericOverflow),
+         "¡El número introducido es demasiado grande para el campo que debe guardarlo!", "Advertencia"},
         {motor(fw::db::TDbErrorClass::ConstraintOther), "Key violation PRIMARY KEY Table does not exist",
          "Advertencia"},
         {de(fw::dataset::TDataSetError("El campo Codigo debe tener un valor")), "El campo Codigo debe tener un valor",

@@ -151,13 +151,20 @@ TEST_F(LimitesCamposTest, EveryRoadToAFieldOrAColumnKeepsItsSizeAndRange)
          }},
         {"the same values written by a statement meet the columns' checks",
          [this, &largo] {
-             for (const QVariantList& valores : {QVariantList{largo, 12, 0}, QVariantList{"TORNO", 99999, 0},
-                                                 QVariantList{"TORNO", 12, qlonglong(3000000000LL)}}) {
+             // A number beyond an integer type is the server's own numeric
+             // overflow on PostgreSQL, a column check on SQLite.
+             const QString numero = fwtest::UsingPostgres()
+                                        ? QStringLiteral("¡El número introducido es demasiado grande para el campo que "
+                                                         "debe guardarlo!")
+                                        : kNoCabe;
+             for (const auto& [valores, esperado] :
+                  {std::pair{QVariantList{largo, 12, 0}, kNoCabe}, std::pair{QVariantList{"TORNO", 99999, 0}, numero},
+                   std::pair{QVariantList{"TORNO", 12, qlonglong(3000000000LL)}, numero}}) {
                  const QString r = modulo->EjecutarSentenciaSQLParametros(
                      QStringLiteral("INSERT INTO EQUIPO (CodigoEquipo, IntervaloCalibracion, CodigoProveedor) "
                                     "VALUES (?, ?, ?)"),
                      QStringLiteral("Database"), QStringLiteral("Silenciosa"), valores);
-                 EXPECT_TRUE(r.contains(kNoCabe)) << r.toStdString();
+                 EXPECT_TRUE(r.contains(esperado)) << r.toStdString();
              }
              EXPECT_EQ(CuentaEquipos(QStringLiteral("CodigoEquipo IN (?, ?)"), {largo, "TORNO"}), 0);
          }},

@@ -314,4 +314,41 @@ TEST_F(TfPRODRUTATecladoTest, F5ConUnaOperacionAMedioTeclearLaGuardaAntesDeLaRut
     EXPECT_EQ(Mostrados(), QStringList()) << Lista(Mostrados());
 }
 
+// A lot larger than its column keeps exactly (25 digits; 20, which the
+// column's NUMERIC(28,8) holds but the real it travels as does not) typed
+// into a stored operation is refused with its word, and the operation keeps
+// its lot; 15 digits, the most a real keeps, are stored as typed.
+TEST_F(TfPRODRUTATecladoTest, UnLoteMayorQueElQueGuardaSuColumnaSeRechazaConSuAviso)
+{
+    Sql(QStringLiteral("INSERT INTO RUTA (CodigoArticulo, Version, CodigoRuta, Situacion) VALUES ('A', '', 'R6', "
+                       "'En Vigor')"));
+    OperacionRuta("A", "R6", 10, "Interna", "P1");
+    Sql(QStringLiteral("UPDATE OPERCION SET CantidadLote = 40 WHERE CodigoRuta = 'R6'"));
+    auto* form = C::AbrirComoMenu<TfPRODRUTA>("TfPRODRUTA", "fPRODRUTA");
+    ASSERT_TRUE(form);
+    Pagina(form->PageControl1, QStringLiteral("Operaciones"));
+    TZRBDBGrid* g = form->RejillaOperaciones;
+    const QString lote = QStringLiteral("SELECT CantidadLote FROM OPERCION WHERE CodigoRuta = 'R6'");
+    for (const char* grande : {"1234567890123456789012345", "12345678901234567890"}) {
+        SCOPED_TRACE(grande);
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(g, QStringLiteral("CantidadLote"), QLatin1String(grande), 0));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_TRUE(Mostrados().contains(QStringLiteral("I:¡El valor introducido en C.Lote es demasiado grande (el "
+                                                        "máximo es de 15 dígitos enteros)!")))
+            << Lista(Mostrados());
+        EXPECT_EQ(Filas(lote), QStringLiteral("40"));
+        C::Tecla(Qt::Key_Escape);
+    }
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(g, QStringLiteral("CantidadLote"), QStringLiteral("123456789012345"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT CantidadLote - 123456789012345 FROM OPERCION WHERE CodigoRuta = 'R6'")),
+              QStringLiteral("0"))
+        << Lista(Mostrados());
+    EXPECT_EQ(Mostrados(), QStringList());
+}
+
 } // namespace

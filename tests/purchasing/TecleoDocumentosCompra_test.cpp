@@ -179,6 +179,24 @@ TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLine
                            + QLatin1String(d.Cabecera)),
                   QLatin1String(t.Texto));
 
+    // A quantity larger than its column keeps exactly (25 digits; 20, which
+    // the column holds but the real it travels as does not) typed over the
+    // saved line's is refused with its word, and the line keeps its own.
+    for (const char* grande : {"1234567890123456789012345", "12345678901234567890"}) {
+        SCOPED_TRACE(grande);
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QLatin1String(grande), 0));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_TRUE(Mostrados().contains(QStringLiteral("I:¡El valor introducido en Cantidad es demasiado grande (el "
+                                                        "máximo es de 15 dígitos enteros)!")))
+            << Lista(Mostrados());
+        // 7 x 12.5 less 4 % and 6 % is 78.96.
+        EXPECT_EQ(Linea(d, {QStringLiteral("Cantidad"), QStringLiteral("Importe")}, numero), "7|78,96");
+        C::Tecla(Qt::Key_Escape);
+    }
+    Limpiar();
+
     // The saved line's price typed again and accepted: kept, the rest too.
     ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(d.Cambio.Campo), 0));
     ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QLatin1String(d.Cambio.Campo), QLatin1String(d.Cambio.Texto)));

@@ -280,7 +280,7 @@ TEST_F(DocumentosVentaEntradaTest, AnOfferLineAtTheTariffKeepsWhatWasTypedWhenTh
     Limpiar();
     Teclear(form, {{"Cantidad", "1000000000000000000000"}}, QStringLiteral("FechaEntrega"));
     const QString grande =
-        QStringLiteral("A:¡La Cantidad introducida es demasiado grande (el máximo es de 20 dígitos enteros)!");
+        QStringLiteral("A:¡El valor introducido en Cantidad es demasiado grande (el máximo es de 15 dígitos enteros)!");
     EXPECT_TRUE(Mostrados().contains(grande)) << Lista(Mostrados());
     Limpiar();
     Grabar(form);

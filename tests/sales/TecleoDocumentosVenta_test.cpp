@@ -18,6 +18,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
+#include "sales/TfDocumentoVenta.h"
 #include "sales/TfFACTALBA.h"
 #include "sales/TfOCLIOFER.h"
 #include "sales/TfPEDIPEDI.h"
@@ -352,6 +353,77 @@ TEST_F(TecleoDocumentosVentaTest, InsertOnAnOfferWithoutLinesStartsItsFirstLine)
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
         EXPECT_EQ(LineasGuardadas(oferta, numero), QStringLiteral("1|N|") + QLatin1String(caso.Cantidad) + "|0")
             << Lista(Mostrados());
+    }
+}
+
+// A click in the empty area under the last line of a document with one
+// stored line (BRI-50 at 250,00) starts a new line in the article column,
+// whatever column the user stood in (the offer's first discount): what is
+// typed goes to the new line, the stored one stays as it was. The note
+// takes several lines that way, and the grid keeps no pile of the cell
+// editors it closed on the way.
+TEST_F(TecleoDocumentosVentaTest, AClickUnderTheLastLineStartsANewLineInTheArticleColumn)
+{
+    using C = TConductorVentana;
+    ArticuloPrecios(QStringLiteral("BRI-50"), 1, 1);
+    ArticuloPrecios(QStringLiteral("TUE-10"), 1, 1);
+    Sql("INSERT INTO ALBARAN (NumeroAlbaran, Fecha, CodigoCliente, CodigoMoneda, Cambio, TipoPortes) "
+        "VALUES (61, ?, 7, 1, 1, 'Debidos')",
+        {F(2026, 6, 15)});
+    Sql("INSERT INTO LALBARAN (NumeroAlbaran, Linea, CodigoArticulo, Cantidad, Precio, Importe, PorcentajeIVA) "
+        "VALUES (61, 1, 'BRI-50', 1, 250, 250, 21)");
+    Oferta(62);
+    Sql("INSERT INTO LOFERTA (NumeroOferta, Linea, CodigoArticulo, Cantidad, Precio, Importe, PorcentajeIVA, Estado) "
+        "VALUES (62, 1, 'BRI-50', 1, 250, 250, 21, 'Ofertada')");
+    const struct {
+        TVentanaTecleo V;
+        int Numero;
+        const char* Antes; // the column the user stood in on the stored line
+        QStringList Cantidades; // one line typed for each
+    } casos[] = {
+        {{"TfFACTALBA", "fFACTALBA", "ALBARAN", "LALBARAN", "NumeroAlbaran"},
+         61,
+         "Precio",
+         {"3", "4", "5", "6", "7", "8"}},
+        {{"TfOCLIOFER", "fOCLIOFER", "OFERTA", "LOFERTA", "NumeroOferta"}, 62, "Dto1", {"9"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.V.Clase);
+        fw::ui::TDBGrid* rejilla = nullptr;
+        TfDocumentoVenta* form = nullptr;
+        if (caso.Numero == 61)
+            form = C::AbrirComoMenu<TfFACTALBA>(caso.V.Clase, caso.V.Nombre);
+        else
+            form = C::AbrirComoMenu<TfOCLIOFER>(caso.V.Clase, caso.V.Nombre);
+        ASSERT_TRUE(form);
+        form->Table1->Refresh();
+        ASSERT_TRUE(form->Table1->FindKey({caso.Numero}));
+        C::Procesar();
+        rejilla = form->Rejilla;
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(caso.Antes), 0));
+        QString esperadas = QStringLiteral("1|BRI-50|1|250");
+        int linea = 1;
+        for (const QString& cantidad : caso.Cantidades) {
+            SCOPED_TRACE(cantidad.toStdString());
+            ASSERT_NO_FATAL_FAILURE(C::ClicBajoUltimaFila(rejilla));
+            ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "the click started no line";
+            ASSERT_NO_FATAL_FAILURE(
+                C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("TUE-10")));
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Cantidad")));
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), cantidad));
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Precio")));
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Precio"), QStringLiteral("12,5")));
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+            esperadas += QStringLiteral("\n") + QString::number(++linea) + QStringLiteral("|TUE-10|") + cantidad
+                         + QStringLiteral("|12,5");
+            EXPECT_EQ(LineasGuardadas(caso.V, caso.Numero), esperadas) << Lista(Mostrados());
+        }
+        // The editors closed line after line are gone, not kept hidden.
+        EXPECT_LE(C::EditoresEnRejilla(rejilla), 2);
+        EXPECT_EQ(Mostrados(), QStringList());
     }
 }
 

@@ -2,7 +2,8 @@
 // opens it, a new note by F5, its customer typed and confirmed with the ✓
 // button, the first line started from the keyboard and filled column after
 // column in the order Tab takes, saved, read back from LALBARAN; then the
-// saved line's price and discount typed again and kept. The article has a
+// saved line's price and discount typed again and kept, and the header's
+// discount clicked and typed over. The article has a
 // rate and discounts of its own, so a typed value the pricing replaced
 // would show.
 #include "tests/common/MaestrosFixture.h"
@@ -40,7 +41,8 @@ protected:
         Paragene(QStringLiteral("NumeroDtosLineaVenta = 3, DtosCascadaVenta = 'SI', TipoPortesVenta = 'Debidos'"));
         Parafact(QStringLiteral("NO"));
         Cliente(7, QStringLiteral("Normal"));
-        Sql("UPDATE CLIENTE SET Origen = 'Nacional', TipoPortes = 'Debidos' WHERE Codigo = 7");
+        // A commercial discount of 1 % the note takes from its customer.
+        Sql("UPDATE CLIENTE SET Origen = 'Nacional', TipoPortes = 'Debidos', DtoComercial = 1 WHERE Codigo = 7");
         // Its own rate and discounts, none of them a value typed below.
         ArticuloPrecios(QStringLiteral("P"), 1, 1, 3, 1);
         Sql("INSERT INTO TARIFA (CodigoArticulo, NumeroTarifa, Precio) VALUES ('P', 1, 15)");
@@ -132,6 +134,15 @@ TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPri
     // 8 x 19,80 = 158,40; less 8 % 145,73; less 5 % 138,44.
     EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Pieza tecleada|8|19,8|8|5|138,44")) << Lista(Mostrados());
     EXPECT_EQ(Mostrados(), QStringList());
+
+    // The header's commercial discount, 1, clicked at its left edge and
+    // typed over: what is typed replaces the 1, it does not join it.
+    ASSERT_NO_FATAL_FAILURE(C::ClicEn(nota->EditDtoComercial));
+    ASSERT_EQ(C::Foco(), nota->EditDtoComercial);
+    ASSERT_NO_FATAL_FAILURE(C::Teclear(QStringLiteral("30")));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+    EXPECT_EQ(Consulta(QStringLiteral("SELECT DtoComercial FROM ALBARAN WHERE NumeroAlbaran = ?"), {numero}), "30")
+        << Lista(Mostrados());
 }
 
 // An amount typed on a line stays, on a new line as on a saved one, until

@@ -44,6 +44,16 @@ TEST(LimitesCampo, CadaCaminoDeEscrituraRespetaTamanoYRango)
     const QString kEntero =
         QStringLiteral("¡El valor del campo CodigoProveedor debe estar entre -2147483648 y 2147483647!");
     const QString kNegativo = QStringLiteral("¡El valor del campo Periodicidad no puede ser negativo!");
+    // A real keeps 15 significant digits: a typed number beyond them would
+    // be stored with other digits (or refused by one engine only).
+    const QString kGrande = QStringLiteral(
+        "¡El valor introducido en Periodicidad es demasiado grande (el máximo es de 15 dígitos enteros)!");
+    const QString kCifras =
+        QStringLiteral("¡El valor introducido en Periodicidad tiene demasiadas cifras (el máximo es de 15 cifras "
+                       "significativas)!");
+    const auto teclear = [](const char* Texto) {
+        return [Texto](TDataSet& d) { d.FieldByName("Periodicidad")->SetText(QLatin1String(Texto)); };
+    };
     const QList<TCaso> casos = {
         {"SetAsString al tamaño", [&](TDataSet& d) { d.FieldByName("CodigoEquipo")->SetAsString(treinta); }, {}},
         {"SetAsString largo", [&](TDataSet& d) { d.FieldByName("CodigoEquipo")->SetAsString(largo); }, kCodigo},
@@ -77,6 +87,14 @@ TEST(LimitesCampo, CadaCaminoDeEscrituraRespetaTamanoYRango)
         {"Periodicidad -3 SetAsInteger", [](TDataSet& d) { d.FieldByName("Periodicidad")->SetAsInteger(-3); },
          kNegativo},
         {"Nulo siempre cabe", [](TDataSet& d) { d.FieldByName("Periodicidad")->Clear(); }, {}},
+        {"Tecleado de 25 dígitos", teclear("1234567890123456789012345"), kGrande},
+        {"Tecleado de 20 dígitos", teclear("12345678901234567890"), kGrande},
+        {"Tecleado de 16 dígitos", teclear("1000000000000000"), kGrande},
+        {"Tecleado en exponente", teclear("1e20"), kGrande},
+        {"Tecleado de 15 dígitos", teclear("999999999999999"), {}},
+        {"Tecleado con separadores de miles", teclear("123.456.789.012.345"), {}},
+        {"Tecleado de 16 cifras", teclear("1234567890,123456"), kCifras},
+        {"Tecleado de 15 cifras con ceros", teclear("0,00123456789012345000"), {}},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nombre);

@@ -123,6 +123,38 @@ TEST(Dialect, CatalogListsColumnsIndexesAndKeyInOrder)
     EXPECT_TRUE(d.Indexes(*c, emp, "NOPE").isEmpty());
 }
 
+// A number beyond a real column's precision (NUMERIC(28,8): below 10^20)
+// is refused by the server as a numeric overflow, told as such and never
+// as a key already there; SQLite keeps it as a real without a word, which
+// is why the fields refuse what they cannot keep before it is written.
+TEST(Dialect, ANumberBeyondItsColumnIsANumericOverflowNotAKeyViolation)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const TDialect& d = c->Dialect();
+    DialectTestExec(*c, QStringLiteral("CREATE TABLE LINEA (LINEA INTEGER NOT NULL, CANTIDAD %1, PRIMARY KEY (LINEA))")
+                            .arg(d.ColumnType(TColumnKind::Decimal, 28, 8)));
+    DialectTestExec(*c, "INSERT INTO LINEA (LINEA, CANTIDAD) VALUES (1, 7)");
+    for (const double grande : {1.2345678901234567e24, 1e20}) {
+        SCOPED_TRACE(grande);
+        const TDbResult r = c->Exec("INSERT INTO LINEA (LINEA, CANTIDAD) VALUES (2, ?)", {grande});
+        if (!fwtest::UsingPostgres()) {
+            EXPECT_TRUE(r.Ok()) << r.Error.Text.toStdString();
+            DialectTestExec(*c, "DELETE FROM LINEA WHERE LINEA = 2");
+            continue;
+        }
+        ASSERT_FALSE(r.Ok());
+        EXPECT_EQ(r.Error.Code, "22003");
+        EXPECT_EQ(r.Error.Class, TDbErrorClass::NumericOverflow);
+        EXPECT_EQ(TextoSistemaErrorMotor(r.Error),
+                  QStringLiteral("¡El número introducido es demasiado grande para el campo que debe guardarlo!"));
+    }
+    // Just below the bound the column holds it.
+    EXPECT_TRUE(c->Exec("INSERT INTO LINEA (LINEA, CANTIDAD) VALUES (3, ?)", {99999999999999.0}).Ok());
+    EXPECT_EQ(c->Scalar("SELECT COUNT(*) FROM LINEA").toInt(), 2);
+}
+
 TEST(Dialect, ColumnChecksHoldTheSizesAndRangesTheTypesDoNot)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
@@ -143,14 +175,15 @@ TEST(Dialect, ColumnChecksHoldTheSizesAndRangesTheTypesDoNot)
         const char* Que;
         QVariantList Valores;
         bool Admitido;
+        bool Numero = false; // a number beyond its type: the server's own type refuses it
     };
     const Caso casos[] = {
         {"30 characters", {QString(30, u'A'), 1, 1}, true},
         {"31 characters", {QString(31, u'B'), 1, 1}, false},
         {"small integer at its ends", {"C", -32768, 2147483647}, true},
-        {"small integer 99999", {"D", 99999, 1}, false},
-        {"small integer -32769", {"E", -32769, 1}, false},
-        {"integer 3000000000", {"F", 1, qlonglong(3000000000LL)}, false},
+        {"small integer 99999", {"D", 99999, 1}, false, true},
+        {"small integer -32769", {"E", -32769, 1}, false, true},
+        {"integer 3000000000", {"F", 1, qlonglong(3000000000LL)}, false, true},
         {"nulls", {"G", QVariant(), QVariant()}, true},
     };
     for (const Caso& k : casos) {
@@ -159,9 +192,15 @@ TEST(Dialect, ColumnChecksHoldTheSizesAndRangesTheTypesDoNot)
         EXPECT_EQ(r.Ok(), k.Admitido) << r.Error.Text.toStdString();
         if (k.Admitido)
             continue;
-        EXPECT_EQ(r.Error.Class, TDbErrorClass::CheckViolation) << r.Error.Code.toStdString();
         if (!pg)
             EXPECT_EQ(r.Error.Code, "275");
+        if (pg && k.Numero) {
+            EXPECT_EQ(r.Error.Class, TDbErrorClass::NumericOverflow) << r.Error.Code.toStdString();
+            EXPECT_EQ(TextoSistemaErrorMotor(r.Error),
+                      QStringLiteral("¡El número introducido es demasiado grande para el campo que debe guardarlo!"));
+            continue;
+        }
+        EXPECT_EQ(r.Error.Class, TDbErrorClass::CheckViolation) << r.Error.Code.toStdString();
         EXPECT_EQ(TextoSistemaErrorMotor(r.Error),
                   QStringLiteral("¡El valor introducido supera el tamaño o el rango permitido del campo!"));
     }

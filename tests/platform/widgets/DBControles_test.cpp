@@ -13,6 +13,7 @@
 #include "platform/widgets/TDBNavigator.h"
 #include "platform/widgets/TDBText.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -385,5 +386,49 @@ TEST_F(ControlesDatosTest, LaSalidaDeUnEditVeEnSuCampoLoTecleado)
     EXPECT_EQ(vistos, QStringList({"Prensa 7", ""}));
     ASSERT_EQ(svc.Shown.size(), 1);
     EXPECT_EQ(svc.Shown.first().Texto, "'31/02/2024' no es una fecha y hora válida");
+    ds.Cancel();
+}
+
+// A number field entered by a click (at the left edge, before its "1") or by
+// Tab has its value selected: what is typed replaces it, never joins it. A
+// text field clicked keeps the caret where the click put it.
+TEST_F(ControlesDatosTest, UnCampoNumericoEntradoPorClicOTabTomaLoTecleadoEnLugarDeSuValor)
+{
+    QWidget ventana;
+    auto* antes = new QLineEdit(&ventana);
+    auto* familia = new TDBEdit(&ventana);
+    auto* nombre = new TDBEdit(&ventana);
+    familia->SetDataSource(&fuente);
+    familia->SetDataField("Familia");
+    nombre->SetDataSource(&fuente);
+    nombre->SetDataField("Nombre");
+    antes->setGeometry(0, 0, 100, 24);
+    familia->setGeometry(0, 30, 100, 24);
+    nombre->setGeometry(0, 60, 200, 24);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    const struct {
+        const char* Como;
+        const char* Texto;
+        int Esperado;
+    } casos[] = {{"click", "30", 30}, {"Tab", "45", 45}, {"click again", "7", 7}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Como);
+        antes->setFocus();
+        QCoreApplication::processEvents();
+        if (*c.Como == 'T')
+            QTest::keyClick(antes, Qt::Key_Tab);
+        else
+            QTest::mouseClick(familia, Qt::LeftButton, {}, QPoint(2, familia->height() / 2));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), familia);
+        QTest::keyClicks(familia, QLatin1String(c.Texto));
+        ds.Post();
+        EXPECT_EQ(ds.FieldByName("Familia")->AsInteger(), c.Esperado);
+    }
+    QTest::mouseClick(nombre, Qt::LeftButton, {}, QPoint(2, nombre->height() / 2));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(nombre, "X");
+    EXPECT_EQ(nombre->text(), "XEquipo 1");
     ds.Cancel();
 }

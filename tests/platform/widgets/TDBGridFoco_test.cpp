@@ -70,6 +70,41 @@ protected:
         QApplication::processEvents();
     }
     QWidget* Editor() const { return QApplication::focusWidget(); }
+    // A click in the empty area below the last row, under the first column.
+    void ClicBajoFilas()
+    {
+        const int filas = rejilla->model()->rowCount();
+        ASSERT_GT(filas, 0);
+        const int y = rejilla->rowViewportPosition(filas - 1) + rejilla->rowHeight(filas - 1) + 6;
+        ASSERT_LT(y, rejilla->viewport()->height());
+        QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, QPoint(4, y));
+        QApplication::processEvents();
+    }
+    // Keys typed one at a time into what has the focus then, as the user
+    // types: the first opens the cell's editor, the next go to it.
+    void Escribir(const QString& Texto)
+    {
+        for (const QChar c : Texto) {
+            QWidget* destino = Editor() == rejilla ? rejilla->viewport() : Editor();
+            QTest::keyClicks(destino, QString(c));
+            QApplication::processEvents();
+        }
+    }
+    void Pulsar(Qt::Key Tecla)
+    {
+        QTest::keyClick(Editor(), Tecla);
+        QApplication::processEvents();
+    }
+    // The rows as they stand, "Codigo|Cantidad" in the order of their code,
+    // joined by ";".
+    std::string Contenido() const
+    {
+        QStringList r;
+        for (const TFila& f : ds.Filas())
+            r << f.value(0).toString() + u'|' + f.value(1).toString();
+        r.sort();
+        return r.join(u';').toStdString();
+    }
 };
 
 } // namespace
@@ -172,6 +207,106 @@ TEST_F(FocoRejillaTest, TheDownArrowPastTheLastRowStartsANewOne)
     QTest::keyClick(rejilla, Qt::Key_Down);
     EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "A2");
+}
+
+// A click in the empty area below the rows starts a new row in its first
+// column, whatever column and row the user stood in and whatever was open
+// there: what was typed stays in its row, and what is typed next goes to
+// the new row, never into a row that was there.
+TEST_F(FocoRejillaTest, AClickBelowTheLastRowStartsANewRowInItsFirstColumn)
+{
+    Mostrar({TFila{"A1", 3.0}, TFila{"A2", 4.0}});
+    // The first row's quantity typed into, its cell still open.
+    ClicEnCelda(0, 1);
+    Escribir("5");
+    ASSERT_NE(Editor(), rejilla);
+    ClicBajoFilas();
+    ASSERT_EQ(ds.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(rejilla->currentIndex().column(), 0);
+    EXPECT_EQ(rejilla->FilaActual(), 2);
+    EXPECT_EQ(Contenido(), "A1|5;A2|4");
+    Escribir("B9");
+    ASSERT_NE(Editor(), rejilla);
+    // Clicked below again with the new row typed: it is written, and
+    // another starts, in the first column again.
+    ClicBajoFilas();
+    ASSERT_EQ(ds.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(rejilla->currentIndex().column(), 0);
+    EXPECT_EQ(Contenido(), "A1|5;A2|4;B9|");
+    // Below a new row left untouched the click changes nothing.
+    ClicBajoFilas();
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(rejilla->FilaActual(), 3);
+    Escribir("C");
+    Pulsar(Qt::Key_Tab);
+    Escribir("6");
+    Pulsar(Qt::Key_Return);
+    ds.Post();
+    EXPECT_EQ(Contenido(), "A1|5;A2|4;B9|;C|6");
+
+    // A grid that cannot edit starts nothing.
+    rejilla->ReadOnly = true;
+    ClicBajoFilas();
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ds.RecordCount(), 4);
+    rejilla->ReadOnly = false;
+}
+
+// The grid's rules for a new row the user typed: Tab past the
+// last column writes it and starts the next row; a click on another row
+// writes it and stands on the row clicked. A cell of a stored row only
+// opened and left, by Tab, Return, an arrow or a click, writes nothing.
+TEST_F(FocoRejillaTest, ATypedNewRowIsWrittenByTabOrAClickAndACellOnlyOpenedWritesNothing)
+{
+    ds.AddIndex(QStringLiteral("PorCodigo"), QStringLiteral("Codigo"));
+    Mostrar({TFila{"A1", 3.0}, TFila{"A4", 4.0}});
+    ds.SetIndexName(QStringLiteral("PorCodigo"));
+    int escritas = 0;
+    int ediciones = 0;
+    ds.AfterPost = [&escritas](TDataSet&) { ++escritas; };
+    ds.BeforeEdit = [&ediciones](TDataSet&) { ++ediciones; };
+
+    // Tab past the last column of a new row typed.
+    ClicEnCelda(1, 0);
+    QTest::keyClick(rejilla, Qt::Key_Down);
+    ASSERT_EQ(ds.State(), TDataSetState::dsInsert);
+    Escribir("A3");
+    Pulsar(Qt::Key_Tab);
+    Escribir("7");
+    Pulsar(Qt::Key_Tab);
+    EXPECT_EQ(escritas, 1);
+    EXPECT_EQ(Contenido(), "A1|3;A3|7;A4|4");
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert) << "Tab did not go on to a new row";
+    EXPECT_EQ(rejilla->currentIndex().column(), 0);
+
+    // A click on another row with the new row typed: written, and the row
+    // clicked is the one the user stands on.
+    Escribir("A2");
+    Pulsar(Qt::Key_Return);
+    ClicEnCelda(2, 1);
+    EXPECT_EQ(escritas, 2);
+    EXPECT_EQ(Contenido(), "A1|3;A2|;A3|7;A4|4");
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "A3") << "not the row clicked";
+
+    // Cells only opened (F2) and left by another row, by Tab, by Return.
+    ediciones = 0;
+    escritas = 0;
+    for (const Qt::Key salida : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Up}) {
+        QTest::keyClick(rejilla->viewport(), Qt::Key_F2);
+        ASSERT_NE(Editor(), rejilla);
+        Pulsar(salida);
+    }
+    ClicEnCelda(0, 1);
+    QTest::keyClick(rejilla->viewport(), Qt::Key_F2);
+    ASSERT_NE(Editor(), rejilla);
+    ClicEnCelda(3, 1);
+    EXPECT_EQ(ediciones, 0);
+    EXPECT_EQ(escritas, 0);
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Contenido(), "A1|3;A2|;A3|7;A4|4");
+    ds.AfterPost = nullptr;
+    ds.BeforeEdit = nullptr;
 }
 
 TEST_F(FocoRejillaTest, TheFirstKeyTypedIntoACellStartsTheRowsEditUnlessTheRowRefuses)
