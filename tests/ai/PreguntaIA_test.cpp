@@ -144,11 +144,12 @@ protected:
     }
 
     QTemporaryDir carpeta;
-    TServicioIAFalso servicio;
     QString directorioAnterior, sentencia, ultimaRespuesta;
     QByteArray datosAnterior;
     QStringList recibidas, estados;
     TConjuntosDatosIA conjuntos;
+    // After what its answers read and write: its thread stops before they go.
+    TServicioIAFalso servicio;
     std::unique_ptr<TOpenAIClient> cliente;
 };
 
