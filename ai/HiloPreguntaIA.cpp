@@ -20,31 +20,37 @@ bool Iniciar(QObject* Receptor, TOpenAIClient* cliente, std::shared_ptr<TOpenAIC
     QThread* hilo = QThread::create([=] {
         // Propio (when given) keeps the client alive while the thread runs.
         const std::shared_ptr<TOpenAIClient> vivo = Propio;
+        // The calls for the GUI thread go to this thread's own object, which
+        // lives there and outlasts the run; whether the receptor still lives
+        // is asked there, where it is destroyed, never from this thread (it
+        // could go between the question and the call).
+        QObject* enlace = QThread::currentThread();
         // The rows are read in the GUI thread while this one waits.
         const TExtraerDatosIA extraer = [&](const QString& Sentencia) {
             TExtraccionIA r;
             r.Filas = QStringLiteral("Error. La ventana de la consulta ya no existe");
-            if (QObject* destino = receptor.data())
-                QMetaObject::invokeMethod(
-                    destino, [&] { r = ExtraerEnInterfaz ? ExtraerEnInterfaz(Sentencia) : TExtraccionIA(); },
-                    Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                enlace,
+                [&] {
+                    if (receptor)
+                        r = ExtraerEnInterfaz ? ExtraerEnInterfaz(Sentencia) : TExtraccionIA();
+                },
+                Qt::BlockingQueuedConnection);
             return r;
         };
         const TEstadoIA estado = [&](const QString& Texto) {
-            if (QObject* destino = receptor.data())
-                QMetaObject::invokeMethod(destino, [Estado, Texto] {
-                    if (Estado)
-                        Estado(Texto);
-                }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(enlace, [receptor, Estado, Texto] {
+                if (receptor && Estado)
+                    Estado(Texto);
+            }, Qt::QueuedConnection);
         };
         const TResultadoPreguntaIA resultado = ExecuteRequest(*cliente, Peticion.Prompt, Peticion.Pregunta,
                                                               Peticion.PreviousResponseId, Peticion.Enrutado,
                                                               extraer, estado);
-        if (QObject* destino = receptor.data())
-            QMetaObject::invokeMethod(destino, [Completar, resultado] {
-                if (Completar)
-                    Completar(resultado);
-            }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(enlace, [receptor, Completar, resultado] {
+            if (receptor && Completar)
+                Completar(resultado);
+        }, Qt::QueuedConnection);
     });
     if (!hilo)
         return false;

@@ -3,8 +3,10 @@
 // stays alive while the AI service thinks. Whatever the run needs of the GUI
 // thread runs there: the reading of the rows (on the GUI thread's database
 // connection; the worker waits for it), the status texts and the completion
-// (queued to Receptor). The caller keeps one question at a time, and Receptor
-// and the client alive until the completion arrives.
+// (queued to the calling thread, which is Receptor's). Each runs only while
+// Receptor lives, so a window that goes meanwhile is called no more. The
+// caller keeps one question at a time, and (with the first form) the client
+// alive until the question has ended.
 #include "ai/PreguntaIA.h"
 
 #include <QString>

@@ -144,11 +144,12 @@ protected:
     }
 
     QTemporaryDir carpeta;
-    TServicioIAFalso servicio;
     QString directorioAnterior, sentencia, ultimaRespuesta;
     QByteArray datosAnterior;
     QStringList recibidas, estados;
     TConjuntosDatosIA conjuntos;
+    // After what its answers read and write: its thread stops before they go.
+    TServicioIAFalso servicio;
     std::unique_ptr<TOpenAIClient> cliente;
 };
 
@@ -278,8 +279,11 @@ TEST_F(PreguntaDatosIATest, AQuestionRunsOnItsOwnThreadAndReadsTheRowsInTheGuiTh
     std::optional<TResultadoPreguntaIA> completado;
     QEventLoop bucle;
     const TPreguntaPreparada p = PrepararPregunta(QStringLiteral("Origen:General"), QStringLiteral("¿clientes?"), conjuntos);
+    // The client shared with the thread, as the window does: a run past the
+    // bound below leaves the thread nothing freed under it.
     ASSERT_TRUE(IniciarPreguntaIA(
-        &ventana, *cliente, {p.Prompt, QStringLiteral("¿clientes?"), QString(), p.Enrutado},
+        &ventana, std::shared_ptr<TOpenAIClient>(std::move(cliente)),
+        {p.Prompt, QStringLiteral("¿clientes?"), QString(), p.Enrutado},
         [&](const QString& s) {
             hiloLectura = QThread::currentThread();
             return ExtraerYGuardarDatos(*modulo, conjuntos, QStringLiteral("¿clientes?"), s);

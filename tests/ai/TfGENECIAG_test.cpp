@@ -185,11 +185,12 @@ protected:
     }
 
     QTemporaryDir carpeta, vacia;
-    TServicioIAFalso servicio;
     QString directorioAnterior;
     QByteArray datosAnterior;
     bool fallo = false;
     int respuestas = 0;
+    // After what its answers read and write: its thread stops before they go.
+    TServicioIAFalso servicio;
 };
 
 TEST_F(ConsultarIATest, TheMenuEntryOpensTheAssistantAndAnswersOneQuestionAtATime)
