@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -616,15 +617,8 @@ void TfCALIINSP::pbNoConformidadesClick(QObject*)
         if (TModuloDatos::EsTablaVacia(Table1) || !MDCalidad)
             return;
         const int noConformidad = MDCalidad->NoConformidadInspeccion(NumeroInformeActual());
-        QWidget* form =
-            AbrirPrograma(kTituloNoConformidades, QStringLiteral("TfCALINCON"), QStringLiteral("fCALINCON"));
-        if (!form)
-            return;
-        auto* tabla = form->findChild<TZRBTable*>(QStringLiteral("Table1"));
-        if (noConformidad == 0 || !tabla || !tabla->Active() || !tabla->FindKey({noConformidad})) {
-            MensajeAviso(kSinNoConformidades);
-            ModuloDatos->CerrarForm(form, QStringLiteral("Delay=0"));
-        }
+        AbrirEnRegistro(kTituloNoConformidades, QStringLiteral("TfCALINCON"), QStringLiteral("fCALINCON"),
+                        noConformidad == 0 ? QVariant() : QVariant(noConformidad), kSinNoConformidades);
     });
 }
 
@@ -634,15 +628,27 @@ void TfCALIINSP::pbGamaControlClick(QObject*)
         if (TModuloDatos::EsTablaVacia(Table1))
             return;
         const QString gama = Table1->FieldByName(QStringLiteral("CodigoGama"))->AsString().trimmed();
-        QWidget* form = AbrirPrograma(kTituloGamas, QStringLiteral("TfCALIGAMA"), QStringLiteral("fCALIGAMA"));
-        if (!form)
-            return;
-        auto* tabla = form->findChild<TZRBTable*>(QStringLiteral("Table1"));
-        if (gama.isEmpty() || !tabla || !tabla->Active() || !tabla->FindKey({gama})) {
-            MensajeAviso(kNoExisteGama);
-            ModuloDatos->CerrarForm(form, QStringLiteral("Delay=0"));
-        }
+        AbrirEnRegistro(kTituloGamas, QStringLiteral("TfCALIGAMA"), QStringLiteral("fCALIGAMA"),
+                        gama.isEmpty() ? QVariant() : QVariant(gama), kNoExisteGama);
     });
+}
+
+// The window opened on the record Clave; without it (no key, or a key it
+// does not hold) the window says Aviso and goes. The box runs a loop of its
+// own, so the window is followed by a guarded pointer: whatever happened to
+// it while the box was up, it is closed only while it is still there.
+void TfCALIINSP::AbrirEnRegistro(const QString& Titulo, const QString& Clase, const QString& NombreForm,
+                                 const QVariant& Clave, const QString& Aviso)
+{
+    const QPointer<QWidget> form = AbrirPrograma(Titulo, Clase, NombreForm);
+    if (!form)
+        return;
+    auto* tabla = form->findChild<TZRBTable*>(QStringLiteral("Table1"));
+    if (Clave.isValid() && tabla && tabla->Active() && tabla->FindKey({Clave}))
+        return;
+    MensajeAviso(Aviso);
+    if (form && ModuloDatos)
+        ModuloDatos->CerrarForm(form, QStringLiteral("Delay=0"));
 }
 
 void TfCALIINSP::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)

@@ -227,6 +227,8 @@ private:
     void MostrarPanelProduccion(const QString& Documento, bool Importe, bool Tiempo);
     // Opens a program by class after checking the user's right to its title.
     QWidget* AbrirPrograma(const QString& Titulo, const QString& Clase, const QString& NombreForm);
+    void AbrirEnRegistro(const QString& Titulo, const QString& Clase, const QString& NombreForm,
+                         const QVariant& Clave, const QString& Aviso);
     // The two listings preset to this report.
     void ImprimirListado(const QString& Titulo, const QString& Clase, const QString& NombreForm);
     // The current line's characteristic, read from the report's range.
