@@ -24,6 +24,7 @@
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/CabeceraDocumentoCompra.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/RejillaDocumentoCompra.h"
 #include "purchasing/TransaccionPropia.h"
@@ -535,8 +536,8 @@ bool TfCCOMPEDI::GrabarDatos(TZRBTable* Tabla)
     } catch (const fw::db::TDbException&) {
         if (Tabla == Table1 && insertando)
             throw; // told with its reason by the application's handler
-        Tabla->Cancel();
-        MensajeAviso(insertando ? kRegistroYaExiste : kImposibleModificar);
+        // The row stays as typed, to be put right or cancelled.
+        compras::AvisarRechazoGrabacion(std::current_exception());
         return false;
     }
     if (PedidoEnEdicion(Tabla))
