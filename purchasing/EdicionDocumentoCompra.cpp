@@ -1,5 +1,6 @@
 #include "purchasing/EdicionDocumentoCompra.h"
 
+#include "common/services/Excepciones.h"
 #include "data/TZRBTable.h"
 #include "helpers/Mensajes.h"
 #include "platform/dataset/DataSet.h"
@@ -55,6 +56,17 @@ bool LineaEnEdicion(TZRBTable* Lineas, QWidget* Rejilla, const QString& Aviso)
     if (Rejilla)
         Rejilla->setFocus();
     return true;
+}
+
+void AvisarRechazoGrabacion(std::exception_ptr Rechazo)
+{
+    const TTraduccionExcepcion t = TraducirExcepcion(Rechazo);
+    if (t.Tipo == QLatin1String("IGNORAR") || t.Texto.isEmpty())
+        return;
+    if (t.Tipo == QLatin1String("Error"))
+        MensajeError(t.Texto);
+    else
+        MensajeAviso(t.Texto);
 }
 
 } // namespace compras

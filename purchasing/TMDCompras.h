@@ -255,7 +255,12 @@ public:
     QString GetDestinosContables(const QString& NombreTabla, const QString& Clave);
     // The stock movement of one receipt line given as Name=Value lines: its
     // number as text, empty for a line that moves no stock, or "Error: …".
+    // The stored line takes the number (LENTRADA.NumeroMovimiento).
     QString InsertarMovimientoRegistroEntrada(const QString& Datos, const QString& Opciones);
+    // The same movement with the line left alone: for the line being posted,
+    // whose own post writes the number (a statement writing it first would
+    // make the post find the line changed under it).
+    QString MovimientoLineaEntrada(const QString& Datos, const QString& Opciones);
     // The transfer out of and into the warehouses of a consignment
     // delivery-note line: each number or error followed by "|".
     QString InsertarMovimientoAlbaranConsignacion(const QString& Datos, const QString& Opciones);

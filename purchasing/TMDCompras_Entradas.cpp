@@ -168,6 +168,23 @@ QString TMDCompras::GetDestinosContables(const QString& NombreTabla, const QStri
 
 QString TMDCompras::InsertarMovimientoRegistroEntrada(const QString& Datos, const QString& Opciones)
 {
+    const QString respuesta = MovimientoLineaEntrada(Datos, Opciones);
+    bool numero = false;
+    const int movimiento = respuesta.toInt(&numero);
+    fw::db::TDbConnection* c = Conexion();
+    if (!numero || !c)
+        return respuesta;
+    const fw::db::TDbResult r =
+        c->Exec(QStringLiteral("UPDATE LENTRADA SET NumeroMovimiento = ? WHERE NumeroRegistro = ? AND Linea = ?"),
+                {movimiento, ValorEntrada(Datos, QStringLiteral("NumeroRegistro")).toInt(),
+                 ValorEntrada(Datos, QStringLiteral("Linea")).toInt()});
+    if (!r.Ok())
+        return QStringLiteral("Error: Movimiento no registrado. Motivo: ") + r.Error.Text;
+    return respuesta;
+}
+
+QString TMDCompras::MovimientoLineaEntrada(const QString& Datos, const QString& Opciones)
+{
     const QString articulo = ValorEntrada(Datos, QStringLiteral("CodigoArticulo"));
     if (EsReferenciaOF(articulo) || EsReferenciaOT(articulo) || EsReferenciaUC(articulo) || EsReferenciaUE(articulo))
         return QString();
@@ -220,11 +237,6 @@ QString TMDCompras::InsertarMovimientoRegistroEntrada(const QString& Datos, cons
             m, Opciones.contains(QLatin1String("SinRegeneracion")) ? QStringLiteral("SinRegeneracion") : QString(),
             numero, error))
         return QStringLiteral("Error: Movimiento no registrado. Motivo: ") + error;
-    const fw::db::TDbResult r =
-        c->Exec(QStringLiteral("UPDATE LENTRADA SET NumeroMovimiento = ? WHERE NumeroRegistro = ? AND Linea = ?"),
-                {numero, m.NumeroDocumento, m.LineaDocumento});
-    if (!r.Ok())
-        return QStringLiteral("Error: Movimiento no registrado. Motivo: ") + r.Error.Text;
     return QString::number(numero);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/CabeceraDocumentoCompra.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/RejillaDocumentoCompra.h"
 #include "purchasing/TransaccionPropia.h"
@@ -532,14 +533,11 @@ bool TfCCOMPEDI::GrabarDatos(TZRBTable* Tabla)
             Tabla->Post();
     } catch (const fw::dataset::EAbort&) {
         return false; // the check that refused it has told the user
-    } catch (const fw::db::TDbException& e) {
+    } catch (const fw::db::TDbException&) {
         if (Tabla == Table1 && insertando)
             throw; // told with its reason by the application's handler
-        Tabla->Cancel();
-        // A value the column cannot hold is told as what it is, never as a
-        // line already there.
-        const QString sistema = fw::db::TextoSistemaErrorMotor(e.Error);
-        MensajeAviso(!sistema.isEmpty() ? sistema : insertando ? kRegistroYaExiste : kImposibleModificar);
+        // The row stays as typed, to be put right or cancelled.
+        compras::AvisarRechazoGrabacion(std::current_exception());
         return false;
     }
     if (PedidoEnEdicion(Tabla))

@@ -51,8 +51,6 @@ namespace textosPedidoC {
 inline const QString kNoExisteSerie = QStringLiteral("¡ No existe la Serie !");
 inline const QString kNoExisteProveedor = QStringLiteral("¡ No existe el proveedor !");
 inline const QString kAsignarProveedor = QStringLiteral("¡Debe asignar el Código del Proveedor!");
-inline const QString kImposibleModificar =
-    QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
 inline const QString kRegistroYaExiste = QStringLiteral("¡ El registro ya existe !");
 inline const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
 inline const QString kCabeceraNoReasignada = QStringLiteral("¡Los datos de cabecera no han sido reasignados!");

@@ -23,6 +23,7 @@
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 #include "purchasing/RejillaDocumentoCompra.h"
 #include "purchasing/TMDCompras.h"
 #include "warehouse/TMDAlmacen.h"
@@ -50,9 +51,6 @@ namespace tfCcomRece {
 
 const QString kPreguntaEliminar = QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
 const QString kErrorEliminando = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
-const QString kImposibleModificar = QStringLiteral(
-    "¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
-const QString kRegistroYaExiste = QStringLiteral("¡ El registro ya existe !");
 const QString kRegrabaraLineas = QStringLiteral(
     "¡El cambio que ha realizado regrabará las líneas del registro!. ¿Está seguro de querer continuar?.");
 const QString kProveedorNoHomologado = QStringLiteral("¡Proveedor No Homologado!");
@@ -483,7 +481,6 @@ bool TfCCOMRECE::GrabarDatos(TZRBTable* Tabla)
         return true;
     const bool insertando = Tabla->State() == TDataSetState::dsInsert;
     bool grabado = true;
-    QString motivo;
     try {
         if (Tabla == Table1)
             GrabarTabla1();
@@ -491,17 +488,16 @@ bool TfCCOMRECE::GrabarDatos(TZRBTable* Tabla)
             Tabla->Post();
     } catch (const fw::dataset::EAbort&) {
         grabado = false; // the check that refused it has told the user
+        // Refused after the line's effects were made (the row changed by
+        // another user meanwhile): they go back with it.
+        if (fTransaccionPropia && Tabla == Table2)
+            MarcarError();
     } catch (const std::exception&) {
         grabado = false;
-        motivo = TraducirExcepcion(std::current_exception()).Texto;
         // The engine refused the row itself: what the steps before it did
-        // goes back with it.
+        // goes back with it, and the row stays as typed, its refusal told.
         MarcarError();
-        if (insertando && Tabla == Table2)
-            Tabla->Cancel();
-        else if (!insertando)
-            Tabla->Cancel();
-        MensajeAviso(insertando ? kRegistroYaExiste : kImposibleModificar);
+        compras::AvisarRechazoGrabacion(std::current_exception());
     }
     if (grabado && Editando(Tabla)) {
         // The safe numbering left the row unposted (a full range, or a

@@ -117,7 +117,8 @@ bool TfCCOMRECE::InsertarMovimientoLinea()
     }
     if (!MDCompras)
         return false;
-    const QString respuesta = MDCompras->InsertarMovimientoRegistroEntrada(DatosMovimientoLinea(), QString());
+    // The number goes into the line's own post.
+    const QString respuesta = MDCompras->MovimientoLineaEntrada(DatosMovimientoLinea(), QString());
     if (respuesta.startsWith(QLatin1String("Error"))) {
         fw::dataset::FalloTolerado(respuesta.toUtf8().constData());
         return false;

@@ -365,6 +365,9 @@ bool TfCCOMRECE::ImportarPasadaPedidos(bool Nuevo)
                                                   + QStringLiteral(" - ") + l[2].toString());
             }
             if (!GrabarDatos(Table2)) {
+                // The pass goes back whole: the refused line was the
+                // import's, not typed.
+                Table2->Cancel();
                 MarcarError();
                 break;
             }

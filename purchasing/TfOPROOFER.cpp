@@ -20,6 +20,7 @@
 #include "platform/widgets/TDBMemo.h"
 #include "purchasing/CabeceraDocumentoCompra.h"
 #include "purchasing/Compras_Interno.h"
+#include "purchasing/EdicionDocumentoCompra.h"
 #include "purchasing/RegistroCompras.h"
 #include "purchasing/TMDCompras.h"
 #include "purchasing/TMDOfProveedor.h"
@@ -48,9 +49,6 @@ const QString kSerie = QStringLiteral("Serie");
 const QString kPreguntaEliminarOferta =
     QStringLiteral("¿Está seguro de querer eliminar el registro y todas sus líneas?");
 const QString kErrorEliminandoOferta = QStringLiteral("¡ Se ha producido un error eliminando el registro !");
-const QString kImposibleModificarOferta =
-    QStringLiteral("¡Imposible modificar el registro!. Es posible que esté siendo modificado por otro usuario.");
-const QString kRegistroOfertaYaExiste = QStringLiteral("¡ El registro ya existe !");
 const QString kNoFiltrado = QStringLiteral("¡No ha sido posible filtrar registros!");
 
 bool EditandoTablaOferta(const TDataSet* Tabla)
@@ -596,11 +594,11 @@ bool TfOPROOFER::GrabarDatos(TZRBTable* Tabla)
     } catch (const fw::dataset::EAbort&) {
         return false; // the check that refused it has told the user
     } catch (const std::exception&) {
-        // The engine refused the row itself.
+        // The engine refused the row itself: it stays as typed, to be put
+        // right or cancelled.
         if (Tabla == Table1 && insertando)
             throw;
-        Tabla->Cancel();
-        MensajeAviso(insertando ? kRegistroOfertaYaExiste : kImposibleModificarOferta);
+        compras::AvisarRechazoGrabacion(std::current_exception());
         return false;
     }
     if (EditandoTablaOferta(Tabla))

@@ -96,6 +96,16 @@ protected:
     // in the header, its header typed and accepted with ✓, then the lines'
     // grid entered by Tab, in a new line; the document's number.
     void DocumentoNuevoEnLineas(const TDocumentoCompra& D, TfEntradaDocumento*& Form, QString& Numero);
+    // In the new line: the article typed, Tab on to the quantity, typed.
+    static void ArticuloYCantidad(TZRBDBGrid* Rejilla, const char* Articulo, const char* Cantidad)
+    {
+        using C = TConductorVentana;
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(Rejilla, QStringLiteral("CodigoArticulo")));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(Rejilla, QStringLiteral("CodigoArticulo"), QLatin1String(Articulo)));
+        for (int i = 0; i < 10 && C::CampoActual(Rejilla) != QLatin1String("Cantidad"); ++i)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(Rejilla, QStringLiteral("Cantidad"), QLatin1String(Cantidad)));
+    }
 };
 
 void TecleoComprasTest::DocumentoNuevoEnLineas(const TDocumentoCompra& d, TfEntradaDocumento*& form, QString& numero)
@@ -218,16 +228,57 @@ TEST_P(TecleoDocumentosCompraTest, ANewDocumentAndItsFirstLineAreTypedAndTheLine
     ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(primeraColumna.Campo), 0));
     ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
     ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
-    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QLatin1String(primeraColumna.Campo)));
-    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(primeraColumna.Campo), QStringLiteral("A")));
-    for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("Cantidad"); ++i)
-        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
-    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("3")));
+    ASSERT_NO_FATAL_FAILURE(ArticuloYCantidad(rejilla, "A", "3"));
     Limpiar();
     ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
     EXPECT_EQ(Linea(d, {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad")}, numero), "B|7\r\nA|3");
     EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    C::Tecla(Qt::Key_Escape);
+}
+
+// A line typed while another buyer stores a line of the same document
+// under the number this one took: the database refuses it. The refusal is
+// told in the program's words and the line stays on screen as typed, in
+// its insert, with nothing of it stored (no stock movement either); once
+// the other line is gone, ✓ stores the typed line, once.
+TEST_P(TecleoDocumentosCompraTest, ALineTheDatabaseRefusesStaysAsTypedAndIsStoredOnceAccepted)
+{
+    const TDocumentoCompra& d = GetParam();
+    using C = TConductorVentana;
+    TfEntradaDocumento* form = nullptr;
+    QString numero;
+    ASSERT_NO_FATAL_FAILURE(DocumentoNuevoEnLineas(d, form, numero));
+    TZRBDBGrid* rejilla = form->Rejilla;
+    ASSERT_NO_FATAL_FAILURE(ArticuloYCantidad(rejilla, "A", "3"));
+    const QString linea = form->Table2->FieldByName(QStringLiteral("Linea"))->AsString();
+    ASSERT_FALSE(linea.isEmpty());
+    const QString otra = QStringLiteral("INSERT INTO ") + QLatin1String(d.Lineas) + QStringLiteral(" (")
+                         + QLatin1String(d.Clave) + QStringLiteral(", Linea, CodigoArticulo, Cantidad) VALUES (?, ?, 'B', 61)");
+    Sql(otra, {numero, linea});
+
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_NE(Lista(Mostrados()).find("¡Ya existe el registro!"), std::string::npos) << Lista(Mostrados());
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString(), "A");
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("Cantidad"))->AsString(), "3");
+    const int fila = rejilla->FilaActual();
+    EXPECT_EQ(rejilla->model()->index(fila, C::Columna(rejilla, QStringLiteral("CodigoArticulo"))).data().toString(),
+              "A");
+    EXPECT_EQ(Linea(d, {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad")}, numero), "B|61");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
+    EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
+
+    // The other buyer takes the line back; ✓ again stores what was typed.
+    Sql(QStringLiteral("DELETE FROM ") + QLatin1String(d.Lineas) + QStringLiteral(" WHERE Cantidad = 61"));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Linea(d, {QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad")}, numero), "A|3");
+    const bool recepcion = QLatin1String(d.Lineas) == QLatin1String("LENTRADA");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), recepcion ? "1" : "0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO WHERE Cantidad = 3"), recepcion ? "1" : "0");
     C::Tecla(Qt::Key_Escape);
 }
 

@@ -60,16 +60,23 @@ protected:
         CerrarArea({"TfCCOMRECE"});
         ComprasTest::TearDown();
     }
-    // The receipt window opened from the menu on receipt 1, the focus in
-    // the new line that entering its empty grid opens.
-    TfCCOMRECE* AbrirEnLineaNueva()
+    // The receipt window opened from the menu on receipt 1.
+    static TfCCOMRECE* AbrirEnRegistro()
     {
         auto* form = C::AbrirComoMenu<TfCCOMRECE>("TfCCOMRECE", "fCCOMRECE");
         if (!form)
             return nullptr;
         form->Table1->Refresh();
         form->Table1->Last();
-        C::ClicCelda(form->Rejilla, QStringLiteral("CodigoArticulo"));
+        return form;
+    }
+    // The same, the focus in the new line that entering its empty grid
+    // opens.
+    static TfCCOMRECE* AbrirEnLineaNueva()
+    {
+        auto* form = AbrirEnRegistro();
+        if (form)
+            C::ClicCelda(form->Rejilla, QStringLiteral("CodigoArticulo"));
         return form;
     }
     QString Lineas()
@@ -244,10 +251,8 @@ TEST_F(TfCCOMRECETecladoTest, TypingIntoAnInvoicedLineIsRefusedWithAWordAndTheWi
         ~TFin() { m.EsperarRespuestaSinPantalla = false; }
     } fin{mensajes};
 
-    auto* form = C::AbrirComoMenu<TfCCOMRECE>("TfCCOMRECE", "fCCOMRECE");
+    auto* form = AbrirEnRegistro();
     ASSERT_TRUE(form);
-    form->Table1->Refresh();
-    form->Table1->Last();
     TZRBDBGrid* rejilla = form->Rejilla;
     // The invoiced line's quantity clicked from the other line (no editor
     // opens yet), a figure typed into it (the key opens the editor).
@@ -287,10 +292,8 @@ TEST_F(TfCCOMRECETecladoTest, AnInvoicedLineIsNotDeletedAndTheOneBesideItIs)
     LineaEntrada(1, 1, 0, 0, 6);
     LineaEntrada(1, 2, 0, 0, 3);
     Sql("UPDATE LENTRADA SET NumeroFactura = 'F-7' WHERE Linea = 1");
-    auto* form = C::AbrirComoMenu<TfCCOMRECE>("TfCCOMRECE", "fCCOMRECE");
+    auto* form = AbrirEnRegistro();
     ASSERT_TRUE(form);
-    form->Table1->Refresh();
-    form->Table1->Last();
     TZRBDBGrid* rejilla = form->Rejilla;
     // Row 1 first, so that the click on row 0 only chooses it (a click on
     // the current row opens its cell, which would take the keys).
@@ -312,6 +315,64 @@ TEST_F(TfCCOMRECETecladoTest, AnInvoicedLineIsNotDeletedAndTheOneBesideItIs)
     EXPECT_EQ(Mostrados(), QStringList{"C:¿ Está seguro de querer eliminar la linea ?"});
     EXPECT_EQ(Consulta("SELECT Linea, NumeroFactura FROM LENTRADA ORDER BY Linea"), "1|F-7");
     EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
+}
+
+// Lines whose stock movement is missing: one made by SQL or a file import
+// with no movement number, one whose movement was deleted from the movement
+// window. A quantity typed into each and accepted: no word, the line
+// stored with what was typed and with the number of the one movement its
+// post made, of the quantity typed.
+TEST_F(TfCCOMRECETecladoTest, ALineWithoutItsMovementIsEditedAndGetsOneMovement)
+{
+    LineaEntrada(1, 1, 0, 0, 6);
+    LineaEntrada(1, 2, 0, 0, 3);
+    Sql("UPDATE LENTRADA SET NumeroMovimiento = 0 WHERE Linea = 1");
+    Sql("UPDATE LENTRADA SET NumeroMovimiento = 417 WHERE Linea = 2");
+    auto* form = AbrirEnRegistro();
+    ASSERT_TRUE(form);
+    TZRBDBGrid* rejilla = form->Rejilla;
+    for (const auto& [fila, tecleado] : {std::pair{0, "9"}, std::pair{1, "4"}}) {
+        SCOPED_TRACE(fila);
+        // Another row first, so that the click only chooses the row.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Precio"), 1 - fila));
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Cantidad"), fila));
+        ASSERT_NO_FATAL_FAILURE(C::Teclear(QLatin1String(tecleado)));
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+        EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    }
+    EXPECT_EQ(Consulta("SELECT Linea, Cantidad FROM LENTRADA ORDER BY Linea"), "1|9\r\n2|4");
+    EXPECT_EQ(Consulta("SELECT LineaDocumento, TipoMovimiento, Cantidad FROM MOVIMTO WHERE NumeroDocumento = 1 "
+                       "ORDER BY LineaDocumento"),
+              "1|EC|9\r\n2|EC|4");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LENTRADA l JOIN MOVIMTO m ON m.Numero = l.NumeroMovimiento AND "
+                       "m.NumeroDocumento = l.NumeroRegistro AND m.LineaDocumento = l.Linea"),
+              "2");
+    EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
+}
+
+// A line's quantity typed while another user changes it at another
+// station: the post is refused with the system's word, and the movement its
+// post had made goes back with it; the other user's quantity stays.
+TEST_F(TfCCOMRECETecladoTest, ALineChangedMeanwhileByAnotherUserLeavesNoMovementBehind)
+{
+    LineaEntrada(1, 1, 0, 0, 6);
+    auto* form = AbrirEnRegistro();
+    ASSERT_TRUE(form);
+    TZRBDBGrid* rejilla = form->Rejilla;
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Precio"), 0));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("9"), 0));
+    Sql("UPDATE LENTRADA SET Cantidad = 8 WHERE Linea = 1");
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_NE(Lista(Mostrados()).find("¡El registro ha sido modificado por otro usuario!"), std::string::npos)
+        << Lista(Mostrados());
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(Consulta("SELECT Cantidad, NumeroMovimiento FROM LENTRADA"), "8|0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
+    EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
+    C::Tecla(Qt::Key_Escape);
 }
 
 } // namespace tfCCOMRECETecladoTest
