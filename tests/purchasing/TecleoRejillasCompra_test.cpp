@@ -305,9 +305,9 @@ TEST_F(TecleoRejillasCompraTest, ATabClickStoresTheCertificateBeingTypedAndDrops
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM HOMOPROV"), "0");
 
     ASSERT_NO_FATAL_FAILURE(abrirCertificados());
-    ASSERT_NO_FATAL_FAILURE(TeclearFila(form->DBGridHomoProv, {{"Linea", nullptr},
-                                                               {"TipoHomologacion", "ISO 14001"},
-                                                               {"TipoCertificado", "Bureau Veritas"}}));
+    ASSERT_NO_FATAL_FAILURE(
+        TeclearFila(form->DBGridHomoProv,
+                    {{"Linea", nullptr}, {"TipoHomologacion", "ISO 14001"}, {"TipoCertificado", "Bureau Veritas"}}));
     Limpiar();
     ASSERT_NO_FATAL_FAILURE(ClicPagina(form->PageControl1, form->TabGeneral));
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
