@@ -631,8 +631,8 @@ void TfCCOMPROV::MostrarEntidad()
 void TfCCOMPROV::PageControl1Change(QObject*)
 {
     Proteger([this] {
-        // A page change saves what was typed, the supplier or a row of its
-        // grids; a refusal leaves it on screen, being edited.
+        // A page change saves what was typed, the supplier and then a row
+        // of its grids; a refusal leaves it on screen, being edited.
         if (!GrabarProveedor())
             return;
         if (PageControl1->currentWidget() == TabEvaluacion) {
@@ -655,28 +655,28 @@ bool TfCCOMPROV::ValidarDatos(int)
 
 bool TfCCOMPROV::GrabarProveedor(bool Continuar)
 {
-    for (TZRBTable* t : {HomoProv, HomoArti, GATablas})
-        if (Editando(t) && !Editando(Table1)) {
-            try {
-                t->Post();
-            } catch (const fw::dataset::EAbort&) {
-                return false;
-            } catch (const std::exception&) {
-                AvisoConMotivo(textosFicha::kNoGrabado);
-                return false;
-            }
-        }
-    if (!Editando(Table1))
-        return true;
     const bool insertando = Table1->State() == TDataSetState::dsInsert;
-    Table1->UpdateRecord();
+    if (Editando(Table1)) {
+        Table1->UpdateRecord();
+        try {
+            GrabarTabla1();
+        } catch (const fw::dataset::EAbort&) {
+            return false; // a check refused it and said why: the entry stays as typed
+        } catch (const std::exception&) {
+            // The entry stays on screen, to be put right or cancelled.
+            AvisoConMotivo(insertando ? kYaExiste : kNoModificado);
+            return false;
+        }
+    }
+    // Then the row being typed in a grid of the supplier, as every form
+    // saves its tables on a change of page; a new row nobody typed into is
+    // dropped, and a refused row stays as typed.
     try {
-        GrabarTabla1();
+        GrabarTablasPendientesForm(this);
     } catch (const fw::dataset::EAbort&) {
-        return false; // a check refused it and said why: the entry stays as typed
+        return false;
     } catch (const std::exception&) {
-        // The entry stays on screen, to be put right or cancelled.
-        AvisoConMotivo(insertando ? kYaExiste : kNoModificado);
+        AvisoConMotivo(textosFicha::kNoGrabado);
         return false;
     }
     if (insertando && Continuar) {

@@ -326,9 +326,10 @@ private:
     // The highest supplier code that a purchasing document names (0: none),
     // so that a new supplier never takes a code documents still name.
     int MayorCodigoEnDocumentos() const;
-    // Posts the supplier (or a homologation row being typed); false when a
-    // check refused it or the post failed, the entry kept as typed. With
-    // Continuar a new supplier follows a new one posted.
+    // Posts the supplier, then the row being typed in one of its grids (a
+    // new row left untouched is dropped); false when a check refused it or
+    // the post failed, the entry kept as typed. With Continuar a new
+    // supplier follows a new one posted.
     bool GrabarProveedor(bool Continuar = false);
     // A general parameter (PARAGENE) as text, trimmed.
     static QString ParametroGeneral(const QString& Campo);

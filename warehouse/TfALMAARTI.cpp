@@ -2,6 +2,7 @@
 // cancelling and deleting.
 #include "warehouse/TfALMAARTI.h"
 
+#include "common/services/Aspecto.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/TModuloDatos.h"
@@ -314,13 +315,7 @@ bool TfALMAARTI::Editando(const TZRBTable* Tabla) const
 
 void TfALMAARTI::GrabarDetallePendiente(TZRBTable* Tabla)
 {
-    if (!Editando(Tabla))
-        return;
-    Tabla->UpdateRecord();
-    if (Tabla->State() == TDataSetState::dsInsert && !Tabla->Modified())
-        Tabla->Cancel();
-    else
-        Tabla->Post();
+    GrabarTablaPendiente(Tabla);
 }
 
 bool TfALMAARTI::PaginaVisible(QWidget* Pagina) const
@@ -593,10 +588,7 @@ void TfALMAARTI::PageControl1Change(QObject*)
         }
         // Every table of the window being edited is posted first; a new
         // detail row left untouched is dropped, not stored empty.
-        if (Editando(Table1))
-            Table1->Post();
-        for (TZRBTable* tabla : {GATablas, Almacen, Tarifa, DescArticulo, EqArticulo, EcoArticulo, Especificaciones})
-            GrabarDetallePendiente(tabla);
+        GrabarTablasPendientesForm(this);
         const QString codigo = CodigoArticulo();
         if (!codigo.isEmpty() && Table1->State() == TDataSetState::dsBrowse)
             Table1->FindKey({codigo});

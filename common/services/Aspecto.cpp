@@ -289,10 +289,20 @@ void GrabarTablasPendientesForm(QObject* Formulario)
 {
     if (!Formulario)
         return;
-    using fw::dataset::TDataSetState;
     for (TZRBTable* tabla : Formulario->findChildren<TZRBTable*>())
-        if (tabla->State() == TDataSetState::dsEdit || tabla->State() == TDataSetState::dsInsert)
-            tabla->Post();
+        GrabarTablaPendiente(tabla);
+}
+
+void GrabarTablaPendiente(fw::dataset::TDataSet* Tabla)
+{
+    using fw::dataset::TDataSetState;
+    if (!Tabla || (Tabla->State() != TDataSetState::dsEdit && Tabla->State() != TDataSetState::dsInsert))
+        return;
+    Tabla->UpdateRecord();
+    if (Tabla->State() == TDataSetState::dsInsert && !Tabla->Modified())
+        Tabla->Cancel();
+    else
+        Tabla->Post();
 }
 
 bool LoadFromFile(QStringList& Lineas, const QString& Archivo)

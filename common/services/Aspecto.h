@@ -62,9 +62,14 @@ QWidget* GetFormByName(const QString& NombreForm);
 // included); nothing when there is none.
 std::optional<fw::ui::TColumn> GetDBGridColumn(const TZRBDBGrid* DBGrid, const QString& NombreCampo);
 // Posts every keyed table of the form that is being edited or inserted,
-// in the order the form holds them; the first that fails throws, as its
-// own post does. Forms call it when their page control changes page.
+// in the order the form holds them, each as GrabarTablaPendiente does; the
+// first that fails throws, as its own post does, and stays as typed. Forms
+// call it when their page control changes page.
 void GrabarTablasPendientesForm(QObject* Formulario);
+// A row being edited or inserted, with the text still in its controls, is
+// posted; a new row nobody typed into is dropped instead, as an untouched
+// empty line is never stored. A refused post throws and leaves the row.
+void GrabarTablaPendiente(fw::dataset::TDataSet* Tabla);
 // A text file into lines, or a picture; false for an empty or missing
 // name or a file that cannot be read (the lines are then emptied).
 bool LoadFromFile(QStringList& Lineas, const QString& Archivo);

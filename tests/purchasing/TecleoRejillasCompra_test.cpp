@@ -279,6 +279,43 @@ INSTANTIATE_TEST_SUITE_P(
                           "7|3|B|Brida de acero|06/07/2032"}),
     [](const ::testing::TestParamInfo<TRejillaProveedor>& Info) { return std::string(Info.param.Nombre); });
 
+// A change of page saves the certificate being typed, its last cell still
+// open; a new line nobody typed into goes without a trace, no empty line
+// stored.
+TEST_F(TecleoRejillasCompraTest, ATabClickStoresTheCertificateBeingTypedAndDropsAnUntouchedLine)
+{
+    auto* form = C::AbrirComoMenu<TfCCOMPROV>("TfCCOMPROV", "fCCOMPROV");
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->Table1->FieldByName(QStringLiteral("Codigo"))->AsInteger(), 7);
+    auto* certificados = form->findChild<QWidget*>(QStringLiteral("TabCertificados"));
+    ASSERT_TRUE(certificados);
+    auto abrirCertificados = [&] {
+        ASSERT_NO_FATAL_FAILURE(ClicPagina(form->PageControl1, form->TabEvaluacion));
+        ASSERT_NO_FATAL_FAILURE(ClicPagina(form->PageControl2, certificados));
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->DBGridHomoProv, QStringLiteral("Linea")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+        ASSERT_EQ(form->HomoProv->State(), TDataSetState::dsInsert) << "Down starts a line";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(abrirCertificados());
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(ClicPagina(form->PageControl1, form->TabGeneral));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(form->HomoProv->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM HOMOPROV"), "0");
+
+    ASSERT_NO_FATAL_FAILURE(abrirCertificados());
+    ASSERT_NO_FATAL_FAILURE(
+        TeclearFila(form->DBGridHomoProv,
+                    {{"Linea", nullptr}, {"TipoHomologacion", "ISO 14001"}, {"TipoCertificado", "Bureau Veritas"}}));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(ClicPagina(form->PageControl1, form->TabGeneral));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(form->HomoProv->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT CodigoProveedor, Linea, TipoHomologacion, TipoCertificado FROM HOMOPROV"),
+              "7|1|ISO 14001|Bureau Veritas");
+}
+
 // ------------------------------------------------------------ the agreements' range lines
 
 // A master of agreements, the agreement it shows, and its range line typed.

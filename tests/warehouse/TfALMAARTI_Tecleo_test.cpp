@@ -212,4 +212,46 @@ TEST_F(TfALMAARTITecleoTest, TheRowsTypedIntoEachTabsEmptyGridAreStoredAsTyped)
     }
 }
 
+// A change of page saves the row being typed in a grid, its last cell
+// still open; a new row nobody typed into goes without a trace (the
+// languages have no check that would refuse an empty one).
+TEST_F(TfALMAARTITecleoTest, ATabClickStoresTheRowBeingTypedAndDropsAnUntouchedOne)
+{
+    Articulo("A", "Tornillo");
+    Articulo("B", "Tuerca");
+    if (Valor("SELECT COUNT(*) FROM PARAGENE").toInt() == 0)
+        Sql("INSERT INTO PARAGENE (IdRegistro) VALUES (1)");
+    Sql("UPDATE PARAGENE SET Idiomas = ?", {QStringLiteral("Ingles\r\nFrances")});
+    auto* form = TConductorVentana::AbrirComoMenu<TfALMAARTI>("TfALMAARTI", "fALMAARTI");
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->Table1->FieldByName("Codigo")->AsString(), "A");
+
+    // Down starts the languages' first row; nothing is typed into it.
+    ASSERT_NO_FATAL_FAILURE(ClicPaginaArticulo(form->PageControl1, form->TabIdiomas));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(form->DBGridDescArticulo, QStringLiteral("Idioma")));
+    TConductorVentana::Tecla(Qt::Key_Down);
+    ASSERT_EQ(form->DescArticulo->State(), TDataSetState::dsInsert);
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(ClicPaginaArticulo(form->PageControl1, form->TabPlanificacion));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(form->DescArticulo->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM DESARTIC"), "0");
+
+    // An equivalent typed up to its last cell, and a click on another tab.
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(form->DBGridEqArticulo, QStringLiteral("OrdenPreferencia")));
+    TConductorVentana::Tecla(Qt::Key_Down);
+    ASSERT_EQ(form->EqArticulo->State(), TDataSetState::dsInsert);
+    ASSERT_NO_FATAL_FAILURE(IrConTabArticulo(form->DBGridEqArticulo, "OrdenPreferencia"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QStringLiteral("6")));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    ASSERT_EQ(TConductorVentana::CampoActual(form->DBGridEqArticulo).toLower(), "codigoarticuloeq");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear(QStringLiteral("B")));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(ClicPaginaArticulo(form->PageControl1, form->TabGeneral));
+    EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
+    EXPECT_EQ(form->EqArticulo->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, OrdenPreferencia, CodigoArticuloEq FROM EQVARTIC"), "A|6|B");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM DESARTIC"), "0");
+}
+
 } // namespace tfALMAARTITecleoTest
