@@ -734,6 +734,32 @@ const QStringList& TfDocumentoVenta::CamposPrecioLinea()
     return campos;
 }
 
+void TfDocumentoVenta::AnotarCambioLinea(const TField& Campo, const QStringList& CamposPrecio)
+{
+    const QString& nombre = Campo.FieldName();
+    if (nombre.compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0) {
+        if (!fPoniendoImporteLinea)
+            fImporteLineaTecleado = true;
+    } else {
+        // What the amount is worked out from, changed after it.
+        for (const char* c : {"Cantidad", "Precio", "Dto1", "Dto2", "Dto3"})
+            if (nombre.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+                fImporteLineaTecleado = false;
+    }
+    if (CamposPrecio.contains(nombre, Qt::CaseInsensitive))
+        CamposModificados << nombre;
+}
+
+void TfDocumentoVenta::PonerImporteLinea(double Importe)
+{
+    fPoniendoImporteLinea = true;
+    struct TFin {
+        bool& Poniendo;
+        ~TFin() { Poniendo = false; }
+    } fin{fPoniendoImporteLinea};
+    Table2->FieldByName(QStringLiteral("Importe"))->SetAsFloat(Importe);
+}
+
 // ------------------------------------------------------------ currency and quantity
 
 bool TfDocumentoVenta::ComprobarMonedaDocumento(const QString& Documento, bool EnLinea)

@@ -187,6 +187,17 @@ protected:
     // The line fields whose change the pricing of a line looks at (article,
     // quantity, price, discounts): each change is noted in CamposModificados.
     static const QStringList& CamposPrecioLinea();
+    // A change of a field of the line being edited: one of CamposPrecio is
+    // noted in CamposModificados for the pricing. An amount the user types
+    // is the line's until a quantity, price or discount changes after it
+    // (ImporteLineaTecleado): the pricing then leaves it as typed, on a new
+    // line as on a saved one.
+    void AnotarCambioLinea(const fw::dataset::TField& Campo, const QStringList& CamposPrecio);
+    bool ImporteLineaTecleado() const { return fImporteLineaTecleado; }
+    // The pricing's own amount on the line, which is not the user's.
+    void PonerImporteLinea(double Importe);
+    // A line's edit begins (or ends): no amount of it typed yet.
+    void OlvidarImporteLineaTecleado() { fImporteLineaTecleado = false; }
     // The grid's discount columns beyond the parameter's count and the
     // version column without version control hidden; true when Columna was
     // one of them.
@@ -276,6 +287,8 @@ private:
     // The decimals of the amounts in the current header's currency.
     int DecimalesDocumento() const;
 
+    bool fImporteLineaTecleado = false; // see AnotarCambioLinea
+    bool fPoniendoImporteLinea = false; // the pricing's amount going in
     QList<fw::dataset::TField*> fImportesCabecera; // the totals of CrearImportesVenta
     QString fAbreviaturaMoneda;
 };

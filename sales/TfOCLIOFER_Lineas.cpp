@@ -155,16 +155,16 @@ void TfOCLIOFER::CrearLineas()
     Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
     // Leaving for the cancel button is no leaving (DBGrid1Exit).
     Rejilla->OnExit = [this](fw::ui::TDBGrid&) { DBGrid1Exit(Rejilla); };
-    // Every change of a priced field is noted for the pricing.
+    // Every change of a priced field is noted for the pricing, and an
+    // amount typed is kept as typed.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
             Proteger([this] {
                 CargarVersionesArticulo();
                 SeguirLineaRutas();
             });
-        if (!Campo || !kCamposPrecio.contains(Campo->FieldName(), Qt::CaseInsensitive) || !EditandoLineas())
-            return;
-        CamposModificados << Campo->FieldName();
+        if (Campo && EditandoLineas())
+            AnotarCambioLinea(*Campo, kCamposPrecio);
     });
 }
 
@@ -200,11 +200,13 @@ void TfOCLIOFER::Table2NewRecord(QObject*)
             Table2->FieldByName(QLatin1String(campo))->SetValue(f->Value());
     }
     CamposModificados.clear();
+    OlvidarImporteLineaTecleado();
     MostrarStocksLinea();
 }
 
 void TfOCLIOFER::Table2BeforeEdit(QObject*)
 {
+    OlvidarImporteLineaTecleado();
     if (ModuloDatos)
         DatosAnteriores2 = ModuloDatos->GuardaValoresAnterioresRegistro(Table2);
 }
@@ -212,6 +214,7 @@ void TfOCLIOFER::Table2BeforeEdit(QObject*)
 void TfOCLIOFER::Table2AfterCancel(QObject*)
 {
     CamposModificados.clear();
+    OlvidarImporteLineaTecleado();
     ListaPropagacion.clear();
     InsertarEnMedio = false;
     RefrescarCabecera();
@@ -417,6 +420,7 @@ void TfOCLIOFER::Table2AfterPost(QObject*)
         return;
     }
     CamposModificados.clear();
+    OlvidarImporteLineaTecleado();
     if (MotivoGrabacion == kModificacionCabecera)
         return;
     if (TfGENEINIC* s = Servicios())

@@ -173,15 +173,18 @@ void TfOCLIOFER::CalculoLineaOferta(const QString& Columna)
             RedondearDecimales(decimales, coste + coste * f("PorcentajeBeneficio")->AsFloat() / 100.0L));
         anotar("Precio");
     }
-    if (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
-        || modificado("Dto3")) {
+    // The amount: quantity times price less the discounts in cascade; one
+    // the user typed after them stays.
+    if (!ImporteLineaTecleado()
+        && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
+            || modificado("Dto3"))) {
         // Leaving a priced column of an offer without a currency tells why
         // its amount stays 0.
         if (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
             ComprobarMonedaDocumento(textosOfertaCliente::kALaOferta, true);
-        f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(f("Cantidad")->AsFloat(), f("Precio")->AsFloat(),
-                                                                f("Dto1")->AsFloat(), f("Dto2")->AsFloat(),
-                                                                f("Dto3")->AsFloat(), moneda));
+        PonerImporteLinea(MDAlmacen->CalculaImporteLinea(f("Cantidad")->AsFloat(), f("Precio")->AsFloat(),
+                                                         f("Dto1")->AsFloat(), f("Dto2")->AsFloat(),
+                                                         f("Dto3")->AsFloat(), moneda));
     }
 }
 

@@ -153,14 +153,14 @@ void TfPEDIPEDI::CrearLineas()
     Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
     // Leaving for the cancel button is no leaving (DBGrid1Exit).
     Rejilla->OnExit = [this](fw::ui::TDBGrid&) { DBGrid1Exit(Rejilla); };
-    // Every change of a priced field is noted for the pricing.
+    // Every change of a priced field is noted for the pricing, and an
+    // amount typed is kept as typed.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         // The version list follows the line's article.
         if (Campo && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
             Proteger([this] { CargarVersionesArticulo(); });
-        if (!Campo || !EditandoLineas() || !CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive))
-            return;
-        CamposModificados << Campo->FieldName();
+        if (Campo && EditandoLineas())
+            AnotarCambioLinea(*Campo, CamposPrecioLinea());
     });
 }
 
@@ -192,12 +192,14 @@ void TfPEDIPEDI::Table2NewRecord(QObject*)
     }
     CodigoArticuloAnterior.clear();
     CamposModificados.clear();
+    OlvidarImporteLineaTecleado();
     DatosAnteriores2.clear();
     MostrarStocksLinea();
 }
 
 void TfPEDIPEDI::Table2BeforeEdit(QObject*)
 {
+    OlvidarImporteLineaTecleado();
     if (ModuloDatos)
         DatosAnteriores2 = ModuloDatos->GuardaValoresAnterioresRegistro(Table2);
     ClaveAnterior2 = {NumeroRegistroActual(), Table2->FieldByName(QStringLiteral("Linea"))->Value()};
@@ -222,6 +224,7 @@ void TfPEDIPEDI::Table2BeforeEdit(QObject*)
 void TfPEDIPEDI::Table2AfterCancel(QObject*)
 {
     CamposModificados.clear();
+    OlvidarImporteLineaTecleado();
 }
 
 void TfPEDIPEDI::Table2AfterScroll(QObject*)
@@ -549,13 +552,18 @@ void TfPEDIPEDI::CalculoLineaPedido(const QString& Columna)
         alerta.Cantidad = f("Cantidad")->AsFloat();
         MDAlmacen->ComprobacionAlertaStockArticulo(alerta);
     }
-    if (todo || modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
-        || modificado("Dto3")) {
+    // The amount: quantity times price less the discounts in cascade; one
+    // the user typed after them stays, unless the header's change reprices
+    // the line whole.
+    if (todo
+        || (!ImporteLineaTecleado()
+            && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
+                || modificado("Dto3")))) {
         // Leaving a priced column of an order without a currency tells why
         // its amount stays 0.
         if (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
             ComprobarMonedaDocumento(textosPedidoCliente::kAlPedido, true);
-        f("Importe")->SetAsFloat(MDAlmacen->CalculaImporteLinea(
+        PonerImporteLinea(MDAlmacen->CalculaImporteLinea(
             f("Cantidad")->AsFloat(), f("Precio")->AsFloat(), f("Dto1")->AsFloat(), f("Dto2")->AsFloat(),
             f("Dto3")->AsFloat(), Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger()));
     }
@@ -669,6 +677,7 @@ void TfPEDIPEDI::Table2AfterPost(QObject*)
                                                    *Table2))
         return;
     CamposModificados.clear();
+    OlvidarImporteLineaTecleado();
     TMDPedidos::ActualizarEstadoPedido(NumeroRegistroActual());
     RefrescarCabecera();
     if (TfGENEINIC* s = Servicios())

@@ -231,6 +231,84 @@ protected:
         EXPECT_EQ(LineasGuardadas(V, numero), QStringLiteral("1|N|") + Cantidad + u'|' + Precio) << Lista(Mostrados());
     }
 
+    // An amount typed on a line stays, on a new line as on a saved one,
+    // until a quantity, price or discount is typed after it: then the line
+    // is priced again. The amounts typed are figures no quantity, price and
+    // discounts of these lines give.
+    template <class T> void ImporteTecleado(const TVentanaTecleo& V)
+    {
+        SCOPED_TRACE(V.Clase);
+        using C = TConductorVentana;
+        T* form = nullptr;
+        const int numero = DocumentoNuevoSinLineas<T>(V, form);
+        ASSERT_GT(numero, 0);
+        fw::ui::TDBGrid* rejilla = form->Rejilla;
+        const QString lineas =
+            QStringLiteral("SELECT Linea, Cantidad, Precio, Dto1, Dto2, Dto3, Importe FROM ") + V.Lineas
+            + QStringLiteral(" WHERE ") + V.Clave + QStringLiteral(" = ? ORDER BY Linea");
+        // A new line typed column after column as Tab takes them, its amount
+        // last.
+        const auto lineaNueva = [&](const QString& Cantidad, const QString& Precio, const QString& Importe) {
+            ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("N")));
+            ASSERT_NE(form->Table2->State(), TDataSetState::dsBrowse);
+            const QList<QPair<QString, QString>> valores = {
+                {QStringLiteral("Cantidad"), Cantidad}, {QStringLiteral("Precio"), Precio},
+                {QStringLiteral("Dto1"), QStringLiteral("10")}, {QStringLiteral("Dto2"), QStringLiteral("20")},
+                {QStringLiteral("Dto3"), QStringLiteral("50")}, {QStringLiteral("Importe"), Importe}};
+            for (const auto& [campo, valor] : valores) {
+                SCOPED_TRACE(campo.toStdString());
+                ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+                ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
+                ASSERT_EQ(C::CampoActual(rejilla), campo);
+                ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
+            }
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        };
+
+        // 1. A new line, its amount typed after Tab past the discounts, ✓.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+        ASSERT_NO_FATAL_FAILURE(lineaNueva(QStringLiteral("4"), QStringLiteral("12,5"), QStringLiteral("17,35")));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        // Priced, it would be 4 x 12,50 less 10, 20 and 50 % = 18,00.
+        EXPECT_EQ(Consulta(lineas, {numero}), "1|4|12,5|10|20|50|17,35") << Lista(Mostrados());
+
+        // 2. The saved line: its quantity and price typed, then its amount,
+        // ✓ (priced, 6 x 12,50 ... = 27,00).
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("6"), 0));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Precio")));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Precio"), QStringLiteral("12,5")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Importe")));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Importe"), QStringLiteral("26,15")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(Consulta(lineas, {numero}), "1|6|12,5|10|20|50|26,15") << Lista(Mostrados());
+
+        // 3. The saved line: its amount typed, then its price: priced again,
+        // 6 x 11 less 10, 20 and 50 % = 23,76.
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Importe"), QStringLiteral("70"), 0));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Precio"), QStringLiteral("11"), 0));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(Consulta(lineas, {numero}), "1|6|11|10|20|50|23,76") << Lista(Mostrados());
+
+        // 4. A second new line, started by Down under the first: its amount
+        // typed, then its first discount: priced again, 3 x 20 less 25, 20
+        // and 50 % = 18,00.
+        ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("Descripcion"), 0));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+        ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "Down started no line";
+        ASSERT_NO_FATAL_FAILURE(lineaNueva(QStringLiteral("3"), QStringLiteral("20"), QStringLiteral("30,5")));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Dto1"), QStringLiteral("25")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        EXPECT_EQ(Consulta(lineas, {numero}), "1|6|11|10|20|50|23,76\n2|3|20|25|20|50|18") << Lista(Mostrados());
+        EXPECT_EQ(Mostrados(), QStringList());
+    }
+
     // The price and amount cells of a line of 10 at 31.25 less 20 % in a
     // document of each currency, as the grid shows them.
     template <class T> QStringList CeldasImporte(const char* Clase, const char* Nombre, const QList<int>& Numeros)
@@ -300,6 +378,14 @@ TEST_F(TecleoDocumentosVentaTest, TheFirstClickOnTheLinesAfterTheTickTakesTheFoc
     ASSERT_NO_FATAL_FAILURE(UnClicTrasConforme<TfOCLIOFER>(ventanas[0], QStringLiteral("3"), QStringLiteral("12,5")));
     ASSERT_NO_FATAL_FAILURE(UnClicTrasConforme<TfPEDIPEDI>(ventanas[1], QStringLiteral("4"), QStringLiteral("17,25")));
     ASSERT_NO_FATAL_FAILURE(UnClicTrasConforme<TfFACTALBA>(ventanas[2], QStringLiteral("6"), QStringLiteral("8,75")));
+}
+
+TEST_F(TecleoDocumentosVentaTest, AnAmountTypedStaysOnNewAndSavedLinesUntilAPricedColumnIsTypedAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        ImporteTecleado<TfOCLIOFER>({"TfOCLIOFER", "fOCLIOFER", "OFERTA", "LOFERTA", "NumeroOferta"}));
+    ASSERT_NO_FATAL_FAILURE(
+        ImporteTecleado<TfPEDIPEDI>({"TfPEDIPEDI", "fPEDIPEDI", "PEDIDO", "LPEDIDO", "NumeroRegistro"}));
 }
 
 TEST_F(TecleoDocumentosVentaTest, InsertOnAnOfferWithoutLinesStartsItsFirstLine)
