@@ -116,6 +116,13 @@ void TfDocumentoVenta::RefrescarCabecera()
 {
     if (EditandoCabecera())
         return;
+    fw::dataset::MejorEsfuerzo("Releer el documento", [this] { TfEntradaDocumento::RefrescarCabecera(); });
+}
+
+void TfDocumentoVenta::RefrescarCabeceraEnSuSitio()
+{
+    if (EditandoCabecera())
+        return;
     // The header read again where it stands, its lines back on their row:
     // closing and opening it would read the first document's header and
     // lines on the way back to this one, and this one's twice.

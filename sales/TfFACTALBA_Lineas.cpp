@@ -803,7 +803,7 @@ void TfFACTALBA::Table2AfterPost(QObject*)
     // A line undone by the rollback is not among the lines read.
     if (fw::db::NivelesDeshechos() != deshechos)
         retencion.reset();
-    RefrescarCabecera();
+    RefrescarCabeceraEnSuSitio();
     if (TfGENEINIC* s = Servicios())
         s->DataSetAfterPostStandard(*Table2);
     if (propia && MotivoGrabacion.isEmpty())
