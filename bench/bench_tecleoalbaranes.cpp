@@ -48,7 +48,10 @@
 
 namespace {
 
-constexpr int kLineasBench = 1000;
+// FW_BENCH_LINEAS=n types n lines instead (a quick look; the stretches
+// then overlap).
+const int kLineasBench =
+    qEnvironmentVariableIntValue("FW_BENCH_LINEAS") > 0 ? qEnvironmentVariableIntValue("FW_BENCH_LINEAS") : 1000;
 constexpr int kTramo = 100; // the lines of the first and the last stretch
 constexpr int kArticulos = 100;
 

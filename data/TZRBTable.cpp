@@ -138,6 +138,7 @@ void TZRBTableInterno::CargarPrimero(TZRBTable& T)
     d.Inicio = true;
     d.Fin = d.Completo || d.Filas.size() < n;
     d.Recargar = false;
+    d.AtrasDesdeClave = false;
 }
 
 void TZRBTableInterno::CargarUltimo(TZRBTable& T)
@@ -158,6 +159,7 @@ void TZRBTableInterno::CargarUltimo(TZRBTable& T)
     d.Inicio = d.Filas.size() < n;
     d.Completo = false;
     d.Recargar = false;
+    d.AtrasDesdeClave = false;
 }
 
 // The block at (Incluida) or after the key; the rows held stay when none.
@@ -196,6 +198,7 @@ bool TZRBTableInterno::CargarDesde(TZRBTable& T, const QVariantList& Clave, bool
     d.Filas = std::move(filas);
     d.Pos = 0;
     d.Inicio = false; // not known: the next move back asks
+    d.AtrasDesdeClave = true;
     d.Fin = d.Filas.size() < n;
     d.Completo = false;
     d.Recargar = false;
@@ -242,7 +245,8 @@ bool TZRBTableInterno::AnteponerAnterior(TZRBTable& T)
     TZRBTable::TPrivado& d = *T.d;
     if (d.Completo || d.Inicio || d.Filas.isEmpty())
         return false;
-    const int n = TamanoBloque(T.NumRegistrosBloqueContiguo);
+    const int n = TamanoBloque(std::exchange(d.AtrasDesdeClave, false) ? T.NumRegistrosBloqueInicial
+                                                                        : T.NumRegistrosBloqueContiguo);
     QVariantList parametros;
     const QString condicion = CondicionClave(T, ClaveDeFila(T, d.Filas, 0), QStringLiteral("<"), parametros);
     fw::dataset::TAlmacenFilas filas = Leer(T, Seleccion(T, condicion, parametros, false, n));

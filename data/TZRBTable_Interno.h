@@ -82,6 +82,12 @@ struct TZRBTable::TPrivado {
     bool Inicio = true; // nothing lies before Filas.first()
     bool Fin = true; // nothing lies after Filas.last()
     bool Completo = false; // the whole result is held
+    // The rows held were read from a key on (a row sought, a bookmark, a
+    // row written and stood on again): the first move back before them
+    // reads a first block's worth, as many as a grid shows above the row,
+    // not the long block a walk back reads, which would bring up to a
+    // thousand rows a time over the wire for every row found again.
+    bool AtrasDesdeClave = false;
 
     // The values of Range's "?".
     QVariantList ValoresRango;

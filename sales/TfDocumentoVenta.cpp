@@ -120,6 +120,21 @@ void TfDocumentoVenta::RefrescarCabecera()
     fw::dataset::MejorEsfuerzo("Releer el documento", [this] { TfEntradaDocumento::RefrescarCabecera(); });
 }
 
+void TfDocumentoVenta::RefrescarCabeceraEnSuSitio()
+{
+    if (EditandoCabecera())
+        return;
+    // The header read again where it stands, its lines back on their row:
+    // closing and opening it would read the first document's header and
+    // lines on the way back to this one, and this one's twice.
+    fw::dataset::MejorEsfuerzo("Releer el documento", [this] {
+        if (Table1->Active() && Table1->State() == TDataSetState::dsBrowse && !TModuloDatos::EsTablaVacia(Table1))
+            Table1->Refresh();
+        else
+            TfEntradaDocumento::RefrescarCabecera();
+    });
+}
+
 void TfDocumentoVenta::IrALinea(const QVariantList& Clave)
 {
     if (Clave.size() < 2)
@@ -546,8 +561,11 @@ int TfDocumentoVenta::DecimalesDocumento() const
 {
     const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
     int decimales = TModuloDatos::DecimalesMonedaBase;
+    // While a line's save holds its reads (the header shown again after
+    // it, its totals), the currency is read once.
     if (fw::db::TDbConnection* c = ConexionDocumento(); c && moneda)
-        decimales = fw::funciones::DecimalesMonedaVenta(fw::funciones::LectorConexion(*c), moneda);
+        decimales = fw::funciones::DecimalesMonedaVenta(
+            fw::funciones::LectorRetenido(fw::funciones::LectorConexion(*c)), moneda);
     return decimales;
 }
 
@@ -555,11 +573,11 @@ void TfDocumentoVenta::TitulosMoneda()
 {
     const int moneda = Table1->Active() ? Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger() : 0;
     DecimalesImportesRejilla(DecimalesDocumento());
-    const QString abreviatura =
-        moneda ? ValorDocumento(QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda})
-                     .toString()
-                     .trimmed()
-               : QString();
+    QString abreviatura;
+    if (fw::db::TDbConnection* c = ConexionDocumento(); c && moneda)
+        fw::funciones::LectorRetenido(fw::funciones::LectorConexion(*c))(
+            QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda}, 1,
+            [&](const QVariant* v) { abreviatura = v[0].toString().trimmed(); });
     if (abreviatura == fAbreviaturaMoneda && !Rejilla->Columns().isEmpty())
         return;
     fAbreviaturaMoneda = abreviatura;

@@ -204,6 +204,10 @@ protected:
     bool AplicarColumnaVenta(fw::ui::TColumn& Columna) const;
     // The header read again, unless it is being edited.
     void RefrescarCabecera();
+    // After a line's save, which changes only what the header's totals
+    // show: the header's row read again where it stands (its attached
+    // documents' marks stay as they were).
+    void RefrescarCabeceraEnSuSitio();
     // The lines read again and the one of Clave (order, line) made current,
     // or the nearest before it when it is gone.
     void IrALinea(const QVariantList& Clave);

@@ -34,6 +34,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class QAction;
 class QBoxLayout;
@@ -421,6 +422,21 @@ private:
     // price or discount typed after it: the pricing leaves it as typed.
     bool fImporteTecleado = false;
     bool fPoniendoImporte = false; // the pricing's own amount is not the user's
+    // What the line's article gives whatever the quantity (its sale unit,
+    // VAT, surcharge, commission type, least quantity shipped), read once
+    // for the line being edited and kept while its customer, article and
+    // VAT mode stay: leaving the quantity after the article reads none of
+    // it again. A new line, or a line edited anew, reads it again.
+    struct TDatosArticuloLinea {
+        QString Clave; // customer, article and VAT mode it was read for
+        bool UnidadAlternativa = false;
+        double IVA = 0, Rgo = 0;
+        QString TipoComision;
+    };
+    const TDatosArticuloLinea& DatosArticuloLinea(int Cliente, const QString& Articulo, const QString& Modalidad);
+    TDatosArticuloLinea fDatosArticuloLinea;
+    double CantidadMinimaEnvioLinea(const QString& Articulo);
+    std::optional<QPair<QString, double>> fMinimaLinea; // article, its least quantity shipped
 
     bool fValidando = false; // the calculated column waits while a line is checked
     bool fEliminandoCabecera = false; // a note's deletion holds the lines' transaction

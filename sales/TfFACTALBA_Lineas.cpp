@@ -272,12 +272,39 @@ bool TfFACTALBA::ValidarColumnaLinea(const TField* Campo)
 void TfFACTALBA::AnotarInicioLinea()
 {
     fImporteTecleado = false;
+    fDatosArticuloLinea = {};
+    fMinimaLinea.reset();
     ValoresInicioLinea.clear();
     ValoresColumnaDejada.clear();
     ValoresPropuestosLinea.clear();
     for (const TField* campo : Table2->Fields())
         if (!campo->Calculated())
             ValoresInicioLinea.insert(campo->FieldName(), campo->AsString());
+}
+
+const TfFACTALBA::TDatosArticuloLinea& TfFACTALBA::DatosArticuloLinea(int Cliente, const QString& Articulo,
+                                                                       const QString& Modalidad)
+{
+    const QString clave = QString::number(Cliente) + QChar(0x1F) + Articulo + QChar(0x1F) + Modalidad;
+    if (fDatosArticuloLinea.Clave == clave && !clave.isEmpty())
+        return fDatosArticuloLinea;
+    TDatosArticuloLinea d;
+    d.Clave = clave;
+    d.UnidadAlternativa = MDAlmacen->TieneUnidadAlternativa(Articulo, QStringLiteral("Venta"));
+    d.IVA = MDAlmacen->PorcentajeIVAVenta(Cliente, Articulo, Modalidad);
+    d.Rgo = MDAlmacen->PorcentajeRgoVenta(Cliente, Articulo, Modalidad);
+    d.TipoComision = MDAlmacen->TipoComisionVenta(Articulo);
+    fDatosArticuloLinea = d;
+    return fDatosArticuloLinea;
+}
+
+double TfFACTALBA::CantidadMinimaEnvioLinea(const QString& Articulo)
+{
+    if (!fMinimaLinea || fMinimaLinea->first != Articulo)
+        fMinimaLinea = qMakePair(Articulo, NumeroAlb(ValorDocumento(
+                                               QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"),
+                                               {Articulo})));
+    return fMinimaLinea->second;
 }
 
 bool TfFACTALBA::ColumnaCambiada(const TField* Campo) const
@@ -398,8 +425,7 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
     if (deja("Cantidad") && !ComprobarCantidadLinea())
         return false;
     if (deja("Cantidad") && valor("Cantidad")->AsFloat() != 0) {
-        const double minima =
-            NumeroAlb(ValorDocumento(QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"), {articulo}));
+        const double minima = CantidadMinimaEnvioLinea(articulo);
         if (minima != 0 && valor("Cantidad")->AsFloat() < minima)
             MensajeAviso(QStringLiteral("La Cantidad introducida es inferior a la Cantidad Mínima de Envio del "
                                         "Artículo ")
@@ -481,13 +507,14 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         if (f("Ubicacion")->AsString().trimmed().isEmpty() && !almacen.isEmpty())
             f("Ubicacion")->SetAsString(MDAlmacen->UbicacionSalidaAlmacen(almacen));
         QString articulo = f("CodigoArticulo")->AsString().trimmed();
-        if (MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta")))
+        ModalidadIVASerie = ModalidadIVAAlbaran();
+        const TDatosArticuloLinea& datos = DatosArticuloLinea(cliente, articulo, ModalidadIVASerie);
+        if (datos.UnidadAlternativa)
             f("Cantidad2")->SetAsFloat(
                 MDAlmacen->ConvertirCantidad(f("Cantidad")->AsFloat(), articulo, QStringLiteral("VentaAMedida")));
-        ModalidadIVASerie = ModalidadIVAAlbaran();
-        f("PorcentajeIVA")->SetAsFloat(MDAlmacen->PorcentajeIVAVenta(cliente, articulo, ModalidadIVASerie));
-        f("PorcentajeRgo")->SetAsFloat(MDAlmacen->PorcentajeRgoVenta(cliente, articulo, ModalidadIVASerie));
-        f("TipoComision")->SetAsString(MDAlmacen->TipoComisionVenta(articulo));
+        f("PorcentajeIVA")->SetAsFloat(datos.IVA);
+        f("PorcentajeRgo")->SetAsFloat(datos.Rgo);
+        f("TipoComision")->SetAsString(datos.TipoComision);
         f("Comision")->SetAsFloat(MDAlmacen->ComisionVenta(
             cliente, Table1->FieldByName(QStringLiteral("CodigoAgente"))->AsInteger(), articulo,
             f("Cantidad")->AsFloat(), fecha));
@@ -776,7 +803,7 @@ void TfFACTALBA::Table2AfterPost(QObject*)
     // A line undone by the rollback is not among the lines read.
     if (fw::db::NivelesDeshechos() != deshechos)
         retencion.reset();
-    RefrescarCabecera();
+    RefrescarCabeceraEnSuSitio();
     if (TfGENEINIC* s = Servicios())
         s->DataSetAfterPostStandard(*Table2);
     if (propia && MotivoGrabacion.isEmpty())

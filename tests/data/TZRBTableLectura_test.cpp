@@ -281,6 +281,39 @@ TEST_F(TablaLectura, LaFilaActualSeLeeCuandoSePideYEsLaDeSuPosicion)
     EXPECT_EQ(texto->Value().toString(), "T7");
 }
 
+// A row sought by its key is read with the rows after it; the first move
+// back reads a first block's worth before it (what a grid shows above the
+// row), not the long block of a walk back, which would bring every row
+// before it on a long document; the walk back on goes by long blocks and
+// gives every row.
+TEST_F(TablaLectura, LaPrimeraVueltaAtrasTrasBuscarUnaClaveLeeUnBloqueCorto)
+{
+    if (!preparado)
+        GTEST_SKIP();
+    for (int codigo = 4; codigo <= 30; ++codigo)
+        Ejecutar("INSERT INTO LECT (Codigo, Texto) VALUES (?, ?)", {codigo, QStringLiteral("T%1").arg(codigo)});
+    auto t = std::make_unique<TZRBTable>();
+    t->SetConnection(servicios->Database());
+    t->SetTableName("LECT");
+    t->NumRegistrosBloqueInicial = "2";
+    t->NumRegistrosBloqueContiguo = "10";
+    t->Open();
+    ASSERT_TRUE(t->FindKey({25}));
+    EXPECT_EQ(t->FieldByName("Codigo")->AsInteger(), 25);
+    t->Prior();
+    EXPECT_EQ(t->FieldByName("Codigo")->AsInteger(), 24);
+    EXPECT_EQ(t->NumRegistrosBloque(), QStringLiteral("2"));
+    QList<int> vistos;
+    for (; !t->Bof(); t->Prior())
+        vistos << t->FieldByName("Codigo")->AsInteger();
+    EXPECT_EQ(t->NumRegistrosBloque(), QStringLiteral("10"));
+    QList<int> esperados;
+    for (int codigo = 24; codigo >= 1; --codigo)
+        esperados << codigo;
+    EXPECT_EQ(vistos, esperados);
+    EXPECT_EQ(t->FieldByName("Codigo")->AsInteger(), 1);
+}
+
 // A table showing every row reads them in one statement into a chain of
 // blocks; every row reads back its own values whichever block holds it, a
 // bookmark and a row held from an early block stay good, and the walk back

@@ -231,6 +231,7 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
     ASSERT_TRUE(nota);
     TZRBDBGrid* rejilla = nota->Rejilla;
     QMap<int, qint64> escritura;
+    QMap<QString, qint64> salida;
     for (const int lineas : {10, 60, 200}) {
         SCOPED_TRACE(lineas);
         const int numero = 300 + lineas;
@@ -274,16 +275,27 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
             ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
         ASSERT_EQ(nota->Table2->State(), TDataSetState::dsBrowse);
 
-        // A new line after the last, typed and written by ✓.
+        // A new line after the last, typed and written by ✓. Tab through
+        // the columns left as they were asks nothing; leaving the quantity
+        // after the article reads again only what the quantity prices.
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
         ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert);
         for (const auto& [campo, valor] : QList<QPair<QString, QString>>{{QStringLiteral("CodigoArticulo"), QStringLiteral("Q")},
                                                                          {QStringLiteral("Cantidad"), QStringLiteral("3")},
                                                                          {QStringLiteral("Precio"), QStringLiteral("4,5")}}) {
+            antes = fw::db::SentenciasEjecutadas();
             ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
+            C::Procesar();
+            EXPECT_EQ(fw::db::SentenciasEjecutadas() - antes, 0) << qPrintable(campo);
             ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
+            antes = fw::db::SentenciasEjecutadas();
             ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+            C::Procesar();
+            salida[campo] = fw::db::SentenciasEjecutadas() - antes;
         }
+        // The article read for the line stays: the quantity asks for what
+        // it prices (the customer's range, the commission, the stock) only.
+        EXPECT_LE(salida.value(QStringLiteral("Cantidad")), 44);
         antes = fw::db::SentenciasEjecutadas();
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
         rejilla->viewport()->repaint();
@@ -302,12 +314,13 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
                   .data(Qt::DisplayRole)
                   .toString(),
               QStringLiteral("200 CAJ"));
-    // A note longer than the keyed table's block of lines reads its block
-    // of the rows above once more; from there on the count stays.
+    // A note longer than the keyed table's first block of lines reads the
+    // rows above the one written again; from there on the count stays.
+    // The header and its totals are read once after the write.
     EXPECT_EQ(escritura.value(60), escritura.value(200));
     EXPECT_LE(escritura.value(10), escritura.value(200));
-    EXPECT_LE(escritura.value(200), escritura.value(10) + 2);
-    EXPECT_LE(escritura.value(200), 90);
+    EXPECT_LE(escritura.value(200), escritura.value(10) + 4);
+    EXPECT_LE(escritura.value(200), 62);
     EXPECT_EQ(Mostrados(), QStringList());
 }
 
