@@ -103,16 +103,7 @@ QString TituloColumna(const TColumn& C, const fw::dataset::TDataSet* Ds)
 
 bool EsNumerico(const fw::dataset::TField* Campo)
 {
-    switch (Campo->DataType()) {
-    case TColumnKind::SmallInt:
-    case TColumnKind::Integer:
-    case TColumnKind::BigInt:
-    case TColumnKind::Decimal:
-    case TColumnKind::Float:
-        return true;
-    default:
-        return false;
-    }
+    return fw::db::EsTipoNumerico(Campo->DataType());
 }
 
 // One column of a stored or snapshot line.

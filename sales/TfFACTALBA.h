@@ -418,10 +418,6 @@ private:
     QHash<QString, QString> ValoresInicioLinea; // field -> text as the line's edit began
     QHash<QString, QString> ValoresColumnaDejada; // field -> text when its column's step last ran
     QHash<QString, QString> ValoresPropuestosLinea; // field -> text the pricing last put
-    // An amount the user typed on the line being edited, with no quantity,
-    // price or discount typed after it: the pricing leaves it as typed.
-    bool fImporteTecleado = false;
-    bool fPoniendoImporte = false; // the pricing's own amount is not the user's
     // What the line's article gives whatever the quantity (its sale unit,
     // VAT, surcharge, commission type, least quantity shipped), read once
     // for the line being edited and kept while its customer, article and

@@ -142,16 +142,9 @@ void TfFACTALBA::CrearLineas()
                     || Table2->FieldByName(QStringLiteral("NumeroFacturaProvisional"))->AsInteger() != 0));
         if (!Campo || !EditandoLineas())
             return;
-        // An amount typed stays until a quantity, price or discount
-        // changes after it.
-        const bool precio = CamposPrecioLinea().contains(Campo->FieldName(), Qt::CaseInsensitive);
-        if (Campo->FieldName().compare(QLatin1String("Importe"), Qt::CaseInsensitive) == 0 && !fPoniendoImporte)
-            fImporteTecleado = true;
-        else if (precio && Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) != 0)
-            fImporteTecleado = false;
-        // Every change of a priced field is noted for the pricing.
-        if (precio)
-            CamposModificados << Campo->FieldName();
+        // Every change of a priced field is noted for the pricing; an amount
+        // typed stays until a quantity, price or discount changes after it.
+        AnotarCambioLinea(*Campo, CamposPrecioLinea());
     });
 }
 
@@ -271,7 +264,7 @@ bool TfFACTALBA::ValidarColumnaLinea(const TField* Campo)
 
 void TfFACTALBA::AnotarInicioLinea()
 {
-    fImporteTecleado = false;
+    OlvidarImporteLineaTecleado();
     fDatosArticuloLinea = {};
     fMinimaLinea.reset();
     ValoresInicioLinea.clear();
@@ -564,7 +557,7 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
     // one the user typed after them stays.
     if (f("Cantidad")->AsFloat() != 0 && (f("Precio")->AsFloat() != 0 || (nueva && es("Precio")))
         && (forzado
-            || (libre && !fImporteTecleado
+            || (libre && !ImporteLineaTecleado()
                 && (modificado("Cantidad") || modificado("Precio") || modificado("Dto1") || modificado("Dto2")
                     || modificado("Dto3"))))) {
         // Leaving a priced column of a note without a currency tells why
@@ -577,9 +570,7 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         const double importe = MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat() : f("Cantidad")->AsFloat(),
                                                               f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
                                                               f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda);
-        fPoniendoImporte = true;
-        f("Importe")->SetAsFloat(importe);
-        fPoniendoImporte = false;
+        PonerImporteLinea(importe);
     }
 }
 

@@ -101,20 +101,6 @@ QString FormatoFechaQtDeCampo(const QString& Formato)
     return r;
 }
 
-bool EsCampoNumerico(TColumnKind Tipo)
-{
-    switch (Tipo) {
-    case TColumnKind::Integer:
-    case TColumnKind::SmallInt:
-    case TColumnKind::BigInt:
-    case TColumnKind::Decimal:
-    case TColumnKind::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 bool EsValorNulo(const QVariant& v)
@@ -384,7 +370,7 @@ QString TField::DisplayText() const
     }
     if (DisplayFormat.isEmpty() || IsNull())
         return AsString();
-    if (EsCampoNumerico(dataType_))
+    if (fw::db::EsTipoNumerico(dataType_))
         return fw::FormatearConPlantilla(AsFloat(), DisplayFormat);
     if (dataType_ == TColumnKind::DateTime || dataType_ == TColumnKind::Time) {
         const QDateTime fh = AsDateTime();
@@ -527,7 +513,7 @@ void TField::SetAsBoolean(bool Valor)
 {
     if (dataType_ == TColumnKind::Text || dataType_ == TColumnKind::Memo)
         SetValue(Valor ? QStringLiteral("True") : QStringLiteral("False"));
-    else if (EsCampoNumerico(dataType_))
+    else if (fw::db::EsTipoNumerico(dataType_))
         SetValue(QVariant(static_cast<qlonglong>(Valor ? 1 : 0)));
     else
         SetValue(QVariant(Valor));

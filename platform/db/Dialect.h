@@ -36,6 +36,21 @@ enum class TColumnKind {
     Unknown
 };
 
+// A kind that holds a number (integers, decimals, reals).
+inline bool EsTipoNumerico(TColumnKind Tipo)
+{
+    switch (Tipo) {
+    case TColumnKind::Integer:
+    case TColumnKind::SmallInt:
+    case TColumnKind::BigInt:
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct TColumnInfo {
     QString Name; // as declared (SQLite) or in its registered canonical spelling (PostgreSQL)
     TColumnKind Kind = TColumnKind::Unknown;

@@ -124,32 +124,12 @@ void TDBEdit::keyPressEvent(QKeyEvent* Evento)
     QLineEdit::keyPressEvent(Evento);
 }
 
-namespace {
-
-bool EsCampoNumerico(const fw::dataset::TField* Campo)
-{
-    using fw::db::TColumnKind;
-    if (!Campo)
-        return false;
-    switch (Campo->DataType()) {
-    case TColumnKind::Integer:
-    case TColumnKind::SmallInt:
-    case TColumnKind::BigInt:
-    case TColumnKind::Decimal:
-    case TColumnKind::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 void TDBEdit::focusInEvent(QFocusEvent* Evento)
 {
     QLineEdit::focusInEvent(Evento);
     seleccionarAlSoltar_ = false;
-    if (!EsCampoNumerico(link_->Field()))
+    if (!link_->Field() || !fw::db::EsTipoNumerico(link_->Field()->DataType()))
         return;
     if (Evento->reason() == Qt::MouseFocusReason)
         seleccionarAlSoltar_ = true; // the press places the caret after this
