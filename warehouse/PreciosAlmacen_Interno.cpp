@@ -110,12 +110,15 @@ QVariant ValorSentencia(fw::db::TDbConnection* Conexion, const QString& Sentenci
     return r.Valores.isEmpty() ? QVariant() : r.Valores.first();
 }
 
+TRegistro ParametrosGenerales(fw::db::TDbConnection* Conexion)
+{
+    return Registro(Conexion, QStringLiteral("SELECT * FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {});
+}
+
 QString ParametroGeneral(fw::db::TDbConnection* Conexion, const QString& Campo)
 {
     // Campo is always one of this module's own parameter names.
-    return Registro(Conexion, QStringLiteral("SELECT * FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {})
-        .Texto(Campo)
-        .trimmed();
+    return ParametrosGenerales(Conexion).Texto(Campo).trimmed();
 }
 
 namespace {

@@ -45,6 +45,9 @@ QVariant ValorSentencia(fw::db::TDbConnection* Conexion, const QString& Sentenci
 // either decimal form.
 double NumeroDeValor(const QVariant& Valor);
 
+// The row of the general parameters (PARAGENE); none when it cannot be
+// read.
+TRegistro ParametrosGenerales(fw::db::TDbConnection* Conexion);
 // A general parameter (PARAGENE) as text, trimmed; empty when it cannot
 // be read.
 QString ParametroGeneral(fw::db::TDbConnection* Conexion, const QString& Campo);

@@ -21,6 +21,7 @@
 #include <QHash>
 
 #include <exception>
+#include <optional>
 
 using namespace preciosAlmacen;
 using namespace especificacionesAlmacen;
@@ -46,6 +47,8 @@ struct TMemoriaAbierta {
         QString Articulo;
     };
     QHash<QString, TGrupos> Grupos;
+    // The row of the general parameters, every parameter taken from it.
+    std::optional<TRegistro> Parametros;
 };
 thread_local TMemoriaAbierta* memoriaAbierta = nullptr;
 
@@ -62,9 +65,11 @@ template <typename F> QVariant Recordado(const QString& Clave, F&& Leer)
 
 QString ParametroRecordado(fw::db::TDbConnection* c, const QString& Campo)
 {
-    return Recordado(QStringLiteral("PARAGENE|") + Campo,
-                     [&] { return QVariant(preciosAlmacen::ParametroGeneral(c, Campo)); })
-        .toString();
+    if (!memoriaAbierta)
+        return preciosAlmacen::ParametroGeneral(c, Campo);
+    if (!memoriaAbierta->Parametros)
+        memoriaAbierta->Parametros = ParametrosGenerales(c);
+    return memoriaAbierta->Parametros->Texto(Campo).trimmed();
 }
 
 // The decimals of a currency (invalid: MONEDA does not hold it), read once
@@ -270,6 +275,10 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
         const auto& gancho = MDAlmacenExt().MirarEspecificacionRangoCliente;
         return gancho ? gancho(CodigoCliente, CodigoArticulo, Fecha, Cantidad, Cambio) : std::nullopt;
     }
+    // One pricing asks for the customer's answer, the analysis groups and
+    // several parameters more than once: each is read once for the call
+    // and let go when it ends (a caller's open scope keeps them longer).
+    const TMemoriaEspecificaciones memoriaLlamada;
     TEspecificacion especificacion = MirarEspecificacionCliente(CodigoCliente, CodigoArticulo, CamposRango());
     if (!especificacion)
         return std::nullopt;

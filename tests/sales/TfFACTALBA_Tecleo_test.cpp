@@ -295,7 +295,11 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
         }
         // The article read for the line stays: the quantity asks for what
         // it prices (the customer's range, the commission, the stock) only.
-        EXPECT_LE(salida.value(QStringLiteral("Cantidad")), 44);
+        // A pricing reads each row it needs once: the article, the
+        // customer, their groups, the parameters. The first note also reads
+        // what the window keeps from then on.
+        EXPECT_LE(salida.value(QStringLiteral("CodigoArticulo")), lineas == 10 ? 67 : 53);
+        EXPECT_LE(salida.value(QStringLiteral("Cantidad")), 32);
         antes = fw::db::SentenciasEjecutadas();
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
         rejilla->viewport()->repaint();
