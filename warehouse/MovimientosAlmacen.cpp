@@ -4,6 +4,9 @@
 
 #include "platform/db/DbConnection.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace movimientosAlmacen {
 
 QString TextoDe(const QVariant& Valor)
@@ -169,6 +172,7 @@ bool TMovimientosAlmacen::InsertarFila(const TDatosMovimiento& Datos, int& Numer
         // failure is the movement's own and is not repeated.
         if (error.Class != fw::db::TDbErrorClass::KeyViolation)
             return Fallo(error, Motivo);
+        QThread::msleep(QRandomGenerator::global()->bounded(1 + qMin(intento + 1, kEsperaMaximaNumeracionMs)));
     }
     Motivo = QStringLiteral("¡No ha sido posible obtener un número libre para el movimiento!");
     return false;

@@ -121,8 +121,12 @@ public:
     // fills. 0: the connection's own. The bench measures other sizes.
     static int CachePaseoKiB();
     static void FijarCachePaseoKiB(int KiB);
-    // Attempts of a numbered insert.
-    static constexpr int kIntentosNumeracion = 50;
+    // Attempts of a numbered insert; after each number found taken the
+    // next attempt waits a short random while, longer as they go, so that
+    // programs writing at once take turns instead of one losing every
+    // round to the same faster ones.
+    static constexpr int kIntentosNumeracion = 100;
+    static constexpr int kEsperaMaximaNumeracionMs = 25;
 
 private:
     bool Fallo(const fw::db::TDbError& Error, QString& Motivo);
