@@ -373,7 +373,10 @@ public:
     bool eventFilter(QObject* Objeto, QEvent* Evento) override
     {
         // The grid takes the focus from an editor that goes with the rows
-        // under it: nothing of it is taken in nor closed by that.
+        // under it, or a box of the row's before-edit step takes it while
+        // the first key typed starts the row's edit: nothing of the editor
+        // is taken in nor closed by that (the key's own handler is still
+        // running in it).
         if ((grid_->soltandoEditor_ || grid_->empezandoEdicion_) && Evento->type() == QEvent::FocusOut)
             return false;
         // Told by a property, not by its class: the box may be going away.
