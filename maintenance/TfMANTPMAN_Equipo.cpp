@@ -415,7 +415,9 @@ void TfMANTPMAN::TeclearUltimaRealizacion(QChar Primera)
     const QString equipo = Table2->FieldByName(QStringLiteral("CodigoEquipo"))->AsString();
     const int operacion = Table2->FieldByName(QStringLiteral("NumeroOperacion"))->AsInteger();
     const QString unidad = Table2->FieldByName(QStringLiteral("UnidadPeriodicidad"))->AsString();
-    QString texto = Primera;
+    // The key that opened the box is the figure's first digit: the caret
+    // stays after it, so that the next keys follow it instead of replacing it.
+    QString texto = QString(Primera) + QStringLiteral(":SelStart:");
     MensajePedirDato(QStringLiteral("Introduzca el punto de la última realización en ") + unidad + QStringLiteral(":"),
                      texto);
     if (texto.trimmed().isEmpty())

@@ -13,10 +13,14 @@
 #include "maintenance/TfMANTOPER.h"
 #include "maintenance/TfMANTPIZA.h"
 #include "maintenance/TfMANTPMAN.h"
+#include "platform/widgets/MessageService.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TfGENEMENS.h"
 #include "tests/fixtures/ConductorVentana.h"
 
 #include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -435,10 +439,30 @@ TEST_F(TecleoPlanTest, ALastRealisationTypedIsStoredAsTheOperationsReport)
     };
     EXPECT_EQ(celda("UsoAcumulado"), "165");
     EXPECT_TRUE(plan->OperacionActualVencida());
-    Limpiar();
-    Responder({"150"});
+    // The box is a real one: the user goes on typing into it after the
+    // key that opened it, and Enter gives the whole figure.
+    auto& mensajes = fw::ui::TMessageService::Instance();
+    mensajes.Reset();
+    mensajes.EsperarRespuestaSinPantalla = true;
+    struct TFin {
+        fw::ui::TMessageService& m;
+        ~TFin() { m.EsperarRespuestaSinPantalla = false; }
+    } fin{mensajes};
+    QString enLaCaja;
+    QTimer usuario;
+    QObject::connect(&usuario, &QTimer::timeout, [&] {
+        auto* caja = qobject_cast<fw::ui::TfGENEMENS*>(QApplication::activeModalWidget());
+        if (!caja || !caja->isVisible() || !caja->EditRespuesta->hasFocus())
+            return;
+        usuario.stop();
+        QTest::keyClicks(caja->EditRespuesta, QStringLiteral("50"));
+        enLaCaja = caja->EditRespuesta->text();
+        QTest::keyClick(caja->EditRespuesta, Qt::Key_Return);
+    });
+    usuario.start(20);
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicCelda(rejilla, "PuntoUltimaRealizacion", 0));
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("1"));
+    EXPECT_EQ(enLaCaja, "150");
     EXPECT_EQ(Mostrados(), QStringList{"P:Introduzca el punto de la última realización en Dias:"});
     EXPECT_EQ(Consulta("SELECT NumeroParte, TipoMantenimiento, NumeroOperacion, CodigoOperacion, PuntoRealizacion, "
                        "UnidadMedida FROM PMPARTEO WHERE CodigoEquipo = ?",
