@@ -79,6 +79,15 @@ QList<TColumnaPeriodo> ColumnasPeriodos(const QDateTime& DesdeFecha, TTipoPeriod
     return columnas;
 }
 
+// The first day the period columns count from: the from-date by days; by
+// weeks the Monday of the from-date's ISO week, so that each column holds
+// the Monday to Sunday of the week it is titled after (the first column
+// only from the from-date on: what lies before it is "Anterior").
+static QDate PrimerDiaPeriodos(const QDate& Desde, TTipoPeriodo Tipo)
+{
+    return Tipo == TTipoPeriodo::Dias ? Desde : Desde.addDays(1 - Desde.dayOfWeek());
+}
+
 int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDateTime& HastaFecha, TTipoPeriodo Tipo)
 {
     const QDate dia = DiaPizarra(Fecha);
@@ -87,14 +96,14 @@ int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDat
         return 0;
     if (dia > DiaPizarra(HastaFecha))
         return kPeriodos;
-    const qint64 dias = desde.daysTo(dia);
+    const qint64 dias = PrimerDiaPeriodos(desde, Tipo).daysTo(dia);
     const qint64 columna = (Tipo == TTipoPeriodo::Dias ? dias : dias / 7) + 1;
     return int(std::min<qint64>(columna, kPeriodos));
 }
 
 bool DentroDePeriodos(const QDateTime& Fecha, const QDateTime& DesdeFecha, TTipoPeriodo Tipo)
 {
-    const qint64 dias = DiaPizarra(DesdeFecha).daysTo(DiaPizarra(Fecha));
+    const qint64 dias = PrimerDiaPeriodos(DiaPizarra(DesdeFecha), Tipo).daysTo(DiaPizarra(Fecha));
     return dias < qint64(kPeriodos) * (Tipo == TTipoPeriodo::Dias ? 1 : 7);
 }
 

@@ -6,9 +6,10 @@
 // these, so that a column means the same date span everywhere.
 //
 // A board runs from a from-date to a to-date (both at midnight) in columns
-// of one day or of 7 days counted from the from-date itself; column 0
-// ("Anterior") collects everything before the from-date and column 53
-// everything after the 52nd period, the to-date included.
+// of one day, or of one ISO week (Monday to Sunday, the first one from the
+// from-date on); column 0 ("Anterior") collects everything before the
+// from-date and column 53 everything after the 52nd period, the to-date
+// included.
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -58,12 +59,13 @@ QList<TColumnaPeriodo> ColumnasPeriodos(const QDateTime& DesdeFecha, TTipoPeriod
 QString AbreviaturaMes(int Mes);
 
 // The column of a date: 0 before the from-date, 53 after the to-date,
-// otherwise the day (by days) or 7-day span (by weeks) counted from the
-// from-date, at most 53. Only the date part of Fecha counts.
+// otherwise the day (by days) counted from the from-date, or the ISO week
+// (by weeks) counted from the from-date's week, at most 53. Only the date
+// part of Fecha counts.
 int PeriodoFecha(const QDateTime& Fecha, const QDateTime& DesdeFecha, const QDateTime& HastaFecha, TTipoPeriodo Tipo);
 
 // Whether the date falls within the board's 53 periods (or before them):
-// the last column's own day or 7 days, not what lies after them. A due
+// the last column's own day or week, not what lies after them. A due
 // date past them is none of the board's, however far the to-date goes.
 bool DentroDePeriodos(const QDateTime& Fecha, const QDateTime& DesdeFecha, TTipoPeriodo Tipo);
 

@@ -158,7 +158,8 @@ int TfMANTLPIZ::PeriodoFechaListado(const QDate& Fecha, const QDate& Desde, cons
     case TPlazo::Dias:
         return int(qMin<qint64>(Desde.daysTo(Fecha) + 1, 53));
     case TPlazo::Semanas:
-        return int(qMin<qint64>(Desde.daysTo(Fecha) / 7 + 1, 53));
+        // Monday to Sunday, as the week each column is titled after.
+        return int(qMin<qint64>(Desde.addDays(1 - Desde.dayOfWeek()).daysTo(Fecha) / 7 + 1, 53));
     case TPlazo::Meses:
         return (Fecha.year() - Desde.year()) * 12 + Fecha.month() - Desde.month() + 1;
     }

@@ -177,6 +177,18 @@ TEST_F(ListadosDocumentoTest, TheBoardListingTitlesItsPeriodsAndMarksDueOperatio
     EXPECT_EQ(TfMANTLPIZ::PeriodoFechaListado(QDate(2025, 2, 10), desde, hasta, TfMANTLPIZ::TPlazo::Meses), 4);
     EXPECT_EQ(TfMANTLPIZ::PeriodoFechaListado(QDate(2026, 1, 31), desde, hasta, TfMANTLPIZ::TPlazo::Meses), 15);
     EXPECT_EQ(TfMANTLPIZ::PeriodoFechaListado(QDate(2024, 11, 1), desde, hasta, TfMANTLPIZ::TPlazo::Meses), 0);
+    // Weeks from Saturday 19/12/2026 (titled S.51, S.52, S.53, S.1, …): a
+    // column is the Monday to Sunday of the week it is titled after, so
+    // Monday 18/1/2027 is in the column titled S.3.
+    TfMANTLPIZ::TitulosColumnas(QDate(2026, 12, 19), TfMANTLPIZ::TPlazo::Semanas, t1, t2, t3);
+    const QDate sabado(2026, 12, 19), finAnio(2027, 12, 19);
+    const auto semana = [&](const QDate& Fecha) {
+        return t1.value(TfMANTLPIZ::PeriodoFechaListado(Fecha, sabado, finAnio, TfMANTLPIZ::TPlazo::Semanas) - 1);
+    };
+    EXPECT_EQ(semana(QDate(2026, 12, 20)), "S.51");
+    EXPECT_EQ(semana(QDate(2026, 12, 21)), "S.52");
+    EXPECT_EQ(semana(QDate(2027, 1, 17)), "S.2");
+    EXPECT_EQ(semana(QDate(2027, 1, 18)), "S.3");
 
     // Operation ENGR every 3 months from 1/1/2026 falls due on 1/7/2026, in
     // the third week from today (15/6/2026).

@@ -87,9 +87,13 @@ TEST(PizarraPeriodosTest, DayColumnsRunFromTheFromDate)
     EXPECT_EQ(AbreviaturaMes(13), "");
 }
 
-TEST(PizarraPeriodosTest, ADateFallsInItsDayOrSevenDaySpanFromTheFromDate)
+// By weeks a column holds the Monday to Sunday of the ISO week it is
+// titled after, whatever weekday the from-date is: a due date on the
+// Monday after a Saturday from-date is in the next column, not in the
+// from-date's own.
+TEST(PizarraPeriodosTest, ADateFallsInItsDayOrInTheIsoWeekItsColumnIsTitledAfter)
 {
-    // From Wednesday 17 June 2026 to 17 June 2027.
+    // From Wednesday 17 June 2026 (week 25, Monday 15 June) to 17 June 2027.
     const QDateTime desde = D(2026, 6, 17);
     const QDateTime hasta = D(2027, 6, 17);
     const struct {
@@ -98,15 +102,25 @@ TEST(PizarraPeriodosTest, ADateFallsInItsDayOrSevenDaySpanFromTheFromDate)
         int Dias;
     } casos[] = {
         {D(2026, 6, 16), 0, 0},   {D(1990, 1, 1), 0, 0},    {QDateTime(QDate(2026, 6, 17), QTime(18, 30)), 1, 1},
-        {D(2026, 6, 23), 1, 7},   {D(2026, 6, 24), 2, 8},   {D(2026, 8, 8), 8, 53},
-        {D(2027, 6, 10), 52, 53}, {D(2027, 6, 15), 52, 53}, {D(2027, 6, 16), 53, 53},
-        {D(2027, 6, 17), 53, 53}, {D(2027, 6, 18), 53, 53}, {D(2030, 1, 1), 53, 53},
+        {D(2026, 6, 21), 1, 5},   {D(2026, 6, 22), 2, 6},   {D(2026, 6, 24), 2, 8},
+        {D(2026, 8, 8), 8, 53},   {D(2027, 6, 10), 52, 53}, {D(2027, 6, 13), 52, 53},
+        {D(2027, 6, 14), 53, 53}, {D(2027, 6, 17), 53, 53}, {D(2027, 6, 18), 53, 53},
+        {D(2030, 1, 1), 53, 53},
     };
+    const QList<TColumnaPeriodo> columnas = ColumnasPeriodos(desde, TTipoPeriodo::Semanas);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Fecha.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(PeriodoFecha(c.Fecha, desde, hasta, TTipoPeriodo::Semanas), c.Semanas);
         EXPECT_EQ(PeriodoFecha(c.Fecha, desde, hasta, TTipoPeriodo::Dias), c.Dias);
+        if (c.Semanas >= 1 && c.Semanas < kPeriodos)
+            EXPECT_EQ(columnas.at(c.Semanas - 1).Semana, c.Fecha.date().weekNumber());
     }
+    // A Saturday from-date: the Monday 30 days later is in week 3's column.
+    const QDateTime sabado = D(2026, 12, 19);
+    const int columna = PeriodoFecha(D(2027, 1, 18), sabado, D(2027, 12, 19), TTipoPeriodo::Semanas);
+    EXPECT_EQ(ColumnasPeriodos(sabado, TTipoPeriodo::Semanas).at(columna - 1).Titulo, "S.3 (Ene 27)");
+    EXPECT_TRUE(DentroDePeriodos(D(2027, 12, 19), sabado, TTipoPeriodo::Semanas));
+    EXPECT_FALSE(DentroDePeriodos(D(2027, 12, 20), sabado, TTipoPeriodo::Semanas));
 }
 
 TEST(PizarraPeriodosTest, ACellKeepsWholeMarksAndEndsWithAMarkerWhenFull)
