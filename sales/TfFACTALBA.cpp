@@ -275,6 +275,7 @@ void TfFACTALBA::CrearPie()
     EditDisponible = panel("EditDisponible", QStringLiteral("Disponible"), 0);
     EditPteEnviar = panel("EditPteEnviar", QStringLiteral("Pte.Enviar"), 1);
     EditPteRecibir = panel("EditPteRecibir", QStringLiteral("Pte.Recibir"), 2);
+    CrearPaginaEDI();
     // Leaving these on a note at rest being edited stores it at once, so
     // its totals follow.
     for (fw::ui::TDBEdit* e : {EditDtoComercial, EditDtoEspecial, EditDtoPPago, EditRgoFinanciacion, importeEmbalaje,

@@ -124,6 +124,8 @@ public:
     Q_INVOKABLE void pbImportarClick(QObject* Sender = nullptr);
     Q_INVOKABLE void pbImportar3_AvisosSATClick(QObject* Sender = nullptr);
     void CrearBotonesCanales(QBoxLayout* Barra);
+    // The footer's "EDI" page and its memo (the footer's tabs exist by then).
+    void CrearPaginaEDI();
     void MarcarBotonVuRA();
 
     // ---- Footer ----

@@ -62,16 +62,19 @@ void TfFACTALBA::CrearBotonesCanales(QBoxLayout* Barra)
                                    QStyle::SP_DialogSaveButton, "pbExportarClick");
     pbImportar = AgregarBotonBarra(Barra, "pbImportar", QStringLiteral("Importar albaranes desde un fichero de texto (ASCII)"),
                                    QStyle::SP_DialogOpenButton, "pbImportarClick");
-    // The EDI arrival data, on a page of its own in the footer.
-    EditDatosEDI = EnlazarControlFicha(new fw::ui::TDBMemo(this), "EditDatosEDI", "DatosEDI");
+}
+
+void TfFACTALBA::CrearPaginaEDI()
+{
+    // The EDI arrival data, on a page of its own in the footer; read-only,
+    // a double-click edits them.
+    auto [pagina, rejilla] = PaginaPie(PageControl1, "TabSheetEDI", QStringLiteral("EDI"));
+    Q_UNUSED(pagina);
+    EditDatosEDI = EnlazarControlFicha(new fw::ui::TDBMemo(PanelPie), "EditDatosEDI", "DatosEDI");
     EditDatosEDI->setReadOnly(true);
     fw::ui::AlEvento(EditDatosEDI->viewport(), QEvent::MouseButtonDblClick,
                      [this] { EditDatosEDIDblClick(EditDatosEDI); });
-    if (PageControl1) {
-        auto [pagina, rejilla] = PaginaPie(PageControl1, "TabSheetEDI", QStringLiteral("EDI"));
-        Q_UNUSED(pagina);
-        rejilla->addWidget(EditDatosEDI, 0, 0);
-    }
+    rejilla->addWidget(EditDatosEDI, 0, 0);
 }
 
 void TfFACTALBA::MarcarBotonVuRA()

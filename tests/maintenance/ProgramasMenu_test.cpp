@@ -250,6 +250,14 @@ TEST_F(ProgramasMenuTest, EveryRegisteredProgramOpensAndClosesCleanly)
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->windowTitle(), Caption(item));
         EXPECT_EQ(Anomalias(), QStringList()) << "al abrir";
+        // A control no layout took stays where Qt puts a new child, over
+        // the window's top corner and whatever is drawn there.
+        QStringList sueltos;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            if (w->isVisible() && !w->isWindow() && w->geometry() == QRect(0, 0, 100, 30))
+                sueltos << w->objectName() + QLatin1Char('(') + QLatin1String(w->metaObject()->className())
+                               + QLatin1Char(')');
+        EXPECT_EQ(sueltos, QStringList());
 
         Limpiar();
         QPointer<QMdiSubWindow> ventana = abiertas.first();

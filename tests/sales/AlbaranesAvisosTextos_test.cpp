@@ -13,13 +13,17 @@
 #include "app/RegistroPrograma.h"
 #include "data/PuertaPantallas.h"
 #include "data/TZRBTable.h"
+#include "platform/widgets/TDBMemo.h"
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfFACTALBA.h"
 #include "sales/TfGSATIAVI.h"
 #include "tools/ServiciosHerramientas.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <QToolButton>
 
 namespace albaranesAvisosTextosTest {
@@ -383,8 +387,10 @@ TEST_F(AlbaranesAvisosTextosTest, UnAvisoConcretoEntreLosDeTodosLosClientes)
 
 // ------------------------------------------------------------ outside channels
 
-// The EDI data keep exactly their three keys; without the EDI module the
-// platform's send is told unavailable.
+// The EDI data are on the footer's "EDI" tab (nothing of them lies over
+// the buttons), a double-click there edits them, and they keep exactly
+// their three keys; without the EDI module the platform's send is told
+// unavailable.
 TEST_F(AlbaranesAvisosTextosTest, DatosEDIYPlataforma)
 {
     Nota(100);
@@ -393,7 +399,21 @@ TEST_F(AlbaranesAvisosTextosTest, DatosEDIYPlataforma)
     auto* form = AbrirAlbaranes();
     ASSERT_TRUE(form);
     PuertaPantallasPrueba().OnPresentarRegistroINI = [](TDialogoRegistroINI&) { return false; };
-    form->EditDatosEDIDblClick();
+    QTabWidget* pie = form->PageControl1;
+    ASSERT_TRUE(pie);
+    int pagina = -1;
+    for (int i = 0; i < pie->count(); ++i)
+        if (pie->tabText(i) == QLatin1String("EDI"))
+            pagina = i;
+    ASSERT_GE(pagina, 0) << "the footer has no EDI tab";
+    EXPECT_FALSE(form->EditDatosEDI->isVisible()) << "the EDI data show outside their tab";
+    QTest::mouseClick(pie->tabBar(), Qt::LeftButton, Qt::NoModifier, pie->tabBar()->tabRect(pagina).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pie->currentIndex(), pagina);
+    ASSERT_TRUE(form->EditDatosEDI->isVisible());
+    EXPECT_TRUE(pie->widget(pagina)->isAncestorOf(form->EditDatosEDI));
+    QTest::mouseDClick(form->EditDatosEDI->viewport(), Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_EQ(form->Table1->FieldByName("DatosEDI")->AsString(),
               "Matricula=1234ABC\r\nFechaLlegada=\r\nHoraLlegada=10:30\r\n");
     form->pbConforme->click();
