@@ -19,6 +19,7 @@
 #include "platform/widgets/TDBMemo.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
@@ -513,7 +514,11 @@ void TfMANTPMAN::FormCreate(QObject*)
 void TfMANTPMAN::AlCambiarEstado(TZRBDataSource* Fuente)
 {
     ActivarControlesEdicion(HayEdicion());
-    if (Fuente->State() == TDataSetState::dsInsert)
+    // A new row goes to its grid, unless the user started it by typing into
+    // its extended description under the grid: the keys after the first go
+    // on there.
+    const auto* memo = qobject_cast<const fw::ui::TDBMemo*>(QApplication::focusWidget());
+    if (Fuente->State() == TDataSetState::dsInsert && !(memo && memo->DataSource() == Fuente))
         EnfocarRejilla(RejillaDe(Fuente->DataSet()));
 }
 

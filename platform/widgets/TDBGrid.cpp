@@ -553,6 +553,29 @@ bool TDBGrid::EmpezarFilaTecleando(QKeyEvent* Evento)
     return true;
 }
 
+bool TDBGrid::EmpezarFilaConTab(QKeyEvent* Evento)
+{
+    // An empty grid shows no row, but it is a row the user types into as
+    // into any other: Tab goes from its first column to its second one, as
+    // it would in a row that was there, instead of leaving the grid for the
+    // next control (where the keys meant for the row's next cell would go).
+    // The row stays untouched until a key is typed into it.
+    fw::dataset::TDataSet* ds = dataSource_ ? dataSource_->DataSet() : nullptr;
+    if ((Evento->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !PuedeAnadirFilas() || !ds->IsEmpty())
+        return false;
+    if (!EjecutarProtegido([&] { ds->Append(); }) || modelo_->rowCount({}) == 0)
+        return true;
+    const int fila = modelo_->Actual >= 0 ? modelo_->Actual : 0;
+    int columna = PrimeraColumnaEditable(fila);
+    for (int c = columna + 1; c < modelo_->columnCount({}); ++c)
+        if (!isColumnHidden(c) && (modelo_->flags(modelo_->index(fila, c)) & Qt::ItemIsEditable)) {
+            columna = c;
+            break;
+        }
+    setCurrentIndex(modelo_->index(fila, columna));
+    return true;
+}
+
 int TDBGrid::PrimeraColumnaEditable(int Fila) const
 {
     for (int c = 0; c < modelo_->columnCount({}); ++c)
@@ -834,6 +857,12 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
     }
     const int n = FilasVisibles();
     switch (Evento->key()) {
+    case Qt::Key_Tab:
+        if (!EmpezarFilaConTab(Evento)) {
+            QTableView::keyPressEvent(Evento);
+            return;
+        }
+        break;
     case Qt::Key_Up:
         EjecutarProtegido([&] { ds->Prior(); });
         break;

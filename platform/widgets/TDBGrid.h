@@ -169,6 +169,7 @@ private:
     void AlCambiarFilaVista(const QModelIndex& Actual, const QModelIndex& Anterior);
     void ColocarFijas();
     void AlCambiarFoco(QWidget* Antes, QWidget* Ahora);
+    bool EmpezarFilaConTab(QKeyEvent* Evento);
     bool EmpezarFilaTecleando(QKeyEvent* Evento);
     bool EmpezarFilaConClic(const QPoint& Punto);
     // The first column whose cell the user may edit in a row of the view

@@ -15,6 +15,7 @@
 #include "maintenance/TfMANTPMAN.h"
 #include "platform/widgets/MessageService.h"
 #include "platform/widgets/TDBEdit.h"
+#include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TfGENEMENS.h"
 #include "tests/fixtures/ConductorVentana.h"
 
@@ -240,6 +241,49 @@ TEST_F(TecleoPlanTest, TheFirstOperationOfAnEmptyPlanIsTypedAndStoredAsTyped)
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
     EXPECT_EQ(Consulta("SELECT NumeroOperacion, Descripcion, Periodicidad, UnidadPeriodicidad FROM PMEQUIPO"),
               "15|Engrase de guias|9|Semanas");
+}
+
+// A click into the empty plan and Tab: the cursor goes to the operation's
+// code of the row the grid shows under it, not out of the grid; the code
+// typed there brings the catalogue's data. In another equipment's empty
+// plan, the extended description under the grid typed first: the row
+// starts and every key stays in the description.
+TEST_F(TecleoPlanTest, TabInTheEmptyPlanGoesToTheOperationsCodeAndTheDescriptionUnderItKeepsItsKeys)
+{
+    Equipo(QStringLiteral("PRENSA2"), F(2026, 1, 1));
+    auto* form = TConductorVentana::AbrirComoMenu<TfMANTPMAN>("TfMANTPMAN", "fMANTPMAN");
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->EditCodigoEquipo->text(), "PRENSA1");
+    TZRBDBGrid* rejilla = form->DBGridPlan;
+    ASSERT_EQ(rejilla->model()->rowCount(), 0);
+    Limpiar();
+    QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, QPoint(40, 30));
+    TConductorVentana::Procesar();
+    ASSERT_TRUE(rejilla->Dentro());
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(rejilla->Dentro()) << "Tab left the empty grid";
+    ASSERT_EQ(TConductorVentana::CampoActual(rejilla), "CodigoOperacion");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearAqui(rejilla, "CodigoOperacion", "ENGR"));
+    TConductorVentana::Tecla(Qt::Key_Tab);
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'\n').toStdString();
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, CodigoOperacion, Descripcion, Periodicidad, UnidadPeriodicidad "
+                       "FROM PMEQUIPO WHERE CodigoEquipo = ?",
+                       {"PRENSA1"}),
+              "10|ENGR|Engrase general|3|Meses");
+    if (form->Table2->State() == TDataSetState::dsInsert)
+        TConductorVentana::Tecla(Qt::Key_Escape);
+
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoEquipo, "PRENSA2"));
+    TConductorVentana::Tecla(Qt::Key_F9);
+    ASSERT_EQ(form->Table2->RecordCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::ClicEn(form->DBMemoPlan->viewport()));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("Revisar juntas"));
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->DBMemoPlan->toPlainText(), "Revisar juntas");
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_EQ(Consulta("SELECT NumeroOperacion, DescripcionAmpliada FROM PMEQUIPO WHERE CodigoEquipo = ?", {"PRENSA2"}),
+              "10|Revisar juntas");
 }
 
 // The materials of a plan operation and the spare parts of the equipment:
