@@ -432,6 +432,13 @@ void TfMANTPMAN::GrabarTabla(TZRBTable* Tabla)
     if (!Editando(Tabla))
         return;
     const bool insertando = Tabla->State() == TDataSetState::dsInsert;
+    // The row the grid offers after each one saved (or that Tab started in
+    // an empty grid), untouched, is no operation of the plan: it goes.
+    Tabla->UpdateRecord();
+    if (insertando && !Tabla->Modified()) {
+        Tabla->Cancel();
+        return;
+    }
     try {
         Tabla->Post();
     } catch (const fw::dataset::EAbort&) {

@@ -245,7 +245,8 @@ TEST_F(TecleoPlanTest, TheFirstOperationOfAnEmptyPlanIsTypedAndStoredAsTyped)
 
 // A click into the empty plan and Tab: the cursor goes to the operation's
 // code of the row the grid shows under it, not out of the grid; the code
-// typed there brings the catalogue's data. In another equipment's empty
+// typed there brings the catalogue's data; the row offered after it is
+// not stored by a second ✓. In another equipment's empty
 // plan, the extended description under the grid typed first: the row
 // starts and every key stays in the description.
 TEST_F(TecleoPlanTest, TabInTheEmptyPlanGoesToTheOperationsCodeAndTheDescriptionUnderItKeepsItsKeys)
@@ -271,8 +272,11 @@ TEST_F(TecleoPlanTest, TabInTheEmptyPlanGoesToTheOperationsCodeAndTheDescription
                        "FROM PMEQUIPO WHERE CodigoEquipo = ?",
                        {"PRENSA1"}),
               "10|ENGR|Engrase general|3|Meses");
-    if (form->Table2->State() == TDataSetState::dsInsert)
-        TConductorVentana::Tecla(Qt::Key_Escape);
+    // The row offered after it, untouched, is no operation: ✓ drops it.
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << "no row offered after the one saved";
+    TConductorVentana::Pulsar(form->pbConforme);
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PMEQUIPO"), "1");
 
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoEquipo, "PRENSA2"));
     TConductorVentana::Tecla(Qt::Key_F9);
