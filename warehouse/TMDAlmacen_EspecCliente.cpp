@@ -12,6 +12,7 @@
 #include "warehouse/TMDAlmacen.h"
 
 #include "data/ContextoDatos.h"
+#include "data/GruposAnalisis.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
@@ -48,20 +49,22 @@ QVariant DecimalesMonedaRecordados(fw::db::TDbConnection* c, int CodigoMoneda)
     });
 }
 
-bool LeerGruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo);
+bool LeerGruposCliente(fw::db::TDbConnection* c, int CodigoCliente, const QString& CodigoArticulo,
+                       QString& GrupoCliente, QString& GrupoArticulo);
 
 // The analysis groups of the customer and of the article in their default
 // categories; empty when either has none.
-bool GruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo)
+bool GruposCliente(fw::db::TDbConnection* c, int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente,
+                   QString& GrupoArticulo)
 {
     TMemoriaAbierta* m = memoriaEspecificaciones::Abierta();
     if (!m)
-        return LeerGruposCliente(CodigoCliente, CodigoArticulo, GrupoCliente, GrupoArticulo);
+        return LeerGruposCliente(c, CodigoCliente, CodigoArticulo, GrupoCliente, GrupoArticulo);
     const QString clave = QString::number(CodigoCliente) + u'|' + CodigoArticulo;
     auto it = m->Grupos.constFind(clave);
     if (it == m->Grupos.constEnd()) {
         TMemoriaAbierta::TGrupos g;
-        g.Hay = LeerGruposCliente(CodigoCliente, CodigoArticulo, g.Cliente, g.Articulo);
+        g.Hay = LeerGruposCliente(c, CodigoCliente, CodigoArticulo, g.Cliente, g.Articulo);
         it = m->Grupos.insert(clave, g);
     }
     GrupoCliente = it->Cliente;
@@ -69,16 +72,19 @@ bool GruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& Gr
     return it->Hay;
 }
 
-bool LeerGruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo)
+bool LeerGruposCliente(fw::db::TDbConnection* c, int CodigoCliente, const QString& CodigoArticulo,
+                       QString& GrupoCliente, QString& GrupoArticulo)
 {
     if (!ModuloDatos)
         return false;
     try {
+        // The categories from the parameters' row the pricing reads anyway.
+        const QString perfiles = ParametrosGenerales(c).Texto(QStringLiteral("PerfilesCategoriasGA"));
         GrupoCliente = ModuloDatos->GrupoAnalisisDelDato(
-            QStringLiteral("CLIENTE"), ModuloDatos->CategoriaGrupoPorDefecto(QStringLiteral("Cliente")),
+            QStringLiteral("CLIENTE"), TGruposAnalisis::CategoriaGrupoPorDefecto(QStringLiteral("Cliente"), perfiles),
             QString::number(CodigoCliente), QString());
         GrupoArticulo = ModuloDatos->GrupoAnalisisDelDato(
-            QStringLiteral("ARTICULO"), ModuloDatos->CategoriaGrupoPorDefecto(QStringLiteral("Articulo")),
+            QStringLiteral("ARTICULO"), TGruposAnalisis::CategoriaGrupoPorDefecto(QStringLiteral("Articulo"), perfiles),
             CodigoArticulo, QString());
     } catch (const std::exception&) {
         return false;
@@ -166,7 +172,7 @@ TMDAlmacen::TEspecificacion LeerEspecificacionCliente(const TMDAlmacen& Almacen,
     // The agreement of the customer's group and the article's group.
     QString grupoCliente;
     QString grupoArticulo;
-    if (GruposCliente(CodigoCliente, CodigoArticulo, grupoCliente, grupoArticulo)) {
+    if (GruposCliente(c, CodigoCliente, CodigoArticulo, grupoCliente, grupoArticulo)) {
         const TRegistro acuerdo = RegistroRecordado(
             c, QStringLiteral("SELECT * FROM GACLIART WHERE GrupoAnalisisCliente = ? AND GrupoAnalisisArticulo = ?"),
             {grupoCliente, grupoArticulo});
@@ -291,7 +297,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
     QString grupoCliente;
     QString grupoArticulo;
     try {
-        if (GruposCliente(CodigoCliente, CodigoArticulo, grupoCliente, grupoArticulo))
+        if (GruposCliente(c, CodigoCliente, CodigoArticulo, grupoCliente, grupoArticulo))
             AplicarRango(RegistroRecordado(c,
                                   QStringLiteral("SELECT * FROM GACLIARR WHERE GrupoAnalisisCliente = ?"
                                                  " AND GrupoAnalisisArticulo = ?"

@@ -298,14 +298,14 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
         // the VAT, the commission type, the units and the price share), the
         // general parameters, the customer's record of the article. The
         // article's column asks the customer's code of the article, those
-        // rows, the language text, the group category and group of the
-        // customer and of the article (four), the series, the agent's
-        // commission, the rate price, the dated rate, the customer's range,
-        // and the unit the grid shows: 16. The quantity asks the same but
-        // the customer's code and the unit: 14. The first note also makes the analysis
-        // groups' tables, which lets go of what the key had read.
-        EXPECT_LE(salida.value(QStringLiteral("CodigoArticulo")), lineas == 10 ? 38 : 16);
-        EXPECT_LE(salida.value(QStringLiteral("Cantidad")), 14);
+        // rows, the language text, the analysis groups of the customer and of
+        // the article (two), the series, the agent's commission, the rate
+        // price, the dated rate, the customer's range, and the unit the grid
+        // shows: 14. The quantity asks the same but the customer's code and
+        // the unit: 12. The first note also makes the analysis groups'
+        // tables, which lets go of what the key had read.
+        EXPECT_LE(salida.value(QStringLiteral("CodigoArticulo")), lineas == 10 ? 34 : 14);
+        EXPECT_LE(salida.value(QStringLiteral("Cantidad")), 12);
         antes = fw::db::SentenciasEjecutadas();
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
         rejilla->viewport()->repaint();
