@@ -125,8 +125,13 @@ QString TGruposAnalisis::FiltroGrupoAnalisis(const QString& Perfil)
 
 QString TGruposAnalisis::CategoriaGrupoPorDefecto(const QString& Perfil)
 {
+    return CategoriaGrupoPorDefecto(Perfil, PerfilesCategoriasGA());
+}
+
+QString TGruposAnalisis::CategoriaGrupoPorDefecto(const QString& Perfil, const QString& PerfilesCategoriasGA)
+{
     QString lista;
-    ValorParametro(Perfil, PerfilesCategoriasGA(), lista);
+    ValorParametro(Perfil, PerfilesCategoriasGA, lista);
     return Token(0, lista, QStringLiteral(","));
 }
 

@@ -37,6 +37,9 @@ public:
     QString FiltroGrupoAnalisis(const QString& Perfil);
     // The profile's first category ("" when it has none).
     QString CategoriaGrupoPorDefecto(const QString& Perfil);
+    // The same from the general parameter PerfilesCategoriasGA as a caller
+    // has read it already.
+    static QString CategoriaGrupoPorDefecto(const QString& Perfil, const QString& PerfilesCategoriasGA);
     // The profiles that list the category, each followed by ",".
     QString PerfilDeCategoria(const QString& CategoriaGrupo);
     // The tables of those profiles, each followed by ",".

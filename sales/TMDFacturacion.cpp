@@ -12,6 +12,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/ValoresLeidos.h"
 
+#include <QMap>
 
 TMDFacturacion* MDFacturacion = nullptr;
 QString TMDFacturacion::RutinasRedefinidas;
@@ -231,15 +232,29 @@ bool TMDFacturacion::SerieDeNumero(qlonglong NumeroDocumento, int& Serie, qlongl
     const QString numero = QString::number(NumeroDocumento);
     if (!c || NumeroDocumento <= 0)
         return false;
-    // The series is the number's leading digits: each code it may be.
+    // The series is the number's leading digits: every code it may be is
+    // read at once, and the shortest whose width is the number's decides.
+    QStringList marcas;
+    QVariantList codigos;
     for (int n = 1; n < numero.size(); ++n) {
-        bool es = false;
-        c->ReadRows(QStringLiteral("SELECT NumeroDigitos, ModalidadIVA FROM SERIE WHERE Codigo = ?"),
-                    {numero.left(n).toInt()}, 2, [&](const QVariant* v) {
-                        es = AnchoSerieFac(v[0]) == numero.size();
-                        ModalidadIVA = v[1].toString().trimmed();
-                    });
-        if (es) {
+        marcas << QStringLiteral("?");
+        codigos << numero.left(n).toInt();
+    }
+    if (codigos.isEmpty())
+        return false;
+    QMap<int, QPair<bool, QString>> filas; // by the code's number of digits
+    c->ReadRows(QStringLiteral("SELECT Codigo, NumeroDigitos, ModalidadIVA FROM SERIE WHERE Codigo IN (")
+                    + marcas.join(QStringLiteral(", ")) + u')',
+                codigos, 3, [&](const QVariant* v) {
+                    filas.insert(int(QString::number(v[0].toLongLong()).size()),
+                                 {AnchoSerieFac(v[1]) == numero.size(), v[2].toString().trimmed()});
+                });
+    for (auto it = filas.cbegin(); it != filas.cend(); ++it) {
+        // A code read that does not decide still leaves its mode, as the
+        // longest one read did when each was read in turn.
+        ModalidadIVA = it.value().second;
+        if (it.value().first) {
+            const int n = it.key();
             Serie = numero.left(n).toInt();
             Desde = (numero.left(n) + QStringLiteral("000000000")).left(int(numero.size())).toLongLong();
             Hasta = (numero.left(n) + QStringLiteral("999999999")).left(int(numero.size())).toLongLong();

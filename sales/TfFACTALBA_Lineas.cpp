@@ -26,6 +26,7 @@
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TotalesVentas.h"
+#include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
@@ -293,10 +294,12 @@ const TfFACTALBA::TDatosArticuloLinea& TfFACTALBA::DatosArticuloLinea(int Client
 
 double TfFACTALBA::CantidadMinimaEnvioLinea(const QString& Articulo)
 {
-    if (!fMinimaLinea || fMinimaLinea->first != Articulo)
-        fMinimaLinea = qMakePair(Articulo, NumeroAlb(ValorDocumento(
-                                               QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"),
-                                               {Articulo})));
+    if (!fMinimaLinea || fMinimaLinea->first != Articulo) {
+        // The article's row as the step's pricing reads it.
+        const std::optional<QVariantList> a =
+            MDAlmacen ? MDAlmacen->CamposArticulo(Articulo, {QStringLiteral("CantidadMinimaEnvio")}) : std::nullopt;
+        fMinimaLinea = qMakePair(Articulo, NumeroAlb(a ? a->at(0) : QVariant()));
+    }
     return fMinimaLinea->second;
 }
 
@@ -328,6 +331,10 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
         bool& Validando;
         ~TFin() { Validando = false; }
     } fin{fValidando};
+    // One step asks the article, the customer and the parameters several
+    // times (its texts, its rates, its commission, its price): each is read
+    // once for the step, and read again after anything the step writes.
+    const TMemoriaEspecificaciones memoriaPaso(TMemoriaEspecificaciones::TVigencia::HastaEscritura);
     const bool guardar = Campo.isEmpty();
     const auto es = [&](const char* Nombre) { return Campo.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0; };
     const auto deja = [&](const char* Nombre) { return guardar || es(Nombre); };
@@ -357,13 +364,13 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
         if (MDAlmacen->ExisteCodigoClienteArticulo(cliente, codigo, articulo)) {
             if (articulo != codigo)
                 valor("CodigoArticulo")->SetAsString(articulo);
-            const QVariantList a =
-                FilaDocumento(QStringLiteral("SELECT Version, TextoAviso FROM ARTICULO WHERE Codigo = ?"), {articulo}, 2);
+            const std::optional<QVariantList> a =
+                MDAlmacen->CamposArticulo(articulo, {QStringLiteral("Version"), QStringLiteral("TextoAviso")});
             if (!guardar && CamposModificados.contains(QStringLiteral("CodigoArticulo"), Qt::CaseInsensitive)
-                && MDAlmacen->ControlVersion() && !a.isEmpty())
-                valor("Version")->SetAsString(a.at(0).toString().trimmed());
-            if (ModuloDatos && !a.isEmpty() && !a.at(1).toString().trimmed().isEmpty())
-                ModuloDatos->MostrarAviso(textosAlbaran::kAvisoAlbaran, a.at(1).toString());
+                && MDAlmacen->ControlVersion() && a)
+                valor("Version")->SetAsString(a->at(0).toString().trimmed());
+            if (ModuloDatos && a && !a->at(1).toString().trimmed().isEmpty())
+                ModuloDatos->MostrarAviso(textosAlbaran::kAvisoAlbaran, a->at(1).toString());
         } else if (EsReferenciaOT(codigo)) {
             esOrden = true;
             QString orden;

@@ -1,4 +1,5 @@
 #include "warehouse/PreciosAlmacen_Interno.h"
+#include "warehouse/MemoriaEspecificaciones_Interno.h"
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/Dialect.h"
@@ -110,9 +111,35 @@ QVariant ValorSentencia(fw::db::TDbConnection* Conexion, const QString& Sentenci
     return r.Valores.isEmpty() ? QVariant() : r.Valores.first();
 }
 
+TRegistro RegistroRecordado(fw::db::TDbConnection* Conexion, const QString& SentenciaSQL, const QVariantList& Valores)
+{
+    memoriaEspecificaciones::TMemoriaAbierta* m = memoriaEspecificaciones::Abierta();
+    if (!m)
+        return Registro(Conexion, SentenciaSQL, Valores);
+    // Each value by its kind and its text: 1 and '1' are different keys.
+    QString clave = QString::number(reinterpret_cast<quintptr>(Conexion)) + QChar(0x1F) + SentenciaSQL;
+    for (const QVariant& v : Valores)
+        clave += QChar(0x1F) + QString::number(v.typeId()) + u':'
+                 + (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs) : v.toString());
+    auto it = m->Registros.constFind(clave);
+    if (it == m->Registros.constEnd())
+        it = m->Registros.insert(clave, Registro(Conexion, SentenciaSQL, Valores));
+    return *it;
+}
+
+TRegistro Articulo(fw::db::TDbConnection* Conexion, const QString& CodigoArticulo)
+{
+    return RegistroRecordado(Conexion, QStringLiteral("SELECT * FROM ARTICULO WHERE Codigo = ?"), {CodigoArticulo});
+}
+
+TRegistro Cliente(fw::db::TDbConnection* Conexion, int CodigoCliente)
+{
+    return RegistroRecordado(Conexion, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {CodigoCliente});
+}
+
 TRegistro ParametrosGenerales(fw::db::TDbConnection* Conexion)
 {
-    return Registro(Conexion, QStringLiteral("SELECT * FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {});
+    return RegistroRecordado(Conexion, QStringLiteral("SELECT * FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {});
 }
 
 QString ParametroGeneral(fw::db::TDbConnection* Conexion, const QString& Campo)
@@ -127,8 +154,7 @@ double PorcentajeTabla(fw::db::TDbConnection* Conexion, const QString& Prefijo, 
 {
     if (Tipo < 1 || Tipo > 5)
         return 0;
-    const TRegistro r = Registro(Conexion, QStringLiteral("SELECT * FROM PARAGENE ORDER BY IdRegistro LIMIT 1"), {});
-    return r.Numero(Prefijo + QString::number(Tipo));
+    return ParametrosGenerales(Conexion).Numero(Prefijo + QString::number(Tipo));
 }
 
 } // namespace

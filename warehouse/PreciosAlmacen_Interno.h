@@ -45,8 +45,17 @@ QVariant ValorSentencia(fw::db::TDbConnection* Conexion, const QString& Sentenci
 // either decimal form.
 double NumeroDeValor(const QVariant& Valor);
 
-// The row of the general parameters (PARAGENE); none when it cannot be
-// read.
+// The first row of a statement as Registro reads it; while a scope of
+// TMemoriaEspecificaciones is open, read once for the same connection,
+// statement and values, and kept.
+TRegistro RegistroRecordado(fw::db::TDbConnection* Conexion, const QString& SentenciaSQL, const QVariantList& Valores);
+// The whole row of an article (ARTICULO) and of a customer (CLIENTE), as
+// RegistroRecordado reads them: every question of a line about the same
+// article or customer shares one read while a scope is open.
+TRegistro Articulo(fw::db::TDbConnection* Conexion, const QString& CodigoArticulo);
+TRegistro Cliente(fw::db::TDbConnection* Conexion, int CodigoCliente);
+// The row of the general parameters (PARAGENE), as RegistroRecordado
+// reads it; none when it cannot be read.
 TRegistro ParametrosGenerales(fw::db::TDbConnection* Conexion);
 // A general parameter (PARAGENE) as text, trimmed; empty when it cannot
 // be read.

@@ -600,6 +600,10 @@ public:
     // The article a text names, in one fixed order: its code, alternative
     // code, EAN code, drawing number. False (and empty) when none.
     bool ExisteCodigoArticulo(const QString& CualquierCodigo, QString& CodigoArticulo);
+    // Fields of an article's row, in the order asked; none when the article
+    // does not exist. Read as the line's pricing reads the article: once for
+    // a step while a scope of TMemoriaEspecificaciones is open.
+    std::optional<QVariantList> CamposArticulo(const QString& CodigoArticulo, const QStringList& Campos);
     // The same through a customer's (supplier's) own codes first; a code 0
     // asks for the customer (supplier) with the search dialog, and then,
     // with an empty text, for one of its articles. Redefinable.

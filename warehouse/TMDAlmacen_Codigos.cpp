@@ -3,6 +3,7 @@
 // supplier's own code) turned into its code; the EAN-13 check digit; the
 // colour of a grade of progress.
 #include "warehouse/ConsultasAlmacen_Interno.h"
+#include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include "data/PuertaPantallas.h"
@@ -42,7 +43,11 @@ bool TMDAlmacen::ExisteCodigoArticulo(const QString& CualquierCodigo, QString& C
     // One fixed order, so that a text that names two articles in two ways
     // always gives the same one: the code itself, then the alternative
     // code, the EAN code and the drawing number.
-    for (const char* campo : {"Codigo", "CodigoAlternativo", "CodigoEAN", "NumeroPlano"}) {
+    // The code itself is asked as the line's pricing asks for the article.
+    CodigoArticulo = preciosAlmacen::Articulo(Conexion(), CualquierCodigo).Texto(QStringLiteral("Codigo"));
+    if (!CodigoArticulo.isEmpty())
+        return true;
+    for (const char* campo : {"CodigoAlternativo", "CodigoEAN", "NumeroPlano"}) {
         CodigoArticulo = Valor(this,
                                QStringLiteral("SELECT Codigo FROM ARTICULO WHERE ") + QLatin1String(campo)
                                    + QStringLiteral(" = ? ORDER BY Codigo"),
@@ -91,6 +96,17 @@ bool TMDAlmacen::ExisteCodigoTerceroArticulo(bool Cliente, int CodigoTercero, co
     if (!CodigoArticulo.isEmpty())
         return true;
     return ExisteCodigoArticulo(CualquierCodigo, CodigoArticulo);
+}
+
+std::optional<QVariantList> TMDAlmacen::CamposArticulo(const QString& CodigoArticulo, const QStringList& Campos)
+{
+    const preciosAlmacen::TRegistro a = preciosAlmacen::Articulo(Conexion(), CodigoArticulo);
+    if (!a.Existe)
+        return std::nullopt;
+    QVariantList valores;
+    for (const QString& campo : Campos)
+        valores << a.Valor(campo);
+    return valores;
 }
 
 bool TMDAlmacen::ExisteCodigoClienteArticulo(int CodigoCliente, const QString& CualquierCodigo, QString& CodigoArticulo)

@@ -7,10 +7,12 @@
 // customer's own record of the article.
 #include "warehouse/EspecificacionesAlmacen_Interno.h"
 #include "warehouse/MemoriaEspecificaciones.h"
+#include "warehouse/MemoriaEspecificaciones_Interno.h"
 #include "warehouse/PreciosAlmacen_Interno.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include "data/ContextoDatos.h"
+#include "data/GruposAnalisis.h"
 #include "data/TModuloDatos.h"
 #include "helpers/Mensajes.h"
 #include "helpers/Numeros.h"
@@ -34,43 +36,8 @@ const QString& CamposRango()
     return c;
 }
 
-// What the open scope of TMemoriaEspecificaciones keeps: the answers for an article by
-// customer, article and fields; single values (parameters, rates, marks,
-// dated prices) by a key naming what they are; the analysis groups by
-// customer and article.
-struct TMemoriaAbierta {
-    QHash<QString, TMDAlmacen::TEspecificacion> Especificaciones;
-    QHash<QString, QVariant> Valores;
-    struct TGrupos {
-        bool Hay = false;
-        QString Cliente;
-        QString Articulo;
-    };
-    QHash<QString, TGrupos> Grupos;
-    // The row of the general parameters, every parameter taken from it.
-    std::optional<TRegistro> Parametros;
-};
-thread_local TMemoriaAbierta* memoriaAbierta = nullptr;
-
-// A value read by Leer, or the one kept under Clave while a scope is open.
-template <typename F> QVariant Recordado(const QString& Clave, F&& Leer)
-{
-    if (!memoriaAbierta)
-        return Leer();
-    auto it = memoriaAbierta->Valores.constFind(Clave);
-    if (it == memoriaAbierta->Valores.constEnd())
-        it = memoriaAbierta->Valores.insert(Clave, Leer());
-    return *it;
-}
-
-QString ParametroRecordado(fw::db::TDbConnection* c, const QString& Campo)
-{
-    if (!memoriaAbierta)
-        return preciosAlmacen::ParametroGeneral(c, Campo);
-    if (!memoriaAbierta->Parametros)
-        memoriaAbierta->Parametros = ParametrosGenerales(c);
-    return memoriaAbierta->Parametros->Texto(Campo).trimmed();
-}
+using memoriaEspecificaciones::Recordado;
+using memoriaEspecificaciones::TMemoriaAbierta;
 
 // The decimals of a currency (invalid: MONEDA does not hold it), read once
 // while a scope is open.
@@ -82,36 +49,42 @@ QVariant DecimalesMonedaRecordados(fw::db::TDbConnection* c, int CodigoMoneda)
     });
 }
 
-bool LeerGruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo);
+bool LeerGruposCliente(fw::db::TDbConnection* c, int CodigoCliente, const QString& CodigoArticulo,
+                       QString& GrupoCliente, QString& GrupoArticulo);
 
 // The analysis groups of the customer and of the article in their default
 // categories; empty when either has none.
-bool GruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo)
+bool GruposCliente(fw::db::TDbConnection* c, int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente,
+                   QString& GrupoArticulo)
 {
-    if (!memoriaAbierta)
-        return LeerGruposCliente(CodigoCliente, CodigoArticulo, GrupoCliente, GrupoArticulo);
+    TMemoriaAbierta* m = memoriaEspecificaciones::Abierta();
+    if (!m)
+        return LeerGruposCliente(c, CodigoCliente, CodigoArticulo, GrupoCliente, GrupoArticulo);
     const QString clave = QString::number(CodigoCliente) + u'|' + CodigoArticulo;
-    auto it = memoriaAbierta->Grupos.constFind(clave);
-    if (it == memoriaAbierta->Grupos.constEnd()) {
+    auto it = m->Grupos.constFind(clave);
+    if (it == m->Grupos.constEnd()) {
         TMemoriaAbierta::TGrupos g;
-        g.Hay = LeerGruposCliente(CodigoCliente, CodigoArticulo, g.Cliente, g.Articulo);
-        it = memoriaAbierta->Grupos.insert(clave, g);
+        g.Hay = LeerGruposCliente(c, CodigoCliente, CodigoArticulo, g.Cliente, g.Articulo);
+        it = m->Grupos.insert(clave, g);
     }
     GrupoCliente = it->Cliente;
     GrupoArticulo = it->Articulo;
     return it->Hay;
 }
 
-bool LeerGruposCliente(int CodigoCliente, const QString& CodigoArticulo, QString& GrupoCliente, QString& GrupoArticulo)
+bool LeerGruposCliente(fw::db::TDbConnection* c, int CodigoCliente, const QString& CodigoArticulo,
+                       QString& GrupoCliente, QString& GrupoArticulo)
 {
     if (!ModuloDatos)
         return false;
     try {
+        // The categories from the parameters' row the pricing reads anyway.
+        const QString perfiles = ParametrosGenerales(c).Texto(QStringLiteral("PerfilesCategoriasGA"));
         GrupoCliente = ModuloDatos->GrupoAnalisisDelDato(
-            QStringLiteral("CLIENTE"), ModuloDatos->CategoriaGrupoPorDefecto(QStringLiteral("Cliente")),
+            QStringLiteral("CLIENTE"), TGruposAnalisis::CategoriaGrupoPorDefecto(QStringLiteral("Cliente"), perfiles),
             QString::number(CodigoCliente), QString());
         GrupoArticulo = ModuloDatos->GrupoAnalisisDelDato(
-            QStringLiteral("ARTICULO"), ModuloDatos->CategoriaGrupoPorDefecto(QStringLiteral("Articulo")),
+            QStringLiteral("ARTICULO"), TGruposAnalisis::CategoriaGrupoPorDefecto(QStringLiteral("Articulo"), perfiles),
             CodigoArticulo, QString());
     } catch (const std::exception&) {
         return false;
@@ -140,23 +113,31 @@ void AplicarRango(const TRegistro& Rango, QVariantList& Resultado)
     }
 }
 
+// The customer's own record of an article (CLIEARTI), its whole row: the
+// answer and the net-price mark of a range share it.
+TRegistro RegistroPropio(fw::db::TDbConnection* c, int CodigoCliente, const QString& CodigoArticulo)
+{
+    return RegistroRecordado(c, QStringLiteral("SELECT * FROM CLIEARTI WHERE CodigoCliente = ? AND CodigoArticulo = ?"),
+                             {CodigoCliente, CodigoArticulo});
+}
+
 // The customer's answer for an article as the tables give it (TMDAlmacen::MirarEspecificacionCliente).
 TMDAlmacen::TEspecificacion LeerEspecificacionCliente(const TMDAlmacen& Almacen, int CodigoCliente,
                                                       const QString& CodigoArticulo, const QString& Campos)
 {
     fw::db::TDbConnection* c = Almacen.Conexion();
-    const TRegistro articulo = Registro(c, QStringLiteral("SELECT * FROM ARTICULO WHERE Codigo = ?"), {CodigoArticulo});
+    const TRegistro articulo = Articulo(c, CodigoArticulo);
     if (!articulo.Existe)
         return std::nullopt;
-    const TRegistro cliente = Registro(c, QStringLiteral("SELECT * FROM CLIENTE WHERE Codigo = ?"), {CodigoCliente});
+    const TRegistro cliente = Cliente(c, CodigoCliente);
     TRegistro idioma;
     if (cliente.Existe)
-        idioma = Registro(c, QStringLiteral("SELECT * FROM DESARTIC WHERE CodigoArticulo = ? AND Idioma = ?"),
-                          {CodigoArticulo, cliente.Texto(QStringLiteral("Idioma"))});
+        idioma = RegistroRecordado(c, QStringLiteral("SELECT * FROM DESARTIC WHERE CodigoArticulo = ? AND Idioma = ?"),
+                                   {CodigoArticulo, cliente.Texto(QStringLiteral("Idioma"))});
 
     // The default line discounts, by the priority of the parameters.
     const bool prioridadCliente =
-        ParametroRecordado(c, QStringLiteral("PrioridadDtosLineaVenta")) == QLatin1String("Cliente");
+        preciosAlmacen::ParametroGeneral(c, QStringLiteral("PrioridadDtosLineaVenta")) == QLatin1String("Cliente");
     const TDescuentos deArticulo = Descuentos(articulo);
     const TDescuentos deCliente = cliente.Existe ? Descuentos(cliente) : TDescuentos{};
     TDescuentos defecto;
@@ -172,9 +153,10 @@ TMDAlmacen::TEspecificacion LeerEspecificacionCliente(const TMDAlmacen& Almacen,
         const int dto = IndiceDescuento(e.Nombre);
         if (e.Nombre == QLatin1String("PrecioVenta")) {
             const int tarifa = cliente.Existe ? static_cast<int>(cliente.Numero(QStringLiteral("Tarifa"))) : 1;
-            v = NumeroDeValor(ValorSentencia(
-                c, QStringLiteral("SELECT Precio FROM TARIFA WHERE CodigoArticulo = ? AND NumeroTarifa = ?"),
-                {CodigoArticulo, tarifa}));
+            v = RegistroRecordado(c,
+                                  QStringLiteral("SELECT Precio FROM TARIFA WHERE CodigoArticulo = ? AND NumeroTarifa = ?"),
+                                  {CodigoArticulo, tarifa})
+                    .Numero(QStringLiteral("Precio"));
         } else if (e.Nombre == QLatin1String("Tarifa")) {
             v = cliente.Existe ? static_cast<int>(cliente.Numero(QStringLiteral("Tarifa"))) : 0;
         } else if (dto >= 0) {
@@ -190,8 +172,8 @@ TMDAlmacen::TEspecificacion LeerEspecificacionCliente(const TMDAlmacen& Almacen,
     // The agreement of the customer's group and the article's group.
     QString grupoCliente;
     QString grupoArticulo;
-    if (GruposCliente(CodigoCliente, CodigoArticulo, grupoCliente, grupoArticulo)) {
-        const TRegistro acuerdo = Registro(
+    if (GruposCliente(c, CodigoCliente, CodigoArticulo, grupoCliente, grupoArticulo)) {
+        const TRegistro acuerdo = RegistroRecordado(
             c, QStringLiteral("SELECT * FROM GACLIART WHERE GrupoAnalisisCliente = ? AND GrupoAnalisisArticulo = ?"),
             {grupoCliente, grupoArticulo});
         if (acuerdo.Existe) {
@@ -210,9 +192,7 @@ TMDAlmacen::TEspecificacion LeerEspecificacionCliente(const TMDAlmacen& Almacen,
     }
 
     // The customer's own record of the article.
-    const TRegistro propio =
-        Registro(c, QStringLiteral("SELECT * FROM CLIEARTI WHERE CodigoCliente = ? AND CodigoArticulo = ?"),
-                 {CodigoCliente, CodigoArticulo});
+    const TRegistro propio = RegistroPropio(c, CodigoCliente, CodigoArticulo);
     if (propio.Existe) {
         const bool neto = propio.Texto(QStringLiteral("EsPrecioNeto")).trimmed() == QLatin1String("SI");
         const bool conValores = !Descuentos(propio).SonCero() || propio.Numero(QStringLiteral("PrecioVenta")) != 0;
@@ -233,22 +213,6 @@ TMDAlmacen::TEspecificacion LeerEspecificacionCliente(const TMDAlmacen& Almacen,
 
 using namespace tmdAlmacenEspecCliente;
 
-TMemoriaEspecificaciones::TMemoriaEspecificaciones()
-{
-    if (!memoriaAbierta) {
-        memoriaAbierta = new TMemoriaAbierta;
-        propia = true;
-    }
-}
-
-TMemoriaEspecificaciones::~TMemoriaEspecificaciones()
-{
-    if (propia) {
-        delete memoriaAbierta;
-        memoriaAbierta = nullptr;
-    }
-}
-
 TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionCliente(int CodigoCliente, const QString& CodigoArticulo,
                                                                    const QString& Campos)
 {
@@ -256,12 +220,13 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionCliente(int CodigoCli
         const auto& gancho = MDAlmacenExt().MirarEspecificacionCliente;
         return gancho ? gancho(CodigoCliente, CodigoArticulo, Campos) : std::nullopt;
     }
-    if (!memoriaAbierta)
+    TMemoriaAbierta* m = memoriaEspecificaciones::Abierta();
+    if (!m)
         return LeerEspecificacionCliente(*this, CodigoCliente, CodigoArticulo, Campos);
     const QString clave = QString::number(CodigoCliente) + u'|' + CodigoArticulo + u'|' + Campos;
-    auto it = memoriaAbierta->Especificaciones.constFind(clave);
-    if (it == memoriaAbierta->Especificaciones.constEnd())
-        it = memoriaAbierta->Especificaciones.insert(
+    auto it = m->Especificaciones.constFind(clave);
+    if (it == m->Especificaciones.constEnd())
+        it = m->Especificaciones.insert(
             clave, LeerEspecificacionCliente(*this, CodigoCliente, CodigoArticulo, Campos));
     return *it;
 }
@@ -290,7 +255,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
         r[i] = NumeroDeValor(r.at(i));
 
     fw::db::TDbConnection* c = Conexion();
-    const bool monedaOriginal = ParametroRecordado(c, QStringLiteral("TarifaEnMonedaOriginal")) == QLatin1String("SI");
+    const bool monedaOriginal = preciosAlmacen::ParametroGeneral(c, QStringLiteral("TarifaEnMonedaOriginal")) == QLatin1String("SI");
     // The rate that divides base-currency prices: the caller's, else the
     // customer's currency's, else 1. A net price is divided by the same
     // rate as any other, so that a caller passing 0 gets a price in its
@@ -311,29 +276,19 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
     };
 
     const QString neto =
-        Recordado(QStringLiteral("CLIEARTI|") + QString::number(CodigoCliente) + u'|' + CodigoArticulo,
-                  [&] {
-                      return ValorSentencia(c,
-                                            QStringLiteral("SELECT EsPrecioNeto FROM CLIEARTI WHERE CodigoCliente = ?"
-                                                           " AND CodigoArticulo = ?"),
-                                            {CodigoCliente, CodigoArticulo});
-                  })
-            .toString()
-            .trimmed();
+        RegistroPropio(c, CodigoCliente, CodigoArticulo).Texto(QStringLiteral("EsPrecioNeto")).trimmed();
     if (neto == QLatin1String("SI")) {
         enMoneda();
         return r;
     }
 
     // The lowest-numbered rate whose dates hold the day.
-    const double fechado = NumeroDeValor(
-        Recordado(QStringLiteral("TARIFA|") + CodigoArticulo + u'|' + Fecha.toString(Qt::ISODateWithMs), [&] {
-            return ValorSentencia(c,
-                                  QStringLiteral("SELECT Precio FROM TARIFA WHERE CodigoArticulo = ?"
-                                                 " AND DesdeFecha <= ? AND HastaFecha >= ?"
-                                                 " ORDER BY NumeroTarifa LIMIT 1"),
-                                  {CodigoArticulo, Fecha, Fecha});
-        }));
+    const double fechado = RegistroRecordado(c,
+                                             QStringLiteral("SELECT Precio FROM TARIFA WHERE CodigoArticulo = ?"
+                                                            " AND DesdeFecha <= ? AND HastaFecha >= ?"
+                                                            " ORDER BY NumeroTarifa LIMIT 1"),
+                                             {CodigoArticulo, Fecha, Fecha})
+                               .Numero(QStringLiteral("Precio"));
     if (fechado != 0)
         r[0] = fechado;
 
@@ -342,8 +297,8 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
     QString grupoCliente;
     QString grupoArticulo;
     try {
-        if (GruposCliente(CodigoCliente, CodigoArticulo, grupoCliente, grupoArticulo))
-            AplicarRango(Registro(c,
+        if (GruposCliente(c, CodigoCliente, CodigoArticulo, grupoCliente, grupoArticulo))
+            AplicarRango(RegistroRecordado(c,
                                   QStringLiteral("SELECT * FROM GACLIARR WHERE GrupoAnalisisCliente = ?"
                                                  " AND GrupoAnalisisArticulo = ?"
                                                  " AND DesdeFecha <= ? AND HastaFecha >= ?"
@@ -355,7 +310,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
         // What was gathered before stands.
     }
     try {
-        AplicarRango(Registro(c,
+        AplicarRango(RegistroRecordado(c,
                               QStringLiteral("SELECT * FROM CLIEARTR WHERE CodigoCliente = ? AND CodigoArticulo = ?"
                                              " AND DesdeFecha <= ? AND HastaFecha >= ?"
                                              " AND DesdeCantidad <= ? AND HastaCantidad >= ?"
@@ -366,7 +321,7 @@ TMDAlmacen::TEspecificacion TMDAlmacen::MirarEspecificacionRangoCliente(int Codi
         // What was gathered before stands.
     }
 
-    LimitarDescuentos(static_cast<int>(NumeroDeValor(ParametroRecordado(c, QStringLiteral("NumeroDtosLineaVenta")))),
+    LimitarDescuentos(static_cast<int>(NumeroDeValor(preciosAlmacen::ParametroGeneral(c, QStringLiteral("NumeroDtosLineaVenta")))),
                       r);
     enMoneda();
     return r;
@@ -404,7 +359,7 @@ int TMDAlmacen::MonedaDocumentoSocio(int CodigoMonedaSocio)
     if (CodigoMonedaSocio != 0)
         return CodigoMonedaSocio;
     fw::db::TDbConnection* c = MDAlmacen ? MDAlmacen->Conexion() : ConexionEmpresaActiva();
-    return ParametroRecordado(c, QStringLiteral("CodigoMonedaBase")).toInt();
+    return preciosAlmacen::ParametroGeneral(c, QStringLiteral("CodigoMonedaBase")).toInt();
 }
 
 QString TMDAlmacen::TextoMonedaImporteLinea(int CodigoMoneda, const QString& Documento, bool EnLinea)

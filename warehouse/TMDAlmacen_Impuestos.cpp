@@ -28,17 +28,16 @@ struct TTiposArticulo {
 
 TCuenta LeerCuenta(fw::db::TDbConnection* Conexion, const QString& Tabla, int Codigo)
 {
-    // Tabla is CLIENTE or PROVEEDR, never an outside text.
-    const TRegistro r = Registro(
-        Conexion, QStringLiteral("SELECT ModalidadIVA FROM ") + Tabla + QStringLiteral(" WHERE Codigo = ?"), {Codigo});
+    // Tabla is CLIENTE or PROVEEDR, never an outside text. The whole row,
+    // which the line's other questions about the same account share.
+    const TRegistro r = RegistroRecordado(
+        Conexion, QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" WHERE Codigo = ?"), {Codigo});
     return {r.Existe, r.Texto(QStringLiteral("ModalidadIVA")).trimmed()};
 }
 
 TTiposArticulo LeerTipos(fw::db::TDbConnection* Conexion, const QString& CodigoArticulo)
 {
-    const TRegistro r =
-        Registro(Conexion, QStringLiteral("SELECT TipoIVA, TipoIVAAlternativo FROM ARTICULO WHERE Codigo = ?"),
-                 {CodigoArticulo});
+    const TRegistro r = Articulo(Conexion, CodigoArticulo);
     return {r.Existe, static_cast<int>(r.Numero(QStringLiteral("TipoIVA"))),
             static_cast<int>(r.Numero(QStringLiteral("TipoIVAAlternativo")))};
 }
@@ -200,9 +199,7 @@ double TMDAlmacen::PorcentajeRgoCompra(int CodigoProveedor, const QString& Codig
 QString TMDAlmacen::TipoComisionVenta(const QString& CodigoArticulo)
 {
     fw::db::TDbConnection* c = Conexion();
-    QString tipo =
-        ValorSentencia(c, QStringLiteral("SELECT TipoComision FROM ARTICULO WHERE Codigo = ?"), {CodigoArticulo})
-            .toString();
+    QString tipo = preciosAlmacen::Articulo(c, CodigoArticulo).Texto(QStringLiteral("TipoComision"));
     if (tipo.trimmed().isEmpty())
         tipo = preciosAlmacen::ParametroGeneral(c, QStringLiteral("TipoComision"));
     return tipo.trimmed().isEmpty() ? QStringLiteral("Porcentaje") : tipo;

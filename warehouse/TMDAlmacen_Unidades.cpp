@@ -75,11 +75,15 @@ bool TMDAlmacen::TieneUnidadAlternativa(const QString& CodigoArticulo, const QSt
         if (Numero(factor) != 0)
             return true;
     }
-    const TUnidades u = Unidades(this, CodigoArticulo);
+    // The article's row, which the line's other questions about the same
+    // article share.
+    const preciosAlmacen::TRegistro a = preciosAlmacen::Articulo(Conexion(), CodigoArticulo);
     if (Modo == QLatin1String("Compra"))
-        return UsaUnidadAlternativa(UnidadesAlternativasActivas(Modo), u.Compra);
+        return UsaUnidadAlternativa(UnidadesAlternativasActivas(Modo),
+                                    a.Texto(QStringLiteral("UnidadAlternativaCompra")));
     if (Modo == QLatin1String("Venta"))
-        return UsaUnidadAlternativa(UnidadesAlternativasActivas(Modo), u.Venta);
+        return UsaUnidadAlternativa(UnidadesAlternativasActivas(Modo),
+                                    a.Texto(QStringLiteral("UnidadAlternativaVenta")));
     return false;
 }
 
@@ -108,9 +112,7 @@ bool TMDAlmacen::TieneTarifasEnUnidadAlternativa(const QString& CodigoArticulo, 
 {
     if (Modo != QLatin1String("Venta"))
         return true;
-    return Valor(this, QStringLiteral("SELECT TarifasUdAltVenta FROM ARTICULO WHERE Codigo = ?"), {CodigoArticulo})
-               .toString()
-               .trimmed()
+    return preciosAlmacen::Articulo(Conexion(), CodigoArticulo).Texto(QStringLiteral("TarifasUdAltVenta")).trimmed()
            != QLatin1String("NO");
 }
 

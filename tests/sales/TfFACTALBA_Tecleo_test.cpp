@@ -293,13 +293,19 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
             C::Procesar();
             salida[campo] = fw::db::SentenciasEjecutadas() - antes;
         }
-        // The article read for the line stays: the quantity asks for what
-        // it prices (the customer's range, the commission, the stock) only.
-        // A pricing reads each row it needs once: the article, the
-        // customer, their groups, the parameters. The first note also reads
-        // what the window keeps from then on.
-        EXPECT_LE(salida.value(QStringLiteral("CodigoArticulo")), lineas == 10 ? 67 : 53);
-        EXPECT_LE(salida.value(QStringLiteral("Cantidad")), 32);
+        // A key reads each row its checks and its pricing need once, whoever
+        // asks: the article and the customer (whole rows, which the texts,
+        // the VAT, the commission type, the units and the price share), the
+        // general parameters, the customer's record of the article. The
+        // article's column asks the customer's code of the article, those
+        // rows, the language text, the analysis groups of the customer and of
+        // the article (two), the series, the agent's commission, the rate
+        // price, the dated rate, the customer's range, and the unit the grid
+        // shows: 14. The quantity asks the same but the customer's code and
+        // the unit: 12. The first note also makes the analysis groups'
+        // tables, which lets go of what the key had read.
+        EXPECT_LE(salida.value(QStringLiteral("CodigoArticulo")), lineas == 10 ? 34 : 14);
+        EXPECT_LE(salida.value(QStringLiteral("Cantidad")), 12);
         antes = fw::db::SentenciasEjecutadas();
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
         rejilla->viewport()->repaint();

@@ -151,6 +151,19 @@ TEST_F(EspecClienteTest, InsideARunsMemoryTheAnswersAreTheTablesOwn)
     }
     Sql(QStringLiteral("UPDATE TARIFA SET Precio = 30 WHERE CodigoArticulo = 'A' AND NumeroTarifa = 2"));
     EXPECT_EQ(Texto(Rango(500, 1)), QStringLiteral("30|5|0|0|0"));
+    // A step's memory lets go at the program's next write: what the step
+    // wrote, and whatever it read before, is read again.
+    {
+        const TMemoriaEspecificaciones paso(TMemoriaEspecificaciones::TVigencia::HastaEscritura);
+        EXPECT_EQ(Texto(Rango(500, 1)), QStringLiteral("30|5|0|0|0"));
+        Sql(QStringLiteral("UPDATE TARIFA SET Precio = 32 WHERE CodigoArticulo = 'A' AND NumeroTarifa = 2"));
+        EXPECT_EQ(Texto(Rango(500, 1)), QStringLiteral("32|5|0|0|0"));
+        EXPECT_EQ(Texto(md->MirarEspecificacionCliente(1, QStringLiteral("A"), QStringLiteral("Descripcion"))),
+                  QStringLiteral("Item A"));
+        Sql(QStringLiteral("UPDATE DESARTIC SET Descripcion = 'Item A2' WHERE CodigoArticulo = 'A'"));
+        EXPECT_EQ(Texto(md->MirarEspecificacionCliente(1, QStringLiteral("A"), QStringLiteral("Descripcion"))),
+                  QStringLiteral("Item A2"));
+    }
 }
 
 } // namespace
