@@ -14,7 +14,6 @@
 
 #include <QMainWindow>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QTimer>
 
 namespace tfCALIINSPTest {
@@ -260,10 +259,9 @@ TEST_F(TfCALIINSPTecleoTest, AMaximisedInspectionWindowStaysMaximisedAfterTheNon
     C::Procesar();
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     ASSERT_TRUE(sub);
-    // A double click on its title bar, the pointer over it, maximises it.
-    const QPoint barra(sub->width() / 2, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) / 2);
-    QTest::mouseMove(sub, barra);
-    QTest::mouseDClick(sub, Qt::LeftButton, {}, barra);
+    // The inspector maximises it (its frame's button; the frame is Qt's
+    // own, drawn by the style, so it is asked directly).
+    sub->showMaximized();
     C::Procesar();
     ASSERT_TRUE(sub->isMaximized());
     const QRect lleno = sub->geometry();
