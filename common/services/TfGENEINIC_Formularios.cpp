@@ -728,6 +728,13 @@ void TfGENEINIC::OnFormActivateLateral(QObject* Sender)
     const bool hijoMdi = f && f->EsHijoMDI();
     // An MDI child is moved and sized through its sub-window.
     QWidget* marco = hijoMdi ? form->parentWidget() : form;
+    // A window the user maximised or minimised is left as it is: moved or
+    // sized it would stay marked so, no longer filling the area (its first
+    // activation may come only when a window over it closes).
+    if (marco->isMaximized() || marco->isMinimized()) {
+        fw::ui::InvocarMetodo(form, QStringLiteral("FormActivate"), form);
+        return;
+    }
     const bool dimensionable = form->minimumSize() != form->maximumSize();
     if (!hijoMdi) {
         if (marco->width() < principal->width())

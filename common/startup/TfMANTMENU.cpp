@@ -45,6 +45,9 @@ namespace fw::ventanaMenu {
 
 const QString kTituloMenu = QStringLiteral("Mantenimiento de Equipos");
 
+// The mark of a window whose going the tab bar already watches.
+constexpr const char* kPestanaVigilada = "PestanaVigilada";
+
 TfGENEINIC* ServiciosComunesMenu()
 {
     return qApp ? qApp->findChild<TfGENEINIC*>(QStringLiteral("fGENEINIC"), Qt::FindDirectChildrenOnly) : nullptr;
@@ -447,10 +450,16 @@ void TfMANTMENU::ActualizarPestanas()
         if (hijos[i] == fAreaMdi->activeSubWindow())
             fPestanas->setCurrentIndex(i);
     }
-    for (QMdiSubWindow* sub : hijos)
-        connect(
-            sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { ActualizarPestanas(); }); },
-            Qt::UniqueConnection);
+    // A window that goes takes its tab with it, once it is out of the list.
+    // Each window is watched once: a connection to a lambda cannot be made
+    // unique by Qt, so the window carries its mark.
+    for (QMdiSubWindow* sub : hijos) {
+        if (sub->property(kPestanaVigilada).toBool())
+            continue;
+        sub->setProperty(kPestanaVigilada, true);
+        connect(sub, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, [this] { ActualizarPestanas(); }); });
+    }
 }
 
 // ---- Start-up ----

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -188,6 +189,40 @@ TEST_F(MenuLateralTest, OtherModesKeepTheMenuBarAndNoSidePanel)
         EXPECT_FALSE(menu->menuBar()->isHidden()) << modo;
         EXPECT_FALSE(menu->findChild<QWidget*>(QStringLiteral("PanelGroupBarMenu"))) << modo;
         menu.reset();
+    }
+}
+
+// The tabbed mode: each window open has its tab, and a window that goes,
+// the last one or another, takes its tab with it.
+TEST_F(MenuLateralTest, TheTabsOfTheTabbedModeFollowTheWindowsThatGo)
+{
+    Abrir(QStringLiteral("Tabulada"));
+    auto* pestanas = menu->findChild<QTabBar*>(QStringLiteral("PestanasVentanas"));
+    ASSERT_TRUE(pestanas);
+    menu->RegistrarFormulario(QStringLiteral("TfGENEMTEX"), [] {
+        auto* w = new QWidget;
+        w->setWindowTitle(QStringLiteral("Maestro de Textos"));
+        return w;
+    });
+    auto textos = [&] {
+        QStringList r;
+        for (int i = 0; i < pestanas->count(); ++i)
+            r << pestanas->tabText(i);
+        return r;
+    };
+    ASSERT_TRUE(menu->LlamarProgramaMdi(QStringLiteral("TfGENEPARA"), QStringLiteral("fGENEPARA")));
+    ASSERT_TRUE(menu->LlamarProgramaMdi(QStringLiteral("TfGENEMTEX"), QStringLiteral("fGENEMTEX")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textos(), (QStringList{"Parámetros Globales", "Maestro de Textos"}));
+    for (const QStringList& quedan : {QStringList{"Maestro de Textos"}, QStringList{}}) {
+        const QList<QMdiSubWindow*> abiertas = menu->AreaMdi()->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_FALSE(abiertas.isEmpty());
+        abiertas.first()->setAttribute(Qt::WA_DeleteOnClose);
+        abiertas.first()->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textos(), quedan);
     }
 }
 

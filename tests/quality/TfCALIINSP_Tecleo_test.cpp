@@ -9,6 +9,10 @@
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TfGENEMENS.h"
 
+#include "common/services/TfGENEINIC.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+
+#include <QMainWindow>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -222,6 +226,65 @@ TEST_F(TfCALIINSPTecleoTest, TheInspectionWindowGoesOnAfterTheNonConformitiesItH
     EXPECT_EQ(Consulta("SELECT Cantidad FROM INSPECC WHERE NumeroInforme = 3"), "9") << Lista(Mostrados());
     EXPECT_EQ(Consulta("SELECT ValorMedio FROM LINSPECC WHERE NumeroInforme = 3 AND Linea = 1"), "14")
         << Lista(Mostrados());
+}
+
+// The side-menu mode: the inspector maximises the inspection window and asks
+// for its non-conformities; the window opened for them says there are none
+// and goes, and the inspection window is still maximised, filling the area,
+// not left marked maximised at a smaller size.
+TEST_F(TfCALIINSPTecleoTest, AMaximisedInspectionWindowStaysMaximisedAfterTheNonConformitiesItHasNone)
+{
+    Informe(3, "40/1", {"Pendiente"});
+    TConfiguracionAplicacion& configuracion = ConfiguracionAplicacion();
+    const QString modo = configuracion.ModalidadInterfazOperativa;
+    fw::ui::TMessageService& mensajes = fw::ui::TMessageService::Instance();
+    const auto ventanaPrincipal = mensajes.VentanaPrincipal;
+    const int anchoMenu = inic->AnchoMenuLateral;
+    const auto restablecer = qScopeGuard([&] {
+        configuracion.ModalidadInterfazOperativa = modo;
+        mensajes.VentanaPrincipal = ventanaPrincipal;
+        inic->AnchoMenuLateral = anchoMenu;
+        mensajes.SetResponder({});
+    });
+    configuracion.ModalidadInterfazOperativa = QStringLiteral("Lateral");
+    QMainWindow principal;
+    (new QWidget(&principal))->setObjectName(QStringLiteral("PanelGroupBarMenu"));
+    mensajes.VentanaPrincipal = [&principal] { return &principal; };
+    inic->AnchoMenuLateral = 100;
+
+    auto* form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
+    ASSERT_TRUE(form);
+    if (form->Table1->State() != TDataSetState::dsBrowse)
+        form->pbCancelar->click();
+    C::Procesar();
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_TRUE(sub);
+    // The inspector maximises it (its frame's button; the frame is Qt's
+    // own, drawn by the style, so it is asked directly).
+    sub->showMaximized();
+    C::Procesar();
+    ASSERT_TRUE(sub->isMaximized());
+    const QRect lleno = sub->geometry();
+    ASSERT_EQ(lleno.size(), area->viewport()->size());
+    Limpiar();
+    mensajes.SetResponder([](fw::ui::TfGENEMENS& Caja) {
+        QTimer::singleShot(0, &Caja, [&Caja] {
+            QTimer::singleShot(0, &Caja, [&Caja] { QTest::mouseClick(Caja.pbAceptar, Qt::LeftButton); });
+        });
+        return Caja.exec();
+    });
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbNoConformidades));
+    C::Procesar();
+    mensajes.SetResponder({});
+    C::Activar(form);
+    EXPECT_EQ(Mostrados(), QStringList{"A:El informe no tiene documentos de No Conformidad asociados"});
+    ASSERT_EQ(area->activeSubWindow(), sub);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), lleno);
+    // Back in it, a click on a field and a key go on as before.
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditCantidad, "9"));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta("SELECT Cantidad FROM INSPECC WHERE NumeroInforme = 3"), "9") << Lista(Mostrados());
 }
 
 } // namespace tfCALIINSPTest
