@@ -174,6 +174,27 @@ public:
         // The outermost reading in course, a number of its own; 0 when none.
         static qint64 EnCurso();
     };
+    // While one lives, the parameters named (Campos) are read together, in
+    // one statement, the first time Parametro asks for one of them, and
+    // Parametro answers them from that reading: for a step that asks for a
+    // few of them and changes none. A company whose table lacks one of them
+    // reads each alone, as ever. The innermost one answers for its names.
+    class TLecturaParametrosNombrados {
+    public:
+        explicit TLecturaParametrosNombrados(const QStringList& Campos);
+        ~TLecturaParametrosNombrados();
+        TLecturaParametrosNombrados(const TLecturaParametrosNombrados&) = delete;
+        TLecturaParametrosNombrados& operator=(const TLecturaParametrosNombrados&) = delete;
+
+    private:
+        friend class TMDFacturacion;
+        QStringList fCampos;
+        bool fLeidos = false;
+        bool fValidos = false;
+        QStringList fValores;
+        TLecturaParametrosNombrados* fAnterior = nullptr;
+        bool fPropia = true;
+    };
     // The names of the redefined routines, each between colons.
     static QString RutinasRedefinidas;
     static TMDFacturacionExt& MDFacturacionExt();
@@ -301,7 +322,9 @@ public:
     // The stock movement of a saved line from Peticion (Name=Value lines:
     // CodigoAlmacenEntrada, CodigoArticulo, Fecha, Hora, CodigoCliente,
     // CodigoAlmacenSalida, Cantidad, Cantidad2, Importe, NumeroAlbaran,
-    // Linea, NumeroLote, Version, Ubicacion): "SV" (or "EDV" for a return)
+    // Linea, NumeroLote, Version, Ubicacion; UnidadAlternativa "SI"/"NO"
+    // when the caller knows whether the article moves in its alternative
+    // sale unit, Cantidad2, read otherwise): "SV" (or "EDV" for a return)
     // from the exit warehouse, or with an entry warehouse the transfer "ST"
     // and "ET"; the movement numbers are written on the line. Opciones:
     // "SinRegeneracion", "ExcluirMovimientosMontaje". Resultado: the last

@@ -421,9 +421,13 @@ void TMDFacturacion::InsertarMovimientoAlbaran(const QString& Peticion, const QS
     const QString articulo = valor("CodigoArticulo");
     const double cantidad = TextoAFloatDef(valor("Cantidad"));
     const double importe = TextoAFloatDef(valor("Importe"));
-    const double cantidadMovida =
-        std::fabs(MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta")) ? TextoAFloatDef(valor("Cantidad2"))
-                                                                                        : cantidad);
+    // A caller that knows whether the article is moved in its alternative
+    // sale unit says so ("UnidadAlternativa=SI"/"NO"); otherwise it is read.
+    const QString unidadAlternativa = valor("UnidadAlternativa");
+    const bool enAlternativa = unidadAlternativa.isEmpty()
+                                   ? MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta"))
+                                   : unidadAlternativa == QLatin1String("SI");
+    const double cantidadMovida = std::fabs(enAlternativa ? TextoAFloatDef(valor("Cantidad2")) : cantidad);
     const int albaran = valor("NumeroAlbaran").toInt();
     const int linea = valor("Linea").toInt();
     const QString opcionesAlmacen =
@@ -486,7 +490,7 @@ void TMDFacturacion::InsertarMovimientoAlbaran(const QString& Peticion, const QS
     const int numero = mover(cantidad < 0 ? QStringLiteral("EDV") : QStringLiteral("SV"), salida, valor("Ubicacion"),
                              QStringLiteral("NumeroMovimiento = ?, NumeroMovimientoEntrada = 0"));
     if (numero != 0 && !Opciones.contains(QLatin1String("ExcluirMovimientosMontaje"))
-        && !MDAlmacen->InsertarMovimientosMontaje(numero))
+        && !MDAlmacen->InsertarMovimientosMontaje(numero, articulo))
         Resultado = kErrorMovimientoAlb + QStringLiteral("¡No se han podido registrar los movimientos de montaje!");
 }
 
@@ -507,23 +511,31 @@ void TMDFacturacion::AsignarEmbalajeYTransporte(int NumeroAlbaran, const QString
     TTotalesAlbaran t{};
     CalculaTotalesAlbaran(NumeroAlbaran, QStringLiteral("Todo"), false, t);
     const double base = t[kBaseImponibleAlbaran];
-    int cliente = 0;
+    // The note's freight, its customer's terms, the general terms and
+    // whether the note has a packing list, in one statement.
     QString tipoNota;
     double importePortes = 0;
-    c->ReadRows(QStringLiteral("SELECT CodigoCliente, TipoPortes, ImportePortes FROM ALBARAN WHERE NumeroAlbaran = ?"),
-                {NumeroAlbaran}, 3, [&](const QVariant* v) {
-                    cliente = static_cast<int>(NumeroAlb(v[0]));
-                    tipoNota = v[1].toString().trimmed();
-                    importePortes = NumeroAlb(v[2]);
-                });
     double desdeCliente = 0, portesCliente = 0;
     QString tipoCliente;
-    c->ReadRows(QStringLiteral("SELECT PortesPagadosDesde, TipoPortes, ImportePortesPorDefecto FROM CLIENTE WHERE "
-                               "Codigo = ?"),
-                {cliente}, 3, [&](const QVariant* v) {
-                    desdeCliente = NumeroAlb(v[0]);
-                    tipoCliente = v[1].toString().trimmed();
-                    portesCliente = NumeroAlb(v[2]);
+    QString tipoGeneral;
+    double desdeGeneral = 0;
+    bool conLista = false;
+    c->ReadRows(QStringLiteral("SELECT A.TipoPortes, A.ImportePortes, C.PortesPagadosDesde, C.TipoPortes, "
+                               "C.ImportePortesPorDefecto, "
+                               "(SELECT TipoPortesVenta FROM PARAGENE ORDER BY IdRegistro LIMIT 1), "
+                               "(SELECT PortesPagadosDesdeVenta FROM PARAGENE ORDER BY IdRegistro LIMIT 1), "
+                               "(SELECT COUNT(*) FROM LPACKING P WHERE P.NumeroAlbaran = A.NumeroAlbaran) "
+                               "FROM ALBARAN A LEFT JOIN CLIENTE C ON C.Codigo = A.CodigoCliente "
+                               "WHERE A.NumeroAlbaran = ?"),
+                {NumeroAlbaran}, 8, [&](const QVariant* v) {
+                    tipoNota = v[0].toString().trimmed();
+                    importePortes = NumeroAlb(v[1]);
+                    desdeCliente = NumeroAlb(v[2]);
+                    tipoCliente = v[3].toString().trimmed();
+                    portesCliente = NumeroAlb(v[4]);
+                    tipoGeneral = v[5].toString().trimmed();
+                    desdeGeneral = NumeroAlb(v[6]);
+                    conLista = NumeroAlb(v[7]) >= 1;
                 });
     // The freight terms of the orders the lines come from.
     QStringList tiposPedido;
@@ -543,13 +555,6 @@ void TMDFacturacion::AsignarEmbalajeYTransporte(int NumeroAlbaran, const QString
     if (!segunPedido)
         tipo = tipoCliente;
     double umbral = desdeCliente;
-    QString tipoGeneral;
-    double desdeGeneral = 0;
-    c->ReadRows(QStringLiteral("SELECT TipoPortesVenta, PortesPagadosDesdeVenta FROM PARAGENE"), {}, 2,
-                [&](const QVariant* v) {
-                    tipoGeneral = v[0].toString().trimmed();
-                    desdeGeneral = NumeroAlb(v[1]);
-                });
     if (tipo.isEmpty() && umbral == 0) {
         tipo = tipoGeneral;
         umbral = desdeGeneral;
@@ -563,9 +568,6 @@ void TMDFacturacion::AsignarEmbalajeYTransporte(int NumeroAlbaran, const QString
             importe = tipo == QLatin1String("En Factura") ? portesCliente : 0.0;
         }
     }
-    const bool conLista =
-        NumeroAlb(c->Scalar(QStringLiteral("SELECT COUNT(*) FROM LPACKING WHERE NumeroAlbaran = ?"), {NumeroAlbaran}))
-        >= 1;
     QString sql = QStringLiteral("UPDATE ALBARAN SET TipoPortes = ?, ImportePortes = ?, PesoNeto = ?");
     QVariantList valores{tipo.left(10), importe, t[kTotalPesoNetoAlbaran]};
     // Without a packing list the packages are the lines'.

@@ -68,10 +68,18 @@ int TfDocumentoVenta::NumeroDocumentoActual() const
 void TfDocumentoVenta::EnlazarEventosVenta()
 {
     connect(DataSource1, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
-        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
+        // The header read again after a line's save keeps its customer and
+        // currency: their addresses and titles stay as they were filled.
+        const auto igual = [this](const std::optional<int>& Leido, const char* Campo) {
+            return fReleyendoCabeceraEnSuSitio && Leido && Table1->Active()
+                   && *Leido == Table1->FieldByName(QLatin1String(Campo))->AsInteger();
+        };
+        if ((!Campo || Campo->FieldName().compare(QLatin1String("CodigoMoneda"), Qt::CaseInsensitive) == 0)
+            && !igual(fMonedaTitulos, "CodigoMoneda"))
             Proteger([this] { TitulosMoneda(); });
         // The address list holds the shown document's customer's addresses.
-        if (!Campo || Campo->FieldName().compare(QLatin1String("CodigoCliente"), Qt::CaseInsensitive) == 0)
+        if ((!Campo || Campo->FieldName().compare(QLatin1String("CodigoCliente"), Qt::CaseInsensitive) == 0)
+            && !igual(fClienteDirecciones, "CodigoCliente"))
             Proteger([this] { CargarDireccionesEnvio(); });
     });
     EnlazarEventosDocumento();
@@ -120,27 +128,40 @@ void TfDocumentoVenta::RefrescarCabecera()
     fw::dataset::MejorEsfuerzo("Releer el documento", [this] { TfEntradaDocumento::RefrescarCabecera(); });
 }
 
-void TfDocumentoVenta::RefrescarCabeceraEnSuSitio()
+bool TfDocumentoVenta::RefrescarCabeceraEnSuSitio()
 {
     if (EditandoCabecera())
-        return;
+        return false;
     // The header read again where it stands, its lines back on their row:
     // closing and opening it would read the first document's header and
     // lines on the way back to this one, and this one's twice.
-    fw::dataset::MejorEsfuerzo("Releer el documento", [this] {
-        if (Table1->Active() && Table1->State() == TDataSetState::dsBrowse && !TModuloDatos::EsTablaVacia(Table1))
+    bool releida = false;
+    fw::dataset::MejorEsfuerzo("Releer el documento", [&] {
+        if (Table1->Active() && Table1->State() == TDataSetState::dsBrowse && !TModuloDatos::EsTablaVacia(Table1)) {
+            fReleyendoCabeceraEnSuSitio = true;
+            struct TFin {
+                bool& Releyendo;
+                ~TFin() { Releyendo = false; }
+            } fin{fReleyendoCabeceraEnSuSitio};
             Table1->Refresh();
-        else
+            // Its lines follow it: read again with it, unless a failed read
+            // left them closed.
+            releida =
+                Table2->MasterSource() == DataSource1 && Table2->Active() && Table2->State() == TDataSetState::dsBrowse;
+        } else {
             TfEntradaDocumento::RefrescarCabecera();
+        }
     });
+    return releida;
 }
 
-void TfDocumentoVenta::IrALinea(const QVariantList& Clave)
+void TfDocumentoVenta::IrALinea(const QVariantList& Clave, bool Releer)
 {
     if (Clave.size() < 2)
         return;
     fw::dataset::MejorEsfuerzo("Volver a la línea", [&] {
-        Table2->Refresh();
+        if (Releer)
+            Table2->Refresh();
         if (Table2->FindKey(Clave))
             return;
         // The nearest line: the last one before the key.
@@ -485,6 +506,7 @@ void TfDocumentoVenta::CargarDireccionesEnvio()
         Direccion->Open();
     Direccion->SetRange({cliente, QStringLiteral("Envio")}, {cliente, QStringLiteral("Envio")});
     EditCodigoDireccion->RefrescarLista();
+    fClienteDirecciones = cliente;
 }
 
 void TfDocumentoVenta::AplicarDireccionEnvio(const QString& CodigoDireccion)
@@ -578,6 +600,7 @@ void TfDocumentoVenta::TitulosMoneda()
         fw::funciones::LectorRetenido(fw::funciones::LectorConexion(*c))(
             QStringLiteral("SELECT Abreviatura FROM MONEDA WHERE Codigo = ?"), {moneda}, 1,
             [&](const QVariant* v) { abreviatura = v[0].toString().trimmed(); });
+    fMonedaTitulos = moneda;
     if (abreviatura == fAbreviaturaMoneda && !Rejilla->Columns().isEmpty())
         return;
     fAbreviaturaMoneda = abreviatura;

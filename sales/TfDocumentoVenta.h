@@ -28,6 +28,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QGridLayout;
@@ -206,11 +207,18 @@ protected:
     void RefrescarCabecera();
     // After a line's save, which changes only what the header's totals
     // show: the header's row read again where it stands (its attached
-    // documents' marks stay as they were).
-    void RefrescarCabeceraEnSuSitio();
-    // The lines read again and the one of Clave (order, line) made current,
-    // or the nearest before it when it is gone.
-    void IrALinea(const QVariantList& Clave);
+    // documents' marks stay as they were), its lines with it; the
+    // customer's addresses and the currency's titles stay as they were
+    // read while the header keeps its customer and currency. True when the
+    // header and its lines were read again.
+    bool RefrescarCabeceraEnSuSitio();
+    // Whether the header is being read again after a line's save (its
+    // customer, payment method and currency as they were).
+    bool ReleyendoCabeceraEnSuSitio() const { return fReleyendoCabeceraEnSuSitio; }
+    // The lines read again (unless Releer is false: they were just read)
+    // and the one of Clave (order, line) made current, or the nearest
+    // before it when it is gone.
+    void IrALinea(const QVariantList& Clave, bool Releer = true);
 
     // The customer's code left while the header is edited: an unknown
     // customer is told ("¡ No existe el cliente !") unless the user is
@@ -295,4 +303,9 @@ private:
     bool fPoniendoImporteLinea = false; // the pricing's amount going in
     QList<fw::dataset::TField*> fImportesCabecera; // the totals of CrearImportesVenta
     QString fAbreviaturaMoneda;
+    // What the header's lists and titles were last filled for: the
+    // customer of the address list, the currency of the titles.
+    std::optional<int> fClienteDirecciones;
+    std::optional<int> fMonedaTitulos;
+    bool fReleyendoCabeceraEnSuSitio = false;
 };

@@ -256,6 +256,10 @@ public:
     int fNotaUnidades = 0; // the note they are of
     QHash<QString, TUnidadesLinea> fUnidadesArticulo; // articles not on the pages read, by code
     qint64 fEscriturasUnidades = -1; // the program's writes when they were read
+    // The units read stood when the line's save began its writes (the
+    // program's writes then): a save that writes no other line nor any
+    // article leaves them standing, but for its own line.
+    qint64 fUnidadesAlGrabar = -1;
     bool fUnidadesActivas = false; // sales quantities in the articles' alternative units
     void MostrarStocksLinea() override;
     void CargarVersionesArticulo();
@@ -372,6 +376,21 @@ private:
     void AsignarPortes();
     // The line's request for its stock movement.
     QString DatosMovimientoLinea() const;
+    // The figures the line's amount was last worked out from (article,
+    // currency, quantities, price, discounts) and the amount they gave.
+    std::optional<QPair<QString, QString>> ImporteCalculadoLinea;
+    // Runs Paso (a line's checks, its save, or the cursor leaving the grid,
+    // which checks and saves it) reading once for all its steps the
+    // invoicing switches the save asks for, the currency's decimals, what
+    // the pricing reads besides the quantity and the customer's origin;
+    // within an outer run, Paso shares its readings.
+    void ConLecturasLinea(const std::function<void()>& Paso);
+    bool fLecturasLinea = false;
+    // A customer's origin; read once by customer within ConLecturasLinea.
+    QString OrigenCliente(int Cliente);
+    std::optional<QHash<int, QString>> OrigenesEnSalida;
+    // The payment method the header last showed, and its description.
+    std::optional<QPair<int, QString>> FPagoMostrada;
     // The old movements of an edited line deleted (before its row is
     // written); false, told, when one could not go.
     bool EliminarMovimientosAnteriores();

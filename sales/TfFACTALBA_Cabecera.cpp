@@ -18,6 +18,7 @@
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "sales/DocumentosVenta.h"
 #include "sales/TMDFacturacion.h"
+#include "sales/TotalesVentas.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTime>
+
+#include <optional>
 
 using fw::dataset::TDataSetState;
 using fw::dataset::TField;
@@ -293,6 +296,20 @@ void TfFACTALBA::RegrabarLineasCabecera()
     HayQueModificarLinea = false;
 }
 
+QString TfFACTALBA::OrigenCliente(int Cliente)
+{
+    if (OrigenesEnSalida) {
+        const auto leido = OrigenesEnSalida->constFind(Cliente);
+        if (leido != OrigenesEnSalida->constEnd())
+            return *leido;
+    }
+    const QString origen =
+        ValorDocumento(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"), {Cliente}).toString();
+    if (OrigenesEnSalida)
+        OrigenesEnSalida->insert(Cliente, origen);
+    return origen;
+}
+
 void TfFACTALBA::Table1CalcFields(QObject*)
 {
     const int numero = NumeroAlbaranActual();
@@ -301,12 +318,28 @@ void TfFACTALBA::Table1CalcFields(QObject*)
     const auto poner = [this](const char* Campo, const QVariant& Valor) {
         Table1->FieldByName(QLatin1String(Campo))->SetValue(Valor);
     };
-    poner("DescripcionFPago", ValorDocumento(QStringLiteral("SELECT Descripcion FROM FPAGO WHERE Codigo = ?"),
-                                             {Table1->FieldByName(QStringLiteral("CodigoFPago"))->AsInteger()})
-                                  .toString());
-    poner("Origen", ValorDocumento(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"),
-                                   {Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger()})
-                        .toString());
+    // The header read again after a line's save keeps its payment method:
+    // its description stays as it was read.
+    const int fpago = Table1->FieldByName(QStringLiteral("CodigoFPago"))->AsInteger();
+    if (!ReleyendoCabeceraEnSuSitio() || !FPagoMostrada || FPagoMostrada->first != fpago)
+        FPagoMostrada = qMakePair(
+            fpago,
+            ValorDocumento(QStringLiteral("SELECT Descripcion FROM FPAGO WHERE Codigo = ?"), {fpago}).toString());
+    poner("DescripcionFPago", FPagoMostrada->second);
+    poner("Origen", OrigenCliente(Table1->FieldByName(QStringLiteral("CodigoCliente"))->AsInteger()));
+    // The header read again after a line's save is the stored row: its
+    // totals take its values as read.
+    std::optional<fw::funciones::TCabeceraLeidaVenta> leida;
+    if (ReleyendoCabeceraEnSuSitio()) {
+        QStringList nombres = fw::funciones::ColumnasCabeceraVenta().split(QStringLiteral(", "));
+        nombres << QStringLiteral("PorcentajeRetencionIRPF");
+        QVariantList valores;
+        for (const QString& nombre : std::as_const(nombres))
+            if (const TField* campo = Table1->FindField(nombre); campo && !campo->Calculated())
+                valores << campo->Value();
+        if (valores.size() == 14)
+            leida.emplace(QStringLiteral("ALBARAN"), numero, valores);
+    }
     TTotalesAlbaran t{};
     TMDFacturacion::CalculaTotalesAlbaran(numero, QStringLiteral("Todo"), false, t);
     // The first eight totals, in their order.

@@ -130,7 +130,8 @@ void TfFACTALBA::CrearLineas()
         DBGrid1Enter(Rejilla);
         SeleccionarColumnaInicialLinea();
     };
-    Rejilla->OnExit = [this](fw::ui::TDBGrid&) { DBGrid1Exit(Rejilla); };
+    // Leaving the grid checks, prices and writes the line in one go.
+    Rejilla->OnExit = [this](fw::ui::TDBGrid&) { ConLecturasLinea([this] { DBGrid1Exit(Rejilla); }); };
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         // The version list follows the line's article; the menu entry
         // follows the line's invoice.
@@ -266,6 +267,7 @@ bool TfFACTALBA::ValidarColumnaLinea(const TField* Campo)
 void TfFACTALBA::AnotarInicioLinea()
 {
     OlvidarImporteLineaTecleado();
+    ImporteCalculadoLinea.reset();
     fDatosArticuloLinea = {};
     fMinimaLinea.reset();
     ValoresInicioLinea.clear();
@@ -359,7 +361,13 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
     // an unknown one offered for creation.
     const QString codigo = valor("CodigoArticulo")->AsString().trimmed();
     bool esOrden = false;
-    if (deja("CodigoArticulo") && !codigo.isEmpty() && MDAlmacen) {
+    // An article whose column was left with it in this edit has had these
+    // checks and its warning: the save does not ask them again.
+    const bool articuloDejado = guardar && ValoresColumnaDejada.contains(QStringLiteral("CodigoArticulo"))
+                                && !ColumnaCambiada(valor("CodigoArticulo"));
+    if (articuloDejado && !codigo.isEmpty() && MDAlmacen)
+        MostrarStocksLinea();
+    else if (!articuloDejado && deja("CodigoArticulo") && !codigo.isEmpty() && MDAlmacen) {
         QString articulo;
         if (MDAlmacen->ExisteCodigoClienteArticulo(cliente, codigo, articulo)) {
             if (articulo != codigo)
@@ -433,9 +441,7 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
     }
     if ((guardar || es("PorcentajeIVA") || es("PorcentajeRgo"))
         && (valor("PorcentajeIVA")->AsFloat() != 0 || valor("PorcentajeRgo")->AsFloat() != 0)
-        && ValorDocumento(QStringLiteral("SELECT Origen FROM CLIENTE WHERE Codigo = ?"), {cliente})
-               .toString()
-               .contains(QLatin1String("Extracomunitario"))) {
+        && OrigenCliente(cliente).contains(QLatin1String("Extracomunitario"))) {
         MensajeAviso(textosAlbaran::kExtracomunitaria);
         return false;
     }
@@ -572,12 +578,22 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         if (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
             ComprobarMonedaDocumento(textosAlbaran::kAlAlbaran, true);
         const QString articulo = f("CodigoArticulo")->AsString().trimmed();
+        // The amount this step last put, from the same figures, stands:
+        // a save after the priced column was left does not work it out
+        // again.
+        QString de = articulo + QChar(0x1F) + QString::number(moneda);
+        for (const char* campo : {"Cantidad", "Cantidad2", "Precio", "Dto1", "Dto2", "Dto3"})
+            de += QChar(0x1F) + f(campo)->AsString();
+        if (ImporteCalculadoLinea && ImporteCalculadoLinea->first == de
+            && ImporteCalculadoLinea->second == f("Importe")->AsString())
+            return;
         const bool enMedida = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta"))
                               && !MDAlmacen->TieneTarifasEnUnidadAlternativa(articulo, QStringLiteral("Venta"));
         const double importe = MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat() : f("Cantidad")->AsFloat(),
                                                               f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
                                                               f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda);
         PonerImporteLinea(importe);
+        ImporteCalculadoLinea = qMakePair(de, f("Importe")->AsString());
     }
 }
 
@@ -595,6 +611,29 @@ bool TfFACTALBA::RegenerarLineasEco()
 }
 
 // ------------------------------------------------------------ saving a line
+
+void TfFACTALBA::ConLecturasLinea(const std::function<void()>& Paso)
+{
+    if (fLecturasLinea) {
+        Paso();
+        return;
+    }
+    const TMDFacturacion::TLecturaParametrosNombrados parametros({QStringLiteral("ControlRiesgosCliente"),
+                                                                  QStringLiteral("TieneImpuestoEcologico"),
+                                                                  QStringLiteral("AgregarPrecioAEspec")});
+    const TMemoriaEspecificaciones memoria;
+    fLecturasLinea = true;
+    OrigenesEnSalida.emplace();
+    struct TFin {
+        TfFACTALBA& Nota;
+        ~TFin()
+        {
+            Nota.OrigenesEnSalida.reset();
+            Nota.fLecturasLinea = false;
+        }
+    } fin{*this};
+    Paso();
+}
 
 QString TfFACTALBA::DatosMovimientoLinea() const
 {
@@ -619,6 +658,12 @@ QString TfFACTALBA::DatosMovimientoLinea() const
     d += linea(QStringLiteral("NumeroLote"), texto(Table2, "NumeroLote"));
     d += linea(QStringLiteral("Version"), texto(Table2, "Version"));
     d += linea(QStringLiteral("Ubicacion"), texto(Table2, "Ubicacion"));
+    // The unit the line's pricing worked its quantities in, for the same
+    // article: the movement moves the same quantity.
+    const QString articulo = texto(Table2, "CodigoArticulo").trimmed();
+    if (!articulo.isEmpty() && fDatosArticuloLinea.Clave.section(QChar(0x1F), 1, 1) == articulo)
+        d += linea(QStringLiteral("UnidadAlternativa"),
+                   fDatosArticuloLinea.UnidadAlternativa ? QStringLiteral("SI") : QStringLiteral("NO"));
     return d;
 }
 
@@ -669,10 +714,14 @@ bool TfFACTALBA::EliminarMovimientosAnteriores()
     return true;
 }
 
-void TfFACTALBA::Table2BeforePost(QObject*)
+void TfFACTALBA::Table2BeforePost(QObject* Sender)
 {
     if (ModificandoDescripcionAmpliada)
         return;
+    if (!fLecturasLinea) {
+        ConLecturasLinea([&] { Table2BeforePost(Sender); });
+        return;
+    }
     const bool propia = !EsImportacionPedidos && !HayQueModificarLinea;
     // A transaction left open by a row the engine refused goes back first.
     if (propia && fTransaccionPropia && !fEliminandoCabecera) {
@@ -684,6 +733,7 @@ void TfFACTALBA::Table2BeforePost(QObject*)
         Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ContadorLineas);
     if (!ValidarCampo(nullptr))
         fw::dataset::Abort();
+    fUnidadesAlGrabar = fEscriturasUnidades == fw::db::EscriturasEjecutadas() ? fEscriturasUnidades : -1;
     if (propia && !AbrirTransaccion())
         fw::dataset::Abort();
     // A refusal has told why: nothing was written, nothing more is said.
@@ -726,10 +776,14 @@ void TfFACTALBA::AsignarPortes()
                      + r);
 }
 
-void TfFACTALBA::Table2AfterPost(QObject*)
+void TfFACTALBA::Table2AfterPost(QObject* Sender)
 {
     if (ModificandoDescripcionAmpliada)
         return;
+    if (!fLecturasLinea) {
+        ConLecturasLinea([&] { Table2AfterPost(Sender); });
+        return;
+    }
     const bool propia = !EsImportacionPedidos && !HayQueModificarLinea;
     const int numero = NumeroAlbaranActual();
     const int linea = Table2->FieldByName(QStringLiteral("Linea"))->AsInteger();
@@ -749,8 +803,11 @@ void TfFACTALBA::Table2AfterPost(QObject*)
             if (pedido != 0 && !EsImportacionPedidos && cambiado(QStringLiteral("Cantidad;Cantidad2")))
                 TMDPedidos::ReabrirLineaPedidoPorAlbaran(
                     pedido, Table2->FieldByName(QStringLiteral("LineaRegistro"))->AsInteger());
-            if (TieneImpuestoEcologico() && !RegenerarLineasEco())
-                MarcarFallo();
+            if (TieneImpuestoEcologico()) {
+                fUnidadesAlGrabar = -1; // its eco lines are written again
+                if (!RegenerarLineasEco())
+                    MarcarFallo();
+            }
             retencion.emplace();
             AsignarPortes();
             // The movement: after the row, with the line's final number.
@@ -801,11 +858,22 @@ void TfFACTALBA::Table2AfterPost(QObject*)
     // A line undone by the rollback is not among the lines read.
     if (fw::db::NivelesDeshechos() != deshechos)
         retencion.reset();
-    RefrescarCabeceraEnSuSitio();
+    // The header read again reads its lines with it: they are not read a
+    // second time to stand on the line, unless something was written since.
+    const bool releidas = RefrescarCabeceraEnSuSitio();
+    const qint64 escrituras = fw::db::EscriturasEjecutadas();
     if (TfGENEINIC* s = Servicios())
         s->DataSetAfterPostStandard(*Table2);
     if (propia && MotivoGrabacion.isEmpty())
-        IrALinea(clave);
+        IrALinea(clave, !releidas || fw::db::EscriturasEjecutadas() != escrituras);
+    // What the grid read of the other lines' units stands: this save wrote
+    // this line only (and no article), so only its own is read again.
+    if (fUnidadesAlGrabar >= 0 && fEscriturasUnidades == fUnidadesAlGrabar && fw::db::NivelesDeshechos() == deshechos
+        && linea < 9000) {
+        fUnidadesLineas.remove(linea);
+        fEscriturasUnidades = fw::db::EscriturasEjecutadas();
+    }
+    fUnidadesAlGrabar = -1;
 }
 
 // ------------------------------------------------------------ deleting a line

@@ -61,6 +61,36 @@ QString TextoParametro(const TLectorVentas& Lector, const QString& Tabla, const 
     return TextoParametro(Lector, Tabla, Campo);
 }
 
+// The parameter texts a document's totals ask for (its table's series
+// switch, the switches of the rules), read in one statement; empty when
+// that statement is refused (a company without one of the fields), where
+// each is then read alone and a missing one keeps its default.
+TParametrosLeidosVenta ParametrosTotalesDocumento(const TLectorVentas& Lector, const QString& Parametros,
+                                                  const QString& Opciones)
+{
+    QList<QPair<QString, QString>> campos{{Parametros, QStringLiteral("Series")},
+                                          {QStringLiteral("PARAGENE"), QStringLiteral("DtosCascadaVenta")},
+                                          {QStringLiteral("PARAGENE"), QStringLiteral("IVARgoFinanciacionVenta")},
+                                          {QStringLiteral("PARAGENE"), QStringLiteral("IncluirPortesEnDtosVenta")},
+                                          {QStringLiteral("PARAFACT"), QStringLiteral("TieneImpuestoEcologico")}};
+    if (Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive))
+        campos.append({QStringLiteral("PARAGENE"), QStringLiteral("TipoCambioInvertido")});
+    QStringList columnas;
+    for (const auto& [tabla, campo] : std::as_const(campos))
+        columnas << QStringLiteral("(SELECT ") + campo + QStringLiteral(" FROM ") + tabla
+                        + QStringLiteral(" ORDER BY IdRegistro LIMIT 1)");
+    TParametrosLeidosVenta leidos;
+    const int n = static_cast<int>(campos.size());
+    const bool ok =
+        Lector(QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")), {}, n, [&](const QVariant* v) {
+            for (int i = 0; i < n; ++i)
+                leidos.insert(campos.at(i).first + u'.' + campos.at(i).second, v[i].toString());
+        });
+    if (!ok)
+        leidos.clear();
+    return leidos;
+}
+
 // The working groups of one document: rates and amounts per pair.
 struct TGrupos {
     int Cuantos = 0;
@@ -164,18 +194,24 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
     // The header is always read again; the lines, the series and the
     // parameters once while a retention lives.
     const TLectorVentas retenido = LectorRetenido(Lector);
+    const TParametrosLeidosVenta parametros = ParametrosTotalesDocumento(retenido, Parametros, Opciones);
+    const TParametrosLeidosVenta* leidos = parametros.isEmpty() ? nullptr : &parametros;
     TDocumentoVenta d;
-    d.IVAIncluido = LeerSeriesIVAVenta(retenido, Parametros).IVAIncluido(NumeroDocumento);
+    d.IVAIncluido = LeerSeriesIVAVenta(retenido, Parametros, leidos).IVAIncluido(NumeroDocumento);
     bool hallado = false;
-    if (!Lector(QStringLiteral("SELECT ") + ColumnasCabeceraVenta()
-                    + (ConRetencion ? QStringLiteral(", PorcentajeRetencionIRPF") : QString()) + QStringLiteral(" FROM ")
-                    + Cabecera + QStringLiteral(" WHERE ") + Clave + QStringLiteral(" = ?"),
-                {NumeroDocumento}, ConRetencion ? 14 : 13, [&](const QVariant* v) {
-                    hallado = true;
-                    CabeceraDocumentoVenta(v, d);
-                    if (ConRetencion)
-                        d.PorcentajeRetencionIRPF = Numero(v[13]);
-                }))
+    const auto cabecera = [&](const QVariant* v) {
+        hallado = true;
+        CabeceraDocumentoVenta(v, d);
+        if (ConRetencion)
+            d.PorcentajeRetencionIRPF = Numero(v[13]);
+    };
+    if (const QVariantList* dada = TCabeceraLeidaVenta::Valores(Cabecera, NumeroDocumento, ConRetencion ? 14 : 13))
+        cabecera(dada->constData());
+    else if (!Lector(QStringLiteral("SELECT ") + ColumnasCabeceraVenta()
+                         + (ConRetencion ? QStringLiteral(", PorcentajeRetencionIRPF") : QString())
+                         + QStringLiteral(" FROM ") + Cabecera + QStringLiteral(" WHERE ") + Clave
+                         + QStringLiteral(" = ?"),
+                     {NumeroDocumento}, ConRetencion ? 14 : 13, cabecera))
         return Falla(Motivo, QStringLiteral("No es posible leer el documento"), Totales);
     if (!hallado)
         return false;
@@ -194,7 +230,11 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
                 {static_cast<int>(Numero(v[0])), Numero(v[1]), Numero(v[2]), Numero(v[3]), Numero(v[4]), Numero(v[5])});
         }))
         return Falla(Motivo, QStringLiteral("No es posible leer las líneas del documento"), Totales);
-    return CalculaTotalesDocumentoVenta(retenido, d, Opciones, Totales, Motivo);
+    const int decimales = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive)
+                              ? TModuloDatos::DecimalesMonedaBase
+                              : DecimalesMonedaVenta(retenido, d.CodigoMoneda);
+    return CalculaTotalesDocumentoVenta(LeerReglasTotalesVenta(retenido, Opciones, leidos), decimales, d, Opciones,
+                                        Totales, Motivo);
 }
 
 QVariant CuerpoTotales(const QVariantList& a, TLecturaFuncionSQL& Lectura, const QString& Documento)
@@ -236,6 +276,30 @@ QVariant SqlTotalesAlbaran(const QVariantList& a, TLecturaFuncionSQL& Lectura)
 } // namespace totalesVentas
 
 using namespace totalesVentas;
+
+namespace {
+thread_local TCabeceraLeidaVenta* tCabeceraLeida = nullptr;
+} // namespace
+
+TCabeceraLeidaVenta::TCabeceraLeidaVenta(const QString& Cabecera, int Numero, const QVariantList& Valores)
+    : fCabecera(Cabecera), fNumero(Numero), fValores(Valores), fAnterior(tCabeceraLeida)
+{
+    tCabeceraLeida = this;
+}
+
+TCabeceraLeidaVenta::~TCabeceraLeidaVenta()
+{
+    tCabeceraLeida = fAnterior;
+}
+
+const QVariantList* TCabeceraLeidaVenta::Valores(const QString& Cabecera, int Numero, int Columnas)
+{
+    const TCabeceraLeidaVenta* c = tCabeceraLeida;
+    if (!c || c->fNumero != Numero || c->fValores.size() < Columnas
+        || c->fCabecera.compare(Cabecera, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return &c->fValores;
+}
 
 QString ColumnasCabeceraVenta(const QString& Alias)
 {

@@ -168,6 +168,28 @@ using TParametrosLeidosVenta = QHash<QString, QString>;
 TSeriesIVAVenta LeerSeriesIVAVenta(const TLectorVentas& Lector, const QString& Parametros,
                                    const TParametrosLeidosVenta* Leidos = nullptr);
 
+// While one lives on its thread, the totals of document Numero of header
+// table Cabecera take the header's values from Valores (the columns of
+// ColumnasCabeceraVenta in order, a note's PorcentajeRetencionIRPF after
+// them) in place of reading its row: for a caller that has just read that
+// row and shows its totals. The innermost one answers.
+class TCabeceraLeidaVenta {
+public:
+    TCabeceraLeidaVenta(const QString& Cabecera, int Numero, const QVariantList& Valores);
+    ~TCabeceraLeidaVenta();
+    TCabeceraLeidaVenta(const TCabeceraLeidaVenta&) = delete;
+    TCabeceraLeidaVenta& operator=(const TCabeceraLeidaVenta&) = delete;
+    // The values held for that document, at least Columnas of them; null
+    // when none are.
+    static const QVariantList* Valores(const QString& Cabecera, int Numero, int Columnas);
+
+private:
+    QString fCabecera;
+    int fNumero = 0;
+    QVariantList fValores;
+    TCabeceraLeidaVenta* fAnterior = nullptr;
+};
+
 // The header columns the totals read, in order, each with Alias + "." in
 // front when Alias is given; CabeceraDocumentoVenta fills a header from the
 // first 13 values of a row read with them.

@@ -147,6 +147,14 @@ bool TMDAlmacen::InsertarMovimientosMontaje(int NumeroMovimiento)
                                         : InsertarMovimientosMontajeAlmacen(NumeroMovimiento);
 }
 
+bool TMDAlmacen::InsertarMovimientosMontaje(int NumeroMovimiento, const QString& CodigoArticulo)
+{
+    if (EsRutinaRedefinida(QStringLiteral("InsertarMovimientosMontaje"))
+        || tmdAlmacen::MontajeInstalado().InsertarMovimientosMontaje)
+        return InsertarMovimientosMontaje(NumeroMovimiento);
+    return InsertarMovimientosMontajeAlmacen(NumeroMovimiento, nullptr, CodigoArticulo);
+}
+
 bool TMDAlmacen::EliminarMovimientosMontaje(int NumeroMovimiento)
 {
     if (EsRutinaRedefinida(QStringLiteral("EliminarMovimientosMontaje")))

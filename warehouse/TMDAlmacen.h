@@ -241,6 +241,11 @@ public:
     static void InstalarMontaje(const TMontajeAlmacen& Montaje);
     bool TieneMontajeAutomatico(const QString& CodigoArticulo);
     bool InsertarMovimientosMontaje(int NumeroMovimiento);
+    // The same for a movement the caller has just written of article
+    // CodigoArticulo: an article not assembled automatically asks nothing
+    // more (the installed or redefined routine, when there is one, is
+    // asked as above).
+    bool InsertarMovimientosMontaje(int NumeroMovimiento, const QString& CodigoArticulo);
     bool EliminarMovimientosMontaje(int NumeroMovimiento);
     // The assembly routines themselves (TMDAlmacen_Montaje.cpp), what the
     // two above run when nothing else is installed: with MontajeAutomatico
@@ -252,7 +257,8 @@ public:
     // document line, the assembly moment, recorded by a routine, of the
     // article or its components. All or nothing; false (and the reason)
     // when the movement is missing or a movement could not be written.
-    bool InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError = nullptr);
+    bool InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError = nullptr,
+                                           const QString& CodigoArticulo = QString());
     bool EliminarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError = nullptr);
 
     // The common list window (MantenimientoLista of the common services):

@@ -69,8 +69,11 @@ using TPasoMontaje = std::function<bool(fw::db::TDbConnection& Conexion, TMovimi
 // Both routines only act while automatic assembly is on, on a movement
 // that is there and whose article is assembled automatically; anything
 // else leaves the movement alone and succeeds. The reason of a failure goes
-// to MensajeError.
-bool ConMovimientoMontaje(TMDAlmacen& Almacen, int NumeroMovimiento, QString* MensajeError, const TPasoMontaje& Paso)
+// to MensajeError. Articulo: the movement's article when the caller knows
+// it (it has just written the movement): one not assembled automatically
+// leaves the movement unread.
+bool ConMovimientoMontaje(TMDAlmacen& Almacen, int NumeroMovimiento, QString* MensajeError, const TPasoMontaje& Paso,
+                          const QString& Articulo = QString())
 {
     if (MensajeError)
         MensajeError->clear();
@@ -79,11 +82,21 @@ bool ConMovimientoMontaje(TMDAlmacen& Almacen, int NumeroMovimiento, QString* Me
     fw::db::TDbConnection* c = Almacen.Conexion();
     if (!c)
         return false;
+    const QString articulo = Articulo.trimmed();
+    if (!articulo.isEmpty() && !Almacen.TieneMontajeAutomatico(articulo))
+        return true;
     TMovimientosAlmacen motor(*c, TMDAlmacen::DecimalesImporte());
     TDatosMovimiento m;
     QString motivo;
-    const bool ok = motor.LeerFila(NumeroMovimiento, m, motivo)
-                    && (!Almacen.TieneMontajeAutomatico(m.CodigoArticulo) || Paso(*c, motor, m, motivo));
+    bool ok = motor.LeerFila(NumeroMovimiento, m, motivo);
+    if (ok) {
+        // The article asked above is not asked again.
+        const bool montado =
+            !articulo.isEmpty() && m.CodigoArticulo.trimmed().compare(articulo, Qt::CaseInsensitive) == 0
+                ? true
+                : Almacen.TieneMontajeAutomatico(m.CodigoArticulo);
+        ok = !montado || Paso(*c, motor, m, motivo);
+    }
     if (!ok && MensajeError)
         *MensajeError = motivo;
     return ok;
@@ -103,7 +116,8 @@ bool EnTransaccionMontaje(TMovimientosAlmacen& Motor, QString& Motivo, const std
 
 using namespace tmdAlmacenMontaje;
 
-bool TMDAlmacen::InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError)
+bool TMDAlmacen::InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError,
+                                                   const QString& CodigoArticulo)
 {
     return ConMovimientoMontaje(
         *this, NumeroMovimiento, MensajeError,
@@ -172,7 +186,8 @@ bool TMDAlmacen::InsertarMovimientosMontajeAlmacen(int NumeroMovimiento, QString
                 }
                 return ok;
             });
-        });
+        },
+        CodigoArticulo);
 }
 
 bool TMDAlmacen::EliminarMovimientosMontajeAlmacen(int NumeroMovimiento, QString* MensajeError)

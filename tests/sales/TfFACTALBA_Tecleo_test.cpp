@@ -9,6 +9,7 @@
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/ConductorVentana.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/fixtures/TestDb.h"
 #include "tests/sales/VentasFixture.h"
 
 #include "app/RegistroPrograma.h"
@@ -324,13 +325,26 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
                   .data(Qt::DisplayRole)
                   .toString(),
               QStringLiteral("200 CAJ"));
-    // A note longer than the keyed table's first block of lines reads the
-    // rows above the one written again; from there on the count stays.
-    // The header and its totals are read once after the write.
-    EXPECT_EQ(escritura.value(60), escritura.value(200));
-    EXPECT_LE(escritura.value(10), escritura.value(200));
-    EXPECT_LE(escritura.value(200), escritura.value(10) + 4);
-    EXPECT_LE(escritura.value(200), 62);
+    // A line written by the button after its last column was left asks:
+    // at its save, the note's currency, the customer's origin and the
+    // invoicing switches (3); the line inserted, read back by the keyed
+    // table and the rows above it for the grid (3); the note's totals for
+    // its freight, their parameters, header, lines, currency and invoices
+    // (5); the freight, from the note with its customer's and the general
+    // terms, the orders' terms, the header written (3); the stock movement:
+    // the warehouse parameters, the article's behaviour, the movement
+    // written, the stock before it, the movements after it, its stock, its
+    // number on the line, the article's assembly (8, and on PostgreSQL the
+    // lock of the article's stock history, which SQLite's write transaction
+    // holds); the header read again, its totals taking the row read (1),
+    // and its lines with it (1). A note longer than the keyed table's first
+    // block of lines reads the block where the line stands and the rows
+    // above it too (2 more); from there on the count stays, however long
+    // the note.
+    const int bloqueo = fwtest::UsingPostgres() ? 1 : 0;
+    EXPECT_EQ(escritura.value(10), 24 + bloqueo);
+    EXPECT_EQ(escritura.value(60), 26 + bloqueo);
+    EXPECT_EQ(escritura.value(200), 26 + bloqueo);
     EXPECT_EQ(Mostrados(), QStringList());
 }
 
