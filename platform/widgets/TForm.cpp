@@ -368,8 +368,11 @@ void TForm::showEvent(QShowEvent* Evento)
     QWidget::showEvent(Evento);
     // An MDI child is activated when its window becomes the area's active
     // one: the user comes back to it from another program of the window.
-    if (auto* Sub = qobject_cast<QMdiSubWindow*>(parentWidget()); Sub && Sub != fVentanaMdi) {
+    bool primeraVez = false;
+    QMdiSubWindow* Sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (Sub && Sub != fVentanaMdi) {
         fVentanaMdi = Sub;
+        primeraVez = true;
         connect(Sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates Antes, Qt::WindowStates Ahora) {
             if (!(Antes & Qt::WindowActive) && (Ahora & Qt::WindowActive) && OnActivate)
                 OnActivate(*this);
@@ -377,6 +380,11 @@ void TForm::showEvent(QShowEvent* Evento)
     }
     if (OnShow && !Evento->spontaneous())
         OnShow(*this);
+    // The area makes a window it opens the active one before the window's
+    // contents are shown, so before the watch above is made: the window's
+    // first activation is its opening, after it is shown, as any later one.
+    if (primeraVez && OnActivate && Sub->mdiArea() && Sub->mdiArea()->activeSubWindow() == Sub)
+        OnActivate(*this);
 }
 
 void TForm::changeEvent(QEvent* Evento)

@@ -228,11 +228,12 @@ TEST_F(TfCALIINSPTecleoTest, TheInspectionWindowGoesOnAfterTheNonConformitiesItH
         << Lista(Mostrados());
 }
 
-// The side-menu mode: the inspector maximises the inspection window and asks
-// for its non-conformities; the window opened for them says there are none
-// and goes, and the inspection window is still maximised, filling the area,
-// not left marked maximised at a smaller size.
-TEST_F(TfCALIINSPTecleoTest, AMaximisedInspectionWindowStaysMaximisedAfterTheNonConformitiesItHasNone)
+// The side-menu mode: the inspector asks for the non-conformities of the
+// inspection window as it opened, then maximised; the window opened for them
+// says there are none and goes, and the inspection window stays as it was:
+// where it opened, or maximised and filling the area, never left marked
+// maximised at a smaller size.
+TEST_F(TfCALIINSPTecleoTest, TheInspectionWindowStaysAsItWasAfterTheNonConformitiesItHasNone)
 {
     Informe(3, "40/1", {"Pendiente"});
     TConfiguracionAplicacion& configuracion = ConfiguracionAplicacion();
@@ -259,6 +260,27 @@ TEST_F(TfCALIINSPTecleoTest, AMaximisedInspectionWindowStaysMaximisedAfterTheNon
     C::Procesar();
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     ASSERT_TRUE(sub);
+    const auto noConformidades = [&] {
+        Limpiar();
+        mensajes.SetResponder([](fw::ui::TfGENEMENS& Caja) {
+            QTimer::singleShot(0, &Caja, [&Caja] {
+                QTimer::singleShot(0, &Caja, [&Caja] { QTest::mouseClick(Caja.pbAceptar, Qt::LeftButton); });
+            });
+            return Caja.exec();
+        });
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbNoConformidades));
+        C::Procesar();
+        mensajes.SetResponder({});
+        C::Activar(form);
+        EXPECT_EQ(Mostrados(), QStringList{"A:El informe no tiene documentos de No Conformidad asociados"});
+        ASSERT_EQ(area->activeSubWindow(), sub);
+    };
+    // As it opened: the window was placed when it opened, its first
+    // activation, and stays where it is when the other one goes.
+    const QRect abierta = sub->geometry();
+    ASSERT_NO_FATAL_FAILURE(noConformidades());
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), abierta);
     // The inspector maximises it (its frame's button; the frame is Qt's
     // own, drawn by the style, so it is asked directly).
     sub->showMaximized();
@@ -266,19 +288,7 @@ TEST_F(TfCALIINSPTecleoTest, AMaximisedInspectionWindowStaysMaximisedAfterTheNon
     ASSERT_TRUE(sub->isMaximized());
     const QRect lleno = sub->geometry();
     ASSERT_EQ(lleno.size(), area->viewport()->size());
-    Limpiar();
-    mensajes.SetResponder([](fw::ui::TfGENEMENS& Caja) {
-        QTimer::singleShot(0, &Caja, [&Caja] {
-            QTimer::singleShot(0, &Caja, [&Caja] { QTest::mouseClick(Caja.pbAceptar, Qt::LeftButton); });
-        });
-        return Caja.exec();
-    });
-    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbNoConformidades));
-    C::Procesar();
-    mensajes.SetResponder({});
-    C::Activar(form);
-    EXPECT_EQ(Mostrados(), QStringList{"A:El informe no tiene documentos de No Conformidad asociados"});
-    ASSERT_EQ(area->activeSubWindow(), sub);
+    ASSERT_NO_FATAL_FAILURE(noConformidades());
     EXPECT_TRUE(sub->isMaximized());
     EXPECT_EQ(sub->geometry(), lleno);
     // Back in it, a click on a field and a key go on as before.

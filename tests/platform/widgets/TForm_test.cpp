@@ -133,6 +133,36 @@ TEST(TForm, CloseQueryCanRefuseAndAnMdiFormFreesItself)
     EXPECT_TRUE(Area.subWindowList().isEmpty());
 }
 
+// An MDI window is activated when it opens, after it is shown, and again
+// each time the user comes back to it from another window of the area; not
+// while another one is active.
+TEST(TForm, AnMdiFormIsActivatedWhenItOpensAndWhenTheUserComesBack)
+{
+    QMdiArea Area;
+    Area.resize(800, 600);
+    Area.show();
+    QStringList Llamadas;
+    const auto abrir = [&](const QString& Nombre) {
+        auto* Form = new TFormPruebaTeclas;
+        Form->setObjectName(Nombre);
+        Form->OnShow = [&Llamadas, Nombre](fw::ui::TForm&) { Llamadas << Nombre + QStringLiteral(":show"); };
+        Form->OnActivate = [&Llamadas, Nombre](fw::ui::TForm&) { Llamadas << Nombre + QStringLiteral(":activate"); };
+        QMdiSubWindow* Sub = Area.addSubWindow(Form);
+        Sub->show();
+        QCoreApplication::processEvents();
+        return Sub;
+    };
+    QMdiSubWindow* Primera = abrir(QStringLiteral("A"));
+    EXPECT_EQ(Llamadas, (QStringList{"A:show", "A:activate"}));
+    Llamadas.clear();
+    abrir(QStringLiteral("B"));
+    EXPECT_EQ(Llamadas, (QStringList{"B:show", "B:activate"}));
+    Llamadas.clear();
+    Area.setActiveSubWindow(Primera);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Llamadas, QStringList{"A:activate"});
+}
+
 } // namespace
 
 #include "TForm_test.moc"
