@@ -176,28 +176,15 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
     etiquetas.reserve(Instrucciones.Lineas.size());
     // Whether the configuration reads a line's quantity: a line without one
     // is then told and left out, never recorded as 0.
-    bool leeCantidad = false;
-    {
-        TSeccionEDI s = TSeccionEDI::Ninguna;
-        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
-            etiquetas << EtiquetaEnSintaxis(l.Etiqueta, sintaxis);
-            if (l.Tipo == TTipo::Seccion)
-                s = l.Seccion;
-            else if (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::LineasLineas
-                     && EsCantidad(l.Campo))
-                leeCantidad = true;
-        }
-    }
+    const bool leeCantidad = MapeaCampoEnSeccion(Instrucciones, TSeccionEDI::LineasLineas, EsCantidad);
+    for (const TLineaInstruccionEDI& l : Instrucciones.Lineas)
+        etiquetas << EtiquetaEnSintaxis(l.Etiqueta, sintaxis);
 
     TEstadoEDIFACT E;
     TSeccionEDI seccion = TSeccionEDI::Ninguna;
     const auto grabarLinea = [&] {
         TLineaProgramaEDI L;
-        L.NombreArchivo = NombreArchivo;
-        L.NumeroMensaje = E.numero;
-        L.CodigoCliente = CodigoCliente;
-        L.FechaMensaje = E.fechaMensaje;
-        L.TipoMensaje = E.tipoMensaje;
+        DatosMensajeLinea(L, NombreArchivo, CodigoCliente, E.numero, E.fechaMensaje, E.tipoMensaje);
         L.PuntoDescarga = E.puntoDescarga;
         L.SuPedido = E.suPedidoLinea.isEmpty() ? E.suPedido : E.suPedidoLinea;
         L.CodigoAlternativo = E.codigoAlternativo;
@@ -205,11 +192,9 @@ QString LeerProgramasEDIFACT(const QStringList& LineasArchivo, const TInstruccio
         L.TipoEntrega = E.tipoEntrega;
         L.SituacionPrograma = E.situacion;
         L.CantidadTotalSuministrada = E.cantidadTotal;
-        L.UltimoAlbaran = E.ultimo.Numero;
+        E.ultimo.Poner(L);
         L.Cantidad = E.cantidad;
-        L.CantidadUltimoAlbaran = E.ultimo.Cantidad;
         L.FechaEntrega = E.fechaEntrega;
-        L.FechaUltimoAlbaran = E.ultimo.Fecha;
         if (leeCantidad && !E.conCantidad)
             AvisarLineaSinCantidad(L);
         else

@@ -46,27 +46,14 @@ QString LeerProgramasNexMart(const QStringList& LineasArchivo, const TInstruccio
     bool camposPosicion = false, conCantidad = false;
     // Whether the configuration reads a position's quantity: a position
     // without one is then told and left out, never recorded as 0.
-    bool leeCantidad = false;
-    {
-        TSeccionEDI s = TSeccionEDI::Ninguna;
-        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
-            if (l.Tipo == TTipo::Seccion)
-                s = l.Seccion;
-            else if (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::Lineas
-                     && l.Campo == QLatin1String("Cantidad"))
-                leeCantidad = true;
-        }
-    }
+    const bool leeCantidad = MapeaCampoEnSeccion(Instrucciones, TSeccionEDI::Lineas,
+                                                 [](const QString& C) { return C == QLatin1String("Cantidad"); });
     QStringList numeros;
     const auto grabarPosicion = [&] {
         if (camposPosicion) {
             TLineaProgramaEDI L = posicion;
             L.NexMart = true;
-            L.NombreArchivo = NombreArchivo;
-            L.NumeroMensaje = numero;
-            L.CodigoCliente = CodigoCliente;
-            L.FechaMensaje = fechaMensaje;
-            L.TipoMensaje = tipoMensaje;
+            DatosMensajeLinea(L, NombreArchivo, CodigoCliente, numero, fechaMensaje, tipoMensaje);
             L.SuPedido = suPedido;
             L.PuntoDescarga = punto.isEmpty() ? puntoCentral : punto;
             if (leeCantidad && !conCantidad)

@@ -107,16 +107,7 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
                          IGrabadorProgramasEDI& Grabador, const QString& NombreArchivo, const QString& CodigoCliente)
 {
     using TTipo = TLineaInstruccionEDI::TTipo;
-    // The section of each instruction line.
-    QList<TSeccionEDI> secciones;
-    {
-        TSeccionEDI s = TSeccionEDI::Ninguna;
-        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
-            if (l.Tipo == TTipo::Seccion)
-                s = l.Seccion;
-            secciones << s;
-        }
-    }
+    const QList<TSeccionEDI> secciones = SeccionesInstrucciones(Instrucciones);
     const auto esMapeo = [](const TLineaInstruccionEDI& Ins, const QString& Registro) {
         return Ins.Tipo == TTipo::Mapeo && !Ins.Valor.isEmpty() && Registro.startsWith(Ins.Etiqueta);
     };
@@ -132,19 +123,13 @@ QString LeerProgramasVDA(const QStringList& LineasArchivo, const TInstruccionesE
     TEstadoVDA E;
     const auto grabarHuecos = [&](const THuecosVDA& H) {
         TLineaProgramaEDI L;
-        L.NombreArchivo = NombreArchivo;
-        L.NumeroMensaje = E.numero;
-        L.CodigoCliente = CodigoCliente;
-        L.FechaMensaje = E.fechaMensaje;
-        L.TipoMensaje = E.tipoMensaje;
+        DatosMensajeLinea(L, NombreArchivo, CodigoCliente, E.numero, E.fechaMensaje, E.tipoMensaje);
         L.PuntoDescarga = E.puntoArticulo.isEmpty() ? E.puntoDescarga : E.puntoArticulo;
         L.SuPedido = E.suPedidoArticulo.isEmpty() ? E.suPedido : E.suPedidoArticulo;
         L.CodigoAlternativo = E.codigoAlternativo;
         L.CodigoEAN = E.codigoEAN;
         L.CantidadTotalSuministrada = E.cantidadTotal;
-        L.UltimoAlbaran = E.ultimo.Numero;
-        L.CantidadUltimoAlbaran = E.ultimo.Cantidad;
-        L.FechaUltimoAlbaran = E.ultimo.Fecha;
+        E.ultimo.Poner(L);
         for (int s = 0; s < kHuecosVDA; ++s) {
             if (H.cantidades[s] != 0 && (H.fechas[s].isValid() || !H.tipos[s].isEmpty())) {
                 L.Cantidad = H.cantidades[s];

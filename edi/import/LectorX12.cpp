@@ -60,19 +60,9 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
     using TTipo = TLineaInstruccionEDI::TTipo;
     // The section of each instruction line, and whether the configuration
     // reads a line's quantity (a line without one is then told).
-    QList<TSeccionEDI> secciones;
-    bool leeCantidad = false;
-    {
-        TSeccionEDI s = TSeccionEDI::Ninguna;
-        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
-            if (l.Tipo == TTipo::Seccion)
-                s = l.Seccion;
-            secciones << s;
-            leeCantidad = leeCantidad
-                          || (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::LineasLineas
-                              && l.Campo == QLatin1String("Cantidad"));
-        }
-    }
+    const QList<TSeccionEDI> secciones = SeccionesInstrucciones(Instrucciones);
+    const bool leeCantidad = MapeaCampoEnSeccion(Instrucciones, TSeccionEDI::LineasLineas,
+                                                 [](const QString& C) { return C == QLatin1String("Cantidad"); });
     const auto esMapeo = [&](const TLineaInstruccionEDI& Ins, const QString& Segmento) {
         // An element is not split further: only component 1 reads.
         return Ins.Tipo == TTipo::Mapeo && !Ins.Valor.isEmpty() && Segmento.startsWith(Ins.Etiqueta)
@@ -183,23 +173,17 @@ QString LeerProgramasX12(const QStringList& LineasArchivo, const TInstruccionesE
                 continue;
             }
             TLineaProgramaEDI L;
-            L.NombreArchivo = NombreArchivo;
-            L.NumeroMensaje = E.numero;
-            L.CodigoCliente = CodigoCliente;
-            L.FechaMensaje = E.fechaMensaje;
-            L.TipoMensaje = E.tipoMensaje;
+            DatosMensajeLinea(L, NombreArchivo, CodigoCliente, E.numero, E.fechaMensaje, E.tipoMensaje);
             L.PuntoDescarga = E.puntoDescarga;
             L.SuPedido = E.suPedidoLinea.isEmpty() ? E.suPedido : E.suPedidoLinea;
             L.CodigoAlternativo = E.codigoAlternativo;
             L.CodigoArticulo = E.codigoArticulo;
             L.CodigoEAN = E.codigoEAN;
             L.CantidadTotalSuministrada = E.cantidadTotal;
-            L.UltimoAlbaran = E.ultimo.Numero;
+            E.ultimo.Poner(L);
             L.Cantidad = E.cantidad;
-            L.CantidadUltimoAlbaran = E.ultimo.Cantidad;
             L.Precio = E.precio;
             L.FechaEntrega = E.fechaEntrega;
-            L.FechaUltimoAlbaran = E.ultimo.Fecha;
             if (leeCantidad && !E.conCantidad) {
                 AvisarLineaSinCantidad(L);
                 E.escrita = true;

@@ -177,17 +177,11 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
     }
     // Whether the configuration reads a line's quantity and its date: a line
     // without one is then told, never left out without a word.
-    bool leeCantidad = false, leeFecha = false;
-    {
-        TSeccionEDI s = TSeccionEDI::Ninguna;
-        for (const TLineaInstruccionEDI& l : Instrucciones.Lineas) {
-            if (l.Tipo == TTipo::Seccion)
-                s = l.Seccion;
-            else if (l.Tipo == TTipo::Mapeo && !l.Valor.isEmpty() && s == TSeccionEDI::LineasLineas
-                     && (l.Campo == QLatin1String("Cantidad") || l.Campo == QLatin1String("FechaEntrega")))
-                (l.Campo == QLatin1String("Cantidad") ? leeCantidad : leeFecha) = true;
-        }
-    }
+    const auto campo = [](const char* Nombre) {
+        return [Nombre](const QString& C) { return C == QLatin1String(Nombre); };
+    };
+    const bool leeCantidad = MapeaCampoEnSeccion(Instrucciones, TSeccionEDI::LineasLineas, campo("Cantidad"));
+    const bool leeFecha = MapeaCampoEnSeccion(Instrucciones, TSeccionEDI::LineasLineas, campo("FechaEntrega"));
     bool leido = true;
     QString atributo, numero, tipoMensaje, suPedido, codigoAlternativo, codigoEAN, puntoDescarga;
     QDate fechaMensaje, fechaUltimoAlbaran;
@@ -217,11 +211,7 @@ bool LeerProgramasXML(const QString& Texto, const TInstruccionesEDI& Instruccion
         if (seccion == TSeccionEDI::LineasPie) {
             for (const TLineaXML& l : LineasXML(ocurrencias)) {
                 TLineaProgramaEDI L;
-                L.NombreArchivo = NombreArchivo;
-                L.NumeroMensaje = numero;
-                L.CodigoCliente = CodigoCliente;
-                L.FechaMensaje = fechaMensaje;
-                L.TipoMensaje = tipoMensaje;
+                DatosMensajeLinea(L, NombreArchivo, CodigoCliente, numero, fechaMensaje, tipoMensaje);
                 L.PuntoDescarga = puntoDescarga;
                 L.SuPedido = suPedido;
                 L.CodigoAlternativo = codigoAlternativo;

@@ -30,6 +30,42 @@ void AvisarLineaSinCantidad(const TLineaProgramaEDI& L)
                  + QStringLiteral(" no trae la cantidad que lee su configuración y no se ha grabado."));
 }
 
+QList<TSeccionEDI> SeccionesInstrucciones(const TInstruccionesEDI& Instrucciones)
+{
+    QList<TSeccionEDI> r;
+    r.reserve(Instrucciones.Lineas.size());
+    TSeccionEDI seccion = TSeccionEDI::Ninguna;
+    for (const TLineaInstruccionEDI& ins : Instrucciones.Lineas) {
+        if (ins.Tipo == TLineaInstruccionEDI::TTipo::Seccion)
+            seccion = ins.Seccion;
+        r << seccion;
+    }
+    return r;
+}
+
+bool MapeaCampoEnSeccion(const TInstruccionesEDI& Instrucciones, TSeccionEDI Seccion,
+                         const std::function<bool(const QString& Campo)>& EsCampo)
+{
+    const QList<TSeccionEDI> secciones = SeccionesInstrucciones(Instrucciones);
+    for (qsizetype i = 0; i < Instrucciones.Lineas.size(); ++i) {
+        const TLineaInstruccionEDI& l = Instrucciones.Lineas.at(i);
+        if (secciones.at(i) == Seccion && l.Tipo == TLineaInstruccionEDI::TTipo::Mapeo && !l.Valor.isEmpty()
+            && EsCampo(l.Campo))
+            return true;
+    }
+    return false;
+}
+
+void DatosMensajeLinea(TLineaProgramaEDI& L, const QString& NombreArchivo, const QString& CodigoCliente,
+                       const QString& NumeroMensaje, const QDate& FechaMensaje, const QString& TipoMensaje)
+{
+    L.NombreArchivo = NombreArchivo;
+    L.NumeroMensaje = NumeroMensaje;
+    L.CodigoCliente = CodigoCliente;
+    L.FechaMensaje = FechaMensaje;
+    L.TipoMensaje = TipoMensaje;
+}
+
 void AvisarLineaSinFecha(const TLineaProgramaEDI& L)
 {
     MensajeAviso(LineaNombrada(L)

@@ -2,9 +2,13 @@
 // What the readers of customer messages share: a schedule line handed to the
 // recorder with its progress message, and the small readings of values.
 #include "edi/import/GrabadorProgramas.h"
+#include "edi/module/InstruccionesEDI.h"
 
 #include <QDate>
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 // Hands the line to the recorder, shows "Grabando linea de mensaje …" (at
 // most ten times a second) and, when it was recorded, adds its message
@@ -17,6 +21,17 @@ void AvisarLineaSinCantidad(const TLineaProgramaEDI& Linea);
 // Tells that a line with its quantity lacks the delivery date its
 // configuration reads, or gives one that is no date (it is not recorded).
 void AvisarLineaSinFecha(const TLineaProgramaEDI& Linea);
+// What every line of a message carries: the file it came in, the customer,
+// and the message's number, date and type.
+void DatosMensajeLinea(TLineaProgramaEDI& Linea, const QString& NombreArchivo, const QString& CodigoCliente,
+                       const QString& NumeroMensaje, const QDate& FechaMensaje, const QString& TipoMensaje);
+// The section of each instruction line: the last section line before it,
+// as the readers take it.
+QList<TSeccionEDI> SeccionesInstrucciones(const TInstruccionesEDI& Instrucciones);
+// Whether the configuration maps to a value, in that section, a field
+// EsCampo answers for (the quantity a line without one is told for).
+bool MapeaCampoEnSeccion(const TInstruccionesEDI& Instrucciones, TSeccionEDI Seccion,
+                         const std::function<bool(const QString& Campo)>& EsCampo);
 // An integer value; 0 when it is not one.
 int EnteroEDI(const QString& Texto);
 // The text without its trailing blanks.
@@ -33,4 +48,11 @@ struct TUltimoAlbaranEDI {
     bool Leer(const QString& Campo, const QString& Valor);
     // Whether the message gave any of them.
     bool Dado() const { return Numero > 0 || Fecha.isValid() || Cantidad > 0; }
+    // Into the line's fields of the last delivery note.
+    void Poner(TLineaProgramaEDI& Linea) const
+    {
+        Linea.UltimoAlbaran = Numero;
+        Linea.CantidadUltimoAlbaran = Cantidad;
+        Linea.FechaUltimoAlbaran = Fecha;
+    }
 };

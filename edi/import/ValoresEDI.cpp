@@ -206,20 +206,6 @@ QString RechazoValor(const QString& Valor, const QString& Donde, const QString& 
     return QStringLiteral("el valor «") + Valor + QStringLiteral("» ") + Donde + u' ' + Motivo;
 }
 
-// The section of each instruction line: the last section line before it,
-// as the readers take it.
-QList<TSeccionEDI> SeccionesInstrucciones(const TInstruccionesEDI& Instrucciones)
-{
-    QList<TSeccionEDI> r;
-    TSeccionEDI seccion = TSeccionEDI::Ninguna;
-    for (const TLineaInstruccionEDI& ins : Instrucciones.Lineas) {
-        if (ins.Tipo == TTipo::Seccion)
-            seccion = ins.Seccion;
-        r << seccion;
-    }
-    return r;
-}
-
 bool EsMapeo(const TLineaInstruccionEDI& Ins)
 {
     return Ins.Tipo == TTipo::Mapeo && !Ins.Valor.isEmpty();
