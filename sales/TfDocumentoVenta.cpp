@@ -686,6 +686,7 @@ fw::ui::TDBEdit* TfDocumentoVenta::CampoPie(QGridLayout* Pagina, int Columna, co
     }
     Pagina->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
     Pagina->addWidget(e, 1, Columna);
+    TitulosSobreCamposPie(Pagina);
     return e;
 }
 
@@ -696,7 +697,16 @@ QLabel* TfDocumentoVenta::FiguraPie(QGridLayout* Pagina, const char* Nombre, con
     p->setFrameShape(QFrame::Panel);
     Pagina->addWidget(new QLabel(Titulo, PanelPie), 0, Columna);
     Pagina->addWidget(p, 1, Columna);
+    TitulosSobreCamposPie(Pagina);
     return p;
+}
+
+void TfDocumentoVenta::TitulosSobreCamposPie(QGridLayout* Pagina)
+{
+    // The footer is as tall as its tallest page (the remarks): the height a
+    // page of titles over edits does not need goes below them, so each
+    // title stays right above its edit.
+    Pagina->setRowStretch(2, 1);
 }
 
 void TfDocumentoVenta::CrearMoneda(QGridLayout* Pagina)

@@ -284,6 +284,8 @@ protected:
                               bool SoloLectura = false);
     // A figure of the stocks page under its title.
     QLabel* FiguraPie(QGridLayout* Pagina, const char* Nombre, const QString& Titulo, int Columna);
+    // A page of titles over their edits keeps them together at its top.
+    static void TitulosSobreCamposPie(QGridLayout* Pagina);
     // The currency list with its rate, the freight terms' list and the
     // Incoterms' suggestions.
     void CrearMoneda(QGridLayout* Pagina);

@@ -297,10 +297,18 @@ const TfFACTALBA::TDatosArticuloLinea& TfFACTALBA::DatosArticuloLinea(int Client
 double TfFACTALBA::CantidadMinimaEnvioLinea(const QString& Articulo)
 {
     if (!fMinimaLinea || fMinimaLinea->first != Articulo) {
-        // The article's row as the step's pricing reads it.
-        const std::optional<QVariantList> a =
-            MDAlmacen ? MDAlmacen->CamposArticulo(Articulo, {QStringLiteral("CantidadMinimaEnvio")}) : std::nullopt;
-        fMinimaLinea = qMakePair(Articulo, NumeroAlb(a ? a->at(0) : QVariant()));
+        // The article's row as the step's pricing reads it; without the
+        // warehouse module the article master still holds the quantity.
+        QVariant minima;
+        if (MDAlmacen) {
+            const std::optional<QVariantList> a =
+                MDAlmacen->CamposArticulo(Articulo, {QStringLiteral("CantidadMinimaEnvio")});
+            minima = a ? a->at(0) : QVariant();
+        } else {
+            minima = ValorDocumento(QStringLiteral("SELECT CantidadMinimaEnvio FROM ARTICULO WHERE Codigo = ?"),
+                                    {Articulo});
+        }
+        fMinimaLinea = qMakePair(Articulo, NumeroAlb(minima));
     }
     return fMinimaLinea->second;
 }

@@ -413,8 +413,18 @@ void TfEntradaDocumento::EntrarEnLineas(bool HayDocumento)
 {
     Proteger([this, HayDocumento] {
         if (EditandoCabecera()) {
-            if (!GrabarDatos(Table1))
+            if (!GrabarDatos(Table1)) {
+                // The header stays unstored: the user goes back to it, where
+                // the focus came from, so that what is typed next goes to the
+                // header and never starts a line of a document that is not
+                // there.
+                QWidget* vuelta = Rejilla->FocoAlEntrar();
+                if (!vuelta || !vuelta->isEnabled() || !vuelta->isVisible())
+                    vuelta = CampoClaveControl();
+                if (vuelta && vuelta != Rejilla && vuelta->isEnabled())
+                    DevolverFoco(vuelta);
                 return;
+            }
             // A line the user left half typed is still there: the buttons
             // of an edit stay for it.
             EstadoLineasCambiado();

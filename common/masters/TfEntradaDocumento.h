@@ -157,8 +157,9 @@ protected:
     // column shows no field); true when the line may go on.
     virtual bool ValidarColumnaLinea(const fw::dataset::TField* Campo) { return true; }
 
-    // Entering the grid: the header being edited is stored first (nothing
-    // more when it stays unstored); a stored document without lines
+    // Entering the grid: the header being edited is stored first (when it
+    // stays unstored, the focus goes back to the header control it came
+    // from, and nothing more); a stored document without lines
     // (HayDocumento) gets its first line.
     void EntrarEnLineas(bool HayDocumento);
 

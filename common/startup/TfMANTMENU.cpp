@@ -150,6 +150,12 @@ void TfMANTMENU::CrearComponentes()
         fPestanas->setObjectName(QStringLiteral("PestanasVentanas"));
         fPestanas->setDocumentMode(true);
         fPestanas->setExpanding(false);
+        // The bar keeps the height of a tab while no window is open: the
+        // first window opened is fitted to the area, which must not shrink
+        // under it as its tab arrives (its bottom would be cut).
+        fPestanas->addTab(QStringLiteral(" "));
+        fPestanas->setMinimumHeight(fPestanas->sizeHint().height());
+        fPestanas->removeTab(0);
         barra->addWidget(fPestanas);
         addToolBar(Qt::TopToolBarArea, barra);
         connect(fPestanas, &QTabBar::tabBarClicked, this, [this](int i) {

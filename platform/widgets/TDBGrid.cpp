@@ -485,7 +485,7 @@ bool TDBGrid::EnSuForma(const QWidget* Widget) const
            && FormaDeRejillaDe(Widget) == FormaDeRejillaDe(this);
 }
 
-void TDBGrid::AlCambiarFoco(QWidget*, QWidget* Ahora)
+void TDBGrid::AlCambiarFoco(QWidget* Antes, QWidget* Ahora)
 {
     // No focus at all: the program's window was left for another program.
     if (!Ahora)
@@ -494,6 +494,7 @@ void TDBGrid::AlCambiarFoco(QWidget*, QWidget* Ahora)
         if (dentro_)
             return;
         dentro_ = true;
+        focoAlEntrar_ = Antes && !EsParteDeRejilla(Antes) && EnSuForma(Antes) ? Antes : nullptr;
         if (OnEnter)
             EjecutarProtegido([this] { OnEnter(*this); });
         return;

@@ -113,6 +113,10 @@ public:
     std::function<void(TDBGrid& Grid)> OnExit;
     // The focus is inside the grid (the grid itself or what belongs to it).
     bool Dentro() const { return dentro_; }
+    // The control of the grid's form the focus came from on its last enter
+    // (nullptr: none, or gone): where a window that refuses the enter sends
+    // the user back.
+    QWidget* FocoAlEntrar() const { return focoAlEntrar_.data(); }
     // Widget belongs to the grid: the grid, its viewport, a cell editor, or
     // a list or menu opened from one of them.
     bool EsParteDeRejilla(const QWidget* Widget) const;
@@ -188,6 +192,7 @@ private:
     bool mostrada_ = false;
     bool ajustadaConFilas_ = false;
     bool dentro_ = false;
+    QPointer<QWidget> focoAlEntrar_;
     bool soltandoEditor_ = false; // the focus leaves a cell editor the rows' reset takes away
     bool empezandoEdicion_ = false; // the first key typed into a cell starts the row's edit
     bool clicBajoFilas_ = false; // the press below the last row was taken: its release is too

@@ -9,7 +9,11 @@
 #include "tests/data/ContextoDatosPrueba.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 using fw::db::TColumnKind;
@@ -150,6 +154,42 @@ TEST(PosicionesBusqueda, TablaPorControlEIndiceDelUsuario)
     EXPECT_EQ(modulo.IndiceBusquedaUsuario("OTRA"), -1);
     InstalarPuertaPantallas(nullptr);
     ConfiguracionPrograma().Restablecer();
+}
+
+// Without a folder set, the search table goes into the working folder: the
+// folder the program was started in. A test program runs in a working
+// folder of its own, so a run started in a checkout or in the build tree
+// leaves nothing there: started in a folder, this case's table is written
+// and the folder stays empty.
+TEST(PosicionesBusqueda, LaTablaSinCarpetaVaALaCarpetaDeTrabajo)
+{
+    ConfiguracionPrograma().Restablecer();
+    TModuloDatos modulo;
+    EXPECT_EQ(modulo.SetTablaBusqueda("edTexto", "TEXTO"), "");
+    EXPECT_TRUE(QFile::exists(QDir::current().filePath("BUSQUEDA.TXT")));
+    EXPECT_EQ(modulo.GetTablaBusqueda("edTexto"), "TEXTO");
+}
+
+TEST(PosicionesBusqueda, UnaEjecucionDePruebasNoDejaArchivosDondeSeArranca)
+{
+    QTemporaryDir inicio;
+    ASSERT_TRUE(inicio.isValid());
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    entorno.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    QProcess hijo;
+    hijo.setProcessEnvironment(entorno);
+    hijo.setProcessChannelMode(QProcess::MergedChannels);
+    hijo.setWorkingDirectory(inicio.path());
+    hijo.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=PosicionesBusqueda.LaTablaSinCarpetaVaALaCarpetaDeTrabajo")});
+    ASSERT_TRUE(hijo.waitForStarted(30000));
+    ASSERT_TRUE(hijo.waitForFinished(120000));
+    const QString salida = QString::fromUtf8(hijo.readAll());
+    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("[       OK ] PosicionesBusqueda.LaTablaSinCarpetaVaALaCarpetaDeTrabajo"))
+        << salida.toStdString();
+    EXPECT_EQ(QDir(inicio.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 // A one-field index: the position is a list of one value, which the table

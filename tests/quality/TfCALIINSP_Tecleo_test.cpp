@@ -100,6 +100,67 @@ TEST_F(TfCALIINSPTecleoTest, TheFirstLineOfAReportWithoutLinesIsTypedKeyByKey)
     EXPECT_EQ(Consulta(lectura, {informe}), "1|3|Rugosidad|12|18|16|Aceptado") << Lista(Mostrados());
 }
 
+// A report that cannot be stored yet (no inspector chosen): the click on its
+// empty grid tells why and sends the inspector back to the header, so the
+// digit typed next starts no line of a report that does not exist, and
+// nothing typed in the header is lost. With the inspector chosen, the grid
+// stores the report and its first line is numbered 1.
+TEST_F(TfCALIINSPTecleoTest, TheGridOfAReportThatCannotBeStoredSendsTheKeysBackToTheHeader)
+{
+    Sql("INSERT INTO GCNTROL (Codigo, Descripcion, Modalidad, PiezasContables, NivelModificacion) "
+        "VALUES ('G9', 'Gama sin lineas', 'Normal', 'SI', 'A')");
+    Sql("UPDATE ARTICULO SET CodigoGama = 'G9' WHERE Codigo = 'X'");
+    auto* form = C::AbrirComoMenu<TfCALIINSP>("TfCALIINSP", "fCALIINSP");
+    ASSERT_TRUE(form);
+    if (form->Table1->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+    ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    const int informe = form->Table1->FieldByName("NumeroInforme")->AsInteger();
+    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(form->EditNumeroDocumento, "40/1"));
+    QTest::mouseClick(form->EditCodigoGama, Qt::LeftButton, {}, QPoint(8, form->EditCodigoGama->height() / 2));
+    C::Procesar();
+    ASSERT_EQ(form->EditCodigoGama->currentText(), QLatin1String("G9"));
+    Limpiar();
+
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "LineaGamaControl"));
+    EXPECT_EQ(Mostrados(), QStringList{"A:¡ Debe introducir un operario !"});
+    ASSERT_TRUE(C::Foco());
+    EXPECT_FALSE(form->Rejilla->EsParteDeRejilla(C::Foco())) << "the focus stayed in the grid";
+    EXPECT_TRUE(form->isAncestorOf(C::Foco()));
+    ASSERT_NO_FATAL_FAILURE(C::Teclear("7"));
+    EXPECT_NE(form->Table2->State(), TDataSetState::dsInsert) << "a line was started for an unstored report";
+    EXPECT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(form->Table1->FieldByName("NumeroDocumento")->AsString(), "40/1");
+    EXPECT_EQ(form->Table1->FieldByName("CodigoGama")->AsString(), "G9");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM INSPECC WHERE NumeroInforme = ?", {informe}), "0");
+
+    // The inspector chosen by name, the grid entered again: the report is
+    // stored as typed and its first line is line 1.
+    QTest::mouseClick(form->EditCodigoOperario, Qt::LeftButton);
+    C::Procesar();
+    ASSERT_NO_FATAL_FAILURE(C::Teclear("A"));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Return));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(form->Rejilla, "LineaGamaControl"));
+    EXPECT_EQ(Consulta("SELECT NumeroDocumento, CodigoGama, CodigoOperario FROM INSPECC WHERE NumeroInforme = ?",
+                       {informe}),
+              "40/1|G9|5")
+        << Lista(Mostrados());
+    if (form->Table2->State() != TDataSetState::dsInsert)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Insert));
+    ASSERT_EQ(form->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+    EXPECT_EQ(form->Table2->FieldByName("Linea")->AsInteger(), 1);
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "LineaGamaControl", "6"));
+    for (int i = 0; i < 8 && C::CampoActual(form->Rejilla) != QLatin1String("Estado"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(form->Rejilla, "Estado", "Aceptado"));
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Consulta("SELECT Linea, LineaGamaControl, Estado FROM LINSPECC WHERE NumeroInforme = ? ORDER BY Linea",
+                       {informe}),
+              "1|6|Aceptado")
+        << Lista(Mostrados());
+}
+
 // A line half typed survives a visit to the header: its first columns
 // typed, the good quantity changed, then back into the grid (which stores
 // the report) for the mean and the verdict; the button stores the line

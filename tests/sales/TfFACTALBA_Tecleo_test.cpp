@@ -146,6 +146,54 @@ TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPri
         << Lista(Mostrados());
 }
 
+// The article's least quantity shipped is the article master's, with the
+// warehouse module on as without it: a quantity typed below it is told as
+// the quantity column is left (and stays), one at it says nothing.
+TEST_F(TfFACTALBATecleoTest, AQuantityBelowTheArticlesLeastShippedIsToldWithOrWithoutTheWarehouseModule)
+{
+    using C = TConductorVentana;
+    Sql("UPDATE ARTICULO SET CantidadMinimaEnvio = 40 WHERE Codigo = 'P'");
+    const QString aviso =
+        QStringLiteral("A:La Cantidad introducida es inferior a la Cantidad Mínima de Envio del Artículo P");
+    for (const bool almacen : {true, false}) {
+        SCOPED_TRACE(almacen ? "warehouse module on" : "warehouse module off");
+        if (!almacen) {
+            delete md;
+            md = nullptr;
+        }
+        ASSERT_EQ(MDAlmacen != nullptr, almacen);
+        auto* nota = C::AbrirComoMenu<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
+        ASSERT_TRUE(nota);
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
+        ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(nota->EditCodigoCliente, QStringLiteral("7")));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+        ASSERT_GT(nota->NumeroAlbaranActual(), 0) << Lista(Mostrados());
+        TZRBDBGrid* rejilla = nota->Rejilla;
+        for (int i = 0; i < 30 && !rejilla->Dentro(); ++i)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert);
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("P")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QStringLiteral("Cantidad")));
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("25")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        EXPECT_EQ(Mostrados().count(aviso), 1) << Lista(Mostrados());
+        EXPECT_EQ(nota->Table2->FieldByName(QStringLiteral("Cantidad"))->AsString(), QStringLiteral("25"));
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("40")));
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        EXPECT_EQ(Mostrados().count(aviso), 0) << Lista(Mostrados());
+        // The line is not wanted: dropped, and the window closed.
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+        if (nota->Table2->State() != TDataSetState::dsBrowse)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+        nota->parentWidget()->close();
+        C::Procesar();
+    }
+}
+
 // An amount typed on a line stays, on a new line as on a saved one, until
 // a quantity, price or discount is typed after it: then the line is priced
 // again. Amounts typed are figures no quantity, price and discounts of

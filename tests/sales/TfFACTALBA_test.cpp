@@ -6,10 +6,13 @@
 // one transaction, and the grid's colours.
 #include "tests/common/MaestrosFixture.h"
 #include "tests/fixtures/PuertaPantallasPrueba.h"
+#include "tests/sales/VentanaEnPantalla.h"
 #include "tests/sales/VentasFixture.h"
 
 #include "app/RegistroPrograma.h"
 #include "common/services/Aspecto.h"
+#include "common/startup/ConfiguracionAplicacion.h"
+#include "common/startup/TfMANTMENU.h"
 #include "data/PuertaPantallas.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
@@ -22,6 +25,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QTabWidget>
 
 namespace tfFACTALBATest {
 
@@ -210,6 +218,66 @@ TEST_F(TfFACTALBATest, ANewNoteTakesTheNextNumberAndTheCustomersDefaults)
     Grabar(form);
     EXPECT_EQ(Consulta("SELECT NumeroAlbaran, CodigoCliente, Nombre FROM ALBARAN WHERE NumeroAlbaran = 6"),
               "6|7|Nave");
+}
+
+// A 1280x800 screen: the main window's menu, bars and status line leave
+// the rest to its MDI area, where the note opens inside, its bottom bar's
+// buttons whole in view and each discount of its footer right under its
+// title, as the other pages of the footer show theirs.
+TEST_F(TfFACTALBATest, OnA1280x800ScreenTheBottomBarIsInViewAndEachDiscountUnderItsTitle)
+{
+    using namespace ventanaEnPantallaTest;
+    // The program's own interface mode: the windows' tab bar under the menu.
+    TConfiguracionAplicacion& configuracion = ConfiguracionAplicacion();
+    const QString modo = configuracion.ModalidadInterfazOperativa;
+    const auto devolverModo = qScopeGuard([&] { configuracion.ModalidadInterfazOperativa = modo; });
+    configuracion.ModalidadInterfazOperativa = QStringLiteral("Tabulada");
+    TfMANTMENU principal;
+    principal.ArranqueAlMostrar = false;
+    principal.resize(1280, 800);
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    QMdiArea* areaPrincipal = principal.AreaMdi();
+    PuertaPantallasPrueba().OnAreaMDI = [areaPrincipal] { return areaPrincipal; };
+    const auto devolverArea = qScopeGuard([this] { PuertaPantallasPrueba().OnAreaMDI = [this] { return area.get(); }; });
+    Nota(3);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    QCoreApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(QRect(QPoint(0, 0), areaPrincipal->viewport()->size()).contains(sub->geometry()))
+        << sub->geometry().height() << " in " << areaPrincipal->viewport()->height();
+    EXPECT_EQ(NoCabe(form), QString());
+    QList<QWidget*> botones;
+    for (const char* boton : {"pbConforme", "pbCancelar", "pbRefrescar", "pbAgregar", "pbEliminar", "pbSalir"})
+        botones << form->findChild<QWidget*>(QLatin1String(boton));
+    const QStringList fuera = NoVisibles(botones, *areaPrincipal);
+    EXPECT_TRUE(fuera.isEmpty()) << fuera.join(QStringLiteral("\n")).toStdString();
+
+    // Each discount's title stands right above its edit, over it: the text
+    // the label draws, not the label's box.
+    form->PageControl1->setCurrentWidget(form->TabSheetDescuentos);
+    QCoreApplication::processEvents();
+    const QList<QPair<QString, QWidget*>> descuentos{{QStringLiteral("Dto.Comercial"), form->EditDtoComercial},
+                                                     {QStringLiteral("Dto.Pr.Pago"), form->EditDtoPPago},
+                                                     {QStringLiteral("Rgo.Financ."), form->EditRgoFinanciacion},
+                                                     {QStringLiteral("Dto.Especial"), form->EditDtoEspecial}};
+    for (const auto& [titulo, edit] : descuentos) {
+        SCOPED_TRACE(titulo.toStdString());
+        const QLabel* etiqueta = nullptr;
+        for (const QLabel* l : form->PanelPie->findChildren<QLabel*>())
+            if (l->text() == titulo)
+                etiqueta = l;
+        ASSERT_TRUE(etiqueta);
+        const QRect texto = etiqueta->style()->itemTextRect(etiqueta->fontMetrics(), etiqueta->contentsRect(),
+                                                             int(etiqueta->alignment()), true, etiqueta->text());
+        const QRect e = texto.translated(etiqueta->mapTo(form, QPoint(0, 0)));
+        const QRect c(edit->mapTo(form, QPoint(0, 0)), edit->size());
+        EXPECT_GE(c.top() - e.bottom(), 0);
+        EXPECT_LE(c.top() - e.bottom(), 8) << "the title stands " << c.top() - e.bottom() << " px above its edit";
+        EXPECT_LT(qAbs(c.left() - e.left()), c.width()) << "the title is not over its edit";
+    }
 }
 
 // Numbered by series, a note whose number another user took meanwhile
