@@ -448,26 +448,6 @@ TDBGrid::~TDBGrid()
     disconnect(conexionFoco_);
 }
 
-namespace {
-
-// The outermost form that holds Widget within its window (its window when
-// it is in no form): two controls of one window are in the same form when
-// they give the same answer. The windows of the program's MDI area share
-// one top-level window, so the window alone does not tell them apart.
-const QWidget* FormaDeRejillaDe(const QWidget* Widget)
-{
-    const QWidget* forma = nullptr;
-    for (const QWidget* w = Widget; w; w = w->parentWidget()) {
-        if (qobject_cast<const TForm*>(w))
-            forma = w;
-        if (w->isWindow())
-            return forma ? forma : w;
-    }
-    return forma;
-}
-
-} // namespace
-
 bool TDBGrid::EsParteDeRejilla(const QWidget* Widget) const
 {
     // A cell editor's list or menu is a window of its own whose parent is
@@ -482,7 +462,7 @@ bool TDBGrid::EnSuForma(const QWidget* Widget) const
 {
     const QWidget* ventana = Widget->window();
     return ventana->windowType() != Qt::Popup && ventana == window()
-           && FormaDeRejillaDe(Widget) == FormaDeRejillaDe(this);
+           && FormaDe(Widget) == FormaDe(this);
 }
 
 void TDBGrid::AlCambiarFoco(QWidget*, QWidget* Ahora)
