@@ -105,9 +105,9 @@ void TfCALIEQUI::CrearPaginaGeneral()
     p.Poner(QStringLiteral("Fecha Baja"), EditFechaBaja, 6, 0);
     p.Poner(QStringLiteral("Motivo Baja"), EditMotivoBaja, 6, 2);
     p.Poner(QStringLiteral("Centro Proceso"), EditCodigoProceso, 7, 0);
-    p.Rejilla->addWidget(DBTextDescripcionProceso, 7, 2, 1, 2);
+    p.Colocar(DBTextDescripcionProceso, 7, 2, 1, 2);
     p.Poner(QStringLiteral("Proveedor"), EditCodigoProveedor, 8, 0);
-    p.Rejilla->addWidget(MemoProveedor, 9, 1, 1, 1);
+    p.Colocar(MemoProveedor, 9, 1, 1, 1);
 
     // The analysis groups of the equipment.
     GATablas = new TZRBTable(this);
@@ -147,7 +147,7 @@ void TfCALIEQUI::CrearPaginaGeneral()
     auto* cajaGA = new QGroupBox(QStringLiteral("Grupos de Análisis"), pg);
     auto* dispGA = new QVBoxLayout(cajaGA);
     dispGA->addWidget(DBGridGA);
-    p.Rejilla->addWidget(cajaGA, 8, 2, 3, 2);
+    p.Colocar(cajaGA, 8, 2, 3, 2);
 
     // The photograph: dropped files or "Examinar...".
     const paginasFicha::TPanelFoto foto = paginasFicha::CrearPanelFoto(
@@ -162,7 +162,7 @@ void TfCALIEQUI::CrearPaginaGeneral()
     auto* cajaFoto = new QGroupBox(QStringLiteral("Fotografía"), pg);
     auto* dispCajaFoto = new QVBoxLayout(cajaFoto);
     dispCajaFoto->addWidget(PanelFoto);
-    p.Rejilla->addWidget(cajaFoto, 10, 0, 1, 2);
+    p.Colocar(cajaFoto, 10, 0, 1, 2);
     p.Rejilla->setRowStretch(10, 1);
     p.Rejilla->setColumnStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -194,7 +194,7 @@ void TfCALIEQUI::CrearPaginaUso()
                          ColumnaRejilla("UsoProduccion", QStringLiteral("Uso Producción"), 130),
                          ColumnaRejilla("UsoFabricacion", QStringLiteral("Uso Fabricación"), 130),
                          ColumnaRejilla("UsoTotal", QStringLiteral("Uso Total"), 130)});
-    p.Rejilla->addWidget(GridUso, 1, 0, 1, 4);
+    p.Colocar(GridUso, 1, 0, 1, 4);
     p.Rejilla->setRowStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
 }
@@ -288,13 +288,13 @@ void TfCALIEQUI::CrearPaginaCalibracion()
     antelacion->addWidget(new QLabel(QStringLiteral("días de antelación"), pg));
     antelacion->addWidget(ShapeAlerta);
     antelacion->addStretch(1);
-    p.Rejilla->addWidget(new QLabel(QStringLiteral("Avisar con"), pg), 1, 2);
+    p.Colocar(new QLabel(QStringLiteral("Avisar con"), pg), 1, 2);
     p.Rejilla->addLayout(antelacion, 1, 3);
-    p.Rejilla->addWidget(CheckFechaProxCalBloqueada, 2, 1, 1, 3);
+    p.Colocar(CheckFechaProxCalBloqueada, 2, 1, 1, 3);
     p.Poner(QStringLiteral("Gama de Control"), EditCodigoGama, 3, 0);
-    p.Rejilla->addWidget(DBTextDescripcionGama, 3, 2, 1, 2);
+    p.Colocar(DBTextDescripcionGama, 3, 2, 1, 2);
     p.Poner(QStringLiteral("Método Calibración"), EditCodigoMetodoCalibracion, 4, 0);
-    p.Rejilla->addWidget(DBTextDescripcionMetodoCalibracion, 4, 2, 1, 2);
+    p.Colocar(DBTextDescripcionMetodoCalibracion, 4, 2, 1, 2);
     p.Poner(QStringLiteral("Procedimiento"), MemoProcedimiento, 5, 0, 3);
 
     auto* campoMedida = new QGroupBox(QStringLiteral("Campo de Medida"), pg);
@@ -317,7 +317,7 @@ void TfCALIEQUI::CrearPaginaCalibracion()
     m.Poner(QStringLiteral("División Escala"), EditDivisionEscala, 1, 2);
     m.Poner(QStringLiteral("Nº Puntos"), EditNumeroPuntosCalibracion, 2, 0);
     m.Poner(QStringLiteral("Nº Reiteraciones"), EditNumeroReiteraciones, 2, 2);
-    p.Rejilla->addWidget(campoMedida, 6, 0, 1, 4);
+    p.Colocar(campoMedida, 6, 0, 1, 4);
     p.Rejilla->setRowStretch(7, 1);
     p.Rejilla->setColumnStretch(3, 1);
 }
@@ -361,7 +361,7 @@ void TfCALIEQUI::CrearPaginaRegistros()
     connect(AccederalRegistrodeCalibracinAsociado1, &QAction::triggered, this,
             [this] { AccederalRegistrodeCalibracinAsociado1Click(AccederalRegistrodeCalibracinAsociado1); });
     GridCalibracion->SetPopupMenu(MenuCalibracion);
-    p.Rejilla->addWidget(GridCalibracion, 0, 0);
+    p.Colocar(GridCalibracion, 0, 0);
 }
 
 void TfCALIEQUI::CrearBotones(QVBoxLayout* Disposicion)

@@ -2,6 +2,7 @@
 // the operation, saving, deleting and closing.
 #include "maintenance/TfMANTOPER.h"
 
+#include "common/masters/PaginasFicha.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
@@ -23,7 +24,6 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -75,26 +75,18 @@ void TfMANTOPER::CrearCabecera()
     rejilla->setHorizontalSpacing(8);
     rejilla->setVerticalSpacing(6);
     DisposicionCliente()->addLayout(rejilla);
-    auto enlazar = [&](auto* Control, const char* Nombre, const char* Campo) {
-        Control->setObjectName(QLatin1String(Nombre));
-        Control->SetDataSource(DataSource1);
-        Control->SetDataField(QLatin1String(Campo));
-        return Control;
-    };
-    auto etiqueta = [&](const QString& Texto, QWidget* Control, int Fila, int Columna) {
-        auto* l = new QLabel(Texto, AreaCliente());
-        l->setBuddy(Control);
-        rejilla->addWidget(l, Fila, Columna);
-        rejilla->addWidget(Control, Fila, Columna + 1);
-    };
-    EditCodigoOperacion = enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditCodigoOperacion", "CodigoOperacion");
-    EditPeriodicidad = enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditPeriodicidad", "Periodicidad");
-    EditDescripcion = enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditDescripcion", "Descripcion");
+    // Read, and taken by Tab, row after row: the code and its description,
+    // the periodicity and its unit, the two flags.
+    paginasFicha::TPaginaCampos p{AreaCliente(), rejilla, DataSource1};
+    EditCodigoOperacion = p.Enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditCodigoOperacion", "CodigoOperacion");
+    EditDescripcion = p.Enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditDescripcion", "Descripcion");
+    EditPeriodicidad = p.Enlazar(new fw::ui::TDBEdit(AreaCliente()), "EditPeriodicidad", "Periodicidad");
     EditUnidadPeriodicidad =
-        enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditUnidadPeriodicidad", "UnidadPeriodicidad");
+        p.Enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditUnidadPeriodicidad", "UnidadPeriodicidad");
     EditOperacionSeguridad =
-        enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditOperacionSeguridad", "OperacionSeguridad");
-    EditOperacionReforma = enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditOperacionReforma", "OperacionReforma");
+        p.Enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditOperacionSeguridad", "OperacionSeguridad");
+    EditOperacionReforma =
+        p.Enlazar(new fw::ui::TDBComboBox(AreaCliente()), "EditOperacionReforma", "OperacionReforma");
     // The drop-downs propose; what is typed there is kept as typed.
     EditUnidadPeriodicidad->setEditable(true);
     EditUnidadPeriodicidad->SetItems(mantenimiento::UnidadesPeriodicidad());
@@ -106,18 +98,13 @@ void TfMANTOPER::CrearCabecera()
     EditPeriodicidad->setMaximumWidth(120);
     for (fw::ui::TDBComboBox* corto : {EditUnidadPeriodicidad, EditOperacionSeguridad, EditOperacionReforma})
         corto->setMaximumWidth(140);
-    etiqueta(QStringLiteral("Código Operación"), EditCodigoOperacion, 0, 0);
-    etiqueta(QStringLiteral("Periodicidad"), EditPeriodicidad, 0, 2);
-    etiqueta(QStringLiteral("Descripción"), EditDescripcion, 1, 0);
-    etiqueta(QStringLiteral("Unidad"), EditUnidadPeriodicidad, 1, 2);
-    etiqueta(QStringLiteral("Es de Seguridad"), EditOperacionSeguridad, 2, 0);
-    etiqueta(QStringLiteral("Es Reforma"), EditOperacionReforma, 2, 2);
-    rejilla->setColumnStretch(1, 1);
-    setTabOrder(EditCodigoOperacion, EditPeriodicidad);
-    setTabOrder(EditPeriodicidad, EditDescripcion);
-    setTabOrder(EditDescripcion, EditUnidadPeriodicidad);
-    setTabOrder(EditUnidadPeriodicidad, EditOperacionSeguridad);
-    setTabOrder(EditOperacionSeguridad, EditOperacionReforma);
+    p.Poner(QStringLiteral("Código Operación"), EditCodigoOperacion, 0, 0);
+    p.Poner(QStringLiteral("Descripción"), EditDescripcion, 0, 2);
+    p.Poner(QStringLiteral("Periodicidad"), EditPeriodicidad, 1, 0);
+    p.Poner(QStringLiteral("Unidad"), EditUnidadPeriodicidad, 1, 2);
+    p.Poner(QStringLiteral("Es de Seguridad"), EditOperacionSeguridad, 2, 0);
+    p.Poner(QStringLiteral("Es Reforma"), EditOperacionReforma, 2, 2);
+    rejilla->setColumnStretch(3, 1);
     // Leaving a drop-down runs the form's data check.
     for (fw::ui::TDBComboBox* combo : {EditUnidadPeriodicidad, EditOperacionSeguridad, EditOperacionReforma})
         maestrosMantenimiento::AlSalir(combo, [this, combo] { ValidacionWinControl(combo); });
@@ -132,7 +119,7 @@ void TfMANTOPER::CrearCabecera()
     PageControl1->addTab(TabTareas, QStringLiteral("Tareas"));
     PageControl1->addTab(TabDescripcionAmpliada, QStringLiteral("Descripción Ampliada"));
     MemoDescripcionAmpliada =
-        enlazar(new fw::ui::TDBMemo(TabDescripcionAmpliada), "MemoDescripcionAmpliada", "DescripcionAmpliada");
+        p.Enlazar(new fw::ui::TDBMemo(TabDescripcionAmpliada), "MemoDescripcionAmpliada", "DescripcionAmpliada");
     auto* dispMemo = new QVBoxLayout(TabDescripcionAmpliada);
     dispMemo->addWidget(MemoDescripcionAmpliada);
     pbDocumentacionElectronica = new QToolButton(AreaCliente());

@@ -221,21 +221,21 @@ void TfCCOMPROV::CrearPaginaGeneral()
     p.Poner(QStringLiteral("Población"), EditPoblacion, 2, 2);
     p.Poner(QStringLiteral("Provincia"), EditProvincia, 3, 0);
     p.Poner(QStringLiteral("País"), EditCodigoPais, 4, 0);
-    p.Rejilla->addWidget(EditPais, 4, 2, 1, 2);
+    p.Colocar(EditPais, 4, 2, 1, 2);
     p.Poner(QStringLiteral("C.I.F."), EditCIF, 5, 0);
     p.Poner(QStringLiteral("P.Contacto"), EditPersonaContacto, 5, 2);
     p.Poner(QStringLiteral("Teléfono"), EditTelefono, 6, 0);
     p.Poner(QStringLiteral("FAX"), EditFAX, 6, 2);
     p.Poner(QStringLiteral("E-Mail"), EditDirecCorreoElectronico, 7, 0, 2);
-    p.Rejilla->addWidget(pbIrA_CorreoElectronico, 7, 3);
+    p.Colocar(pbIrA_CorreoElectronico, 7, 3);
     p.Poner(QStringLiteral("Web"), EditDirecPaginaWeb, 8, 0, 2);
-    p.Rejilla->addWidget(pbIrA_PaginaWeb, 8, 3);
+    p.Colocar(pbIrA_PaginaWeb, 8, 3);
     p.Poner(QStringLiteral("Idioma"), EditIdioma, 9, 0);
     p.Poner(QStringLiteral("Origen"), EditOrigen, 9, 2);
     p.Poner(QStringLiteral("Cta.Contable"), EditCuentaContable, 10, 0);
     p.Poner(QStringLiteral("IVA de Caja"), EditHaceIvaCaja, 10, 2);
     p.Poner(QStringLiteral("Id. en el País de Residencia"), EditClaveIdPaisResidencia, 11, 0);
-    p.Rejilla->addWidget(CrearGruposAnalisis(pg), 12, 0, 1, 4);
+    p.Colocar(CrearGruposAnalisis(pg), 12, 0, 1, 4);
     p.Rejilla->setRowStretch(12, 1);
     p.Rejilla->setColumnStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -281,8 +281,8 @@ void TfCCOMPROV::CrearPaginaComercial()
     p.Poner(QStringLiteral("Nº Copias"), EditNumeroCopias, 0, 2);
     p.Poner(QStringLiteral("Moneda"), EditCodigoMoneda, 1, 0);
     p.Poner(QStringLiteral("% Dtos.Línea"), EditDtoLinea1, 2, 0);
-    p.Rejilla->addWidget(EditDtoLinea2, 2, 2);
-    p.Rejilla->addWidget(EditDtoLinea3, 2, 3);
+    p.Colocar(EditDtoLinea2, 2, 2);
+    p.Colocar(EditDtoLinea3, 2, 3);
     p.Poner(QStringLiteral("% Dto.P.Pago"), EditDtoPPago, 3, 0);
     p.Poner(QStringLiteral("% Rgo.Financiación"), EditRgoFinanciacion, 3, 2);
     p.Poner(QStringLiteral("Aplicar S/Base+IVA"), EditRgoFinancSBaseMasIVA, 4, 0);
@@ -291,12 +291,12 @@ void TfCCOMPROV::CrearPaginaComercial()
     p.Poner(QStringLiteral("Portes"), EditTipoPortes, 5, 2);
     p.Poner(QStringLiteral("Días P.Entrega"), EditDiasEntrega, 6, 0);
     p.Poner(QStringLiteral("Alm. Consignación"), EditCodigoAlmacenConsignacion, 6, 2);
-    p.Rejilla->addWidget(pbVer_EspecificacionesPorArticulo, 6, 4);
+    p.Colocar(pbVer_EspecificacionesPorArticulo, 6, 4);
     p.Poner(QStringLiteral("Código Cliente"), EditCodigoCliente, 7, 0);
     p.Poner(QStringLiteral("Incoterms"), EditIncoterms, 7, 2);
     p.Poner(QStringLiteral("% Retención IRPF"), EditPorcentajeRetencionIRPF, 8, 0);
     p.Poner(QStringLiteral("Cod. Dir. Entrega"), EditCodigoDireccionRecepcion, 8, 2);
-    p.Rejilla->addWidget(CrearContactos(TabComercial), 9, 0, 1, 5);
+    p.Colocar(CrearContactos(TabComercial), 9, 0, 1, 5);
     p.Rejilla->setRowStretch(9, 1);
     p.Rejilla->setColumnStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -331,17 +331,17 @@ void TfCCOMPROV::CrearPaginaDomiciliacion()
     for (QWidget* w :
          std::initializer_list<QWidget*>{EditCodigoEntidad, EditCodigoSucursal, EditDigitosControl, EditNumeroCuenta})
         ccc->addWidget(w);
-    p.Rejilla->addWidget(new QLabel(QStringLiteral("Número Cuenta"), pg), 2, 0);
+    p.Colocar(new QLabel(QStringLiteral("Número Cuenta"), pg), 2, 0);
     p.Rejilla->addLayout(ccc, 2, 1, 1, 3);
     p.Poner(QStringLiteral("Forma Pago"), EditCodigoFPago, 3, 0);
     auto* dias = new QHBoxLayout();
     for (QWidget* w : std::initializer_list<QWidget*>{EditDiaPago, EditDiaPago2, EditDiaPago3})
         dias->addWidget(w);
-    p.Rejilla->addWidget(new QLabel(QStringLiteral("Días Pago"), pg), 4, 0);
+    p.Colocar(new QLabel(QStringLiteral("Días Pago"), pg), 4, 0);
     p.Rejilla->addLayout(dias, 4, 1);
     p.Poner(QStringLiteral("Banco Pago (Tesorería)"), EditCodigoBancoPago, 5, 0);
     p.Poner(QStringLiteral("IBAN"), EditCodigoIBAN, 6, 0, 2);
-    p.Rejilla->addWidget(pbCalcular_IBAN, 6, 3);
+    p.Colocar(pbCalcular_IBAN, 6, 3);
     p.Poner(QStringLiteral("Código BIC (SWIFT)"), EditCodigoSWIFT, 7, 0);
     p.Rejilla->setRowStretch(8, 1);
     p.Rejilla->setColumnStretch(1, 1);
@@ -389,12 +389,12 @@ void TfCCOMPROV::CrearPaginasTextos()
     EditTextoAviso->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(EditTextoAviso, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& Punto) { menu->popup(EditTextoAviso->mapToGlobal(Punto)); });
-    a.Rejilla->addWidget(EditTextoAviso, 0, 0);
+    a.Colocar(EditTextoAviso, 0, 0);
 
     paginasFicha::TPaginaCampos t = paginasFicha::NuevaPagina(PageControl1, TabInstrucciones, "TabInstrucciones",
                                                               QStringLiteral("Instrucciones"), DataSource1);
     EditInstrucciones = t.Enlazar(new fw::ui::TDBMemo(TabInstrucciones), "EditInstrucciones", "Instrucciones");
-    t.Rejilla->addWidget(EditInstrucciones, 0, 0);
+    t.Colocar(EditInstrucciones, 0, 0);
 }
 
 void TfCCOMPROV::EnlazarEventosProveedor()

@@ -159,12 +159,12 @@ void TfCCOMPROV::CrearPaginaEvaluacion()
     EditPeriodoEvaluacionOficial->setObjectName(QStringLiteral("EditPeriodoEvaluacionOficial"));
     EditDatosEvaluacionOficial = new QLabel(general);
     EditDatosEvaluacionOficial->setObjectName(QStringLiteral("EditDatosEvaluacionOficial"));
-    p.Rejilla->addWidget(CheckHomologado, 0, 0, 1, 2);
-    p.Rejilla->addWidget(EditDatosHomologacion, 1, 0, 1, 2);
-    p.Rejilla->addWidget(EditPeriodoEvaluacion, 2, 0, 1, 2);
-    p.Rejilla->addWidget(EditDatosEvaluacion, 3, 0, 1, 2);
-    p.Rejilla->addWidget(EditPeriodoEvaluacionOficial, 4, 0, 1, 2);
-    p.Rejilla->addWidget(EditDatosEvaluacionOficial, 5, 0, 1, 2);
+    p.Colocar(CheckHomologado, 0, 0, 1, 2);
+    p.Colocar(EditDatosHomologacion, 1, 0, 1, 2);
+    p.Colocar(EditPeriodoEvaluacion, 2, 0, 1, 2);
+    p.Colocar(EditDatosEvaluacion, 3, 0, 1, 2);
+    p.Colocar(EditPeriodoEvaluacionOficial, 4, 0, 1, 2);
+    p.Colocar(EditDatosEvaluacionOficial, 5, 0, 1, 2);
 
     auto tablaHomologacion = [this](const char* Nombre, const char* Tabla, TZRBTable*& T, TZRBDataSource*& DS) {
         T = new TZRBTable(this);

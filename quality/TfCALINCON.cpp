@@ -2,6 +2,7 @@
 // with a follow-up, protection of resolved reports, saving and deleting.
 #include "quality/TfCALINCON.h"
 
+#include "common/masters/PaginasFicha.h"
 #include "common/services/Excepciones.h"
 #include "common/services/TfGENEINIC.h"
 #include "data/PuertaPantallas.h"
@@ -25,7 +26,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -95,14 +95,6 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
         c->SetItems(Items);
         return c;
     };
-    auto poner = [](QGridLayout* Rejilla, QWidget* Padre, const QString& Texto, QWidget* Control, int Fila, int Col,
-                    int Ancho = 1) {
-        auto* l = new QLabel(Texto, Padre);
-        l->setBuddy(Control);
-        Rejilla->addWidget(l, Fila, Col);
-        Rejilla->addWidget(Control, Fila, Col + 1, 1, Ancho);
-    };
-
     // The tool bar.
     auto* barra = new QHBoxLayout();
     auto boton = [&](QToolButton*& B, const char* Nombre, const QString& Pista, QStyle::StandardPixmap Icono) {
@@ -125,6 +117,7 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
 
     QWidget* area = AreaCliente();
     auto* cabecera = new QGridLayout();
+    paginasFicha::TPaginaCampos pCabecera{area, cabecera, DataSource1};
     EditNumeroInforme = edit(area, "EditNumeroInforme", "NumeroInforme");
     EditFecha = edit(area, "EditFecha", "Fecha");
     EditNumeroDocumento = edit(area, "EditNumeroDocumento", "NumeroDocumento");
@@ -132,12 +125,15 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
     EditSituacion = combo(area, "EditSituacion", "Situacion", {noConformidad::kResuelto, noConformidad::kNoResuelto});
     EditDocumentoRelacionado = edit(area, "EditDocumentoRelacionado", "DocumentoRelacionado");
     EditDocumentoRelacionado->setReadOnly(true);
-    poner(cabecera, area, QStringLiteral("Nº Informe"), EditNumeroInforme, 0, 0);
-    poner(cabecera, area, QStringLiteral("Fecha"), EditFecha, 0, 2);
-    poner(cabecera, area, QStringLiteral("Situación"), EditSituacion, 0, 4);
-    poner(cabecera, area, QStringLiteral("Origen"), EditOrigen, 1, 0);
-    poner(cabecera, area, QStringLiteral("Nº Documento"), EditNumeroDocumento, 1, 2);
-    poner(cabecera, area, QStringLiteral("Doc.Relacionado"), EditDocumentoRelacionado, 1, 4);
+    // Read, and taken by Tab, row after row, in the header's order: the
+    // report, its date and its document; its origin, its state and the
+    // related document.
+    pCabecera.Poner(QStringLiteral("Nº Informe"), EditNumeroInforme, 0, 0);
+    pCabecera.Poner(QStringLiteral("Fecha"), EditFecha, 0, 2);
+    pCabecera.Poner(QStringLiteral("Nº Documento"), EditNumeroDocumento, 0, 4);
+    pCabecera.Poner(QStringLiteral("Origen"), EditOrigen, 1, 0);
+    pCabecera.Poner(QStringLiteral("Situación"), EditSituacion, 1, 2);
+    pCabecera.Poner(QStringLiteral("Doc.Relacionado"), EditDocumentoRelacionado, 1, 4);
     DisposicionCliente()->addLayout(cabecera);
 
     PageControl1 = new QTabWidget(area);
@@ -149,7 +145,7 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
         return p;
     };
     QWidget* nc = pagina("TabNoConformidad", QStringLiteral("No Conformidad"));
-    auto* r1 = new QGridLayout(nc);
+    paginasFicha::TPaginaCampos pNoConformidad{nc, new QGridLayout(nc), DataSource1};
     MemoDescripcionNC = memo(nc, "MemoDescripcionNC", "DescripcionNC");
     EditGrAnalisisDescripcionNC = edit(nc, "EditGrAnalisisDescripcionNC", "GrAnalisisDescripcionNC");
     EditTipoNC = combo(nc, "EditTipoNC", "TipoNC",
@@ -169,24 +165,24 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
     MemoAccionInmediataNC = memo(nc, "MemoAccionInmediataNC", "AccionInmediataNC");
     EditGrAnalisisAccInmediataNC = edit(nc, "EditGrAnalisisAccInmediataNC", "GrAnalisisAccInmediataNC");
     EditDeclarante = edit(nc, "EditDeclarante", "Declarante");
-    poner(r1, nc, QStringLiteral("Descripción"), MemoDescripcionNC, 0, 0, 3);
-    poner(r1, nc, QStringLiteral("G.Análisis"), EditGrAnalisisDescripcionNC, 0, 4);
-    poner(r1, nc, QStringLiteral("Tipo NC"), EditTipoNC, 1, 0);
-    poner(r1, nc, QStringLiteral("Cantidad"), EditCantidad, 1, 2);
-    poner(r1, nc, QStringLiteral("Repercusiones"), MemoRepercusionNC, 2, 0, 3);
-    poner(r1, nc, QStringLiteral("G.Análisis"), EditGrAnalisisRepercusionNC, 2, 4);
-    poner(r1, nc, QStringLiteral("Motivos"), MemoMotivoNC, 3, 0, 3);
-    poner(r1, nc, QStringLiteral("G.Análisis"), EditGrAnalisisMotivoNC, 3, 4);
-    poner(r1, nc, QStringLiteral("Artículo"), EditCodigoArticulo, 4, 0);
-    r1->addWidget(EditDescripcionArticulo, 4, 2, 1, 2);
-    poner(r1, nc, QStringLiteral("Cuenta"), EditCodigoCuenta, 5, 0);
-    r1->addWidget(EditNombreCuenta, 5, 2, 1, 2);
-    poner(r1, nc, QStringLiteral("Acción Inmediata"), MemoAccionInmediataNC, 6, 0, 3);
-    poner(r1, nc, QStringLiteral("G.Análisis"), EditGrAnalisisAccInmediataNC, 6, 4);
-    poner(r1, nc, QStringLiteral("Declarante"), EditDeclarante, 7, 0, 3);
+    pNoConformidad.Poner(QStringLiteral("Descripción"), MemoDescripcionNC, 0, 0, 3);
+    pNoConformidad.Poner(QStringLiteral("G.Análisis"), EditGrAnalisisDescripcionNC, 0, 4);
+    pNoConformidad.Poner(QStringLiteral("Tipo NC"), EditTipoNC, 1, 0);
+    pNoConformidad.Poner(QStringLiteral("Cantidad"), EditCantidad, 1, 2);
+    pNoConformidad.Poner(QStringLiteral("Repercusiones"), MemoRepercusionNC, 2, 0, 3);
+    pNoConformidad.Poner(QStringLiteral("G.Análisis"), EditGrAnalisisRepercusionNC, 2, 4);
+    pNoConformidad.Poner(QStringLiteral("Motivos"), MemoMotivoNC, 3, 0, 3);
+    pNoConformidad.Poner(QStringLiteral("G.Análisis"), EditGrAnalisisMotivoNC, 3, 4);
+    pNoConformidad.Poner(QStringLiteral("Artículo"), EditCodigoArticulo, 4, 0);
+    pNoConformidad.Colocar(EditDescripcionArticulo, 4, 2, 1, 2);
+    pNoConformidad.Poner(QStringLiteral("Cuenta"), EditCodigoCuenta, 5, 0);
+    pNoConformidad.Colocar(EditNombreCuenta, 5, 2, 1, 2);
+    pNoConformidad.Poner(QStringLiteral("Acción Inmediata"), MemoAccionInmediataNC, 6, 0, 3);
+    pNoConformidad.Poner(QStringLiteral("G.Análisis"), EditGrAnalisisAccInmediataNC, 6, 4);
+    pNoConformidad.Poner(QStringLiteral("Declarante"), EditDeclarante, 7, 0, 3);
 
     QWidget* res = pagina("TabResolucion", QStringLiteral("Resolución"));
-    auto* r2 = new QGridLayout(res);
+    paginasFicha::TPaginaCampos pResolucion{res, new QGridLayout(res), DataSource1};
     Operario = new TZRBTable(this);
     Operario->setObjectName(QStringLiteral("Operario"));
     Operario->SetDatabaseName(QStringLiteral("ZRBPDX"));
@@ -221,19 +217,19 @@ TfCALINCON::TfCALINCON(QWidget* Parent)
     EditFechaResolucion = edit(res, "EditFechaResolucion", "FechaResolucion");
     EditFechaComprobacion = edit(res, "EditFechaComprobacion", "FechaComprobacion");
     EditCoste = edit(res, "EditCoste", "Coste");
-    poner(r2, res, QStringLiteral("Operario Acción Correctora"), EditOpAccCorrectora, 0, 0);
-    poner(r2, res, QStringLiteral("Operario Comprobación"), EditOpCompAccCorrectora, 0, 2);
-    poner(r2, res, QStringLiteral("Hoja de Discrepancias a Proveedor"), EditNumeroHDProveedor, 1, 0);
-    poner(r2, res, QStringLiteral("Hoja de Acción Correctora"), EditNumeroHAccCorrectora, 1, 2);
-    poner(r2, res, QStringLiteral("Hoja de Reparación"), EditNumeroHReparacion, 2, 0);
-    poner(r2, res, QStringLiteral("Hoja de Petición de Derogación"), EditNumeroHPetDerogacion, 2, 2);
-    r2->addWidget(EditDestinoPiezas, 3, 0, 1, 2);
-    poner(r2, res, QStringLiteral("Acción Correctora"), MemoAccionCorrectoraNC, 4, 0, 2);
-    poner(r2, res, QStringLiteral("G.Análisis"), EditGrAnalisisAccCorrectoraNC, 4, 3);
-    poner(r2, res, QStringLiteral("Fecha Prevista Resolución"), EditFechaPrevistaResolucion, 5, 0);
-    poner(r2, res, QStringLiteral("Fecha Resolución"), EditFechaResolucion, 5, 2);
-    poner(r2, res, QStringLiteral("Fecha Comprobación"), EditFechaComprobacion, 6, 0);
-    poner(r2, res, QStringLiteral("Coste"), EditCoste, 6, 2);
+    pResolucion.Poner(QStringLiteral("Operario Acción Correctora"), EditOpAccCorrectora, 0, 0);
+    pResolucion.Poner(QStringLiteral("Operario Comprobación"), EditOpCompAccCorrectora, 0, 2);
+    pResolucion.Poner(QStringLiteral("Hoja de Discrepancias a Proveedor"), EditNumeroHDProveedor, 1, 0);
+    pResolucion.Poner(QStringLiteral("Hoja de Acción Correctora"), EditNumeroHAccCorrectora, 1, 2);
+    pResolucion.Poner(QStringLiteral("Hoja de Reparación"), EditNumeroHReparacion, 2, 0);
+    pResolucion.Poner(QStringLiteral("Hoja de Petición de Derogación"), EditNumeroHPetDerogacion, 2, 2);
+    pResolucion.Colocar(EditDestinoPiezas, 3, 0, 1, 2);
+    pResolucion.Poner(QStringLiteral("Acción Correctora"), MemoAccionCorrectoraNC, 4, 0, 2);
+    pResolucion.Poner(QStringLiteral("G.Análisis"), EditGrAnalisisAccCorrectoraNC, 4, 3);
+    pResolucion.Poner(QStringLiteral("Fecha Prevista Resolución"), EditFechaPrevistaResolucion, 5, 0);
+    pResolucion.Poner(QStringLiteral("Fecha Resolución"), EditFechaResolucion, 5, 2);
+    pResolucion.Poner(QStringLiteral("Fecha Comprobación"), EditFechaComprobacion, 6, 0);
+    pResolucion.Poner(QStringLiteral("Coste"), EditCoste, 6, 2);
 
     QWidget* obs = pagina("TabObservaciones", QStringLiteral("Observaciones"));
     MemoObservaciones = memo(obs, "MemoObservaciones", "Observaciones");

@@ -154,7 +154,7 @@ void TfALMAARTI::CrearPaginaGeneral()
     EliminarGAsEnRegistros = fGruposAnalisis->Eliminar();
     auto* cajaGA = new QGroupBox(QStringLiteral("Grupos de Análisis"), TabGeneral);
     (new QVBoxLayout(cajaGA))->addWidget(DBGridGA);
-    p.Rejilla->addWidget(cajaGA, 8, 0, 1, 2);
+    p.Colocar(cajaGA, 8, 0, 1, 2);
 
     const paginasFicha::TPanelFoto foto = paginasFicha::CrearPanelFoto(
         this, TabGeneral, "Foto", [this](const QStringList& Archivos) { SoltarArchivos(Archivos); });
@@ -167,7 +167,7 @@ void TfALMAARTI::CrearPaginaGeneral()
     connect(BorrarlaImgen1, &QAction::triggered, this, [this] { BorrarlaImgen1Click(BorrarlaImgen1); });
     auto* cajaFoto = new QGroupBox(QStringLiteral("Fotografía Principal"), TabGeneral);
     (new QVBoxLayout(cajaFoto))->addWidget(PanelFoto);
-    p.Rejilla->addWidget(cajaFoto, 8, 2, 1, 2);
+    p.Colocar(cajaFoto, 8, 2, 1, 2);
     p.Rejilla->setRowStretch(8, 1);
     p.Rejilla->setColumnStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
@@ -200,13 +200,13 @@ void TfALMAARTI::CrearPaginaComercial()
     p.Poner(QStringLiteral("Tipo IVA"), ComboTipoIVA, 0, 0);
     p.Poner(QStringLiteral("Tipo IVA Alternativo"), ComboTipoIVAAlternativo, 0, 2);
     p.Poner(QStringLiteral("Cuenta Ventas"), EditCuentaVentas, 1, 0);
-    p.Rejilla->addWidget(DBTextTituloCuentaVentas, 1, 2, 1, 2);
+    p.Colocar(DBTextTituloCuentaVentas, 1, 2, 1, 2);
     p.Poner(QStringLiteral("Cuenta Compras"), EditCuentaCompras, 2, 0);
-    p.Rejilla->addWidget(DBTextTituloCuentaCompras, 2, 2, 1, 2);
+    p.Colocar(DBTextTituloCuentaCompras, 2, 2, 1, 2);
     p.Poner(QStringLiteral("Cliente Habitual"), EditCodigoCliente, 3, 0);
-    p.Rejilla->addWidget(DBTextNombreCliente, 3, 2, 1, 2);
+    p.Colocar(DBTextNombreCliente, 3, 2, 1, 2);
     p.Poner(QStringLiteral("Proveedor Habitual"), EditCodigoProveedor, 4, 0);
-    p.Rejilla->addWidget(DBTextNombreProveedor, 4, 2, 1, 2);
+    p.Colocar(DBTextNombreProveedor, 4, 2, 1, 2);
 
     DBArticuloEco = RejillaDetalle(TabComercial, "DBArticuloEco", DSEcoArticulo,
                                    {Columna("CodigoArticuloEco", QStringLiteral("Artículo"), 120),
@@ -215,7 +215,7 @@ void TfALMAARTI::CrearPaginaComercial()
                                     Columna("PrecioArticuloEco", QStringLiteral("Precio"), 90, true)});
     auto* caja = new QGroupBox(QStringLiteral("Artículos Impuesto Ecológico"), TabComercial);
     (new QVBoxLayout(caja))->addWidget(DBArticuloEco);
-    p.Rejilla->addWidget(caja, 5, 0, 1, 4);
+    p.Colocar(caja, 5, 0, 1, 4);
     p.Rejilla->setRowStretch(5, 1);
     p.Rejilla->setColumnStretch(3, 1);
     for (QWidget* c :
@@ -251,7 +251,7 @@ void TfALMAARTI::CrearPaginaPrecios()
     p.Poner(QStringLiteral("Dto. 3"), EditDtoLinea3, 3, 0);
     p.Poner(QStringLiteral("Tipo Comisión"), ComboTipoComision, 4, 0);
     p.Poner(QStringLiteral("Comisión"), EditComision, 4, 2);
-    p.Rejilla->addWidget(CheckTarifasUdAltVenta, 5, 0, 1, 4);
+    p.Colocar(CheckTarifasUdAltVenta, 5, 0, 1, 4);
     QList<fw::ui::TColumn> columnas{Columna("NumeroTarifa", QStringLiteral("Nº Tarifa"), 70),
                                     Columna("Precio", QStringLiteral("Precio Venta"), 100),
                                     Columna("PorcentajeMargen", QStringLiteral("% Margen"), 80),
@@ -265,7 +265,7 @@ void TfALMAARTI::CrearPaginaPrecios()
     columnas[4].PickList = {QStringLiteral("SI"), QStringLiteral("NO")};
     columnas[5].PickList = {QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("I")};
     DBGridTarifa = RejillaDetalle(TabPrecios, "DBGridTarifa", DSTarifa, columnas);
-    p.Rejilla->addWidget(DBGridTarifa, 6, 0, 1, 4);
+    p.Colocar(DBGridTarifa, 6, 0, 1, 4);
     p.Rejilla->setRowStretch(6, 1);
     p.Rejilla->setColumnStretch(3, 1);
 }
@@ -348,7 +348,7 @@ void TfALMAARTI::CrearPaginaStocks()
             rejilla->addWidget(panel, f + 2, u + 1);
         }
     }
-    p.Rejilla->addWidget(caja, 6, 0, 1, 6);
+    p.Colocar(caja, 6, 0, 1, 6);
     p.Rejilla->setRowStretch(7, 1);
 }
 
@@ -378,7 +378,7 @@ void TfALMAARTI::CrearPaginaEmpaque()
     p.Poner(QStringLiteral("Código Mercancía"), ComboCodigoMercancia, 3, 0);
     p.Poner(QStringLiteral("Masa Neta"), EditMasaNeta, 3, 2);
     p.Poner(QStringLiteral("Calidad Concertada"), EditCalidadConcertada, 4, 0);
-    p.Rejilla->addWidget(CheckConEtiquetaArticulo, 4, 2, 1, 2);
+    p.Colocar(CheckConEtiquetaArticulo, 4, 2, 1, 2);
     p.Rejilla->setRowStretch(5, 1);
 }
 
@@ -402,7 +402,7 @@ void TfALMAARTI::CrearPaginaAlmacenes()
     connect(VerDetalleLotesAlmacen, &QAction::triggered, this,
             [this] { VerDetalleLotesAlmacenClick(VerDetalleLotesAlmacen); });
     DBGridAlmacenes->SetPopupMenu(MenuAlmacenes);
-    p.Rejilla->addWidget(DBGridAlmacenes, 1, 0, 1, 4);
+    p.Colocar(DBGridAlmacenes, 1, 0, 1, 4);
     p.Rejilla->setRowStretch(1, 1);
     p.Rejilla->setColumnStretch(3, 1);
 }
@@ -414,7 +414,7 @@ void TfALMAARTI::CrearPaginasLotesVersiones()
         l.Check("CheckControlNumerosSerie", "ControlNumerosSerie", QStringLiteral("Control de Números de Serie"));
     connect(CheckControlNumerosSerie, &QCheckBox::clicked, this, [this] { ActualizarTitulosLotes(); });
     EditDiasCaducidad = l.Edit("EditDiasCaducidad", "DiasCaducidad");
-    l.Rejilla->addWidget(CheckControlNumerosSerie, 0, 0, 1, 2);
+    l.Colocar(CheckControlNumerosSerie, 0, 0, 1, 2);
     l.Poner(QStringLiteral("Días Caducidad"), EditDiasCaducidad, 1, 0);
     l.Rejilla->setRowStretch(2, 1);
     l.Rejilla->setColumnStretch(3, 1);
@@ -440,14 +440,14 @@ void TfALMAARTI::CrearPaginaIdiomas()
     DBGridDescArticulo->OnEditButtonClick = [this](fw::ui::TDBGrid&) {
         DBGridDescArticuloEditButtonClick(DBGridDescArticulo);
     };
-    p.Rejilla->addWidget(DBGridDescArticulo, 0, 0);
+    p.Colocar(DBGridDescArticulo, 0, 0);
 }
 
 void TfALMAARTI::CrearPaginaAvisos()
 {
     auto p = NuevaPagina(PageControl1, TabAvisos, "TabAvisos", QStringLiteral("Avisos"), DataSource1);
     MemoTextoAviso = p.Enlazar(new fw::ui::TDBMemo(TabAvisos), "MemoTextoAviso", "TextoAviso");
-    p.Rejilla->addWidget(MemoTextoAviso, 0, 0);
+    p.Colocar(MemoTextoAviso, 0, 0);
 }
 
 void TfALMAARTI::CrearPaginaPlanificacion()
@@ -461,7 +461,7 @@ void TfALMAARTI::CrearPaginaPlanificacion()
     auto* caja =
         new QGroupBox(QStringLiteral("Artículos Equivalentes (para Planificación de Materiales)"), TabPlanificacion);
     (new QVBoxLayout(caja))->addWidget(DBGridEqArticulo);
-    p.Rejilla->addWidget(caja, 0, 0);
+    p.Colocar(caja, 0, 0);
     connect(DBGridEqArticulo, &QAbstractItemView::doubleClicked, this,
             [this] { DBGridEqArticuloDblClick(DBGridEqArticulo); });
 }
@@ -500,7 +500,7 @@ void TfALMAARTI::CrearPaginaEspecificaciones()
                     && dejado->FieldName().compare(QLatin1String("CodigoEspecificacion"), Qt::CaseInsensitive) == 0)
                     DBGridEspecificacionesColExit(DBGridEspecificaciones);
             });
-    p.Rejilla->addWidget(DBGridEspecificaciones, 0, 0);
+    p.Colocar(DBGridEspecificaciones, 0, 0);
 }
 
 void TfALMAARTI::LlenarListas()

@@ -5,6 +5,7 @@
 #include "data/TModuloDatos.h"
 #include "data/TZRBDBGrid.h"
 #include "data/TZRBTable.h"
+#include "platform/widgets/OrdenTabulacion.h"
 #include "platform/widgets/TDBCheckBox.h"
 #include "platform/widgets/TDBEdit.h"
 
@@ -85,6 +86,13 @@ void TPaginaCampos::Poner(const QString& Texto, QWidget* Control, int Fila, int 
     l->setBuddy(Control);
     Rejilla->addWidget(l, Fila, Columna);
     Rejilla->addWidget(Control, Fila, Columna + 1, 1, Ancho);
+    fw::ui::TabularPorFilas(Rejilla);
+}
+
+void TPaginaCampos::Colocar(QWidget* Control, int Fila, int Columna, int Filas, int Columnas)
+{
+    Rejilla->addWidget(Control, Fila, Columna, Filas, Columnas);
+    fw::ui::TabularPorFilas(Rejilla);
 }
 
 TPaginaCampos NuevaPagina(QTabWidget* Paginas, QWidget*& Pagina, const char* Nombre, const QString& Titulo,

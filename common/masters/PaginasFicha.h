@@ -28,7 +28,8 @@ class TDBEdit;
 
 namespace paginasFicha {
 
-// A page (or a box) with a grid of labels and controls bound to one source.
+// A page (or a box) with a grid of labels and controls bound to one source,
+// taken by Tab row after row as they are laid out.
 struct TPaginaCampos {
     QWidget* Pagina;
     QGridLayout* Rejilla;
@@ -46,7 +47,11 @@ struct TPaginaCampos {
     // A "SI"/"NO" check box with its text.
     fw::ui::TDBCheckBox* Check(const char* Nombre, const char* Campo, const QString& Texto);
     // The label Texto (the control's buddy) at Columna and the control after it, Ancho columns wide.
+    // Tab goes through the page's controls in the order the user reads
+    // them, row after row, whatever order they were made in.
     void Poner(const QString& Texto, QWidget* Control, int Fila, int Columna, int Ancho = 1);
+    // A control (or a box of them) with no label of its own, in Tab's order as well.
+    void Colocar(QWidget* Control, int Fila, int Columna, int Filas = 1, int Columnas = 1);
 };
 
 // A new tab of Paginas named Nombre and titled Titulo, kept in Pagina, with

@@ -2,7 +2,9 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/ManejoExcepciones.h"
+#include "platform/widgets/TForm.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -72,8 +74,10 @@ QValidator* ValidadorDeCampo(const fw::dataset::TField* Campo, QObject* Padre)
         return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?\\d*")), Padre);
     case TColumnKind::Decimal:
     case TColumnKind::Float:
-        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[\\d.,]*([eE][-+]?\\d*)?")),
-                                               Padre);
+        // A number the user types never takes an exponent: an "E" would
+        // only make a text its field refuses ("30E") or a figure nobody
+        // meant. Files and imports read theirs through the field itself.
+        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[\\d.,]*")), Padre);
     default:
         return nullptr;
     }
@@ -146,10 +150,33 @@ void TDBEdit::mouseReleaseEvent(QMouseEvent* Evento)
 
 void TDBEdit::focusOutEvent(QFocusEvent* Evento)
 {
-    if (!EjecutarProtegido([this] { link_->UpdateRecord(); }))
-        selectAll();
+    const bool escrito = EjecutarProtegido([this] { link_->UpdateRecord(); });
     QLineEdit::focusOutEvent(Evento);
-    MostrarCampo();
+    if (escrito) {
+        MostrarCampo();
+        return;
+    }
+    // A text its field refuses stays as typed, with the message, to be put
+    // right: the field keeps its value, the text is still the edit's to
+    // write (a post asks for it again), and the cursor comes back to it,
+    // selected, when it left for another control of its form. Another
+    // form, window or pop-up taking the focus leaves it where it goes.
+    MirarEstado();
+    const Qt::FocusReason razon = Evento->reason();
+    if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!link_->Modified || !isVisible() || !isEnabled())
+                return;
+            const QWidget* foco = QApplication::focusWidget();
+            if (foco && (foco->window()->windowType() == Qt::Popup || FormaDe(foco) != FormaDe(this)))
+                return;
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace fw::ui

@@ -4,8 +4,9 @@
 // would not start an edit; with AutoEdit the first key that changes the
 // text puts the dataset into dsEdit. The text is written into the field
 // (OnSetText, or the regional reading of the field's type) when the edit
-// loses the focus, on UpdateRecord, and before every Post. Esc cancels the
-// dataset's edit.
+// loses the focus, on UpdateRecord, and before every Post; a text the field
+// refuses stays in the edit with its message, the cursor brought back to it.
+// Esc cancels the dataset's edit.
 #include "platform/widgets/TFieldDataLink.h"
 
 #include <QLineEdit>
@@ -48,7 +49,7 @@ private:
 
 // The characters a field's text may hold as it is typed, as a validator
 // for its edit (whole numbers: digits and a sign; decimals: digits, sign,
-// decimal comma or point and an exponent); nullptr for any other field.
+// decimal comma or point, never an exponent); nullptr for any other field.
 QValidator* ValidadorDeCampo(const fw::dataset::TField* Campo, QObject* Padre);
 
 // Whether a key would change an edit's text (typing, deleting, pasting).

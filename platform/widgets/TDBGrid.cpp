@@ -377,8 +377,18 @@ public:
         // the first key typed starts the row's edit: nothing of the editor
         // is taken in nor closed by that (the key's own handler is still
         // running in it).
-        if ((grid_->soltandoEditor_ || grid_->empezandoEdicion_) && Evento->type() == QEvent::FocusOut)
+        if ((grid_->soltandoEditor_ || grid_->empezandoEdicion_ || grid_->avisandoRechazo_)
+            && Evento->type() == QEvent::FocusOut)
             return false;
+        // Tab or Return over a text the cell's field refuses: told, and the
+        // cell stays open on it.
+        if (Evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(Evento)->key();
+            if ((tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab || tecla == Qt::Key_Return
+                 || tecla == Qt::Key_Enter)
+                && grid_->TecleadoRechazado(static_cast<QWidget*>(Objeto)))
+                return true;
+        }
         // Told by a property, not by its class: the box may be going away.
         if (!Objeto->property(kPropiedadTextoElipsis).toBool())
             return QStyledItemDelegate::eventFilter(Objeto, Evento);
@@ -448,26 +458,6 @@ TDBGrid::~TDBGrid()
     disconnect(conexionFoco_);
 }
 
-namespace {
-
-// The outermost form that holds Widget within its window (its window when
-// it is in no form): two controls of one window are in the same form when
-// they give the same answer. The windows of the program's MDI area share
-// one top-level window, so the window alone does not tell them apart.
-const QWidget* FormaDeRejillaDe(const QWidget* Widget)
-{
-    const QWidget* forma = nullptr;
-    for (const QWidget* w = Widget; w; w = w->parentWidget()) {
-        if (qobject_cast<const TForm*>(w))
-            forma = w;
-        if (w->isWindow())
-            return forma ? forma : w;
-    }
-    return forma;
-}
-
-} // namespace
-
 bool TDBGrid::EsParteDeRejilla(const QWidget* Widget) const
 {
     // A cell editor's list or menu is a window of its own whose parent is
@@ -482,7 +472,7 @@ bool TDBGrid::EnSuForma(const QWidget* Widget) const
 {
     const QWidget* ventana = Widget->window();
     return ventana->windowType() != Qt::Popup && ventana == window()
-           && FormaDeRejillaDe(Widget) == FormaDeRejillaDe(this);
+           && FormaDe(Widget) == FormaDe(this);
 }
 
 void TDBGrid::AlCambiarFoco(QWidget* Antes, QWidget* Ahora)
@@ -640,10 +630,44 @@ bool TDBGrid::EmpezarFilaConClic(const QPoint& Punto)
     return true;
 }
 
+bool TDBGrid::TecleadoRechazado(QWidget* Editor)
+{
+    auto* linea = qobject_cast<QLineEdit*>(Editor);
+    if (!linea || !Editor->property(kPropiedadTecleado).toBool() || state() != QAbstractItemView::EditingState)
+        return false;
+    const QModelIndex celda = currentIndex();
+    fw::dataset::TField* campo = CampoDeColumna(celda.column());
+    // A field that reads its text its own way says itself what it refuses.
+    if (!campo || campo->OnSetText || !(fw::db::EsTipoNumerico(campo->DataType())
+                                        || campo->DataType() == fw::db::TColumnKind::DateTime
+                                        || campo->DataType() == fw::db::TColumnKind::Time))
+        return false;
+    const QString texto = linea->text();
+    if (texto == celda.data(Qt::EditRole).toString())
+        return false;
+    // The message's box takes the focus from the cell for a while: the
+    // cell is neither taken in nor closed by that.
+    avisandoRechazo_ = true;
+    const bool admitido = EjecutarProtegido([&] {
+        fw::dataset::ComprobarCifrasTecleadas(*campo, texto,
+                                              modelo_->headerData(celda.column(), Qt::Horizontal, Qt::DisplayRole).toString());
+        static_cast<void>(fw::dataset::TField::ValorDeTextoTipo(texto, campo->DataType()));
+    });
+    avisandoRechazo_ = false;
+    if (admitido)
+        return false;
+    linea->setFocus(Qt::OtherFocusReason);
+    linea->selectAll();
+    return true;
+}
+
 bool TDBGrid::FlechaEnEditor(QWidget* Editor, QKeyEvent* Evento)
 {
     if (state() != QAbstractItemView::EditingState)
         return false;
+    // A text the cell's field refuses keeps the cell open on it.
+    if (TecleadoRechazado(Editor))
+        return true;
     // What was typed goes into the row, as Tab and Return take it. An
     // editor only opened writes nothing: the same text written again would
     // run the field's change steps over the row.

@@ -181,6 +181,11 @@ private:
     int PrimeraColumnaEditable(int Fila) const;
     friend class TDBGridFlechas;
     bool FlechaEnEditor(QWidget* Editor, QKeyEvent* Evento);
+    // The text typed into the open cell Editor is one its field refuses (a
+    // number or date it cannot read, a number it cannot keep exactly): the
+    // user is told, and the cell stays open on what was typed, selected,
+    // as an edit keeps it. False when the text may go in.
+    bool TecleadoRechazado(QWidget* Editor);
     void GuardarFocoDelEditor();
 
     QPointer<fw::dataset::TDataSource> dataSource_;
@@ -195,6 +200,7 @@ private:
     QPointer<QWidget> focoAlEntrar_;
     bool soltandoEditor_ = false; // the focus leaves a cell editor the rows' reset takes away
     bool empezandoEdicion_ = false; // the first key typed into a cell starts the row's edit
+    bool avisandoRechazo_ = false; // a text the open cell's field refuses is being told
     bool clicBajoFilas_ = false; // the press below the last row was taken: its release is too
     QMetaObject::Connection conexionFoco_;
     int numeroFijas_ = 0;

@@ -187,6 +187,18 @@ QObject* BuscarHijo(const QObject* Raiz, const QString& Nombre)
     return nullptr;
 }
 
+const QWidget* FormaDe(const QWidget* Widget)
+{
+    const QWidget* forma = nullptr;
+    for (const QWidget* w = Widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const TForm*>(w))
+            forma = w;
+        if (w->isWindow())
+            return forma ? forma : w;
+    }
+    return forma;
+}
+
 TForm::TForm(QWidget* Parent) : QWidget(Parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);

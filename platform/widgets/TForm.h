@@ -37,6 +37,12 @@ bool InvocarMetodo(QObject* Objeto, const QString& Nombre, QObject* Sender = nul
 // included; nullptr when there is none.
 QObject* BuscarHijo(const QObject* Raiz, const QString& Nombre);
 
+// The outermost form that holds Widget within its window (its window when
+// it is in no form): two controls of one window are in the same form when
+// they give the same answer. The windows of the program's MDI area share
+// one top-level window, so the window alone does not tell them apart.
+const QWidget* FormaDe(const QWidget* Widget);
+
 class TForm : public QWidget {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include "maintenance/TfMANTPIZA.h"
 #include "maintenance/TfMANTPMAN.h"
 #include "platform/widgets/MessageService.h"
+#include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBEdit.h"
 #include "platform/widgets/TDBMemo.h"
 #include "platform/widgets/TfGENEMENS.h"
@@ -31,13 +32,6 @@ namespace tecleoRejillasTest {
 using fw::dataset::TDataSetState;
 using fwtest::TConductorVentana;
 
-// Tab, and the focus found in the control expected next.
-void Tab(QWidget* Siguiente)
-{
-    TConductorVentana::Tecla(Qt::Key_Tab);
-    QWidget* foco = TConductorVentana::Foco();
-    ASSERT_EQ(foco, Siguiente) << "Tab went to " << (foco ? foco->objectName().toStdString() : "nothing");
-}
 
 // Tab pressed until the cursor stands in the column of the field, as the
 // user moves along the current row.
@@ -92,14 +86,24 @@ TEST_F(TecleoRejillasTest, TheTasksOfANewOperationAreTypedAndStoredAsTyped)
     Limpiar();
     TConductorVentana::Tecla(Qt::Key_F5);
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    // Tab takes the header as it reads, row after row: the description
+    // comes after the code, the unit after the periodicity, whose "E" (no
+    // exponent in a number typed) is refused as it is typed.
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoOperacion, "REVI"));
-    ASSERT_NO_FATAL_FAILURE(Tab(form->EditPeriodicidad));
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("4"));
-    ASSERT_NO_FATAL_FAILURE(Tab(form->EditDescripcion));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditDescripcion));
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("Revision de juntas"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditPeriodicidad));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("30E"));
+    EXPECT_EQ(form->EditPeriodicidad->text(), "30");
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditUnidadPeriodicidad));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Vaciar(TConductorVentana::Foco()));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("Dias"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditOperacionSeguridad));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditOperacionReforma));
     TConductorVentana::Pulsar(form->pbConforme);
     EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
-    EXPECT_EQ(Consulta("SELECT CodigoOperacion, Periodicidad, Descripcion FROM PMCODOP"), "REVI|4|Revision de juntas");
+    EXPECT_EQ(Consulta("SELECT CodigoOperacion, Descripcion, Periodicidad, UnidadPeriodicidad FROM PMCODOP"),
+              "REVI|Revision de juntas|30|Dias");
 
     ASSERT_NO_FATAL_FAILURE(ClicPagina(form->PageControl1, form->TabTareas));
     TZRBDBGrid* rejilla = form->DBGrid;
@@ -149,11 +153,22 @@ TEST_F(TecleoRejillasTest, TheAnalysisGroupsOfANewEquipmentAreTypedAndStoredAsTy
     Limpiar();
     TConductorVentana::Tecla(Qt::Key_F5);
     ASSERT_EQ(form->Table1->State(), TDataSetState::dsInsert);
+    // Tab takes the page as it reads, row after row, whatever order its
+    // fields were made in.
     ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditCodigoEquipo, "HORNO"));
-    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditDescripcion, "Horno de temple"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditDescripcion));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("Horno de temple"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TeclearEnCampo(form->EditFechaModificacion, "02/03/2026"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditValorAdquisicion));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::Teclear("1875,5"));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditFechaBaja));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditMotivoBaja));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditCodigoProceso));
+    ASSERT_NO_FATAL_FAILURE(TConductorVentana::TabA(form->EditCodigoProveedor));
     TConductorVentana::Pulsar(form->pbConforme);
     EXPECT_TRUE(Mostrados().isEmpty()) << Todos().toStdString();
-    EXPECT_EQ(Consulta("SELECT CodigoEquipo, Descripcion FROM EQUIPO"), "HORNO|Horno de temple");
+    EXPECT_EQ(Consulta("SELECT CodigoEquipo, Descripcion, FechaModificacion, ValorAdquisicion FROM EQUIPO"),
+              "HORNO|Horno de temple|02/03/2026|1875,5");
 
     TZRBDBGrid* rejilla = form->DBGridGA;
     ASSERT_EQ(rejilla->model()->rowCount(), 0);

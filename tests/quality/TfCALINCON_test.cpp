@@ -8,6 +8,7 @@
 #include "data/TModuloDatosModulo.h"
 #include "data/ValoresInicialesProgramas.h"
 #include "platform/dataset/Abort.h"
+#include "platform/widgets/TDBComboBox.h"
 #include "platform/widgets/TDBLookupComboBox.h"
 #include "platform/widgets/TDBRadioGroup.h"
 #include "quality/TfCALINCON.h"
@@ -99,9 +100,15 @@ TEST_F(TfCALINCONTest, ElDocumentoTecleadoTraeSuCantidadYSuArticuloAlDejarlo)
     ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_F5));
     ASSERT_EQ(f->Table1->State(), TDataSetState::dsInsert);
     Limpiar();
-    ASSERT_NO_FATAL_FAILURE(C::TeclearEnCampo(f->EditNumeroDocumento, QStringLiteral("OF:700/10")));
-    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    // The header reads, and Tab takes it, row after row: the report, its
+    // date, its document; then its origin and its state.
+    ASSERT_NO_FATAL_FAILURE(C::ClicEn(f->EditNumeroInforme));
+    ASSERT_NO_FATAL_FAILURE(C::TabA(f->EditFecha));
+    ASSERT_NO_FATAL_FAILURE(C::TabA(f->EditNumeroDocumento));
+    ASSERT_NO_FATAL_FAILURE(C::Teclear(QStringLiteral("OF:700/10")));
+    ASSERT_NO_FATAL_FAILURE(C::TabA(f->EditOrigen));
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    ASSERT_NO_FATAL_FAILURE(C::TabA(f->EditSituacion));
     EXPECT_EQ(Campo(f, "NumeroDocumento"), "OF:700/10");
     EXPECT_EQ(f->Table1->FieldByName("Cantidad")->AsFloat(), 60);
     EXPECT_EQ(Campo(f, "CodigoArticulo"), "COMP");

@@ -1,6 +1,7 @@
 // The data-aware controls, offscreen: they follow the dataset's state,
 // start the edit through the data source and write the field.
 #include "WidgetsFixture.h"
+#include "tests/fixtures/QtPrint.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/FiltroEventos.h"
 #include "platform/widgets/ManejoExcepciones.h"
@@ -38,9 +39,11 @@ protected:
         ds.AddFieldDef("Activo", TColumnKind::Text, 2);
         ds.AddFieldDef("Fecha", TColumnKind::DateTime);
         ds.AddFieldDef("Familia", TColumnKind::Integer);
+        ds.AddFieldDef("Periodicidad", TColumnKind::Float);
         QList<TFila> filas;
         for (int i = 1; i <= 30; ++i)
-            filas << TFila{QString("C%1").arg(i, 2, 10, QChar('0')), QString("Equipo %1").arg(i), "NO", QVariant(), 1};
+            filas << TFila{QString("C%1").arg(i, 2, 10, QChar('0')), QString("Equipo %1").arg(i), "NO", QVariant(), 1,
+                           7.5};
         ds.SetFilas(filas);
         fuente.SetDataSet(&ds);
         ds.Open();
@@ -150,6 +153,99 @@ TEST_F(ControlesDatosTest, UnCampoNumericoSoloAdmiteLoQuePuedeGuardar)
     QString texto = QStringLiteral("12x");
     int posicion = 3;
     EXPECT_EQ(linea->validator()->validate(texto, posicion), QValidator::Invalid);
+    delete editor;
+}
+
+// A number typed by the user never takes an exponent: the "E" is refused as
+// the other letters are, in an edit and in a grid's cell alike. A text its
+// field still refuses (a second decimal comma, a date that does not exist)
+// stays in the edit with its message, the cursor back in it, the field as
+// it was: what the user typed is there to be put right.
+TEST_F(ControlesDatosTest, UnNumeroTecleadoNoTomaExponenteYLoRechazadoSeQuedaEnElEdit)
+{
+    QWidget ventana;
+    auto* periodicidad = new TDBEdit(&ventana);
+    auto* fecha = new TDBEdit(&ventana);
+    auto* despues = new QLineEdit(&ventana);
+    periodicidad->SetDataSource(&fuente);
+    periodicidad->SetDataField("Periodicidad");
+    fecha->SetDataSource(&fuente);
+    fecha->SetDataField("Fecha");
+    periodicidad->setGeometry(0, 0, 100, 24);
+    fecha->setGeometry(0, 30, 100, 24);
+    despues->setGeometry(0, 60, 100, 24);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    const auto teclearYTab = [&](TDBEdit* Edit, const char* Texto) {
+        QTest::mouseClick(Edit, Qt::LeftButton, {}, QPoint(2, Edit->height() / 2));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), Edit);
+        QTest::keyClick(Edit, Qt::Key_End);
+        QTest::keyClick(Edit, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(Edit, QLatin1String(Texto));
+        QTest::keyClick(Edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+
+    const struct {
+        const char* Texto;
+        const char* Visto; // what the edit shows after Tab
+        const char* Mensaje; // empty: none
+        double Guardado;
+    } casos[] = {
+        {"30E5", "305", "", 305},
+        {"2e", "2", "", 2},
+        {"1,2,3", "1,2,3", "'1,2,3' no es un valor de coma flotante válido", 2},
+        {"-", "-", "'-' no es un valor de coma flotante válido", 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Texto);
+        svc.ClearShown();
+        ASSERT_NO_FATAL_FAILURE(teclearYTab(periodicidad, c.Texto));
+        EXPECT_EQ(periodicidad->text(), QLatin1String(c.Visto));
+        EXPECT_EQ(ds.FieldByName("Periodicidad")->AsFloat(), static_cast<long double>(c.Guardado));
+        if (*c.Mensaje) {
+            ASSERT_EQ(svc.Shown.size(), 1);
+            EXPECT_EQ(svc.Shown.first().Texto, QString::fromUtf8(c.Mensaje));
+            EXPECT_EQ(QApplication::focusWidget(), periodicidad);
+            EXPECT_EQ(periodicidad->selectedText(), periodicidad->text()); // typing replaces it
+            EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+        } else {
+            EXPECT_TRUE(svc.Shown.isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), fecha);
+            ds.Post();
+        }
+    }
+    // Put right, it is written as any other.
+    svc.ClearShown();
+    ASSERT_NO_FATAL_FAILURE(teclearYTab(periodicidad, "12,5"));
+    EXPECT_TRUE(svc.Shown.isEmpty());
+    EXPECT_EQ(ds.FieldByName("Periodicidad")->AsFloat(), 12.5L);
+
+    // A date the field refuses stays as typed in the same way.
+    ASSERT_NO_FATAL_FAILURE(teclearYTab(fecha, "31/02/2024"));
+    EXPECT_EQ(fecha->text(), "31/02/2024");
+    EXPECT_EQ(QApplication::focusWidget(), fecha);
+    ASSERT_EQ(svc.Shown.size(), 1);
+    EXPECT_EQ(svc.Shown.first().Texto, "'31/02/2024' no es una fecha y hora válida");
+    ds.Cancel();
+    EXPECT_EQ(fecha->text(), "");
+
+    // A grid's cell of a decimal field takes no exponent either.
+    TDBGrid grid;
+    grid.SetDataSource(&fuente);
+    QWidget* editor =
+        grid.itemDelegate()->createEditor(grid.viewport(), QStyleOptionViewItem(), grid.model()->index(0, 5));
+    auto* linea = qobject_cast<QLineEdit*>(editor);
+    ASSERT_TRUE(linea && linea->validator());
+    for (const char* texto : {"30E", "3e5", "1E+2"}) {
+        QString t = QLatin1String(texto);
+        int posicion = static_cast<int>(t.size());
+        EXPECT_EQ(linea->validator()->validate(t, posicion), QValidator::Invalid) << texto;
+    }
+    QString bueno = QStringLiteral("-1.234,5");
+    int posicion = static_cast<int>(bueno.size());
+    EXPECT_NE(linea->validator()->validate(bueno, posicion), QValidator::Invalid);
     delete editor;
 }
 

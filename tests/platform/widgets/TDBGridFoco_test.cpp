@@ -488,6 +488,61 @@ TEST_F(FocoRejillaTest, UpAndDownInAnOpenCellTakeTheTypedValueThenMove)
 
 // A combo whose list is closed hands the arrows to the grid as a plain cell
 // does; its open list keeps them to move among its texts.
+// A text the cell's field refuses (a number it cannot read, one too big to
+// keep) is told when Tab, Return or an arrow would take it in, and the cell
+// stays open on what was typed, selected, as an edit keeps it; put right,
+// it goes in as any other. A number typed takes no exponent at all.
+TEST_F(FocoRejillaTest, ATextTheFieldRefusesStaysInItsOpenCellWithItsMessage)
+{
+    Mostrar({TFila{"A1", 3.0}, TFila{"A2", 8.0}});
+    const struct {
+        const char* Texto;
+        Qt::Key Tecla;
+        const char* Mensaje;
+    } casos[] = {
+        {"1,2,3", Qt::Key_Tab, "'1,2,3' no es un valor de coma flotante válido"},
+        {"-", Qt::Key_Return, "'-' no es un valor de coma flotante válido"},
+        {"1,2,3", Qt::Key_Down, "'1,2,3' no es un valor de coma flotante válido"},
+        {"1234567890123456789012", Qt::Key_Up,
+         "¡El valor introducido en Cantidad es demasiado grande (el máximo es de 15 dígitos enteros)!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Texto);
+        ClicEnCelda(0, 1);
+        ASSERT_EQ(rejilla->currentIndex().row(), 0);
+        Escribir(QString::fromLatin1(c.Texto));
+        svc.ClearShown();
+        Pulsar(c.Tecla);
+        ASSERT_EQ(svc.Shown.size(), 1);
+        EXPECT_EQ(svc.Shown.first().Texto, QString::fromUtf8(c.Mensaje));
+        auto* linea = qobject_cast<QLineEdit*>(Editor());
+        ASSERT_TRUE(linea) << "the cell closed";
+        EXPECT_EQ(linea->text(), QString::fromLatin1(c.Texto));
+        EXPECT_EQ(linea->selectedText(), linea->text());
+        EXPECT_EQ(rejilla->currentIndex().row(), 0);
+        EXPECT_EQ(ds.FieldByName("Cantidad")->AsFloat(), 3.0L);
+        // Put right over the selection, it goes in.
+        Escribir(QStringLiteral("4,5"));
+        svc.ClearShown();
+        Pulsar(Qt::Key_Return);
+        EXPECT_TRUE(svc.Shown.isEmpty());
+        EXPECT_EQ(Editor(), rejilla);
+        ds.Post();
+        EXPECT_EQ(ds.FieldByName("Codigo")->AsString(), "A1");
+        EXPECT_EQ(ds.FieldByName("Cantidad")->AsFloat(), 4.5L);
+        ds.Edit();
+        ds.FieldByName("Cantidad")->SetAsFloat(3);
+        ds.Post();
+    }
+    // The "E" of an exponent is refused as it is typed.
+    ClicEnCelda(0, 1);
+    Escribir(QStringLiteral("2E5"));
+    ASSERT_NE(Editor(), rejilla);
+    Pulsar(Qt::Key_Return);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("Cantidad")->AsFloat(), 25.0L);
+}
+
 TEST_F(FocoRejillaTest, AClosedComboHandsTheArrowsToTheGridItsOpenListKeepsThem)
 {
     TColumn codigo;
