@@ -38,6 +38,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <string>
+#include <vector>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +227,7 @@ int main(int argc, char** argv)
                 throw std::runtime_error("el tabulador no llega a las líneas");
 
             TTramo primeras, ultimas, todas;
+            std::vector<TTramo> centenas((kLineasBench + kTramo - 1) / kTramo);
             double cantidad = 0;
             for (int l = 1; l <= kLineasBench; ++l) {
                 if (nota->Table2->State() != fw::dataset::TDataSetState::dsInsert)
@@ -244,6 +247,7 @@ int main(int argc, char** argv)
                 // A row written and left: the down arrow again starts the next.
                 if (nota->Table2->State() != fw::dataset::TDataSetState::dsInsert)
                     Tecla(linea.Tabs, Qt::Key_Down);
+                centenas[static_cast<size_t>((l - 1) / kTramo)].Sumar(linea);
                 for (TTramo* t : {&todas, l <= kTramo ? &primeras : nullptr, l > kLineasBench - kTramo ? &ultimas : nullptr})
                     if (t)
                         t->Sumar(linea);
@@ -254,6 +258,13 @@ int main(int argc, char** argv)
             Imprimir("líneas 1 a 100", primeras);
             Imprimir("líneas 901 a 1.000", ultimas);
             Imprimir("todas", todas);
+            // Hundred by hundred: the first lines fill the grid's visible
+            // rows (each key paints more of them), after that the figures
+            // are those of the note's size alone.
+            for (size_t i = 0; i < centenas.size(); ++i) {
+                const std::string que = "  " + std::to_string(i * kTramo + 1) + "-" + std::to_string((i + 1) * kTramo);
+                Imprimir(que.c_str(), centenas[i]);
+            }
             double guardada = 0;
             int filas = 0;
             c->ReadRows(QStringLiteral("SELECT COUNT(*), SUM(Cantidad) FROM LALBARAN WHERE NumeroAlbaran = ? AND "

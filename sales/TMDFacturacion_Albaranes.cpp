@@ -37,14 +37,19 @@ bool TotalesDeFacturaAlb(fw::db::TDbConnection& c, int NumeroAlbaran, bool EnMon
     qlonglong factura = 0;
     bool unica = false;
     // The lines' invoices, as the lines for the totals, once while the
-    // totals' reads are retained.
-    fw::funciones::LectorRetenido(fw::funciones::LectorConexion(c))(
-        QStringLiteral("SELECT MIN(COALESCE(NumeroFactura, 0)), MAX(COALESCE(NumeroFactura, 0)) FROM LALBARAN "
-                       "WHERE NumeroAlbaran = ?"),
-        {NumeroAlbaran}, 2, [&](const QVariant* v) {
-            factura = static_cast<qlonglong>(NumeroAlb(v[0]));
-            unica = factura > 0 && factura == static_cast<qlonglong>(NumeroAlb(v[1]));
-        });
+    // totals' reads are retained. The first line's, by the key: a note
+    // being typed is not invoiced, and this answers it without going
+    // through its lines; only a note whose first line is invoiced is gone
+    // through, to see that every line went into that invoice.
+    const fw::funciones::TLectorVentas lector = fw::funciones::LectorRetenido(fw::funciones::LectorConexion(c));
+    lector(QStringLiteral("SELECT COALESCE(NumeroFactura, 0) FROM LALBARAN WHERE NumeroAlbaran = ? ORDER BY Linea "
+                          "LIMIT 1"),
+           {NumeroAlbaran}, 1, [&](const QVariant* v) { factura = static_cast<qlonglong>(NumeroAlb(v[0])); });
+    if (factura > 0)
+        lector(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN NumeroFactura = ? THEN 1 ELSE 0 END) FROM LALBARAN "
+                              "WHERE NumeroAlbaran = ?"),
+               {factura, NumeroAlbaran}, 2,
+               [&](const QVariant* v) { unica = NumeroAlb(v[0]) == NumeroAlb(v[1]); });
     if (!unica
         || NumeroAlb(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM LALBARAN WHERE NumeroFactura = ? AND "
                                              "NumeroAlbaran <> ?"),

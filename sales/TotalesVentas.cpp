@@ -182,6 +182,74 @@ bool Falla(QString* Motivo, const QString& Texto, TTotalesVenta& Totales)
     return false;
 }
 
+// Reads a document's lines for its totals, grouped so that a long
+// document travels as a few rows. The totals round as they add, line by
+// line: the lines of one rate pair are summed by the engine only when every
+// amount among them already stands on the currency's decimals (then adding
+// and rounding at each step is the sum rounded once); where each amount is
+// worked on alone first (VAT inside it, or taken to the base currency) the
+// lines are grouped by amount, and added as often as they occur. Lines
+// beyond 8999 (the eco-tax's) are read one by one, as their order counts.
+// A pair holding an amount off the decimals is read again line by line.
+bool LeerLineasTotales(const TLectorVentas& Lector, const QString& Lineas, const QString& Clave, int NumeroDocumento,
+                       const QString& Opciones, int Decimales, bool PorImporte, QList<TLineaTotalesVenta>& Leidas)
+{
+    Leidas.clear();
+    QString factor = QStringLiteral("1");
+    for (int i = 0; i < Decimales; ++i)
+        factor += u'0';
+    const QString tramo = QStringLiteral("CASE WHEN L.Linea > 8999 THEN L.Linea ELSE 0 END");
+    QString filtro = QStringLiteral(" WHERE L.") + Clave + QStringLiteral(" = ? AND L.Linea >= 1");
+    QVariantList valores{NumeroDocumento};
+    if (Opciones.contains(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive)) {
+        filtro += QStringLiteral(" AND COALESCE(L.Estado, '') <> ?");
+        valores << QStringLiteral("Anulado");
+    }
+    const QString desde = QStringLiteral(" FROM ") + Lineas
+                          + QStringLiteral(" L LEFT JOIN ARTICULO A ON A.Codigo = L.CodigoArticulo") + filtro;
+    const QString importe = PorImporte ? QStringLiteral("L.Importe") : QStringLiteral("SUM(L.Importe)");
+    const QString sql =
+        QStringLiteral("SELECT ") + tramo + QStringLiteral(", COALESCE(MIN(CASE WHEN L.Importe <> 0 THEN L.Linea END), "
+                                                           "MIN(L.Linea)), L.PorcentajeIVA, L.PorcentajeRgo, ")
+        + importe
+        + QStringLiteral(", SUM(CASE WHEN L.Importe <> 0 THEN 1 ELSE 0 END), SUM(L.Cantidad * A.MasaNeta), "
+                         "SUM(CASE WHEN ABS(L.Importe * ")
+        + factor
+        + QStringLiteral(" - ROUND(L.Importe * ") + factor
+        + QStringLiteral(")) > 0.000001 THEN 1 ELSE 0 END)") + desde + QStringLiteral(" GROUP BY ") + tramo
+        + QStringLiteral(", L.PorcentajeIVA, L.PorcentajeRgo") + (PorImporte ? QStringLiteral(", L.Importe") : QString())
+        + QStringLiteral(" ORDER BY 2");
+    bool fueraDeDecimales = false;
+    const bool ok = Lector(sql, valores, 8, [&](const QVariant* v) {
+        TLineaTotalesVenta l;
+        l.Linea = static_cast<int>(Numero(v[1]));
+        l.PorcentajeIVA = Numero(v[2]);
+        l.PorcentajeRgo = Numero(v[3]);
+        l.Importe = Numero(v[4]);
+        // How often the amount is added: its lines (none for a group of
+        // amounts 0); a pair's sum is added once, even when it comes to 0,
+        // as its lines gave the pair its place among the rates.
+        const int conImporte = static_cast<int>(Numero(v[5]));
+        l.Veces = PorImporte ? conImporte : conImporte > 0 ? 1 : 0;
+        l.Agrupada = true;
+        l.MasaGrupo = Numero(v[6]);
+        if (!PorImporte && Numero(v[7]) != 0)
+            fueraDeDecimales = true;
+        Leidas.append(l);
+    });
+    if (!ok)
+        return false;
+    if (!fueraDeDecimales)
+        return true;
+    Leidas.clear();
+    return Lector(QStringLiteral("SELECT L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, L.PorcentajeRgo, A.MasaNeta")
+                      + desde + QStringLiteral(" ORDER BY L.Linea"),
+                  valores, 6, [&](const QVariant* v) {
+                      Leidas.append({static_cast<int>(Numero(v[0])), Numero(v[1]), Numero(v[2]), Numero(v[3]),
+                                     Numero(v[4]), Numero(v[5])});
+                  });
+}
+
 // Reads a document's header and lines (Cabecera keyed by Clave; lines with
 // their article's net mass) and totals it.
 bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, const QString& Lineas, const QString& Clave,
@@ -215,24 +283,11 @@ bool TotalesDocumento(const TLectorVentas& Lector, const QString& Cabecera, cons
         return Falla(Motivo, QStringLiteral("No es posible leer el documento"), Totales);
     if (!hallado)
         return false;
-    QString sql = QStringLiteral("SELECT L.Linea, L.Cantidad, L.Importe, L.PorcentajeIVA, L.PorcentajeRgo, "
-                                 "A.MasaNeta FROM ")
-                  + Lineas + QStringLiteral(" L LEFT JOIN ARTICULO A ON A.Codigo = L.CodigoArticulo WHERE L.") + Clave
-                  + QStringLiteral(" = ?");
-    QVariantList valores{NumeroDocumento};
-    if (Opciones.contains(QLatin1String("ExcluirAnulados"), Qt::CaseInsensitive)) {
-        sql += QStringLiteral(" AND COALESCE(L.Estado, '') <> ?");
-        valores << QStringLiteral("Anulado");
-    }
-    sql += QStringLiteral(" ORDER BY L.Linea");
-    if (!retenido(sql, valores, 6, [&](const QVariant* v) {
-            d.Lineas.append(
-                {static_cast<int>(Numero(v[0])), Numero(v[1]), Numero(v[2]), Numero(v[3]), Numero(v[4]), Numero(v[5])});
-        }))
+    const bool enBase = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive);
+    const int decimales = enBase ? TModuloDatos::DecimalesMonedaBase : DecimalesMonedaVenta(retenido, d.CodigoMoneda);
+    const bool porImporte = enBase || d.IVAIncluido || Opciones.contains(QLatin1String("IVAIncluido"), Qt::CaseInsensitive);
+    if (!LeerLineasTotales(retenido, Lineas, Clave, NumeroDocumento, Opciones, decimales, porImporte, d.Lineas))
         return Falla(Motivo, QStringLiteral("No es posible leer las líneas del documento"), Totales);
-    const int decimales = Opciones.contains(QLatin1String("EnMonedaBase"), Qt::CaseInsensitive)
-                              ? TModuloDatos::DecimalesMonedaBase
-                              : DecimalesMonedaVenta(retenido, d.CodigoMoneda);
     return CalculaTotalesDocumentoVenta(LeerReglasTotalesVenta(retenido, Opciones, leidos), decimales, d, Opciones,
                                         Totales, Motivo);
 }
@@ -507,13 +562,15 @@ bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimal
     for (const TLineaTotalesVenta& l : D.Lineas) {
         if (l.Linea < 1 || l.Linea > 8999)
             continue;
-        peso += static_cast<long double>(l.Cantidad) * l.MasaNeta;
-        if (l.Importe == 0)
+        peso += l.Agrupada ? static_cast<long double>(l.MasaGrupo) : static_cast<long double>(l.Cantidad) * l.MasaNeta;
+        if (l.Agrupada ? l.Veces == 0 : l.Importe == 0)
             continue;
-        long double base = 0;
-        if (!sumar(A(l.Importe), l.PorcentajeIVA, l.PorcentajeRgo, &base))
-            return Falla(Motivo, kTresTiposIVA, Totales);
-        subtotal = R(subtotal + base);
+        for (int vez = 0; vez < l.Veces; ++vez) {
+            long double base = 0;
+            if (!sumar(A(l.Importe), l.PorcentajeIVA, l.PorcentajeRgo, &base))
+                return Falla(Motivo, kTresTiposIVA, Totales);
+            subtotal = R(subtotal + base);
+        }
     }
     // Packaging, freight "En Factura", insurance and carriage, at the
     // header's freight rates.
@@ -565,10 +622,11 @@ bool CalculaTotalesDocumentoVenta(const TReglasTotalesVenta& Reglas, int Decimal
     }
     if (eco) {
         for (const TLineaTotalesVenta& l : D.Lineas) {
-            if (l.Linea <= 8999 || l.Importe == 0)
+            if (l.Linea <= 8999 || (l.Agrupada ? l.Veces == 0 : l.Importe == 0))
                 continue;
-            if (!sumar(A(l.Importe), l.PorcentajeIVA, l.PorcentajeRgo))
-                return Falla(Motivo, kTresTiposIVA, Totales);
+            for (int vez = 0; vez < l.Veces; ++vez)
+                if (!sumar(A(l.Importe), l.PorcentajeIVA, l.PorcentajeRgo))
+                    return Falla(Motivo, kTresTiposIVA, Totales);
         }
     }
     if (g.Cuantos > kRanuras)

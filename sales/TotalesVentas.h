@@ -100,6 +100,14 @@ struct TLineaTotalesVenta {
     double PorcentajeIVA = 0;
     double PorcentajeRgo = 0;
     double MasaNeta = 0; // the article's, per unit
+    // Lines read grouped (a document's lines of one amount, or of one rate
+    // pair whose amounts all stand on the currency's decimals): Agrupada,
+    // the amount is added Veces times (0: the group's amounts are all 0),
+    // Linea is the group's first line with an amount, and the group's net
+    // mass is MasaGrupo instead of Cantidad × MasaNeta.
+    bool Agrupada = false;
+    int Veces = 1;
+    double MasaGrupo = 0;
 };
 
 // The header of a sales document as the totals see it.

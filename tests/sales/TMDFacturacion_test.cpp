@@ -178,6 +178,13 @@ TEST_F(TMDFacturacionTest, ANoteIsTotalledOnTheSalesTotalsAndAWholeInvoiceGivesI
     // One line left out of it: the note's own totals again.
     Sql("UPDATE LALBARAN SET NumeroFactura = 0 WHERE NumeroAlbaran = 1 AND Linea = 2");
     EXPECT_NEAR(Totales(1)[kTotalAlbaran], 90 * 1.21 + 45 * 1.10, 1e-9);
+    // Its first line left out, or its lines in two invoices: the same.
+    Sql("UPDATE LALBARAN SET NumeroFactura = CASE WHEN Linea = 1 THEN 0 ELSE 900 END WHERE NumeroAlbaran = 1");
+    EXPECT_NEAR(Totales(1)[kTotalAlbaran], 90 * 1.21 + 45 * 1.10, 1e-9);
+    Sql("UPDATE LALBARAN SET NumeroFactura = 901 WHERE NumeroAlbaran = 1 AND Linea = 1");
+    EXPECT_NEAR(Totales(1)[kTotalAlbaran], 90 * 1.21 + 45 * 1.10, 1e-9);
+    Sql("UPDATE LALBARAN SET NumeroFactura = 900 WHERE NumeroAlbaran = 1");
+    EXPECT_DOUBLE_EQ(Totales(1)[kTotalAlbaran], 163.35);
 
     // The redefined routine answers for the module.
     TMDFacturacion::RutinasRedefinidas = QStringLiteral(":CalculaTotalesAlbaran:");

@@ -8,6 +8,8 @@
 #include "data/TZRBDatabase.h"
 #include "sales/TotalesVentas.h"
 
+#include <algorithm>
+
 namespace totalesVentasTest {
 
 using fw::funciones::TTotalesVenta;
@@ -258,6 +260,75 @@ TEST_F(TotalesVentasTest, TheTextFormReadsBackAndStatementsEmbedIt)
     const QString embebido = Consulta(QStringLiteral("SELECT fnTalven_CalculaTotalesOferta('12', '')"));
     EXPECT_EQ(fw::funciones::LeerTextoTotalesVenta(embebido, QStringLiteral("TotalOferta")).TotalOferta, 176)
         << embebido.toStdString();
+}
+
+TEST_F(TotalesVentasTest, ALongOfferTotalsAsItsLinesAddedOneByOneInEveryMode)
+{
+    // The stored document is read in groups; the figures must be those of
+    // its lines added one by one in their order: amounts rounded alone
+    // (VAT inside, the base currency), amounts off the currency's decimals,
+    // a rate pair whose amounts come to 0 before the others, lines without
+    // an amount, the eco-tax lines and the net mass.
+    Parafact(QStringLiteral("SI"));
+    Sql("INSERT INTO ARTICULO (Codigo, MasaNeta) VALUES ('M', 2.5), ('N', 0.125)");
+    struct Linea {
+        int Linea;
+        double Importe, Iva, Rgo;
+        QString Articulo;
+        double Cantidad;
+    };
+    QList<Linea> lineas{{1, 7.25, 4, 0, "M", 3}, {2, -7.25, 4, 0, "N", 8}, {3, 0, 21, 0, "M", 1}};
+    for (int i = 0; i < 30; ++i)
+        lineas.append({4 + i, i % 3 == 0 ? 1.0 : i % 3 == 1 ? 3.33 : 12.07, i % 2 ? 21.0 : 10.0, i % 2 ? 5.2 : 0.0,
+                       i % 4 ? "M" : "N", 1.0 + i});
+    lineas.append({40, 0.005, 21, 5.2, "", 1});
+    lineas.append({41, 0.005, 21, 5.2, "", 1});
+    lineas.append({9001, 0.35, 10, 0, "M", 7});
+    lineas.append({9000, 1.5, 21, 5.2, "M", 100});
+    fw::funciones::TDocumentoVenta d;
+    d.CodigoMoneda = 1;
+    for (const int oferta : {1, 2}) {
+        Oferta(oferta);
+        for (const Linea& l : lineas)
+            if (oferta == 1 || (l.Linea != 40 && l.Linea != 41))
+                LineaOferta(oferta, l.Linea, l.Importe, l.Iva, l.Rgo, QStringLiteral("Ofertada"), l.Articulo,
+                            l.Cantidad);
+    }
+    Cabecera(1, QStringLiteral("Cambio = 1.2345, DtoComercial = 3"));
+    Cabecera(2, QStringLiteral("Cambio = 1.2345, DtoComercial = 3"));
+    d.Cambio = 1.2345;
+    d.DtoComercial = 3;
+    fw::db::TDbConnection* c = ContextoDatos()->Database()->Conexion();
+    const auto lector = fw::funciones::LectorConexion(*c);
+    for (const int oferta : {1, 2}) {
+        d.Lineas.clear();
+        for (const Linea& l : lineas)
+            if (oferta == 1 || (l.Linea != 40 && l.Linea != 41))
+                d.Lineas.append({l.Linea, l.Cantidad, l.Importe, l.Iva, l.Rgo,
+                                 l.Articulo == "M" ? 2.5 : l.Articulo == "N" ? 0.125 : 0});
+        std::sort(d.Lineas.begin(), d.Lineas.end(), [](const auto& a, const auto& b) { return a.Linea < b.Linea; });
+        for (const QString opciones : {QString(), QStringLiteral("IVAIncluido"), QStringLiteral("EnMonedaBase"),
+                                       QStringLiteral("EnMonedaBase,IVAIncluido")}) {
+            SCOPED_TRACE((QString::number(oferta) + u' ' + opciones).toStdString());
+            TTotalesVenta unaAUna;
+            const bool ok = fw::funciones::CalculaTotalesDocumentoVenta(lector, d, opciones, unaAUna);
+            EXPECT_TRUE(ok);
+            bool okLeidas = false;
+            const TTotalesVenta leidas = Totales(oferta, opciones, &okLeidas);
+            EXPECT_EQ(okLeidas, ok);
+            EXPECT_EQ(fw::funciones::TextoTotalesVenta(leidas, QStringLiteral("TotalOferta")).toStdString(),
+                      fw::funciones::TextoTotalesVenta(unaAUna, QStringLiteral("TotalOferta")).toStdString());
+        }
+    }
+    // What adding line by line makes of the amounts: the pair of 4 % holds
+    // the first slot at 0, the VAT inside each amount is rounded alone.
+    const TTotalesVenta t = Totales(2);
+    EXPECT_DOUBLE_EQ(t.PorcentajeIVA1, 4);
+    EXPECT_DOUBLE_EQ(t.BaseImponible1, 0);
+    Oferta(3);
+    for (int i = 1; i <= 10; ++i)
+        LineaOferta(3, i, 1, 21);
+    EXPECT_DOUBLE_EQ(Totales(3, QStringLiteral("IVAIncluido")).Subtotal, 8.30);
 }
 
 } // namespace totalesVentasTest
