@@ -11,6 +11,7 @@
 #include "platform/db/DestinoFilas.h"
 #include "platform/db/EscriturasPendientes.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -31,6 +32,10 @@ QString DbTransactionSavepoint(int level)
 
 // The program's own changes of tables, by every connection of the process.
 std::atomic<qint64> dbShapeGeneration{0};
+
+// The statements that failed on a missing table, by every connection of
+// the process (counted where the engine's version cannot tell).
+std::atomic<qint64> dbMissingTables{0};
 
 // The statements the program asked for, by every connection of the process.
 std::atomic<qint64> dbStatements{0};
@@ -84,6 +89,16 @@ qint64 TDbSession::ShapeGeneration()
 void TDbSession::CountShapeChange()
 {
     ++dbShapeGeneration;
+}
+
+qint64 TDbSession::MissingTableFailures()
+{
+    return dbMissingTables.load();
+}
+
+void TDbSession::CountMissingTable()
+{
+    ++dbMissingTables;
 }
 
 bool TDbSession::ChangesShape(const QString& sql)
@@ -357,15 +372,54 @@ void TDbConnection::ForgetCatalog(const QString& logical)
         it = it->first.startsWith(prefix) ? catalog_.erase(it) : std::next(it);
 }
 
+QStringList TTableCatalog::PrimaryKey() const
+{
+    for (const TIndexInfo& index : Indexes)
+        if (index.Primary)
+            return index.Fields;
+    return {};
+}
+
+bool TDbConnection::KeptTablesStand(const QString& logical, qint64 missing)
+{
+    // A statement failed on a table that was not there since these were
+    // kept: most often one never made, but it may be one of these, dropped
+    // by another program. The tables of the logical database are listed
+    // once; a kept one no longer among them goes, the others stand.
+    const QString prefix = logical.trimmed().toUpper() + QLatin1Char('.');
+    const QStringList tables = dialect_->Tables(*this, logical);
+    if (lastError_.IsError())
+        return false;
+    QSet<QString> standing;
+    for (const QString& t : tables)
+        standing.insert(prefix + t.toUpper());
+    for (auto it = catalog_.begin(); it != catalog_.end();) {
+        if (!it->first.startsWith(prefix)) {
+            ++it;
+        } else if (standing.contains(it->first)) {
+            it->second.Missing = missing;
+            ++it;
+        } else {
+            it = catalog_.erase(it);
+        }
+    }
+    return true;
+}
+
 TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString& table)
 {
     const QString key = logical.trimmed().toUpper() + QLatin1Char('.') + table.trimmed().toUpper();
     auto version = [&]() -> qint64 { return session_->CatalogVersion(logical); };
     const qint64 before = version();
+    const qint64 missing = session_->MissingTablesSeen();
     if (before >= 0) {
         const auto found = catalog_.find(key);
-        if (found != catalog_.end() && found->second.Version == before)
-            return found->second.Catalog;
+        if (found != catalog_.end() && found->second.Version == before
+            && (found->second.Missing == missing || KeptTablesStand(logical, missing))) {
+            const auto kept = catalog_.find(key);
+            if (kept != catalog_.end())
+                return kept->second.Catalog;
+        }
     }
     TTableCatalog catalog;
     catalog.Columns = dialect_->Columns(*this, logical, table);
@@ -376,7 +430,7 @@ TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString&
     // back and then reached again by another change.
     const bool committed = session_->Idle() || GroupedReadHeld();
     if (before >= 0 && committed && !catalog.Columns.isEmpty() && version() == before)
-        catalog_[key] = TCatalogEntry{before, catalog};
+        catalog_[key] = TCatalogEntry{before, missing, catalog};
     else
         catalog_.erase(key);
     return catalog;

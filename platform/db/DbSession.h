@@ -84,6 +84,11 @@ public:
     virtual void NoteShapeChange(const QString& /*sql*/) { }
     virtual void NoteShapeFailure(const TDbError& /*error*/) { }
     virtual void EndShapeChanges() { }
+    // Where the version cannot tell that a table kept has gone: how many
+    // statements, on any connection of the process, failed on a table that
+    // was not there. A table kept before the count moved is asked whether
+    // it still stands; 0 where the version tells.
+    virtual qint64 MissingTablesSeen() const { return 0; }
 
     // TDbConnection::RunWithTimeLimit on an open connection, milliseconds > 0.
     virtual bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) = 0;
@@ -115,6 +120,8 @@ protected:
     // catalogs kept: a catalog read before the count moved is read again.
     static qint64 ShapeGeneration();
     static void CountShapeChange();
+    static qint64 MissingTableFailures();
+    static void CountMissingTable();
     static bool ChangesShape(const QString& sql);
 
     TDbConnection& c_;

@@ -49,6 +49,7 @@ public:
     void NoteShapeChange(const QString& sql) override;
     void NoteShapeFailure(const TDbError& error) override;
     void EndShapeChanges() override;
+    qint64 MissingTablesSeen() const override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
     bool RunReadOnly(const std::function<bool(TDbConnection&)>& statement) override;
     QString ReadOnlyRole() override;
