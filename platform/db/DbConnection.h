@@ -207,8 +207,10 @@ public:
     // it is kept until this program changes a table (a CREATE, ALTER or DROP
     // through Exec on any connection, and again when the transaction that
     // held one ends) or a statement fails on a missing column or a changed
-    // shape; after a statement that failed on a missing table, the tables
-    // kept are asked once whether they still stand, and those gone go.
+    // shape. A statement that fails on a missing table (most often one a
+    // company has not made) changes nothing kept, unless its text names a
+    // kept table: then the tables kept are asked once whether they still
+    // stand, and those gone go.
     TTableCatalog TableCatalog(const QString& logical, const QString& table);
 
     // First column of the first row, or an invalid QVariant.
@@ -359,7 +361,7 @@ private:
                             const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns);
     // A failure on a missing table or column, or on a result that no
     // longer fits its table: the catalog kept no longer holds.
-    void NoteShapeFailure(const TDbError& error);
+    void NoteShapeFailure(const TDbError& error, const QString& sql);
     // Drops what is kept of one logical database's catalog (detached or
     // attached anew).
     void ForgetCatalog(const QString& logical);

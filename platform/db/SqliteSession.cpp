@@ -606,7 +606,7 @@ void TSqliteSession::EndShapeChanges()
     shapeChangedInTransaction_ = false;
 }
 
-void TSqliteSession::NoteShapeFailure(const TDbError& error)
+void TSqliteSession::NoteShapeFailure(const TDbError& error, const QString&)
 {
     // SQLite tells a missing table or column only as SQLITE_ERROR (1), and
     // a statement it could not prepare again after a change as

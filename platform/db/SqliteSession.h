@@ -42,7 +42,7 @@ public:
     qint64 CatalogVersion(const QString& logical) override;
     void ForgetCatalog(const QString& name) override;
     void NoteShapeChange(const QString& sql) override;
-    void NoteShapeFailure(const TDbError& error) override;
+    void NoteShapeFailure(const TDbError& error, const QString& sql) override;
     void EndShapeChanges() override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
     bool ReadRaw(const QString& sql, const QVariantList& params, int columns,

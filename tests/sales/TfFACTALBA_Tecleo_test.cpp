@@ -356,26 +356,23 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
     // keyed table's first block of lines reads the block where the line
     // stands and the rows above it too (2 more); from there on the count
     // stays, however long the note. The tables' catalogs the save needs are
-    // the connection's kept ones; on PostgreSQL, after the Tabs' statements
-    // refused over tables this company has not made (the customer's ranges,
-    // the commissions, the article's language texts), it asks once whether
-    // the tables kept still stand (1, pregunta).
+    // the connection's kept ones, which the Tabs' statements refused over
+    // tables this company has not made (the customer's ranges, the
+    // commissions, the article's language texts) leave standing.
     const bool servidor = fwtest::UsingPostgres();
     const int bloqueo = servidor ? 1 : 0;
-    const int pregunta = servidor ? 1 : 0;
-    EXPECT_EQ(escritura.value(10), 24 + bloqueo + pregunta);
-    EXPECT_EQ(escritura.value(60), 26 + bloqueo + pregunta);
-    EXPECT_EQ(escritura.value(200), 26 + bloqueo + pregunta);
+    EXPECT_EQ(escritura.value(10), 24 + bloqueo);
+    EXPECT_EQ(escritura.value(60), 26 + bloqueo);
+    EXPECT_EQ(escritura.value(200), 26 + bloqueo);
     // The down arrow writes the line as the button does, in one step with
     // the next line's start, which asks whether the note was invoiced
     // meanwhile and its next line number (2). On the first note the
     // analysis groups' tables were made (a change of tables): the catalogs
-    // of the invoicing parameters and of the lines are read again once, in
-    // place of asking whether the tables kept stand (on SQLite 3 and 7
-    // statements, on PostgreSQL 2 and 2).
+    // of the invoicing parameters and of the lines are read again once (on
+    // SQLite 3 and 7 statements, on PostgreSQL 2 and 2).
     EXPECT_EQ(abajo.value(10), 24 + bloqueo + 2 + (servidor ? 2 + 2 : 3 + 7));
-    EXPECT_EQ(abajo.value(60), 26 + bloqueo + pregunta + 2);
-    EXPECT_EQ(abajo.value(200), 26 + bloqueo + pregunta + 2);
+    EXPECT_EQ(abajo.value(60), 26 + bloqueo + 2);
+    EXPECT_EQ(abajo.value(200), 26 + bloqueo + 2);
     EXPECT_EQ(Mostrados(), QStringList());
 }
 

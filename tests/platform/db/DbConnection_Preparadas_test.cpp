@@ -761,10 +761,9 @@ TEST(DbConnectionPreparadas, ServerCatalogKeptUntilTheShapeFails)
 
 // A statement refused over a table that is not there (one the company has
 // not made yet) changes nothing kept: the catalog of the tables kept is
-// answered again without reading it, on the server after asking once
-// whether the tables kept still stand (there the only sign that another
-// program dropped one). A kept table another program dropped shows missing
-// after a statement has failed on it.
+// answered again without a statement. A kept table another program dropped
+// shows missing after a statement that names it has failed (on the server
+// the only sign of it).
 TEST(DbConnectionPreparadas, AStatementOverAMissingTableKeepsTheCatalogOfTheTablesThere)
 {
     FW_REQUIRE_ENGINE_OR_SKIP();
@@ -781,7 +780,6 @@ TEST(DbConnectionPreparadas, AStatementOverAMissingTableKeepsTheCatalogOfTheTabl
     };
     ASSERT_EQ(nombres("ITEM"), QStringList({"ID", "NOMBRE"}));
     ASSERT_EQ(nombres("OTRO"), QStringList({"CLAVE"}));
-    const qint64 pregunta = fwtest::UsingPostgres() ? 1 : 0;
     for (int vez = 1; vez <= 3; ++vez) {
         TDbError err;
         EXPECT_FALSE(c->ReadRows(
@@ -791,7 +789,7 @@ TEST(DbConnectionPreparadas, AStatementOverAMissingTableKeepsTheCatalogOfTheTabl
         EXPECT_EQ(nombres("ITEM"), QStringList({"ID", "NOMBRE"}));
         EXPECT_EQ(nombres("OTRO"), QStringList({"CLAVE"}));
         EXPECT_EQ(nombres("ITEM"), QStringList({"ID", "NOMBRE"}));
-        EXPECT_EQ(SentenciasEjecutadas() - antes, pregunta) << "after the failure number " << vez;
+        EXPECT_EQ(SentenciasEjecutadas() - antes, 0) << "after the failure number " << vez;
     }
 
     // OTRO dropped by another program (on SQLite another connection: the
