@@ -26,13 +26,14 @@ using fw::db::TDbConnection;
 
 namespace moduloDatosContadores {
 
-// The primary-key fields of a keyed table, in key order, from the catalog.
+// The primary-key fields of a keyed table, in key order, from the catalog
+// the connection keeps (read again only when a table has changed).
 QStringList ClavePrimariaTabla(TZRBTable& Tabla)
 {
     TDbConnection& c = TZRBTableInterno::Conexion(Tabla);
     QString logica, tabla;
     TZRBTableInterno::PartesNombre(Tabla, c, logica, tabla);
-    return c.Dialect().PrimaryKey(c, logica, tabla);
+    return c.TableCatalog(logica, tabla).PrimaryKey();
 }
 
 // A table name of the company database split into logical database and
@@ -197,7 +198,7 @@ int TModuloDatos::ContadorLinea(const QString& NombreTabla, int Incremento)
         return Incremento;
     QString logica, tabla;
     moduloDatosContadores::PartesNombreTabla(*c, NombreTabla, logica, tabla);
-    const QStringList clave = c->Dialect().PrimaryKey(*c, logica, tabla);
+    const QStringList clave = c->TableCatalog(logica, tabla).PrimaryKey();
     if (clave.isEmpty())
         return Incremento;
     const QString respuesta = EjecutarSentenciaADO(

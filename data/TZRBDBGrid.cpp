@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -344,6 +345,25 @@ void TZRBDBGrid::keyPressEvent(QKeyEvent* Evento)
     if (state() == QAbstractItemView::EditingState) {
         TDBGrid::keyPressEvent(Evento);
         return;
+    }
+    // The keys that move the rows (and write the row typed, or start the
+    // next) are one step of the window's, this grid's handling and the
+    // plain grid's together.
+    switch (Evento->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert:
+        if (!fMoviendoConTecla) {
+            fMoviendoConTecla = true;
+            const auto fin = qScopeGuard([this] { fMoviendoConTecla = false; });
+            MoverFilasConTecla([&] { keyPressEvent(Evento); });
+            return;
+        }
+        break;
+    default:
+        break;
     }
     const Qt::KeyboardModifiers shift = Evento->modifiers();
     bool manejada = false;

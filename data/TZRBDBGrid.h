@@ -138,6 +138,7 @@ private:
     int fCustomRowHeight = 20;
     bool fUseCustomRowHeight = false;
     bool fCargado = false;
+    bool fMoviendoConTecla = false; // a key that moves the rows is being handled
     bool fMenuPreparado = false;
     bool fPoniendoThumb = false;
     int fMaximoScroll = 100;

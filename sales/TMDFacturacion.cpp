@@ -160,59 +160,9 @@ qint64 TMDFacturacion::TLecturaParametros::EnCurso()
     return p.Nivel > 0 ? p.Lectura : 0;
 }
 
-namespace {
-thread_local TMDFacturacion::TLecturaParametrosNombrados* parametrosNombrados = nullptr;
-} // namespace
-
-TMDFacturacion::TLecturaParametrosNombrados::TLecturaParametrosNombrados(const QStringList& Campos)
-    : fCampos(Campos), fAnterior(parametrosNombrados)
-{
-    // Within one that names them all already, that one answers.
-    for (const TLecturaParametrosNombrados* n = fAnterior; n; n = n->fAnterior)
-        if (std::all_of(Campos.cbegin(), Campos.cend(),
-                        [n](const QString& Campo) { return n->fCampos.contains(Campo, Qt::CaseInsensitive); })) {
-            fPropia = false;
-            return;
-        }
-    parametrosNombrados = this;
-}
-
-TMDFacturacion::TLecturaParametrosNombrados::~TLecturaParametrosNombrados()
-{
-    if (fPropia)
-        parametrosNombrados = fAnterior;
-}
-
 QString TMDFacturacion::Parametro(const QString& Campo)
 {
     fw::db::TDbConnection* c = Conexion();
-    if (TLecturaParametrosNombrados* n = parametrosNombrados; n && c) {
-        const auto lugar = std::find_if(n->fCampos.cbegin(), n->fCampos.cend(), [&](const QString& Nombre) {
-            return Nombre.compare(Campo, Qt::CaseInsensitive) == 0;
-        });
-        if (lugar != n->fCampos.cend()) {
-            if (!n->fLeidos) {
-                n->fLeidos = true;
-                const int columnas = static_cast<int>(n->fCampos.size());
-                bool hayFila = false;
-                // The names are the program's own, never typed by a user.
-                n->fValidos = c->ReadRows(QStringLiteral("SELECT ") + n->fCampos.join(QStringLiteral(", "))
-                                              + QStringLiteral(" FROM PARAFACT ORDER BY IdRegistro"),
-                                          {}, columnas, [&](const QVariant* v) {
-                                              if (hayFila)
-                                                  return;
-                                              hayFila = true;
-                                              for (int i = 0; i < columnas; ++i)
-                                                  n->fValores << v[i].toString().trimmed();
-                                          });
-                if (n->fValidos && !hayFila)
-                    for (int i = 0; i < columnas; ++i)
-                        n->fValores << QString();
-            }
-            if (n->fValidos)
-                return n->fValores.value(static_cast<int>(lugar - n->fCampos.cbegin()));
-        }
-    }
     TParametrosLeidos& leidos = ParametrosLeidos();
     if (leidos.Nivel > 0 && c) {
         if (!leidos.Leidos) {

@@ -162,9 +162,9 @@ public:
     // there is no such row.
     static QString Parametro(const QString& Campo);
     // While one lives, the invoicing parameters are read once, whole, and
-    // Parametro answers from that reading: for a run that asks for them
-    // again and again and changes none. They nest; the outermost one
-    // forgets the reading.
+    // Parametro answers from that reading: for a run, or one key of a
+    // user's typing, that asks for them again and again and changes none.
+    // They nest; the outermost one forgets the reading.
     class TLecturaParametros {
     public:
         TLecturaParametros();
@@ -173,27 +173,6 @@ public:
         TLecturaParametros& operator=(const TLecturaParametros&) = delete;
         // The outermost reading in course, a number of its own; 0 when none.
         static qint64 EnCurso();
-    };
-    // While one lives, the parameters named (Campos) are read together, in
-    // one statement, the first time Parametro asks for one of them, and
-    // Parametro answers them from that reading: for a step that asks for a
-    // few of them and changes none. A company whose table lacks one of them
-    // reads each alone, as ever. The innermost one answers for its names.
-    class TLecturaParametrosNombrados {
-    public:
-        explicit TLecturaParametrosNombrados(const QStringList& Campos);
-        ~TLecturaParametrosNombrados();
-        TLecturaParametrosNombrados(const TLecturaParametrosNombrados&) = delete;
-        TLecturaParametrosNombrados& operator=(const TLecturaParametrosNombrados&) = delete;
-
-    private:
-        friend class TMDFacturacion;
-        QStringList fCampos;
-        bool fLeidos = false;
-        bool fValidos = false;
-        QStringList fValores;
-        TLecturaParametrosNombrados* fAnterior = nullptr;
-        bool fPropia = true;
     };
     // The names of the redefined routines, each between colons.
     static QString RutinasRedefinidas;

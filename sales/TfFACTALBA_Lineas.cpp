@@ -132,6 +132,9 @@ void TfFACTALBA::CrearLineas()
     };
     // Leaving the grid checks, prices and writes the line in one go.
     Rejilla->OnExit = [this](fw::ui::TDBGrid&) { ConLecturasLinea([this] { DBGrid1Exit(Rejilla); }); };
+    // So does a key that writes the line and starts the next (the down
+    // arrow): its save and the next line's start are one step.
+    Rejilla->PasoTecla = [this](const std::function<void()>& Paso) { ConLecturasLinea(Paso); };
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
         // The version list follows the line's article; the menu entry
         // follows the line's invoice.
@@ -626,9 +629,7 @@ void TfFACTALBA::ConLecturasLinea(const std::function<void()>& Paso)
         Paso();
         return;
     }
-    const TMDFacturacion::TLecturaParametrosNombrados parametros({QStringLiteral("ControlRiesgosCliente"),
-                                                                  QStringLiteral("TieneImpuestoEcologico"),
-                                                                  QStringLiteral("AgregarPrecioAEspec")});
+    const TMDFacturacion::TLecturaParametros parametros;
     const TMemoriaEspecificaciones memoria;
     fLecturasLinea = true;
     OrigenesEnSalida.emplace();

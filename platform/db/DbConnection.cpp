@@ -66,7 +66,7 @@ TDbError TDbConnection::Fail(const QSqlError& e, const QString& sql)
     }
     qCDebug(lcFwDb).noquote() << connectionName_ << err.Code << err.Text << "--" << sql;
     lastError_ = err;
-    NoteShapeFailure(err);
+    NoteShapeFailure(err, sql);
     return err;
 }
 

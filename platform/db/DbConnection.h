@@ -67,6 +67,8 @@ struct TRawValue {
 struct TTableCatalog {
     QList<TColumnInfo> Columns;
     QList<TIndexInfo> Indexes;
+    // The primary key's fields in key order; empty without one.
+    QStringList PrimaryKey() const;
 };
 
 // The result of one statement.
@@ -204,7 +206,11 @@ public:
     // columns (missing) is never kept. PostgreSQL has no such version: there
     // it is kept until this program changes a table (a CREATE, ALTER or DROP
     // through Exec on any connection, and again when the transaction that
-    // held one ends) or a statement fails on a missing table or column.
+    // held one ends) or a statement fails on a missing column or a changed
+    // shape. A statement that fails on a missing table (most often one a
+    // company has not made) changes nothing kept, unless its text names a
+    // kept table: then the tables kept are asked once whether they still
+    // stand, and those gone go.
     TTableCatalog TableCatalog(const QString& logical, const QString& table);
 
     // First column of the first row, or an invalid QVariant.
@@ -355,7 +361,7 @@ private:
                             const std::function<void(const QVariant*)>& onRow, TDbError* error, int columns);
     // A failure on a missing table or column, or on a result that no
     // longer fits its table: the catalog kept no longer holds.
-    void NoteShapeFailure(const TDbError& error);
+    void NoteShapeFailure(const TDbError& error, const QString& sql);
     // Drops what is kept of one logical database's catalog (detached or
     // attached anew).
     void ForgetCatalog(const QString& logical);
@@ -392,9 +398,12 @@ private:
     // (TDbSession::CatalogVersion).
     struct TCatalogEntry {
         qint64 Version = -1;
+        // TDbSession::MissingTablesSeen when the table was last seen standing.
+        qint64 Missing = 0;
         TTableCatalog Catalog;
     };
     std::map<QString, TCatalogEntry> catalog_;
+    bool KeptTablesStand(const QString& logical, qint64 missing);
 
     // Reads grouped into one read transaction while a TLecturaAgrupada
     // stands on the connection (platform/db/LecturaAgrupada.cpp): a read

@@ -11,11 +11,14 @@
 #include "platform/db/DestinoFilas.h"
 #include "platform/db/EscriturasPendientes.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 namespace fw::db {
@@ -31,6 +34,32 @@ QString DbTransactionSavepoint(int level)
 
 // The program's own changes of tables, by every connection of the process.
 std::atomic<qint64> dbShapeGeneration{0};
+
+// The statements that failed on a missing table, by every connection of
+// the process (counted where the engine's version cannot tell), and the
+// texts of the latest ones, each with the count it made.
+std::atomic<qint64> dbMissingTables{0};
+struct TDbMissingTableText {
+    qint64 Count = 0;
+    QString Sql;
+};
+std::mutex dbMissingTextsLock;
+std::deque<TDbMissingTableText> dbMissingTexts;
+constexpr size_t kDbMissingTextsKept = 64;
+
+// Text holds Name as a whole word (letters, digits and "_" around it end
+// it), without regard to case.
+bool DbTextNamesWord(const QString& Text, const QString& Name)
+{
+    const auto word = [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; };
+    for (qsizetype at = Text.indexOf(Name, 0, Qt::CaseInsensitive); at >= 0;
+         at = Text.indexOf(Name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + Name.size();
+        if ((at == 0 || !word(Text.at(at - 1))) && (end >= Text.size() || !word(Text.at(end))))
+            return true;
+    }
+    return false;
+}
 
 // The statements the program asked for, by every connection of the process.
 std::atomic<qint64> dbStatements{0};
@@ -84,6 +113,32 @@ qint64 TDbSession::ShapeGeneration()
 void TDbSession::CountShapeChange()
 {
     ++dbShapeGeneration;
+}
+
+qint64 TDbSession::MissingTableFailures()
+{
+    return dbMissingTables.load();
+}
+
+void TDbSession::CountMissingTable(const QString& sql)
+{
+    const std::lock_guard<std::mutex> guard(dbMissingTextsLock);
+    dbMissingTexts.push_back({++dbMissingTables, sql});
+    if (dbMissingTexts.size() > kDbMissingTextsKept)
+        dbMissingTexts.pop_front();
+}
+
+bool TDbSession::MissingTableMayBe(qint64 Since, const QString& Table)
+{
+    const std::lock_guard<std::mutex> guard(dbMissingTextsLock);
+    if (dbMissingTables.load() <= Since)
+        return false;
+    // Texts after Since no longer all kept: it cannot be told.
+    if (dbMissingTexts.empty() || dbMissingTexts.front().Count > Since + 1)
+        return true;
+    return std::any_of(dbMissingTexts.cbegin(), dbMissingTexts.cend(), [&](const TDbMissingTableText& t) {
+        return t.Count > Since && DbTextNamesWord(t.Sql, Table);
+    });
 }
 
 bool TDbSession::ChangesShape(const QString& sql)
@@ -343,9 +398,9 @@ TDbError TDbConnection::ClassifyForTables(const TDbError& error, const QStringLi
     return classified;
 }
 
-void TDbConnection::NoteShapeFailure(const TDbError& error)
+void TDbConnection::NoteShapeFailure(const TDbError& error, const QString& sql)
 {
-    session_->NoteShapeFailure(error);
+    session_->NoteShapeFailure(error, sql);
 }
 
 void TDbConnection::ForgetCatalog(const QString& logical)
@@ -357,15 +412,58 @@ void TDbConnection::ForgetCatalog(const QString& logical)
         it = it->first.startsWith(prefix) ? catalog_.erase(it) : std::next(it);
 }
 
+QStringList TTableCatalog::PrimaryKey() const
+{
+    for (const TIndexInfo& index : Indexes)
+        if (index.Primary)
+            return index.Fields;
+    return {};
+}
+
+bool TDbConnection::KeptTablesStand(const QString& logical, qint64 missing)
+{
+    // A statement that may name one of these failed on a table that was not
+    // there since it was kept: it may have been dropped by another program.
+    // The tables of the logical database are listed once; a kept one no
+    // longer among them goes, the others stand.
+    const QString prefix = logical.trimmed().toUpper() + QLatin1Char('.');
+    const QStringList tables = dialect_->Tables(*this, logical);
+    if (lastError_.IsError())
+        return false;
+    QSet<QString> standing;
+    for (const QString& t : tables)
+        standing.insert(prefix + t.toUpper());
+    for (auto it = catalog_.begin(); it != catalog_.end();) {
+        if (!it->first.startsWith(prefix)) {
+            ++it;
+        } else if (standing.contains(it->first)) {
+            it->second.Missing = missing;
+            ++it;
+        } else {
+            it = catalog_.erase(it);
+        }
+    }
+    return true;
+}
+
 TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString& table)
 {
     const QString key = logical.trimmed().toUpper() + QLatin1Char('.') + table.trimmed().toUpper();
     auto version = [&]() -> qint64 { return session_->CatalogVersion(logical); };
     const qint64 before = version();
+    const qint64 missing = session_->MissingTablesSeen();
     if (before >= 0) {
         const auto found = catalog_.find(key);
-        if (found != catalog_.end() && found->second.Version == before)
-            return found->second.Catalog;
+        if (found != catalog_.end() && found->second.Version == before) {
+            TCatalogEntry& entry = found->second;
+            if (entry.Missing != missing && !TDbSession::MissingTableMayBe(entry.Missing, table.trimmed()))
+                entry.Missing = missing;
+            if (entry.Missing == missing || KeptTablesStand(logical, missing)) {
+                const auto kept = catalog_.find(key);
+                if (kept != catalog_.end())
+                    return kept->second.Catalog;
+            }
+        }
     }
     TTableCatalog catalog;
     catalog.Columns = dialect_->Columns(*this, logical, table);
@@ -376,7 +474,7 @@ TTableCatalog TDbConnection::TableCatalog(const QString& logical, const QString&
     // back and then reached again by another change.
     const bool committed = session_->Idle() || GroupedReadHeld();
     if (before >= 0 && committed && !catalog.Columns.isEmpty() && version() == before)
-        catalog_[key] = TCatalogEntry{before, catalog};
+        catalog_[key] = TCatalogEntry{before, missing, catalog};
     else
         catalog_.erase(key);
     return catalog;

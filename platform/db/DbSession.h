@@ -82,8 +82,20 @@ public:
     // A statement ran (a CREATE, ALTER or DROP changes the catalog), failed
     // (on a missing table or column), or the outer transaction ended.
     virtual void NoteShapeChange(const QString& /*sql*/) { }
-    virtual void NoteShapeFailure(const TDbError& /*error*/) { }
+    virtual void NoteShapeFailure(const TDbError& /*error*/, const QString& /*sql*/) { }
     virtual void EndShapeChanges() { }
+    // Where the version cannot tell that a table kept has gone: how many
+    // statements, on any connection of the process, failed on a table that
+    // was not there; 0 where the version tells. A table kept before the
+    // count moved is asked whether it still stands when one of those
+    // statements may have named it (MissingTableMayBe).
+    virtual qint64 MissingTablesSeen() const { return 0; }
+    // One of the statements that failed on a missing table after the count
+    // was Since may have named Table: its text holds the name as a word, or
+    // the text is no longer kept. A statement fails on a missing table only
+    // for one it names (a function's own statements aside: their tables are
+    // asked once a statement that names them fails).
+    static bool MissingTableMayBe(qint64 Since, const QString& Table);
 
     // TDbConnection::RunWithTimeLimit on an open connection, milliseconds > 0.
     virtual bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) = 0;
@@ -115,6 +127,8 @@ protected:
     // catalogs kept: a catalog read before the count moved is read again.
     static qint64 ShapeGeneration();
     static void CountShapeChange();
+    static qint64 MissingTableFailures();
+    static void CountMissingTable(const QString& sql);
     static bool ChangesShape(const QString& sql);
 
     TDbConnection& c_;

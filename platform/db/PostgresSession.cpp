@@ -447,6 +447,11 @@ qint64 TPostgresSession::CatalogVersion(const QString&)
     return c_.IsOpen() ? ShapeGeneration() : -1;
 }
 
+qint64 TPostgresSession::MissingTablesSeen() const
+{
+    return MissingTableFailures();
+}
+
 void TPostgresSession::EndShapeChanges()
 {
     if (shapeChangedInTransaction_)
@@ -454,14 +459,19 @@ void TPostgresSession::EndShapeChanges()
     shapeChangedInTransaction_ = false;
 }
 
-void TPostgresSession::NoteShapeFailure(const TDbError& error)
+void TPostgresSession::NoteShapeFailure(const TDbError& error, const QString& sql)
 {
-    // Missing table, missing column, column already there, a kept
-    // statement whose result no longer fits.
-    static const QStringList shapeCodes{QStringLiteral("42P01"), QStringLiteral("42703"), QStringLiteral("42701"),
-                                        QStringLiteral("0A000")};
+    // Missing column, column already there, a kept statement whose result
+    // no longer fits: a table kept has changed. A missing table is most
+    // often one never made (a company that has not made it yet) and tells
+    // nothing of the tables kept, but it may be one of them dropped: they
+    // are asked whether they still stand once one the statement may name is
+    // asked for (MissingTableMayBe).
+    static const QStringList shapeCodes{QStringLiteral("42703"), QStringLiteral("42701"), QStringLiteral("0A000")};
     if (shapeCodes.contains(error.Code))
         CountShapeChange();
+    if (error.Code == QLatin1String("42P01"))
+        CountMissingTable(sql);
     // A function missing (42883): the database's own may have gone with a
     // schema made again behind this program; the next connection makes it.
     if (error.Code == QLatin1String("42883") && !c_.logical_.isEmpty())

@@ -47,8 +47,9 @@ public:
     bool ReadInto(const QString& sql, const QVariantList& params, TDestinoFilas& destino, TDbError* error) override;
     qint64 CatalogVersion(const QString& logical) override;
     void NoteShapeChange(const QString& sql) override;
-    void NoteShapeFailure(const TDbError& error) override;
+    void NoteShapeFailure(const TDbError& error, const QString& sql) override;
     void EndShapeChanges() override;
+    qint64 MissingTablesSeen() const override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
     bool RunReadOnly(const std::function<bool(TDbConnection&)>& statement) override;
     QString ReadOnlyRole() override;

@@ -702,7 +702,7 @@ bool TPostgresSession::RunRead(const QString& sql, const QVariantList& params,
         if (retry) {
             TDbError changed;
             changed.Code = PgSqlState(r);
-            NoteShapeFailure(changed);
+            NoteShapeFailure(changed, sql);
             PQclear(r);
             const auto found = statements_.find(sql);
             c_.CountRoundTrip();

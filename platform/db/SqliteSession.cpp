@@ -540,7 +540,10 @@ qint64 TSqliteSession::CatalogVersion(const QString& logical)
     // asked only when the file has changed since it was last asked (the
     // data version, which the engine keeps in memory and updates whenever
     // this connection reads or writes the file), or when the program has
-    // changed a table itself or a statement failed on a changed shape.
+    // changed a table itself or a statement failed on a missing or changed
+    // shape. Such a failure by itself changes nothing kept: the table it
+    // missed may never have been made (a company that has not made it yet),
+    // and a change by another program shows in the version asked again.
     if (!c_.IsOpen())
         return -1;
     const QString name = logical.trimmed().toUpper();
@@ -550,12 +553,13 @@ qint64 TSqliteSession::CatalogVersion(const QString& logical)
     if (!handle)
         return -1;
     TCatalogState& state = catalogStates_[name];
-    const qint64 generation = ShapeGeneration() + shapeFailures_;
+    const qint64 generation = ShapeGeneration();
     unsigned int dataVersion = 0;
     const QByteArray schema = name.toUtf8();
     const bool known =
         sqlite3_file_control(handle, schema.constData(), SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
-    if (known && state.DataVersion == static_cast<qint64>(dataVersion) && state.Generation == generation)
+    if (known && state.DataVersion == static_cast<qint64>(dataVersion) && state.Generation == generation
+        && state.Failures == shapeFailures_)
         return state.Epoch;
     sqlite3_stmt*& stmt = versionStatements_[name];
     if (!stmt) {
@@ -577,6 +581,7 @@ qint64 TSqliteSession::CatalogVersion(const QString& logical)
         state.Epoch = ++epochSeq_;
     state.SchemaVersion = version;
     state.Generation = generation;
+    state.Failures = shapeFailures_;
     // Read after the statement: the data version it saw.
     state.DataVersion = -1;
     if (sqlite3_file_control(handle, schema.constData(), SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK)
@@ -601,7 +606,7 @@ void TSqliteSession::EndShapeChanges()
     shapeChangedInTransaction_ = false;
 }
 
-void TSqliteSession::NoteShapeFailure(const TDbError& error)
+void TSqliteSession::NoteShapeFailure(const TDbError& error, const QString&)
 {
     // SQLite tells a missing table or column only as SQLITE_ERROR (1), and
     // a statement it could not prepare again after a change as

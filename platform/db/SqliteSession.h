@@ -42,7 +42,7 @@ public:
     qint64 CatalogVersion(const QString& logical) override;
     void ForgetCatalog(const QString& name) override;
     void NoteShapeChange(const QString& sql) override;
-    void NoteShapeFailure(const TDbError& error) override;
+    void NoteShapeFailure(const TDbError& error, const QString& sql) override;
     void EndShapeChanges() override;
     bool RunWithTimeLimit(int milliseconds, const std::function<bool()>& statement) override;
     bool ReadRaw(const QString& sql, const QVariantList& params, int columns,
@@ -76,16 +76,20 @@ private:
     // file's data version when it was last asked (the engine's own counter
     // of changes to the file, by this or any other connection, read without
     // touching the file), the schema version read then, and the program's
-    // own count of changes; Epoch moves whenever one of them does.
+    // own count of changes; Epoch moves whenever the schema version or the
+    // program's count does. Failures is the count of statements that failed
+    // on a shape when it was last asked: one more has the version asked
+    // again, and it decides.
     struct TCatalogState {
         qint64 DataVersion = -1;
         qint64 SchemaVersion = -1;
         qint64 Generation = -1;
+        qint64 Failures = -1;
         qint64 Epoch = 0;
     };
     std::map<QString, TCatalogState> catalogStates_;
     qint64 epochSeq_ = 0; // never repeats on this session, whatever is forgotten
-    qint64 shapeFailures_ = 0; // statements that failed on a changed shape
+    qint64 shapeFailures_ = 0; // statements that failed on a missing or changed shape
     bool shapeChangedInTransaction_ = false;
 };
 

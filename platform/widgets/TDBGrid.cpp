@@ -881,6 +881,7 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     const int n = FilasVisibles();
+    const auto mover = [this](const std::function<void()>& Paso) { MoverFilasConTecla(Paso); };
     switch (Evento->key()) {
     case Qt::Key_Tab:
         if (!EmpezarFilaConTab(Evento)) {
@@ -889,13 +890,13 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
         }
         break;
     case Qt::Key_Up:
-        EjecutarProtegido([&] { ds->Prior(); });
+        mover([&] { ds->Prior(); });
         break;
     case Qt::Key_Down:
         // Past the last row (or in an empty grid) the arrow starts a new row.
         // A new row at the end is no move of the dataset's: typed, it is
         // written first, as a move off it writes it; untouched, it stays.
-        EjecutarProtegido([&] {
+        mover([&] {
             if (ds->State() == TDataSetState::dsInsert && ds->Eof()) {
                 ds->UpdateRecord();
                 if (!ds->Modified())
@@ -912,13 +913,13 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
             QTableView::keyPressEvent(Evento);
             return;
         }
-        EjecutarProtegido([&] { ds->Append(); });
+        mover([&] { ds->Append(); });
         break;
     case Qt::Key_PageUp:
-        EjecutarProtegido([&] { ds->MoveBy(-n); });
+        mover([&] { ds->MoveBy(-n); });
         break;
     case Qt::Key_PageDown:
-        EjecutarProtegido([&] { ds->MoveBy(n); });
+        mover([&] { ds->MoveBy(n); });
         break;
     case Qt::Key_Escape:
         EjecutarProtegido([&] { ds->Cancel(); });
@@ -939,6 +940,16 @@ void TDBGrid::keyPressEvent(QKeyEvent* Evento)
         return;
     }
     Evento->accept();
+}
+
+void TDBGrid::MoverFilasConTecla(const std::function<void()>& Paso)
+{
+    EjecutarProtegido([&] {
+        if (PasoTecla)
+            PasoTecla(Paso);
+        else
+            Paso();
+    });
 }
 
 bool TDBGrid::TabTrasUltimaColumna()

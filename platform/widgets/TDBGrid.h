@@ -129,6 +129,11 @@ public:
     // typed into an empty grid (which then goes to the new row's cell).
     bool AltaConTeclado = true;
     bool PuedeAnadirFilas() const;
+    // What a key of the grid does to its rows (an arrow or a page that
+    // moves off the row typed and writes it, the down arrow that starts the
+    // next, Insert) runs inside this when it is set, as one step: for a
+    // window that reads what a step of its rows asks once for the whole key.
+    std::function<void(const std::function<void()>& Paso)> PasoTecla;
 
     // The user's own layout is in force (the widths they saved): the grid
     // leaves its column widths alone. Otherwise, once shown, the grid widens
@@ -163,6 +168,9 @@ protected:
     // typed next goes to the new row, never into a row that was there.
     void mousePressEvent(QMouseEvent* Evento) override;
     void mouseReleaseEvent(QMouseEvent* Evento) override;
+    // Runs what a key does to the rows inside PasoTecla (as it is, without
+    // one), its failures told as every key's are.
+    void MoverFilasConTecla(const std::function<void()>& Paso);
 
 private:
     friend class TDBGridModel;

@@ -279,7 +279,7 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
     auto* nota = C::AbrirComoMenu<TfFACTALBA>("TfFACTALBA", "fFACTALBA");
     ASSERT_TRUE(nota);
     TZRBDBGrid* rejilla = nota->Rejilla;
-    QMap<int, qint64> escritura;
+    QMap<int, qint64> escritura, abajo;
     QMap<QString, qint64> salida;
     for (const int lineas : {10, 60, 200}) {
         SCOPED_TRACE(lineas);
@@ -324,24 +324,37 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
             ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
         ASSERT_EQ(nota->Table2->State(), TDataSetState::dsBrowse);
 
-        // A new line after the last, typed and written by ✓. Tab through
-        // the columns left as they were asks nothing; leaving the quantity
-        // after the article reads again only what the quantity prices.
+        // A new line after the last, typed and written by the down arrow,
+        // which starts the next; that one typed and written by ✓. Tab
+        // through the columns left as they were asks nothing; leaving the
+        // quantity after the article reads again only what the quantity
+        // prices.
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
         ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert);
-        for (const auto& [campo, valor] : QList<QPair<QString, QString>>{{QStringLiteral("CodigoArticulo"), QStringLiteral("Q")},
-                                                                         {QStringLiteral("Cantidad"), QStringLiteral("3")},
-                                                                         {QStringLiteral("Precio"), QStringLiteral("4,5")}}) {
-            antes = fw::db::SentenciasEjecutadas();
-            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
-            C::Procesar();
-            EXPECT_EQ(fw::db::SentenciasEjecutadas() - antes, 0) << qPrintable(campo);
-            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
-            antes = fw::db::SentenciasEjecutadas();
-            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
-            C::Procesar();
-            salida[campo] = fw::db::SentenciasEjecutadas() - antes;
-        }
+        const auto teclearLinea = [&](const QString& Cantidad) {
+            for (const auto& [campo, valor] :
+                 QList<QPair<QString, QString>>{{QStringLiteral("CodigoArticulo"), QStringLiteral("Q")},
+                                                {QStringLiteral("Cantidad"), Cantidad},
+                                                {QStringLiteral("Precio"), QStringLiteral("4,5")}}) {
+                antes = fw::db::SentenciasEjecutadas();
+                ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, campo));
+                C::Procesar();
+                EXPECT_EQ(fw::db::SentenciasEjecutadas() - antes, 0) << qPrintable(campo);
+                ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, campo, valor));
+                antes = fw::db::SentenciasEjecutadas();
+                ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+                C::Procesar();
+                salida[campo] = std::max(salida.value(campo), fw::db::SentenciasEjecutadas() - antes);
+            }
+        };
+        ASSERT_NO_FATAL_FAILURE(teclearLinea(QStringLiteral("3")));
+        antes = fw::db::SentenciasEjecutadas();
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+        rejilla->viewport()->repaint();
+        C::Procesar();
+        abajo[lineas] = fw::db::SentenciasEjecutadas() - antes;
+        ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert) << Lista(Mostrados());
+        ASSERT_NO_FATAL_FAILURE(teclearLinea(QStringLiteral("5")));
         // A key reads each row its checks and its pricing need once, whoever
         // asks: the article and the customer (whole rows, which the texts,
         // the VAT, the commission type, the units and the price share), the
@@ -355,44 +368,59 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
         // tables, which lets go of what the key had read.
         EXPECT_LE(salida.value(QStringLiteral("CodigoArticulo")), lineas == 10 ? 34 : 14);
         EXPECT_LE(salida.value(QStringLiteral("Cantidad")), 12);
+        salida.clear();
         antes = fw::db::SentenciasEjecutadas();
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
         rejilla->viewport()->repaint();
         C::Procesar();
         escritura[lineas] = fw::db::SentenciasEjecutadas() - antes;
-        EXPECT_EQ(Consulta("SELECT CodigoArticulo, Cantidad, Precio FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = ?",
-                           {numero, lineas + 1}),
-                  "Q|3|4,5")
+        EXPECT_EQ(Consulta("SELECT Linea, CodigoArticulo, Cantidad, Precio FROM LALBARAN WHERE NumeroAlbaran = ? "
+                           "AND Linea > ? ORDER BY Linea",
+                           {numero, lineas}),
+                  QStringLiteral("%1|Q|3|4,5\n%2|Q|5|4,5").arg(lineas + 1).arg(lineas + 2))
             << Lista(Mostrados());
     }
     // A change of the article master shows at the next paint.
     Sql("UPDATE ARTICULO SET UnidadMedida = 'CAJ' WHERE Codigo = 'P'");
     rejilla->viewport()->repaint();
     EXPECT_EQ(rejilla->model()
-                  ->index(rejilla->FilaActual() - 1, C::Columna(rejilla, QStringLiteral("Cantidad")))
+                  ->index(rejilla->FilaActual() - 2, C::Columna(rejilla, QStringLiteral("Cantidad")))
                   .data(Qt::DisplayRole)
                   .toString(),
               QStringLiteral("200 CAJ"));
     // A line written by the button after its last column was left asks:
     // at its save, the note's currency, the customer's origin and the
-    // invoicing switches (3); the line inserted, read back by the keyed
-    // table and the rows above it for the grid (3); the note's totals for
-    // its freight, their parameters, header, lines, currency and invoices
-    // (5); the freight, from the note with its customer's and the general
-    // terms, the orders' terms, the header written (3); the stock movement:
-    // the warehouse parameters, the article's behaviour, the movement
-    // written, the stock before it, the movements after it, its stock, its
-    // number on the line, the article's assembly (8, and on PostgreSQL the
-    // lock of the article's stock history, which SQLite's write transaction
-    // holds); the header read again, its totals taking the row read (1),
-    // and its lines with it (1). A note longer than the keyed table's first
-    // block of lines reads the block where the line stands and the rows
-    // above it too (2 more); from there on the count stays, however long
-    // the note.
-    const int bloqueo = fwtest::UsingPostgres() ? 1 : 0;
+    // invoicing parameters' row (3); the line inserted, read back by the
+    // keyed table and the rows above it for the grid (3); the note's totals
+    // for its freight, their parameters, header, lines, currency and
+    // invoices (5); the freight, from the note with its customer's and the
+    // general terms, the orders' terms, the header written (3); the stock
+    // movement: the warehouse parameters, the article's behaviour, the
+    // movement written, the stock before it, the movements after it, its
+    // stock, its number on the line, the article's assembly (8, and on
+    // PostgreSQL the lock of the article's stock history, which SQLite's
+    // write transaction holds); the header read again, its totals taking
+    // the row read (1), and its lines with it (1). A note longer than the
+    // keyed table's first block of lines reads the block where the line
+    // stands and the rows above it too (2 more); from there on the count
+    // stays, however long the note. The tables' catalogs the save needs are
+    // the connection's kept ones, which the Tabs' statements refused over
+    // tables this company has not made (the customer's ranges, the
+    // commissions, the article's language texts) leave standing.
+    const bool servidor = fwtest::UsingPostgres();
+    const int bloqueo = servidor ? 1 : 0;
     EXPECT_EQ(escritura.value(10), 24 + bloqueo);
     EXPECT_EQ(escritura.value(60), 26 + bloqueo);
     EXPECT_EQ(escritura.value(200), 26 + bloqueo);
+    // The down arrow writes the line as the button does, in one step with
+    // the next line's start, which asks whether the note was invoiced
+    // meanwhile and its next line number (2). On the first note the
+    // analysis groups' tables were made (a change of tables): the catalogs
+    // of the invoicing parameters and of the lines are read again once (on
+    // SQLite 3 and 7 statements, on PostgreSQL 2 and 2).
+    EXPECT_EQ(abajo.value(10), 24 + bloqueo + 2 + (servidor ? 2 + 2 : 3 + 7));
+    EXPECT_EQ(abajo.value(60), 26 + bloqueo + 2);
+    EXPECT_EQ(abajo.value(200), 26 + bloqueo + 2);
     EXPECT_EQ(Mostrados(), QStringList());
 }
 

@@ -2,6 +2,7 @@
 // QtSql giving what QtSql gives, and the catalog kept on the server engine.
 #include "tests/fixtures/TestDb.h"
 
+#include "platform/db/ContadorSentencias.h"
 #include "platform/db/DestinoFilas.h"
 #include "platform/db/ZonaHoraria.h"
 
@@ -756,4 +757,63 @@ TEST(DbConnectionPreparadas, ServerCatalogKeptUntilTheShapeFails)
     EXPECT_FALSE(c->ReadRows(
         "SELECT VIEJA FROM ITEM", {}, 1, [](const QVariant*) {}, &err));
     EXPECT_EQ(nombres(), QStringList({"ID", "NUEVA"}));
+}
+
+// A statement refused over a table that is not there (one the company has
+// not made yet) changes nothing kept: the catalog of the tables kept is
+// answered again without a statement. A kept table another program dropped
+// shows missing after a statement that names it has failed (on the server
+// the only sign of it).
+TEST(DbConnectionPreparadas, AStatementOverAMissingTableKeepsTheCatalogOfTheTablesThere)
+{
+    FW_REQUIRE_ENGINE_OR_SKIP();
+    fwtest::TestServer server;
+    auto c = server.OpenDatabase(server.Unique("EMP"));
+    const QString base = c->LogicalDatabase();
+    PreparadasExec(*c, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOMBRE INTEGER)");
+    PreparadasExec(*c, "CREATE TABLE OTRO (CLAVE INTEGER NOT NULL PRIMARY KEY)");
+    const auto nombres = [&](const char* tabla) {
+        QStringList n;
+        for (const TColumnInfo& col : c->TableCatalog(base, QString::fromLatin1(tabla)).Columns)
+            n << col.Name.toUpper();
+        return n;
+    };
+    ASSERT_EQ(nombres("ITEM"), QStringList({"ID", "NOMBRE"}));
+    ASSERT_EQ(nombres("OTRO"), QStringList({"CLAVE"}));
+    for (int vez = 1; vez <= 3; ++vez) {
+        TDbError err;
+        EXPECT_FALSE(c->ReadRows(
+            "SELECT * FROM NO_HECHA WHERE ID = ?", {vez}, 1, [](const QVariant*) {}, &err));
+        ASSERT_EQ(c->ClassifyForTables(err, {"NO_HECHA"}).Class, TDbErrorClass::MissingTable);
+        const qint64 antes = SentenciasEjecutadas();
+        EXPECT_EQ(nombres("ITEM"), QStringList({"ID", "NOMBRE"}));
+        EXPECT_EQ(nombres("OTRO"), QStringList({"CLAVE"}));
+        EXPECT_EQ(nombres("ITEM"), QStringList({"ID", "NOMBRE"}));
+        EXPECT_EQ(SentenciasEjecutadas() - antes, 0) << "after the failure number " << vez;
+    }
+
+    // OTRO dropped by another program (on SQLite another connection: the
+    // file's schema version tells every connection alike).
+    if (fwtest::UsingPostgres()) {
+        const QByteArray conexion = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+                                        .arg(server.Config().Host)
+                                        .arg(server.Config().Port)
+                                        .arg(server.Config().ServerDatabase, server.Config().UserName)
+                                        .toUtf8();
+        PGconn* otro = PQconnectdb(conexion.constData());
+        ASSERT_EQ(PQstatus(otro), CONNECTION_OK) << PQerrorMessage(otro);
+        const QByteArray borrado = "DROP TABLE " + base.toLower().toUtf8() + ".otro";
+        PGresult* r = PQexec(otro, borrado.constData());
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(otro);
+        PQclear(r);
+        PQfinish(otro);
+    } else {
+        auto otra = server.OpenDatabase(base);
+        PreparadasExec(*otra, "DROP TABLE OTRO");
+    }
+    TDbError err;
+    EXPECT_FALSE(c->ReadRows(
+        "SELECT CLAVE FROM OTRO", {}, 1, [](const QVariant*) {}, &err));
+    EXPECT_EQ(nombres("OTRO"), QStringList());
+    EXPECT_EQ(nombres("ITEM"), QStringList({"ID", "NOMBRE"}));
 }
