@@ -265,6 +265,25 @@ TEST_F(AlbaranesRecibosTest, OnlyTheChosenPeriodicitiesMakeLinesAndOnlyCustomers
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 2"), "3");
 }
 
+// Without the warehouse module the receipts still make their notes: a
+// customer's note with its lines as the receipts give them, the return
+// among them, and no stock movement.
+TEST_F(AlbaranesRecibosTest, WithoutTheWarehouseModuleTheNotesAreWrittenWithoutMovements)
+{
+    Recibo(7, 1, QStringLiteral("Mensual"), QStringLiteral("A"), 2);
+    Recibo(7, 2, QStringLiteral("Mensual"), QStringLiteral("B"), -1);
+    delete md;
+    md = nullptr;
+    ASSERT_EQ(MDAlmacen, nullptr);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Silencio();
+    Generar(form);
+    EXPECT_EQ(Notas(), "1|7") << Lista(Mostrados());
+    EXPECT_EQ(Lineas(), "1|1|7|2|20||\n1|2|7|-1|-10||");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
+}
+
 // With series numbering the note of the receipts takes the next number
 // of the series chosen and the series' payment method.
 TEST_F(AlbaranesRecibosTest, WithSeriesTheNoteIsNumberedInTheSeriesChosen)
