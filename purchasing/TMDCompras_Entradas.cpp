@@ -188,9 +188,13 @@ QString TMDCompras::MovimientoLineaEntrada(const QString& Datos, const QString& 
     const QString articulo = ValorEntrada(Datos, QStringLiteral("CodigoArticulo"));
     if (EsReferenciaOF(articulo) || EsReferenciaOT(articulo) || EsReferenciaUC(articulo) || EsReferenciaUE(articulo))
         return QString();
+    // Without the warehouse module the company keeps no stock: the line
+    // stands without a movement, and there is nothing to tell.
+    if (!MDAlmacen)
+        return QString();
     fw::db::TDbConnection* c = Conexion();
-    if (!MDAlmacen || !c || !ModuloDatos)
-        return QStringLiteral("Error: Movimiento no registrado. Motivo: el almacén no está disponible");
+    if (!c || !ModuloDatos)
+        return QStringLiteral("Error: Movimiento no registrado. Motivo: ¡ No hay conexión con la empresa !");
     const QDateTime fecha = FechaEntrada(ValorEntrada(Datos, QStringLiteral("Fecha")));
     if (!fecha.isValid())
         throw std::runtime_error("La fecha del movimiento no es una fecha");

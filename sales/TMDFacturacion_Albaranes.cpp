@@ -413,8 +413,12 @@ void TMDFacturacion::CalcularPesosPackingList(int NumeroAlbaran)
 void TMDFacturacion::InsertarMovimientoAlbaran(const QString& Peticion, const QString& Opciones, QString& Resultado)
 {
     Resultado.clear();
+    // Without the warehouse module the company keeps no stock: the line
+    // stands without a movement, and there is nothing to tell.
+    if (!MDAlmacen)
+        return;
     fw::db::TDbConnection* c = Conexion();
-    if (!c || !MDAlmacen) {
+    if (!c) {
         Resultado = kErrorMovimientoAlb + QStringLiteral("¡ No hay conexión con la empresa !");
         return;
     }

@@ -222,8 +222,11 @@ void TfFACTGREC::pbConformeClick(QObject*)
 void TfFACTGREC::GenerarAlbaranes()
 {
     fw::db::TDbConnection* c = TMDFacturacion::Conexion();
-    if (!c || !MDAlmacen)
+    if (!c)
         return;
+    // Without the warehouse module the notes are written all the same: the
+    // receipts carry their own prices and rates, and no stock is kept.
+    TMDAlmacen* almacenes = MDAlmacen;
     const int desde = DesdeCliente->text().trimmed().toInt();
     const int hasta = HastaCliente->text().trimmed().toInt();
     QDateTime fecha;
@@ -241,8 +244,8 @@ void TfFACTGREC::GenerarAlbaranes()
                         formaPagoSerie = v[0].toString().trimmed().toInt();
                         modalidadSerie = v[1].toString().trimmed();
                     });
-    const QString almacen = MDAlmacen->Parametro(QStringLiteral("ControlAlmacenes")) == QLatin1String("SI")
-                                ? MDAlmacen->CodigoAlmacenSalida(0, QString())
+    const QString almacen = almacenes && almacenes->Parametro(QStringLiteral("ControlAlmacenes")) == QLatin1String("SI")
+                                ? almacenes->CodigoAlmacenSalida(0, QString())
                                 : QString();
     const bool rangos = !GruposAnalisisSeleccionados.trimmed().isEmpty() && ModuloDatos;
 
@@ -299,8 +302,10 @@ void TfFACTGREC::GenerarAlbaranes()
                 cab.insert(campo, cli.value(campo));
         if (formaPagoSerie != 0)
             cab.insert(QStringLiteral("CodigoFPago"), formaPagoSerie);
-        cab.insert(QStringLiteral("PorcentajeIVAPortes"), MDAlmacen->PorcentajeIVAPortes(cliente, modalidadSerie));
-        cab.insert(QStringLiteral("PorcentajeRgoPortes"), MDAlmacen->PorcentajeRgoPortes(cliente, modalidadSerie));
+        if (almacenes) {
+            cab.insert(QStringLiteral("PorcentajeIVAPortes"), almacenes->PorcentajeIVAPortes(cliente, modalidadSerie));
+            cab.insert(QStringLiteral("PorcentajeRgoPortes"), almacenes->PorcentajeRgoPortes(cliente, modalidadSerie));
+        }
         const QString aviso = cli.value(QStringLiteral("TextoAviso")).toString();
         if (ModuloDatos && !aviso.trimmed().isEmpty())
             ModuloDatos->MostrarAviso(textosAlbaran::kAvisoAlbaran, aviso);
@@ -314,11 +319,15 @@ void TfFACTGREC::GenerarAlbaranes()
             const double cantidad = fw::db::NumeroDeValor(r.value(QStringLiteral("Cantidad")));
             if (!almacen.isEmpty())
                 l.insert(QStringLiteral("CodigoAlmacenSalida"), almacen);
-            l.insert(QStringLiteral("TipoComision"), MDAlmacen->TipoComisionVenta(articulo));
-            l.insert(QStringLiteral("Comision"), MDAlmacen->ComisionVenta(cliente, agente, articulo, cantidad, fecha));
+            if (almacenes) {
+                l.insert(QStringLiteral("TipoComision"), almacenes->TipoComisionVenta(articulo));
+                l.insert(QStringLiteral("Comision"),
+                         almacenes->ComisionVenta(cliente, agente, articulo, cantidad, fecha));
+            }
             l.insert(QStringLiteral("CodigoCliente"), cliente);
-            if (!articulo.isEmpty())
-                MDAlmacen->ComprobacionAlertaStockArticulo({articulo, almacen, QString(), QString(), QString(), cantidad});
+            if (almacenes && !articulo.isEmpty())
+                almacenes->ComprobacionAlertaStockArticulo(
+                    {articulo, almacen, QString(), QString(), QString(), cantidad});
             nota.Lineas << l;
         }
 

@@ -352,6 +352,39 @@ TEST_F(TfCCOMRECETecladoTest, ALineWithoutItsMovementIsEditedAndGetsOneMovement)
     EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
 }
 
+// Without the warehouse module no stock is kept: a line typed, ✓, and its
+// quantity typed again, ✓, are stored as typed with nothing said, and no
+// stock movement is made for either.
+TEST_F(TfCCOMRECETecladoTest, WithoutTheWarehouseModuleALineTypedIsStoredAndMovesNoStock)
+{
+    delete md;
+    md = nullptr;
+    ASSERT_EQ(MDAlmacen, nullptr);
+    auto* form = AbrirEnLineaNueva();
+    ASSERT_TRUE(form);
+    TZRBDBGrid* rejilla = form->Rejilla;
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("B")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("7")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Precio"), QStringLiteral("12,5")));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Mostrados(), QStringList());
+    const QString linea = QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio, NumeroMovimiento FROM LENTRADA");
+    EXPECT_EQ(Consulta(linea), "1|B|7|12,5|0");
+
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("9"), 0));
+    Limpiar();
+    ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+    EXPECT_EQ(Mostrados(), QStringList());
+    EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Consulta(linea), "1|B|9|12,5|0");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
+    EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
+}
+
 // A line's quantity typed while another user changes it at another
 // station: the post is refused with the system's word, and the movement its
 // post had made goes back with it; the other user's quantity stays.

@@ -2,12 +2,14 @@
 // with the source's carrier shipment), and the notes of the recurring
 // receipts: each written whole with fresh stock movements, or not at all.
 #include "tests/sales/AlbaranesOtrosDocumentosFixture.h"
+#include "tests/fixtures/ConductorVentana.h"
 
 #include "platform/widgets/TfGENEMENS.h"
 #include "sales/TfFACTGREC.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -66,6 +68,41 @@ TEST_F(AlbaranesCopiasTest, ACopyIsAFreshNoteAndTheSourceKeepsItsOwn)
     EXPECT_EQ(Consulta("SELECT NumeroMovimiento, ImportePortes FROM LALBARAN L JOIN ALBARAN A ON A.NumeroAlbaran = "
                        "L.NumeroAlbaran WHERE L.NumeroAlbaran = 1"),
               "555|7");
+}
+
+// Without the warehouse module no stock is kept: the negative copy (the
+// customer's return) and the plain copy, each pressed as the user presses
+// it, are stored with their lines, and no movement is made for either.
+TEST_F(AlbaranesCopiasTest, WithoutTheWarehouseModuleBothCopiesAreStoredWithoutMovements)
+{
+    using C = fwtest::TConductorVentana;
+    NotaFacturada();
+    delete md;
+    md = nullptr;
+    ASSERT_EQ(MDAlmacen, nullptr);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    const struct {
+        QToolButton* Boton;
+        const char* Fecha;
+        int Copia;
+        const char* Lineas;
+    } casos[] = {{form->pbDuplicar2_AlbaranNegativo, "16/06/2026 10:30:00", 2, "-5|10|-50|0|0|0|0"},
+                 {form->pbDuplicar, "17/06/2026 08:00:00", 3, "5|10|50|0|0|0|0"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Copia);
+        ASSERT_TRUE(form->Table1->FindKey({1}));
+        Limpiar();
+        Responder({QString::fromUtf8(caso.Fecha), QString::number(caso.Copia)});
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(caso.Boton));
+        // The questions of the copy are asked; no warning follows them.
+        EXPECT_EQ(Mostrados().filter(QRegularExpression(QStringLiteral("^A:"))), QStringList()) << Lista(Mostrados());
+        EXPECT_EQ(Linea(caso.Copia), QLatin1String(caso.Lineas));
+        EXPECT_EQ(Consulta("SELECT NumeroMovimiento, NumeroMovimientoEntrada FROM LALBARAN WHERE NumeroAlbaran = ?",
+                           {caso.Copia}),
+                  "0|0");
+    }
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
 }
 
 // Neither copy is shipped by the source's carrier shipment (its
@@ -226,6 +263,25 @@ TEST_F(AlbaranesRecibosTest, OnlyTheChosenPeriodicitiesMakeLinesAndOnlyCustomers
     Generar(form, QStringLiteral("MTSA"));
     EXPECT_EQ(Notas(), "1|7\n2|7\n3|8");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LALBARAN WHERE NumeroAlbaran = 2"), "3");
+}
+
+// Without the warehouse module the receipts still make their notes: a
+// customer's note with its lines as the receipts give them, the return
+// among them, and no stock movement.
+TEST_F(AlbaranesRecibosTest, WithoutTheWarehouseModuleTheNotesAreWrittenWithoutMovements)
+{
+    Recibo(7, 1, QStringLiteral("Mensual"), QStringLiteral("A"), 2);
+    Recibo(7, 2, QStringLiteral("Mensual"), QStringLiteral("B"), -1);
+    delete md;
+    md = nullptr;
+    ASSERT_EQ(MDAlmacen, nullptr);
+    auto* form = AbrirAlbaranes();
+    ASSERT_TRUE(form);
+    Silencio();
+    Generar(form);
+    EXPECT_EQ(Notas(), "1|7") << Lista(Mostrados());
+    EXPECT_EQ(Lineas(), "1|1|7|2|20||\n1|2|7|-1|-10||");
+    EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
 }
 
 // With series numbering the note of the receipts takes the next number

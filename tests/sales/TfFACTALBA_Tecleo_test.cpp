@@ -148,8 +148,10 @@ TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPri
 
 // The article's least quantity shipped is the article master's, with the
 // warehouse module on as without it: a quantity typed below it is told as
-// the quantity column is left (and stays), one at it says nothing.
-TEST_F(TfFACTALBATecleoTest, AQuantityBelowTheArticlesLeastShippedIsToldWithOrWithoutTheWarehouseModule)
+// the quantity column is left (and stays), one at it says nothing, and the
+// line is stored by ✓ either way; without the module no stock is kept, so
+// no movement is made and nothing is said about it.
+TEST_F(TfFACTALBATecleoTest, AQuantityBelowTheArticlesLeastShippedIsToldAndTheLineStoredWithOrWithoutTheWarehouseModule)
 {
     using C = TConductorVentana;
     Sql("UPDATE ARTICULO SET CantidadMinimaEnvio = 40 WHERE Codigo = 'P'");
@@ -185,10 +187,19 @@ TEST_F(TfFACTALBATecleoTest, AQuantityBelowTheArticlesLeastShippedIsToldWithOrWi
         ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("40")));
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
         EXPECT_EQ(Mostrados().count(aviso), 0) << Lista(Mostrados());
-        // The line is not wanted: dropped, and the window closed.
-        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
-        if (nota->Table2->State() != TDataSetState::dsBrowse)
-            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
+        // The line stored as typed, with nothing said; its stock moves
+        // only where the warehouse module keeps stock.
+        const int numero = nota->NumeroAlbaranActual();
+        Limpiar();
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
+        EXPECT_EQ(Mostrados(), QStringList());
+        EXPECT_EQ(nota->Table2->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad FROM LALBARAN WHERE NumeroAlbaran = ?"),
+                           {numero}),
+                  QStringLiteral("1|P|40"));
+        EXPECT_EQ(Consulta(QStringLiteral("SELECT TipoMovimiento, Cantidad FROM MOVIMTO WHERE NumeroDocumento = ?"),
+                           {numero}),
+                  almacen ? QStringLiteral("SV|40") : QString());
         nota->parentWidget()->close();
         C::Procesar();
     }
