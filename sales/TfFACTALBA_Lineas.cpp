@@ -26,8 +26,8 @@
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TotalesVentas.h"
-#include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/FuncionesPedidos.h"
+#include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QAction>
