@@ -298,9 +298,31 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
     if (EditandoCabecera() || EsImportacionPedidos || EsImportacionDatos || ActiveControl() == pbCancelar)
         return true;
     fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
-    if (!c || !MDAlmacen)
+    if (!c)
         return true;
     ConfirmarEdicionRejilla(Rejilla);
+    const auto recalcular = [&] {
+        QString actual = Campo;
+        if (actual.isEmpty())
+            if (const TField* f = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla)))
+                actual = f->FieldName();
+        RecalcularLinea(actual);
+    };
+    if (!MDAlmacen) {
+        // Without the warehouse module there are no warehouses, locations or
+        // stock to check; the article master still names the article left,
+        // and the line is priced from what it holds.
+        const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
+        if (Campo.compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0 && !articulo.isEmpty()
+            && !EsReferenciaLinea(articulo)) {
+            const QVariant descripcion =
+                compras::Primero(*c, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {articulo});
+            if (descripcion.isValid())
+                Table2->FieldByName(QStringLiteral("Descripcion"))->SetAsString(descripcion.toString());
+        }
+        recalcular();
+        return true;
+    }
     const bool calcular = PermitirTable2CalcFields;
     PermitirTable2CalcFields = false;
     auto es = [&](const char* Nombre) { return Campo.isEmpty() || Campo.compare(QLatin1String(Nombre), Qt::CaseInsensitive) == 0; };
@@ -459,13 +481,8 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
     if (valido && (es("Cantidad") || es("Precio") || es("Dto1") || es("Dto2") || es("Dto3"))
         && !ComprobarMonedaRecepcion(true))
         valido = false;
-    if (valido) {
-        QString actual = Campo;
-        if (actual.isEmpty())
-            if (const TField* f = Rejilla->CampoDeColumna(ColumnaSeleccionada(Rejilla)))
-                actual = f->FieldName();
-        RecalcularLinea(actual);
-    }
+    if (valido)
+        recalcular();
     PermitirTable2CalcFields = calcular;
     return valido;
 }
@@ -491,7 +508,7 @@ QString TfCCOMRECE::AlmacenEntradaInspeccion(const QString& CodigoArticulo)
 
 void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
 {
-    if (EsImportacionPedidos || EsImportacionDatos || !MDAlmacen || !ModuloDatos)
+    if (EsImportacionPedidos || EsImportacionDatos || !ModuloDatos)
         return;
     fw::db::TDbConnection* c = MDCompras ? MDCompras->Conexion() : nullptr;
     if (!c)
@@ -513,7 +530,10 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
             fw::dataset::FalloTolerado("a price-agreement value the line field cannot take is left out");
         }
     };
-    if (CampoActual.compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0 && modificado("CodigoArticulo")) {
+    // The location, rates, price agreements and units are the warehouse
+    // module's; without it only the amount is worked out, from the line.
+    if (MDAlmacen && CampoActual.compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0
+        && modificado("CodigoArticulo")) {
         campo("Ubicacion")->SetAsString(MDAlmacen->UbicacionEntradaAlmacen(campo("CodigoAlmacenEntrada")->AsString()));
         if (MDAlmacen->ControlVersion())
             campo("Version")->SetAsString(
@@ -568,7 +588,7 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
             campo("Cantidad2")->SetAsFloat(MDAlmacen->ConvertirCantidad(campo("Cantidad")->AsFloat(), recibido,
                                                                         QStringLiteral("CompraAMedida")));
     }
-    if (CampoActual.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0 && modificado("Cantidad")) {
+    if (MDAlmacen && CampoActual.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0 && modificado("Cantidad")) {
         const double cantidad = campo("Cantidad")->AsFloat();
         if (MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Compra")))
             campo("Cantidad2")->SetAsFloat(

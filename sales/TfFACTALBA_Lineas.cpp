@@ -26,6 +26,7 @@
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TotalesVentas.h"
+#include "warehouse/FuncionesPedidos.h"
 #include "warehouse/MemoriaEspecificaciones.h"
 #include "warehouse/TMDAlmacen.h"
 
@@ -479,7 +480,10 @@ bool TfFACTALBA::ValidarLinea(const QString& Campo)
 
 void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
 {
-    if (EsImportacionDatos || EsImportacionPedidos || EsImportacionOT || !EditandoLineas() || !MDAlmacen)
+    // Without the warehouse module its specifications, rates, commissions
+    // and stock are not there: the line takes its article's description
+    // from the article master and its amount from the figures it holds.
+    if (EsImportacionDatos || EsImportacionPedidos || EsImportacionOT || !EditandoLineas())
         return;
     const bool forzado = ForzadoRecalculoLineasAlbaran == QLatin1String("SI");
     const bool libre = ForzadoRecalculoLineasAlbaran.isEmpty();
@@ -503,9 +507,17 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
     };
 
     // 1. The customer's texts for a new article; its price proposed again.
-    if (forzado
-        || (libre && es("CodigoArticulo") && modificado("CodigoArticulo")
-            && f("CodigoArticulo")->AsString().trimmed() != anterior("CodigoArticulo").trimmed())) {
+    const bool articuloNuevo = forzado
+                               || (libre && es("CodigoArticulo") && modificado("CodigoArticulo")
+                                   && f("CodigoArticulo")->AsString().trimmed() != anterior("CodigoArticulo").trimmed());
+    if (articuloNuevo && !MDAlmacen) {
+        // The article master's description; no price is proposed again
+        // here, so the one on the line stays.
+        const QVariant d = ValorDocumento(QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"),
+                                          {f("CodigoArticulo")->AsString().trimmed()});
+        if (d.isValid())
+            f("Descripcion")->SetAsString(d.toString());
+    } else if (articuloNuevo) {
         const TMDAlmacen::TEspecificacion e = MDAlmacen->MirarEspecificacionCliente(
             cliente, f("CodigoArticulo")->AsString().trimmed(), QStringLiteral("Descripcion;DescripcionAmpliada;Version"));
         if (e) {
@@ -518,8 +530,9 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         CamposModificados << QStringLiteral("Precio");
     }
     // 2. What follows from the article and the quantity.
-    if (forzado || (libre && ((es("Cantidad") && modificado("Cantidad"))
-                              || (es("CodigoArticulo") && modificado("CodigoArticulo"))))) {
+    if (MDAlmacen
+        && (forzado
+            || (libre && ((es("Cantidad") && modificado("Cantidad")) || (es("CodigoArticulo") && modificado("CodigoArticulo")))))) {
         const QString almacen = f("CodigoAlmacenSalida")->AsString().trimmed();
         if (f("Ubicacion")->AsString().trimmed().isEmpty() && !almacen.isEmpty())
             f("Ubicacion")->SetAsString(MDAlmacen->UbicacionSalidaAlmacen(almacen));
@@ -568,7 +581,7 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         }
     }
     // 3. The stock alert on the quantity's change.
-    if (forzado || (libre && es("Cantidad") && modificado("Cantidad"))) {
+    if (MDAlmacen && (forzado || (libre && es("Cantidad") && modificado("Cantidad")))) {
         TAlertaStock alerta;
         alerta.CodigoArticulo = f("CodigoArticulo")->AsString().trimmed();
         alerta.CodigoAlmacen = f("CodigoAlmacenSalida")->AsString().trimmed();
@@ -598,11 +611,23 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         if (ImporteCalculadoLinea && ImporteCalculadoLinea->first == de
             && ImporteCalculadoLinea->second == f("Importe")->AsString())
             return;
-        const bool enMedida = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta"))
-                              && !MDAlmacen->TieneTarifasEnUnidadAlternativa(articulo, QStringLiteral("Venta"));
-        const double importe = MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat() : f("Cantidad")->AsFloat(),
-                                                              f("Precio")->AsFloat(), f("Dto1")->AsFloat(),
-                                                              f("Dto2")->AsFloat(), f("Dto3")->AsFloat(), moneda);
+        double importe = 0;
+        if (MDAlmacen) {
+            const bool enMedida = MDAlmacen->TieneUnidadAlternativa(articulo, QStringLiteral("Venta"))
+                                  && !MDAlmacen->TieneTarifasEnUnidadAlternativa(articulo, QStringLiteral("Venta"));
+            importe = MDAlmacen->CalculaImporteLinea(enMedida ? f("Cantidad2")->AsFloat() : f("Cantidad")->AsFloat(),
+                                                     f("Precio")->AsFloat(), f("Dto1")->AsFloat(), f("Dto2")->AsFloat(),
+                                                     f("Dto3")->AsFloat(), moneda);
+        } else {
+            // The same cascade, rounded to the currency's decimals as
+            // MONEDA holds them; a currency it lacks leaves the amount.
+            const QVariant decimales = ValorDocumento(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {moneda});
+            if (!decimales.isValid())
+                return;
+            importe = fw::funciones::ImporteLineaEnCascada(f("Cantidad")->AsFloat(), f("Precio")->AsFloat(),
+                                                           f("Dto1")->AsFloat(), f("Dto2")->AsFloat(), f("Dto3")->AsFloat(),
+                                                           NumeroAlb(decimales));
+        }
         PonerImporteLinea(importe);
         ImporteCalculadoLinea = qMakePair(de, f("Importe")->AsString());
     }

@@ -353,8 +353,9 @@ TEST_F(TfCCOMRECETecladoTest, ALineWithoutItsMovementIsEditedAndGetsOneMovement)
 }
 
 // Without the warehouse module no stock is kept: a line typed, ✓, and its
-// quantity typed again, ✓, are stored as typed with nothing said, and no
-// stock movement is made for either.
+// quantity typed again, ✓, are stored as typed with nothing said, its
+// description the article's and its amount worked out, and no stock
+// movement is made for either.
 TEST_F(TfCCOMRECETecladoTest, WithoutTheWarehouseModuleALineTypedIsStoredAndMovesNoStock)
 {
     delete md;
@@ -372,15 +373,16 @@ TEST_F(TfCCOMRECETecladoTest, WithoutTheWarehouseModuleALineTypedIsStoredAndMove
     Limpiar();
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
     EXPECT_EQ(Mostrados(), QStringList());
-    const QString linea = QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio, NumeroMovimiento FROM LENTRADA");
-    EXPECT_EQ(Consulta(linea), "1|B|7|12,5|0");
+    const QString linea =
+        QStringLiteral("SELECT Linea, CodigoArticulo, Descripcion, Cantidad, Precio, Importe, NumeroMovimiento FROM LENTRADA");
+    EXPECT_EQ(Consulta(linea), "1|B|Artículo B|7|12,5|87,5|0");
 
     ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("9"), 0));
     Limpiar();
     ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
     EXPECT_EQ(Mostrados(), QStringList());
     EXPECT_EQ(form->Table2->State(), TDataSetState::dsBrowse);
-    EXPECT_EQ(Consulta(linea), "1|B|9|12,5|0");
+    EXPECT_EQ(Consulta(linea), "1|B|Artículo B|9|12,5|112,5|0");
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM MOVIMTO"), "0");
     EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
 }

@@ -149,12 +149,15 @@ TEST_F(TfFACTALBATecleoTest, ALineTypedColumnAfterColumnIsStoredAsTypedAndItsPri
 // The article's least quantity shipped is the article master's, with the
 // warehouse module on as without it: a quantity typed below it is told as
 // the quantity column is left (and stays), one at it says nothing, and the
-// line is stored by ✓ either way; without the module no stock is kept, so
-// no movement is made and nothing is said about it.
+// line is stored by ✓ either way, its description the article's and its
+// amount worked out from the price and discounts typed; without the module
+// no stock is kept, so no movement is made and nothing is said about it.
+// The article proposes no third discount, so the amount is the same with
+// the module on and off.
 TEST_F(TfFACTALBATecleoTest, AQuantityBelowTheArticlesLeastShippedIsToldAndTheLineStoredWithOrWithoutTheWarehouseModule)
 {
     using C = TConductorVentana;
-    Sql("UPDATE ARTICULO SET CantidadMinimaEnvio = 40 WHERE Codigo = 'P'");
+    Sql("UPDATE ARTICULO SET CantidadMinimaEnvio = 40, DtoLinea3 = 0 WHERE Codigo = 'P'");
     const QString aviso =
         QStringLiteral("A:La Cantidad introducida es inferior a la Cantidad Mínima de Envio del Artículo P");
     for (const bool almacen : {true, false}) {
@@ -187,6 +190,11 @@ TEST_F(TfFACTALBATecleoTest, AQuantityBelowTheArticlesLeastShippedIsToldAndTheLi
         ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Cantidad"), QStringLiteral("40")));
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
         EXPECT_EQ(Mostrados().count(aviso), 0) << Lista(Mostrados());
+        for (const auto& [campo, valor] : {std::pair{"Precio", "2,5"}, std::pair{"Dto1", "10"}, std::pair{"Dto2", "4"}}) {
+            ASSERT_NO_FATAL_FAILURE(TabHasta(rejilla, QLatin1String(campo)));
+            ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QLatin1String(campo), QLatin1String(valor)));
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        }
         // The line stored as typed, with nothing said; its stock moves
         // only where the warehouse module keeps stock.
         const int numero = nota->NumeroAlbaranActual();
@@ -194,9 +202,8 @@ TEST_F(TfFACTALBATecleoTest, AQuantityBelowTheArticlesLeastShippedIsToldAndTheLi
         ASSERT_NO_FATAL_FAILURE(C::Pulsar(nota->pbConforme));
         EXPECT_EQ(Mostrados(), QStringList());
         EXPECT_EQ(nota->Table2->State(), TDataSetState::dsBrowse);
-        EXPECT_EQ(Consulta(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad FROM LALBARAN WHERE NumeroAlbaran = ?"),
-                           {numero}),
-                  QStringLiteral("1|P|40"));
+        // 40 x 2,50 = 100,00; less 10 % 90,00; less 4 % 86,40.
+        EXPECT_EQ(LineasNota(numero), QStringLiteral("1|P|Artículo P|40|2,5|10|4|86,4"));
         EXPECT_EQ(Consulta(QStringLiteral("SELECT TipoMovimiento, Cantidad FROM MOVIMTO WHERE NumeroDocumento = ?"),
                            {numero}),
                   almacen ? QStringLiteral("SV|40") : QString());
