@@ -380,6 +380,19 @@ public:
         if ((grid_->soltandoEditor_ || grid_->empezandoEdicion_ || grid_->avisandoRechazo_)
             && Evento->type() == QEvent::FocusOut)
             return false;
+        // Escape drops what the cell holds typed, and the row's edit with
+        // it; the text of an ellipsis cell hands the key to its frame.
+        if (Evento->type() == QEvent::KeyPress) {
+            const auto* tecla = static_cast<const QKeyEvent*>(Evento);
+            if (tecla->key() == Qt::Key_Escape && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                auto* editor = static_cast<QWidget*>(Objeto);
+                if (Objeto->property(kPropiedadTextoElipsis).toBool())
+                    editor = editor->parentWidget();
+                if (editor)
+                    grid_->EscapeEnEditor(editor, static_cast<QKeyEvent*>(Evento));
+                return true;
+            }
+        }
         // Tab or Return over a text the cell's field refuses: told, and the
         // cell stays open on it.
         if (Evento->type() == QEvent::KeyPress) {
@@ -514,6 +527,36 @@ void TDBGrid::GuardarFocoDelEditor()
     soltandoEditor_ = true;
     setFocus(Qt::OtherFocusReason);
     soltandoEditor_ = false;
+}
+
+void TDBGrid::EscapeEnEditor(QWidget* Editor, QKeyEvent* Evento)
+{
+    if (state() != QAbstractItemView::EditingState || indexWidget(currentIndex()) != Editor)
+        return;
+    // The cell closes first, what was typed thrown away; then the key goes
+    // the way it goes without an editor, through the key handling of the
+    // grid at hand and its window's handler: the row's edit is cancelled.
+    SoltarEditorCancelado();
+    keyPressEvent(Evento);
+}
+
+void TDBGrid::SoltarEditorCancelado()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    // Nothing of it is taken in: not by the close, nor by the focus leaving
+    // it (the grid takes the focus first, as closing a cell gives it).
+    editor->setProperty(kPropiedadTecleado, false);
+    const QWidget* foco = QApplication::focusWidget();
+    if (foco && editor->isAncestorOf(foco) && focusPolicy() != Qt::NoFocus) {
+        soltandoEditor_ = true;
+        setFocus(Qt::OtherFocusReason);
+        soltandoEditor_ = false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 bool TDBGrid::PuedeAnadirFilas() const
@@ -693,6 +736,8 @@ void TDBGrid::SetDataSource(fw::dataset::TDataSource* Valor)
         // row that is about to be posted.
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::UpdateData, this,
                                [this] { delegado_->TomarElipsisAbierta(); });
+        conexiones_ << connect(Valor, &fw::dataset::TDataSource::EditCancel, this,
+                               [this] { SoltarEditorCancelado(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataChange, this, [this] { Refrescar(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::StateChange, this, [this] { Refrescar(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataSetChanged, this, [this] { Refrescar(); });
