@@ -548,15 +548,17 @@ void TDBGrid::SoltarEditorCancelado()
     if (!editor)
         return;
     // Nothing of it is taken in: not by the close, nor by the focus leaving
-    // it (the grid takes the focus first, as closing a cell gives it).
+    // it. The view's close lets go of the editor's watch before it gives
+    // the grid the focus; the text box of an ellipsis cell, which has the
+    // focus inside its frame, gives it to the grid first (a hidden focus
+    // would go to the next control of the form, an exit nobody asked for).
     editor->setProperty(kPropiedadTecleado, false);
+    soltandoEditor_ = true;
     const QWidget* foco = QApplication::focusWidget();
-    if (foco && editor->isAncestorOf(foco) && focusPolicy() != Qt::NoFocus) {
-        soltandoEditor_ = true;
+    if (foco && foco != editor && editor->isAncestorOf(foco) && focusPolicy() != Qt::NoFocus)
         setFocus(Qt::OtherFocusReason);
-        soltandoEditor_ = false;
-    }
     closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    soltandoEditor_ = false;
 }
 
 bool TDBGrid::PuedeAnadirFilas() const
