@@ -5,6 +5,7 @@
 #include "WidgetsFixture.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/TDBGrid.h"
+#include "platform/widgets/TDelegadoEnvoltorio.h"
 #include "platform/widgets/TForm.h"
 #include "tests/fixtures/QtPrint.h"
 
@@ -347,7 +348,9 @@ TEST_F(FocoRejillaTest, ANewRowDroppedKeepsTheColumnTheUserStandsIn)
 // Escape in the open cell (the grid's own, or the window's key handler
 // that cancels the row) and a cancel button that takes no focus (a
 // navigator's) close the cell with its text thrown away, the cell showing
-// the field's value again; the arrow after it writes nothing.
+// the field's value again; the arrow after it writes nothing. A delegate a
+// window puts in front of the grid's own (to draw its cells) changes none
+// of it.
 TEST_F(FocoRejillaTest, AnEditCancelledWithItsCellOpenClosesTheCellAndStoresNothingTyped)
 {
     auto* cancelar = new QToolButton(&form);
@@ -359,6 +362,7 @@ TEST_F(FocoRejillaTest, AnEditCancelledWithItsCellOpenClosesTheCellAndStoresNoth
         const char* Caso;
         Via Camino;
         bool Nueva; // typed into a new row after the last
+        bool Delante = false; // a delegate of the window's stands in front of the grid's own
     } casos[] = {
         {"Escape, saved row", Via::Escape, false},
         {"Escape, new row", Via::Escape, true},
@@ -366,11 +370,16 @@ TEST_F(FocoRejillaTest, AnEditCancelledWithItsCellOpenClosesTheCellAndStoresNoth
         {"the window's Escape, new row", Via::EscapeDeLaVentana, true},
         {"cancel button, saved row", Via::Boton, false},
         {"cancel button, new row", Via::Boton, true},
+        {"Escape, saved row, a delegate in front", Via::Escape, false, true},
+        {"Escape, new row, a delegate in front", Via::Escape, true, true},
     };
     const QList<TFila> filas{TFila{"A1", 3.0}, TFila{"A2", 4.0}};
     Mostrar(filas);
+    QAbstractItemDelegate* propio = rejilla->itemDelegate();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Caso);
+        if (c.Delante && rejilla->itemDelegate() == propio)
+            rejilla->setItemDelegate(new TDelegadoEnvoltorio(rejilla, propio));
         form.KeyPreview = c.Camino == Via::EscapeDeLaVentana;
         form.OnKeyDown = [this](TForm&, int& Key, Qt::KeyboardModifiers) {
             if (Key == Qt::Key_Escape && ds.State() != TDataSetState::dsBrowse) {
