@@ -224,6 +224,7 @@ signals:
     void DataChanged(); // another current row, or other rows
     void FieldChanged(fw::dataset::TField* Campo); // a field written while editing
     void UpdateDataRequested(); // controls: write your pending text now
+    void EditCancelled(); // the row's edit was dropped: controls drop their pending text
 
 protected:
     // Declares the columns and loads the rows (DefinirCampos, and for the

@@ -154,6 +154,9 @@ void TDataSet::Cancel()
     LimpiarEdicion();
     CargarFilaActual();
     eof_ = eof_ && !tieneFila_;
+    // Told even with the controls disabled: what a control still holds
+    // typed for the dropped edit must never reach the row afterwards.
+    emit EditCancelled();
     SetState(TDataSetState::dsBrowse);
     AnunciarCambioDatos();
     if (AfterCancel)

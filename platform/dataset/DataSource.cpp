@@ -24,6 +24,10 @@ void TDataSource::SetDataSet(TDataSet* Valor)
         conexiones_ << connect(Valor, &TDataSet::FieldChanged, this, [this](TField* f) { AlCambiarDatos(f); });
         conexiones_ << connect(Valor, &TDataSet::StateChanged, this, [this] { AlCambiarEstado(); });
         conexiones_ << connect(Valor, &TDataSet::UpdateDataRequested, this, [this] { AlPedirDatos(); });
+        conexiones_ << connect(Valor, &TDataSet::EditCancelled, this, [this] {
+            if (enabled_)
+                emit EditCancel();
+        });
         conexiones_ << connect(Valor, &QObject::destroyed, this, [this] {
             conexiones_.clear();
             emit DataSetChanged();

@@ -7,6 +7,7 @@
 //                      rows are shown (nullptr)
 //   StateChange        opened, closed, editing began or ended
 //   UpdateData         a post is coming: controls write their pending text
+//   EditCancel         the edit was cancelled: controls drop their pending text
 #include "platform/dataset/DataSetState.h"
 #include "platform/dataset/Field.h"
 
@@ -44,6 +45,7 @@ signals:
     void DataChange(fw::dataset::TField* Campo);
     void StateChange();
     void UpdateData();
+    void EditCancel();
     // Another dataset was assigned: controls look their field up again.
     void DataSetChanged();
 

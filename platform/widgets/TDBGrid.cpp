@@ -380,6 +380,19 @@ public:
         if ((grid_->soltandoEditor_ || grid_->empezandoEdicion_ || grid_->avisandoRechazo_)
             && Evento->type() == QEvent::FocusOut)
             return false;
+        // Escape drops what the cell holds typed, and the row's edit with
+        // it; the text of an ellipsis cell hands the key to its frame.
+        if (Evento->type() == QEvent::KeyPress) {
+            const auto* tecla = static_cast<const QKeyEvent*>(Evento);
+            if (tecla->key() == Qt::Key_Escape && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                auto* editor = static_cast<QWidget*>(Objeto);
+                if (Objeto->property(kPropiedadTextoElipsis).toBool())
+                    editor = editor->parentWidget();
+                if (editor)
+                    grid_->EscapeEnEditor(editor, static_cast<QKeyEvent*>(Evento));
+                return true;
+            }
+        }
         // Tab or Return over a text the cell's field refuses: told, and the
         // cell stays open on it.
         if (Evento->type() == QEvent::KeyPress) {
@@ -513,6 +526,38 @@ void TDBGrid::GuardarFocoDelEditor()
         return;
     soltandoEditor_ = true;
     setFocus(Qt::OtherFocusReason);
+    soltandoEditor_ = false;
+}
+
+void TDBGrid::EscapeEnEditor(QWidget* Editor, QKeyEvent* Evento)
+{
+    if (state() != QAbstractItemView::EditingState || indexWidget(currentIndex()) != Editor)
+        return;
+    // The cell closes first, what was typed thrown away; then the key goes
+    // the way it goes without an editor, through the key handling of the
+    // grid at hand and its window's handler: the row's edit is cancelled.
+    SoltarEditorCancelado();
+    keyPressEvent(Evento);
+}
+
+void TDBGrid::SoltarEditorCancelado()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    // Nothing of it is taken in: not by the close, nor by the focus leaving
+    // it. The view's close lets go of the editor's watch before it gives
+    // the grid the focus; the text box of an ellipsis cell, which has the
+    // focus inside its frame, gives it to the grid first (a hidden focus
+    // would go to the next control of the form, an exit nobody asked for).
+    editor->setProperty(kPropiedadTecleado, false);
+    soltandoEditor_ = true;
+    const QWidget* foco = QApplication::focusWidget();
+    if (foco && foco != editor && editor->isAncestorOf(foco) && focusPolicy() != Qt::NoFocus)
+        setFocus(Qt::OtherFocusReason);
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     soltandoEditor_ = false;
 }
 
@@ -693,6 +738,8 @@ void TDBGrid::SetDataSource(fw::dataset::TDataSource* Valor)
         // row that is about to be posted.
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::UpdateData, this,
                                [this] { delegado_->TomarElipsisAbierta(); });
+        conexiones_ << connect(Valor, &fw::dataset::TDataSource::EditCancel, this,
+                               [this] { SoltarEditorCancelado(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataChange, this, [this] { Refrescar(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::StateChange, this, [this] { Refrescar(); });
         conexiones_ << connect(Valor, &fw::dataset::TDataSource::DataSetChanged, this, [this] { Refrescar(); });

@@ -195,6 +195,14 @@ private:
     // as an edit keeps it. False when the text may go in.
     bool TecleadoRechazado(QWidget* Editor);
     void GuardarFocoDelEditor();
+    // Escape in the open cell Editor: the cell closes with what was typed
+    // thrown away, showing the field's value again, and the same key
+    // cancels the row's edit (a row put in edit, a new row) as it does
+    // without an editor.
+    void EscapeEnEditor(QWidget* Editor, QKeyEvent* Evento);
+    // The dataset's edit was cancelled, by whatever road: an open cell
+    // editor closes without taking its text in.
+    void SoltarEditorCancelado();
 
     QPointer<fw::dataset::TDataSource> dataSource_;
     QList<QMetaObject::Connection> conexiones_;

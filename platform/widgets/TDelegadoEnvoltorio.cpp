@@ -53,6 +53,12 @@ void TDelegadoEnvoltorio::updateEditorGeometry(QWidget* Editor, const QStyleOpti
           : QStyledItemDelegate::updateEditorGeometry(Editor, Opcion, Indice);
 }
 
+bool TDelegadoEnvoltorio::eventFilter(QObject* Objeto, QEvent* Evento)
+{
+    QObject* base = base_.data();
+    return base ? base->eventFilter(Objeto, Evento) : QStyledItemDelegate::eventFilter(Objeto, Evento);
+}
+
 QSize TDelegadoEnvoltorio::sizeHint(const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const
 {
     return base_ ? base_->sizeHint(Opcion, Indice) : QStyledItemDelegate::sizeHint(Opcion, Indice);

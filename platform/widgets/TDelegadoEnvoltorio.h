@@ -21,6 +21,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& Opcion, const QModelIndex& Indice) const override;
 
 protected:
+    // The editors' keys and focus as the delegate behind watches them (its
+    // Escape, its refusals of what was typed), not as a plain one would.
+    bool eventFilter(QObject* Objeto, QEvent* Evento) override;
     bool editorEvent(QEvent* Evento, QAbstractItemModel* Modelo, const QStyleOptionViewItem& Opcion,
                      const QModelIndex& Indice) override;
     // The cell as the delegate in front of which this one stands paints it.

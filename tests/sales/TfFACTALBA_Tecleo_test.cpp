@@ -337,10 +337,16 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
         rejilla->viewport()->repaint();
         C::Procesar();
         EXPECT_EQ(fw::db::SentenciasEjecutadas() - antes, 0);
+        // Escape drops the edit and what the cell held typed: the cell
+        // shows the stored description again, and the arrow after it
+        // stores nothing of it.
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
-        if (nota->Table2->State() != TDataSetState::dsBrowse)
-            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Escape));
         ASSERT_EQ(nota->Table2->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(rejilla->model()
+                      ->index(rejilla->FilaActual(), C::Columna(rejilla, QStringLiteral("Descripcion")))
+                      .data(Qt::DisplayRole)
+                      .toString(),
+                  QStringLiteral("Pieza"));
 
         // A new line after the last, typed and written by the down arrow,
         // which starts the next; that one typed and written by ✓. Tab
@@ -349,6 +355,8 @@ TEST_F(TfFACTALBATecleoTest, AKeyThatChangesNothingStoredAsksNoStatementAndALine
         // prices.
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
         ASSERT_EQ(nota->Table2->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(Consulta("SELECT Descripcion FROM LALBARAN WHERE NumeroAlbaran = ? AND Linea = ?", {numero, lineas}),
+                  QStringLiteral("Pieza"));
         const auto teclearLinea = [&](const QString& Cantidad) {
             for (const auto& [campo, valor] :
                  QList<QPair<QString, QString>>{{QStringLiteral("CodigoArticulo"), QStringLiteral("Q")},

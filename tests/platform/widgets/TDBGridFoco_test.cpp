@@ -5,6 +5,7 @@
 #include "WidgetsFixture.h"
 #include "platform/dataset/MemDataSet.h"
 #include "platform/widgets/TDBGrid.h"
+#include "platform/widgets/TDelegadoEnvoltorio.h"
 #include "platform/widgets/TForm.h"
 #include "tests/fixtures/QtPrint.h"
 
@@ -341,6 +342,85 @@ TEST_F(FocoRejillaTest, ANewRowDroppedKeepsTheColumnTheUserStandsIn)
     QTest::keyClick(rejilla, Qt::Key_Escape);
     EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(rejilla->currentIndex().column(), 1);
+}
+
+// What is typed into a cell and then cancelled never reaches the rows:
+// Escape in the open cell (the grid's own, or the window's key handler
+// that cancels the row) and a cancel button that takes no focus (a
+// navigator's) close the cell with its text thrown away, the cell showing
+// the field's value again; the arrow after it writes nothing. A delegate a
+// window puts in front of the grid's own (to draw its cells) changes none
+// of it.
+TEST_F(FocoRejillaTest, AnEditCancelledWithItsCellOpenClosesTheCellAndStoresNothingTyped)
+{
+    auto* cancelar = new QToolButton(&form);
+    cancelar->setFocusPolicy(Qt::NoFocus);
+    form.layout()->addWidget(cancelar);
+    QObject::connect(cancelar, &QToolButton::clicked, &form, [this] { ds.Cancel(); });
+    enum class Via { Escape, EscapeDeLaVentana, Boton };
+    const struct {
+        const char* Caso;
+        Via Camino;
+        bool Nueva; // typed into a new row after the last
+        bool Delante = false; // a delegate of the window's stands in front of the grid's own
+    } casos[] = {
+        {"Escape, saved row", Via::Escape, false},
+        {"Escape, new row", Via::Escape, true},
+        {"the window's Escape, saved row", Via::EscapeDeLaVentana, false},
+        {"the window's Escape, new row", Via::EscapeDeLaVentana, true},
+        {"cancel button, saved row", Via::Boton, false},
+        {"cancel button, new row", Via::Boton, true},
+        {"Escape, saved row, a delegate in front", Via::Escape, false, true},
+        {"Escape, new row, a delegate in front", Via::Escape, true, true},
+    };
+    const QList<TFila> filas{TFila{"A1", 3.0}, TFila{"A2", 4.0}};
+    Mostrar(filas);
+    QAbstractItemDelegate* propio = rejilla->itemDelegate();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        if (c.Delante && rejilla->itemDelegate() == propio)
+            rejilla->setItemDelegate(new TDelegadoEnvoltorio(rejilla, propio));
+        form.KeyPreview = c.Camino == Via::EscapeDeLaVentana;
+        form.OnKeyDown = [this](TForm&, int& Key, Qt::KeyboardModifiers) {
+            if (Key == Qt::Key_Escape && ds.State() != TDataSetState::dsBrowse) {
+                Key = 0;
+                ds.Cancel();
+            }
+        };
+        if (!form.KeyPreview)
+            form.OnKeyDown = nullptr;
+        ds.Close();
+        ds.SetFilas(filas);
+        ds.Open();
+        ClicEnCelda(0, 0);
+        if (c.Nueva) {
+            QTest::keyClick(rejilla, Qt::Key_Down);
+            QTest::keyClick(rejilla, Qt::Key_Down);
+            ASSERT_EQ(ds.State(), TDataSetState::dsInsert);
+            ClicEnCelda(rejilla->FilaActual(), 0);
+        }
+        const int fila = rejilla->FilaActual();
+        Escribir(QStringLiteral("zabc"));
+        ASSERT_NE(Editor(), rejilla);
+        ASSERT_NE(ds.State(), TDataSetState::dsBrowse);
+        if (c.Camino == Via::Boton)
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        else
+            QTest::keyClick(Editor(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(rejilla->indexWidget(rejilla->currentIndex()), nullptr) << "the cell is still open";
+        // A click on the button gives the focus to the form around it.
+        if (c.Camino != Via::Boton)
+            EXPECT_EQ(Editor(), rejilla);
+        EXPECT_EQ(rejilla->model()->index(fila, 0).data().toString(), c.Nueva ? QString() : QStringLiteral("A1"));
+        QTest::keyClick(Editor(), Qt::Key_Down);
+        QApplication::processEvents();
+        ds.Cancel();
+        EXPECT_EQ(Contenido(), "A1|3;A2|4");
+    }
+    form.KeyPreview = false;
+    form.OnKeyDown = nullptr;
 }
 
 // Escape in the open cell of a new row, taken by the window's own key
