@@ -1,6 +1,7 @@
 // The documents partners send through the platform made the firm's
 // records: a customer's order becomes a customer order, a supplier's
-// delivery note a goods receipt with its stock movements. The file is read
+// delivery note a goods receipt with its stock movements (none without the
+// warehouse module: the company keeps no stock). The file is read
 // whole into memory first (LecturaGaiaNet); then one transaction per
 // document: a line that cannot be written is left out whole (its movement
 // too) with a note, and anything that stops the import leaves nothing.
@@ -16,6 +17,7 @@
 #include "sales/TMDFacturacion.h"
 #include "sales/TMDPedidos.h"
 #include "sales/TfPEDIPEDI.h"
+#include "warehouse/FuncionesPedidos.h"
 #include "warehouse/TMDAlmacen.h"
 
 #include <QFile>
@@ -93,6 +95,7 @@ struct TSocioGaiaNet {
     int Codigo = 0;
     QVariant TipoPortes, CodigoFPago;
     int CodigoMoneda = 0;
+    int Decimales = 0; // the currency's, read only without the warehouse module
 };
 
 TSocioGaiaNet SocioGaiaNet(fw::db::TDbConnection& c, const QString& Tabla, const QString& CIF)
@@ -113,10 +116,30 @@ TSocioGaiaNet SocioGaiaNet(fw::db::TDbConnection& c, const QString& Tabla, const
 // The document's currency, taken and checked as the document windows take
 // and check it: the partner's own or the company's base currency, refused
 // (the user told, nothing recorded) when it cannot price the lines.
-bool MonedaSocioGaiaNet(TSocioGaiaNet& Socio, const QString& Documento)
+// Without the warehouse module the lines are priced here, so the currency
+// must be one MONEDA holds, for its decimals, all the same.
+bool MonedaSocioGaiaNet(fw::db::TDbConnection& c, TSocioGaiaNet& Socio, const QString& Documento)
 {
     Socio.CodigoMoneda = TMDAlmacen::MonedaDocumentoSocio(Socio.CodigoMoneda);
-    return TMDAlmacen::ComprobarMonedaImporteLinea(Socio.CodigoMoneda, Documento, false);
+    if (MDAlmacen)
+        return TMDAlmacen::ComprobarMonedaImporteLinea(Socio.CodigoMoneda, Documento, false);
+    const QVariant decimales =
+        PrimerValorGaiaNet(c, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {Socio.CodigoMoneda});
+    if (Socio.CodigoMoneda == 0 || !decimales.isValid()) {
+        MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(Socio.CodigoMoneda, Documento, false));
+        return false;
+    }
+    Socio.Decimales = decimales.toInt();
+    return true;
+}
+
+// A line's amount: the warehouse module's rule where it is; without it the
+// same cascade of discounts, rounded to the currency's decimals.
+double ImporteLineaGaiaNet(const TSocioGaiaNet& Socio, double Cantidad, double Precio, double Dto1, double Dto2,
+                           double Dto3)
+{
+    return MDAlmacen ? MDAlmacen->CalculaImporteLinea(Cantidad, Precio, Dto1, Dto2, Dto3, Socio.CodigoMoneda)
+                     : fw::funciones::ImporteLineaEnCascada(Cantidad, Precio, Dto1, Dto2, Dto3, Socio.Decimales);
 }
 
 // The common lookups of the header: carrier by name, payment form by its
@@ -220,7 +243,7 @@ int ImportarPedidoGaiaNet(const QString& Archivo, int Numero)
                      + QStringLiteral(" no corresponde a ningún cliente/proveedor."));
         return 0;
     }
-    if (!MonedaSocioGaiaNet(cliente, textosPedidoCliente::kAlPedido))
+    if (!MonedaSocioGaiaNet(*c, cliente, textosPedidoCliente::kAlPedido))
         return 0;
     QString notas;
     const int numero = EnTransaccionGaiaNet(*c, [&]() -> int {
@@ -315,9 +338,7 @@ int ImportarPedidoGaiaNet(const QString& Archivo, int Numero)
                     dto3 = e->at(3).toDouble();
                 }
             }
-            const double importe =
-                MDAlmacen ? MDAlmacen->CalculaImporteLinea(cantidad, precio, dto1, dto2, dto3, cliente.CodigoMoneda)
-                          : 0;
+            const double importe = ImporteLineaGaiaNet(cliente, cantidad, precio, dto1, dto2, dto3);
             QVariant jit, entrega;
             if (!l.FechaRequerida.isEmpty()) {
                 const QDate f = FechaRequeridaGaiaNet(l.FechaRequerida);
@@ -385,7 +406,7 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
                      + QStringLiteral(" no corresponde a ningún cliente/proveedor."));
         return 0;
     }
-    if (!MonedaSocioGaiaNet(proveedor, textosRecepcion::kAlRegistro))
+    if (!MonedaSocioGaiaNet(*c, proveedor, textosRecepcion::kAlRegistro))
         return 0;
     QString notas;
     const int numero = EnTransaccionGaiaNet(*c, [&]() -> int {
@@ -455,9 +476,7 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
                 iva = MDAlmacen->PorcentajeIVACompra(proveedor.Codigo, articulo, QString());
                 rgo = MDAlmacen->PorcentajeRgoCompra(proveedor.Codigo, articulo, QString());
             }
-            const double importe =
-                MDAlmacen ? MDAlmacen->CalculaImporteLinea(cantidad, l.Precio, dto1, dto2, dto3, proveedor.CodigoMoneda)
-                          : 0;
+            const double importe = ImporteLineaGaiaNet(proveedor, cantidad, l.Precio, dto1, dto2, dto3);
             QString almacen;
             if (almacenes) {
                 const auto elegido =
@@ -475,7 +494,8 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
                                                                 "CodigoArticulo = ? ORDER BY Linea LIMIT 1"),
                                                  {pedido, articulo});
 
-            // The movement and the line stand or fall together.
+            // The movement and the line stand or fall together; without the
+            // warehouse module the line stands alone, with no movement.
             c->BeginTransaction();
             TDatosMovimiento m;
             m.CodigoArticulo = articulo;
@@ -491,7 +511,7 @@ int ImportarAlbaranGaiaNet(const QString& Archivo, int Numero)
             m.LineaDocumento = linea;
             int movimiento = 0;
             QString error;
-            if (!MDAlmacen || !MDAlmacen->InsertarMovimiento(m, movimiento, error)) {
+            if (MDAlmacen && !MDAlmacen->InsertarMovimiento(m, movimiento, error)) {
                 c->Rollback();
                 notas += (error.isEmpty() ? QStringLiteral("No ha sido posible insertar el movimiento de la línea ")
                                                 + QString::number(linea)

@@ -3,7 +3,8 @@
 // price and discounts from the document or from the customer's
 // conditions, dates) and a supplier's delivery note (unit price from the
 // line total, the linked purchase order, its lines finished, a line left
-// out whole when its movement or its record fails); the partner's currency
+// out whole when its movement or its record fails; without the warehouse
+// module priced all the same and with no movement); the partner's currency
 // or the base one; a file with a DTD, a tax id of no partner, a currency
 // that cannot price or an abort leave nothing.
 #include "tests/edi/PlataformaGaiaNetFixture.h"
@@ -62,6 +63,8 @@ protected:
         TMDAlmacen::RutinasRedefinidas.clear();
         TMDAlmacen::MDAlmacenExt().MirarEspecificacionRangoCliente = nullptr;
         TMDAlmacen::MDAlmacenExt().InsertarMovimiento = nullptr;
+        if (!MDAlmacen)
+            MDAlmacen = md;
         InstalarPuertaPantallas(nullptr);
         PlataformaGaiaNetTest::TearDown();
     }
@@ -73,6 +76,10 @@ protected:
             bytes.replace(Desde, Hasta);
         return Archivo(Nombre, bytes);
     }
+    // The company without the warehouse module from here to the test's end:
+    // the program finds none; the module stays behind for the fixture's
+    // connection, and TearDown puts it back.
+    static void SinModuloAlmacen() { MDAlmacen = nullptr; }
     QString Recuento(const char* Tabla)
     {
         return C().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(Tabla)).toString();
@@ -143,10 +150,11 @@ TEST_F(ImportacionGaiaNetTest, RefusedFilesLeaveNothing)
 
 TEST_F(ImportacionGaiaNetTest, ADeliveryNoteBecomesAReceiptAndFinishesTheOrderLine)
 {
-    // Line 2's movement is refused (an article the warehouse does not
-    // take); line 3's description does not fit its column: the line and
-    // its movement are left out together.
-    TMDAlmacen::RutinasRedefinidas = QStringLiteral(":InsertarMovimiento:");
+    // With the warehouse module line 2's movement is refused (an article
+    // the warehouse does not take); line 3's description does not fit its
+    // column: the line and its movement are left out together. Without the
+    // module the company keeps no stock: every line that fits is written,
+    // priced all the same, with the document's rates and no movement.
     TMDAlmacen::MDAlmacenExt().InsertarMovimiento = [](const TDatosMovimiento& D, int& Numero, QString& Error) {
         if (D.CodigoArticulo == QLatin1String("ZZ-NO-EXISTE")) {
             Error = QStringLiteral("¡No existe el artículo ZZ-NO-EXISTE!");
@@ -157,41 +165,65 @@ TEST_F(ImportacionGaiaNetTest, ADeliveryNoteBecomesAReceiptAndFinishesTheOrderLi
         TMDAlmacen::RutinasRedefinidas = QStringLiteral(":InsertarMovimiento:");
         return ok;
     };
-    const QByteArray larga(300, 'x');
-    Responder({});
-    const int n =
-        TMDOdette::ImportarAlbaranGaiaNet(Copia(QStringLiteral("albaran.xml"), "DESCRIPCION_LARGA", larga), 0);
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(
-        Filas(QStringLiteral("SELECT NumeroRegistro, Fecha, NumeroAlbaran, CodigoProveedor, CodigoFPago, CodigoMoneda, "
-                             "CodigoTransporte, CodigoDireccionRecepcion, DtoComercial, TipoPortes FROM ENTRADA")),
-        QStringLiteral("1|2026-03-06|ALB-555|40|2|1|3|R1|3|Debidos"));
     // 4 × total 10 → 2.5, only the first TD discount, order 77 by the
     // line's "5123;77"; the supplier's own code, the euro price.
-    EXPECT_EQ(
-        Filas(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe, "
-                             "PorcentajeIVA, NumeroPedido, LineaPedido, CodigoProveedor FROM LENTRADA ORDER BY Linea")),
-        QStringLiteral("1|A1|4|2.5|10|0|0|9|21|77|1|40;4|C3|3|1.5|0|0|0|4.5|0|0|0|40"));
-    // A movement for each line written, none for the lines left out.
-    EXPECT_EQ(
-        Filas(QStringLiteral("SELECT NumeroDocumento, LineaDocumento, CodigoArticulo, TipoMovimiento FROM MOVIMTO "
-                             "ORDER BY LineaDocumento")),
-        QStringLiteral("1|1|A1|EC;1|4|C3|EC"));
-    EXPECT_EQ(Filas(QStringLiteral("SELECT L.NumeroMovimiento FROM LENTRADA L WHERE L.NumeroMovimiento NOT IN "
-                                   "(SELECT Numero FROM MOVIMTO)")),
-              QString());
-    EXPECT_TRUE(Mostrado(QStringLiteral("¡No existe el artículo ZZ-NO-EXISTE!")));
-    EXPECT_TRUE(Mostrado(QStringLiteral("No ha sido posible insertar el Registro/Línea 1 / 3")));
-    // The whole delivery of A1 finishes the order's line of A1 only.
-    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Estado FROM LPEDIDOC WHERE NumeroPedido = 77 ORDER BY Linea")),
-              QStringLiteral("1|Terminado;2|Pendiente"));
+    const struct {
+        const char* Caso;
+        bool Almacen;
+        const char* Lineas; // the LENTRADA columns read below, line by line
+        const char* Movimientos; // NumeroDocumento, LineaDocumento, CodigoArticulo, TipoMovimiento
+        const char* SinMovimiento; // NumeroMovimiento of the lines that have none
+    } casos[] = {
+        {"with the warehouse module", true, "1|A1|4|2.5|10|0|0|9|21|0|77|1|40;4|C3|3|1.5|0|0|0|4.5|0|0|0|0|40",
+         "1|1|A1|EC;1|4|C3|EC", ""},
+        {"without the warehouse module", false,
+         "1|A1|4|2.5|10|0|0|9|21|0|77|1|40;2|ZZ-NO-EXISTE|3|7.15|15|0|0|18.23|10|1.4|0|0|40;"
+         "4|C3|3|1.5|0|0|0|4.5|0|0|0|0|40",
+         "", "0;0;0"},
+    };
+    const QByteArray larga(300, 'x');
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.Caso);
+        for (const char* tabla : {"LENTRADA", "ENTRADA", "MOVIMTO"})
+            Sql(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
+        Sql(QStringLiteral("UPDATE LPEDIDOC SET Estado = 'Pendiente' WHERE NumeroPedido = 77"));
+        if (!caso.Almacen)
+            SinModuloAlmacen();
+        TMDAlmacen::RutinasRedefinidas = QStringLiteral(":InsertarMovimiento:");
+        Responder({});
+        const int n =
+            TMDOdette::ImportarAlbaranGaiaNet(Copia(QStringLiteral("albaran.xml"), "DESCRIPCION_LARGA", larga), 0);
+        ASSERT_EQ(n, 1) << Mostrados().join(u'|').toStdString();
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroRegistro, Fecha, NumeroAlbaran, CodigoProveedor, CodigoFPago, "
+                                       "CodigoMoneda, CodigoTransporte, CodigoDireccionRecepcion, DtoComercial, "
+                                       "TipoPortes FROM ENTRADA")),
+                  QStringLiteral("1|2026-03-06|ALB-555|40|2|1|3|R1|3|Debidos"));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, CodigoArticulo, Cantidad, Precio, Dto1, Dto2, Dto3, Importe, "
+                                       "PorcentajeIVA, PorcentajeRgo, NumeroPedido, LineaPedido, CodigoProveedor "
+                                       "FROM LENTRADA ORDER BY Linea")),
+                  QString::fromUtf8(caso.Lineas));
+        // A movement for each line written, none for the lines left out.
+        EXPECT_EQ(Filas(QStringLiteral("SELECT NumeroDocumento, LineaDocumento, CodigoArticulo, TipoMovimiento FROM "
+                                       "MOVIMTO ORDER BY LineaDocumento")),
+                  QString::fromUtf8(caso.Movimientos));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT L.NumeroMovimiento FROM LENTRADA L WHERE L.NumeroMovimiento NOT IN "
+                                       "(SELECT Numero FROM MOVIMTO) ORDER BY L.Linea")),
+                  QString::fromUtf8(caso.SinMovimiento));
+        EXPECT_EQ(Mostrado(QStringLiteral("¡No existe el artículo ZZ-NO-EXISTE!")), caso.Almacen);
+        EXPECT_FALSE(Mostrado(QStringLiteral("No ha sido posible insertar el movimiento")));
+        EXPECT_TRUE(Mostrado(QStringLiteral("No ha sido posible insertar el Registro/Línea 1 / 3")));
+        // The whole delivery of A1 finishes the order's line of A1 only.
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Estado FROM LPEDIDOC WHERE NumeroPedido = 77 ORDER BY Linea")),
+                  QStringLiteral("1|Terminado;2|Pendiente"));
+    }
 }
 
 // A partner filled without a currency (the SQL console's road) deals in the
 // company's base currency: here currency 5 of three decimals, not the first
 // one, so that the amounts tell it from the euro. A currency that does not
 // exist, or none at all, is refused as the document windows refuse it, and
-// nothing is recorded.
+// nothing is recorded. Without the warehouse module the lines are priced
+// to the same decimals, and the same currencies are refused.
 TEST_F(ImportacionGaiaNetTest, APartnerWithoutACurrencyTakesTheBaseOneAndAnUnknownOneIsRefused)
 {
     Sql(QStringLiteral("INSERT INTO MONEDA (Codigo, Descripcion, Abreviatura, AbreviaturaInternacional, Decimales) "
@@ -199,17 +231,27 @@ TEST_F(ImportacionGaiaNetTest, APartnerWithoutACurrencyTakesTheBaseOneAndAnUnkno
     const auto codigo = [](int Codigo) { return Codigo != 0 ? QString::number(Codigo) : QStringLiteral("NULL"); };
     const struct {
         const char* Caso;
+        bool Almacen;
         int Moneda, Base;
         const char* Pedido;   // the order's currency and its first line's amount, or the message
         const char* Entrada;  // the receipt's currency and its first line's amount, or the message
     } casos[] = {
         // 10 × 2 less 10, 5 and 2 % is 16.758; 4 × 2.5925 less 10 % is 9.333.
-        {"none, base 5", 0, 5, "5|16.758", "5|9.333"},
-        {"unknown 9", 9, 5, "No existe la moneda 9 asignada al pedido.", "No existe la moneda 9 asignada al registro."},
-        {"none, no base", 0, 0, "Debe asignar moneda al pedido.", "Debe asignar moneda al registro."},
+        {"none, base 5", true, 0, 5, "5|16.758", "5|9.333"},
+        {"unknown 9", true, 9, 5, "No existe la moneda 9 asignada al pedido.",
+         "No existe la moneda 9 asignada al registro."},
+        {"none, no base", true, 0, 0, "Debe asignar moneda al pedido.", "Debe asignar moneda al registro."},
+        // The module is gone from here on.
+        {"no warehouse module, none, base 5", false, 0, 5, "5|16.758", "5|9.333"},
+        {"no warehouse module, unknown 9", false, 9, 5, "No existe la moneda 9 asignada al pedido.",
+         "No existe la moneda 9 asignada al registro."},
+        {"no warehouse module, none, no base", false, 0, 0, "Debe asignar moneda al pedido.",
+         "Debe asignar moneda al registro."},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.Caso);
+        if (!caso.Almacen)
+            SinModuloAlmacen();
         for (const char* tabla : {"LPEDIDO", "PEDIDO", "LENTRADA", "ENTRADA", "MOVIMTO"})
             Sql(QStringLiteral("DELETE FROM ") + QLatin1String(tabla));
         Sql(QStringLiteral("UPDATE CLIENTE SET CodigoMoneda = ") + codigo(caso.Moneda)
