@@ -14,6 +14,18 @@
 
 namespace compras {
 
+// What the user may type over what the article or a price agreement gives
+// a purchase line (its price, discounts and descriptions): the line's
+// lookups leave a value typed there as it is until the line is stored or
+// cancelled, however the line is written.
+inline bool CampoTecleableLinea(const QString& Campo)
+{
+    for (const char* nombre : {"Precio", "Dto1", "Dto2", "Dto3", "Descripcion", "DescripcionAmpliada"})
+        if (Campo.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 inline double Numero(const QVariant& Valor)
 {
     return fw::db::NumeroDeValor(Valor);

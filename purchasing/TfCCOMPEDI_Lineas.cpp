@@ -55,10 +55,6 @@ const QString kRegenerarInspecciones = QStringLiteral(
 const QStringList kCamposObservados = {
     QStringLiteral("CodigoArticulo"), QStringLiteral("Cantidad"), QStringLiteral("Cantidad2"), QStringLiteral("Precio"),
     QStringLiteral("Dto1"),           QStringLiteral("Dto2"),     QStringLiteral("Dto3")};
-// What the user may type over what the article or agreement gives.
-const QStringList kCamposPrecio = {QStringLiteral("Precio"),      QStringLiteral("Dto1"),
-                                   QStringLiteral("Dto2"),        QStringLiteral("Dto3"),
-                                   QStringLiteral("Descripcion"), QStringLiteral("DescripcionAmpliada")};
 
 // The work order and sequence of an "OF:" reference; false when it is none.
 bool OrdenSecuenciaPedido(const QString& Referencia, int& Orden, int& Secuencia)
@@ -179,7 +175,7 @@ void TfCCOMPEDI::CrearLineas()
         // pricing and the imports is the user's: the lookups leave it as it
         // is, however the line is written afterwards.
         if (!fCalculandoLinea && !ImportacionEnCurso && !EsImportacionDatos && !EsImportacionOfertas
-            && kCamposPrecio.contains(Campo->FieldName(), Qt::CaseInsensitive)
+            && compras::CampoTecleableLinea(Campo->FieldName())
             && !PreciosTecleados.contains(Campo->FieldName(), Qt::CaseInsensitive))
             PreciosTecleados << Campo->FieldName();
         if (kCamposObservados.contains(Campo->FieldName(), Qt::CaseInsensitive)

@@ -163,6 +163,10 @@ public:
     // line being stored.
     QVariant DatosAntTable2[4];
     QStringList CamposModificados; // sorted, no duplicates
+    // The price, discounts and descriptions the user gave the line being
+    // edited (not the line's own checks and lookups): no lookup replaces
+    // them until the line is stored or cancelled.
+    QStringList ValoresTecleados;
     QString FechaAnt;
     bool HayQueModificarLinea = false;
     bool EsImportacionPedidos = false;
@@ -322,6 +326,7 @@ private:
     // Tab from the article's cell goes on to the quantity's.
     void SaltarDeArticuloACantidad();
     bool fSaliendoDeArticulo = false;
+    bool fValidandoLinea = false; // the line's checks and lookups are writing it
     void AplicarParametros();
     // The header checks (Objeto: the control being left; none: the whole
     // record).

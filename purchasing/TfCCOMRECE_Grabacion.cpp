@@ -247,6 +247,7 @@ void TfCCOMRECE::Table2AfterPost(QObject*)
     if (MDCompras && MDCompras->ParametroSI(QStringLiteral("TieneImpuestoEcologico")))
         GenerarLineasImpuestoEcologico();
     CamposModificados.clear();
+    ValoresTecleados.clear();
     if (MDCompras && !MDCompras->ModificarAsientoRegistroEntrada(registro, 0, 0)) {
         MensajeAviso(textosRecepcion::kAsientoNoModificado);
         MarcarError();

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -168,8 +169,14 @@ void TfCCOMRECE::CrearLineas()
     // Coming into the lines from another control of the window: the grid's
     // own enter, not a focus its cell editors or a message give back.
     Rejilla->OnEnter = [this](fw::ui::TDBGrid&) { DBGrid1Enter(Rejilla); };
-    // Every change of the fields that price the line is noted.
+    // Every change of the fields that price the line is noted; a price,
+    // discount or description written by anyone but the line's own checks
+    // and the imports is the user's.
     connect(DataSource2, &fw::dataset::TDataSource::DataChange, this, [this](TField* Campo) {
+        if (Campo && !fValidandoLinea && !EsImportacionPedidos && !EsImportacionDatos && EditandoLineas()
+            && compras::CampoTecleableLinea(Campo->FieldName())
+            && !ValoresTecleados.contains(Campo->FieldName(), Qt::CaseInsensitive))
+            ValoresTecleados << Campo->FieldName();
         if (!Campo || !kCamposRecalculo.contains(Campo->FieldName(), Qt::CaseInsensitive))
             return;
         if (Campo->FieldName().compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0)
@@ -255,6 +262,7 @@ void TfCCOMRECE::Table2NewRecord(QObject*)
         Table2->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ModuloDatos->ContadorLinea(Table2, 1, 1, 8999));
     Table2->FieldByName(QStringLiteral("FechaCaducidad"))->Clear();
     CamposModificados.clear();
+    ValoresTecleados.clear();
     MostrarStocksArticulo();
     fSalidaColumna.ElegirDespues(almacenes ? 0 : 1, [this] { return Table2->State() == TDataSetState::dsInsert; });
 }
@@ -263,6 +271,7 @@ void TfCCOMRECE::Table2AfterCancel(QObject*)
 {
     PermitirTable2CalcFields = true;
     CamposModificados.clear();
+    ValoresTecleados.clear();
 }
 
 void TfCCOMRECE::Table2AfterScroll(QObject*)
@@ -301,6 +310,13 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
     if (!c)
         return true;
     ConfirmarEdicionRejilla(Rejilla);
+    // What the checks and lookups write from here on is theirs, and none of
+    // it goes over a value the user typed.
+    fValidandoLinea = true;
+    const auto fin = qScopeGuard([this] { fValidandoLinea = false; });
+    auto tecleado = [this](const char* Nombre) {
+        return ValoresTecleados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
+    };
     const auto recalcular = [&] {
         QString actual = Campo;
         if (actual.isEmpty())
@@ -317,7 +333,7 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
             && !EsReferenciaLinea(articulo)) {
             const QVariant descripcion =
                 compras::Primero(*c, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {articulo});
-            if (descripcion.isValid())
+            if (descripcion.isValid() && !tecleado("Descripcion"))
                 Table2->FieldByName(QStringLiteral("Descripcion"))->SetAsString(descripcion.toString());
         }
         recalcular();
@@ -409,10 +425,11 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
                 articuloCorrecto = false;
             }
         } else if (MDAlmacen->AltaArticulo(articulo)) {
-            Table2->FieldByName(QStringLiteral("Descripcion"))
-                ->SetAsString(compras::Primero(*c, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"),
-                                               {articulo})
-                                  .toString());
+            if (!tecleado("Descripcion"))
+                Table2->FieldByName(QStringLiteral("Descripcion"))
+                    ->SetAsString(compras::Primero(
+                                      *c, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {articulo})
+                                      .toString());
             Table2->FieldByName(QStringLiteral("PorcentajeIVA"))
                 ->SetAsFloat(MDAlmacen->PorcentajeIVACompra(proveedor, articulo, QString()));
         } else {
@@ -522,7 +539,7 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
     // A value of the supplier's price agreement that the field cannot take
     // leaves the field as it was.
     auto tomar = [&](const char* Nombre, const QVariant& Valor) {
-        if (!Valor.isValid())
+        if (!Valor.isValid() || ValoresTecleados.contains(QLatin1String(Nombre), Qt::CaseInsensitive))
             return;
         try {
             campo(Nombre)->SetValue(Valor);
@@ -617,7 +634,7 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
                 double precio = compras::Numero(e->at(0));
                 if (e->size() > 1 && e->at(1).toString() == QLatin1String("NO"))
                     precio /= factor;
-                campo("Precio")->SetAsFloat(precio);
+                tomar("Precio", precio);
             }
         } else {
             const TMDAlmacen::TEspecificacion e =

@@ -387,6 +387,66 @@ TEST_F(TfCCOMRECETecladoTest, WithoutTheWarehouseModuleALineTypedIsStoredAndMove
     EXPECT_FALSE(inic->TransaccionIniciada() || inic->TransaccionConErrores());
 }
 
+// A description typed over the one the article gave stays however the
+// line is written: with ✓, with the down arrow or with Tab past its last
+// column (a price typed stays too). The article's description is still
+// proposed as the article is typed or changed.
+struct TEscrituraLinea {
+    const char* Nombre;
+    int Forma; // 0 ✓, 1 down arrow, 2 Tab past the last column
+};
+
+void PrintTo(const TEscrituraLinea& E, std::ostream* os) { *os << E.Nombre; }
+
+class TfCCOMRECEDescripcionTest : public TfCCOMRECETecladoTest,
+                                  public ::testing::WithParamInterface<TEscrituraLinea> { };
+
+TEST_P(TfCCOMRECEDescripcionTest, ADescriptionTypedOverTheArticlesStaysHoweverTheLineIsWritten)
+{
+    ASSERT_NE(MDAlmacen, nullptr);
+    auto* form = AbrirEnLineaNueva();
+    ASSERT_TRUE(form);
+    TZRBDBGrid* rejilla = form->Rejilla;
+    // Article A typed, then changed to B: each proposes its description.
+    ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("A")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("Descripcion"))->AsString(), "Artículo A");
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("B")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("Descripcion"))->AsString(), "Artículo B");
+    ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Descripcion"), QStringLiteral("Pieza B")));
+    for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("Cantidad"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Cantidad"), QStringLiteral("7")));
+    for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("Precio"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Precio"), QStringLiteral("12,5")));
+    Limpiar();
+    switch (GetParam().Forma) {
+    case 0:
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
+        break;
+    case 1:
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
+        break;
+    default:
+        for (int i = 0; i < 30 && Consulta("SELECT COUNT(*) FROM LENTRADA") == "0"; ++i)
+            ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    }
+    EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, Descripcion, Cantidad, Precio, Importe FROM LENTRADA"),
+              "B|Pieza B|7|12,5|87,5");
+    C::Tecla(Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recepcion, TfCCOMRECEDescripcionTest,
+                         ::testing::Values(TEscrituraLinea{"Conforme", 0}, TEscrituraLinea{"FlechaAbajo", 1},
+                                           TEscrituraLinea{"TabTrasLaUltimaColumna", 2}),
+                         [](const ::testing::TestParamInfo<TEscrituraLinea>& Info) {
+                             return std::string(Info.param.Nombre);
+                         });
+
 // A line's quantity typed while another user changes it at another
 // station: the post is refused with the system's word, and the movement its
 // post had made goes back with it; the other user's quantity stays.
