@@ -604,6 +604,13 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
         if (EsReferenciaLinea(articulo) && MDAlmacen->TieneUnidadAlternativa(recibido, QStringLiteral("Compra")))
             campo("Cantidad2")->SetAsFloat(MDAlmacen->ConvertirCantidad(campo("Cantidad")->AsFloat(), recibido,
                                                                         QStringLiteral("CompraAMedida")));
+        // This article has had its lookups: the line's later checks (the
+        // save's among them, whatever column the grid stands on then) leave
+        // the location, rates and quantity the user types from now on as
+        // typed. Another article typed asks for them again.
+        CamposModificados.removeIf([](const QString& Nombre) {
+            return Nombre.compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0;
+        });
     }
     if (MDAlmacen && CampoActual.compare(QLatin1String("Cantidad"), Qt::CaseInsensitive) == 0 && modificado("Cantidad")) {
         const double cantidad = campo("Cantidad")->AsFloat();

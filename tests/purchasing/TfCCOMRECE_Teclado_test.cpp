@@ -389,11 +389,13 @@ TEST_F(TfCCOMRECETecladoTest, WithoutTheWarehouseModuleALineTypedIsStoredAndMove
 
 // A description typed over the one the article gave stays however the
 // line is written: with ✓, with the down arrow or with Tab past its last
-// column (a price typed stays too). The article's description is still
-// proposed as the article is typed or changed.
+// column (a price and the VAT and surcharge rates typed stay too). The
+// article's description and rates are still proposed as the article is
+// typed or changed, also when it is changed and ✓ pressed from its cell.
 struct TEscrituraLinea {
     const char* Nombre;
-    int Forma; // 0 ✓, 1 down arrow, 2 Tab past the last column
+    int Forma; // 0 ✓, 1 down arrow, 2 Tab past the last column, 3 ✓ from the article changed to A
+    const char* Guardada; // the stored line
 };
 
 void PrintTo(const TEscrituraLinea& E, std::ostream* os) { *os << E.Nombre; }
@@ -404,10 +406,15 @@ class TfCCOMRECEDescripcionTest : public TfCCOMRECETecladoTest,
 TEST_P(TfCCOMRECEDescripcionTest, ADescriptionTypedOverTheArticlesStaysHoweverTheLineIsWritten)
 {
     ASSERT_NE(MDAlmacen, nullptr);
+    // The articles bear the first VAT type and the supplier its surcharge.
+    Sql(QStringLiteral("UPDATE ARTICULO SET TipoIVA = 1"));
+    Sql(QStringLiteral("UPDATE PROVEEDR SET ModalidadIVA = 'Normal+Rgo'"));
+    Paragene(QStringLiteral("Recargo1 = 5.2"));
     auto* form = AbrirEnLineaNueva();
     ASSERT_TRUE(form);
     TZRBDBGrid* rejilla = form->Rejilla;
-    // Article A typed, then changed to B: each proposes its description.
+    // Article A typed, then changed to B: each proposes its description
+    // and rates.
     ASSERT_NO_FATAL_FAILURE(C::ClicCelda(rejilla, QStringLiteral("CodigoArticulo")));
     ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("A")));
     ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
@@ -415,6 +422,8 @@ TEST_P(TfCCOMRECEDescripcionTest, ADescriptionTypedOverTheArticlesStaysHoweverTh
     ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("B")));
     ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
     EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("Descripcion"))->AsString(), "Artículo B");
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("PorcentajeIVA"))->AsFloat(), 21);
+    EXPECT_EQ(form->Table2->FieldByName(QStringLiteral("PorcentajeRgo"))->AsFloat(), 5.2);
     ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("Descripcion"), QStringLiteral("Pieza B")));
     for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("Cantidad"); ++i)
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
@@ -422,6 +431,12 @@ TEST_P(TfCCOMRECEDescripcionTest, ADescriptionTypedOverTheArticlesStaysHoweverTh
     for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("Precio"); ++i)
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
     ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("Precio"), QStringLiteral("12,5")));
+    // The rates typed over the article's, after its lookups ran.
+    for (int i = 0; i < 10 && C::CampoActual(rejilla) != QLatin1String("PorcentajeIVA"); ++i)
+        ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("PorcentajeIVA"), QStringLiteral("4")));
+    ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+    ASSERT_NO_FATAL_FAILURE(C::TeclearAqui(rejilla, QStringLiteral("PorcentajeRgo"), QStringLiteral("1,4")));
     Limpiar();
     switch (GetParam().Forma) {
     case 0:
@@ -430,19 +445,27 @@ TEST_P(TfCCOMRECEDescripcionTest, ADescriptionTypedOverTheArticlesStaysHoweverTh
     case 1:
         ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Down));
         break;
-    default:
+    case 2:
         for (int i = 0; i < 30 && Consulta("SELECT COUNT(*) FROM LENTRADA") == "0"; ++i)
             ASSERT_NO_FATAL_FAILURE(C::Tecla(Qt::Key_Tab));
+        break;
+    default:
+        ASSERT_NO_FATAL_FAILURE(C::TeclearCelda(rejilla, QStringLiteral("CodigoArticulo"), QStringLiteral("A")));
+        ASSERT_NO_FATAL_FAILURE(C::Pulsar(form->pbConforme));
     }
     EXPECT_TRUE(Mostrados().isEmpty()) << Lista(Mostrados());
-    EXPECT_EQ(Consulta("SELECT CodigoArticulo, Descripcion, Cantidad, Precio, Importe FROM LENTRADA"),
-              "B|Pieza B|7|12,5|87,5");
+    EXPECT_EQ(Consulta("SELECT CodigoArticulo, Descripcion, Cantidad, Precio, Importe, PorcentajeIVA, PorcentajeRgo "
+                       "FROM LENTRADA"),
+              GetParam().Guardada);
     C::Tecla(Qt::Key_Escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recepcion, TfCCOMRECEDescripcionTest,
-                         ::testing::Values(TEscrituraLinea{"Conforme", 0}, TEscrituraLinea{"FlechaAbajo", 1},
-                                           TEscrituraLinea{"TabTrasLaUltimaColumna", 2}),
+                         ::testing::Values(TEscrituraLinea{"Conforme", 0, "B|Pieza B|7|12,5|87,5|4|1,4"},
+                                           TEscrituraLinea{"FlechaAbajo", 1, "B|Pieza B|7|12,5|87,5|4|1,4"},
+                                           TEscrituraLinea{"TabTrasLaUltimaColumna", 2, "B|Pieza B|7|12,5|87,5|4|1,4"},
+                                           TEscrituraLinea{"ConformeTrasCambiarElArticulo", 3,
+                                                           "A|Pieza B|7|12,5|87,5|21|5,2"}),
                          [](const ::testing::TestParamInfo<TEscrituraLinea>& Info) {
                              return std::string(Info.param.Nombre);
                          });
