@@ -5,6 +5,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/InsercionFilas.h"
 #include "platform/db/ValoresLeidos.h"
+#include "warehouse/FuncionesPedidos.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -89,9 +90,7 @@ inline bool PorListas(const QList<int>& Valores,
 
 inline int DecimalesMoneda(fw::db::TDbConnection& Conexion, int CodigoMoneda, int Defecto)
 {
-    const QVariant d =
-        Primero(Conexion, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {CodigoMoneda});
-    return d.isValid() ? static_cast<int>(Numero(d)) : Defecto;
+    return fw::funciones::DecimalesMonedaRegistrada(Conexion, CodigoMoneda).value_or(Defecto);
 }
 
 // The highest number of Campo in Tabla (within Desde..Hasta when Hasta is

@@ -317,6 +317,15 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
     auto tecleado = [this](const char* Nombre) {
         return ValoresTecleados.contains(QLatin1String(Nombre), Qt::CaseInsensitive);
     };
+    // The article master's description, unless the user typed one.
+    const auto descripcionArticulo = [&](const QString& Articulo) {
+        if (tecleado("Descripcion"))
+            return;
+        const QVariant d =
+            compras::Primero(*c, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {Articulo});
+        if (d.isValid())
+            Table2->FieldByName(QStringLiteral("Descripcion"))->SetAsString(d.toString());
+    };
     const auto recalcular = [&] {
         QString actual = Campo;
         if (actual.isEmpty())
@@ -330,12 +339,8 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
         // and the line is priced from what it holds.
         const QString articulo = Table2->FieldByName(QStringLiteral("CodigoArticulo"))->AsString().trimmed();
         if (Campo.compare(QLatin1String("CodigoArticulo"), Qt::CaseInsensitive) == 0 && !articulo.isEmpty()
-            && !EsReferenciaLinea(articulo)) {
-            const QVariant descripcion =
-                compras::Primero(*c, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {articulo});
-            if (descripcion.isValid() && !tecleado("Descripcion"))
-                Table2->FieldByName(QStringLiteral("Descripcion"))->SetAsString(descripcion.toString());
-        }
+            && !EsReferenciaLinea(articulo))
+            descripcionArticulo(articulo);
         recalcular();
         return true;
     }
@@ -425,11 +430,7 @@ bool TfCCOMRECE::ValidarDatosLinea(const QString& Campo)
                 articuloCorrecto = false;
             }
         } else if (MDAlmacen->AltaArticulo(articulo)) {
-            if (!tecleado("Descripcion"))
-                Table2->FieldByName(QStringLiteral("Descripcion"))
-                    ->SetAsString(compras::Primero(
-                                      *c, QStringLiteral("SELECT Descripcion FROM ARTICULO WHERE Codigo = ?"), {articulo})
-                                      .toString());
+            descripcionArticulo(articulo);
             Table2->FieldByName(QStringLiteral("PorcentajeIVA"))
                 ->SetAsFloat(MDAlmacen->PorcentajeIVACompra(proveedor, articulo, QString()));
         } else {
@@ -659,13 +660,9 @@ void TfCCOMRECE::RecalcularLinea(const QString& CampoActual)
         const int decimales = compras::DecimalesMoneda(
             *c, Table1->FieldByName(QStringLiteral("CodigoMoneda"))->AsInteger(), TModuloDatos::DecimalesMonedaBase);
         // Each step is rounded to the currency before the next discount.
-        double importe = RedondearDecimales(decimales, static_cast<long double>(campo("Cantidad")->AsFloat())
-                                                           * campo("Precio")->AsFloat());
-        campo("Importe")->SetAsFloat(importe);
-        for (const char* dto : {"Dto1", "Dto2", "Dto3"}) {
-            importe = RedondearDecimales(decimales, importe * (1 - campo(dto)->AsFloat() / 100.0L));
-            campo("Importe")->SetAsFloat(importe);
-        }
+        campo("Importe")->SetAsFloat(fw::funciones::ImporteLineaEnCascada(
+            campo("Cantidad")->AsFloat(), campo("Precio")->AsFloat(), campo("Dto1")->AsFloat(),
+            campo("Dto2")->AsFloat(), campo("Dto3")->AsFloat(), decimales));
     }
 }
 

@@ -621,12 +621,14 @@ void TfFACTALBA::CalculoLineaAlbaran(const QString& Columna)
         } else {
             // The same cascade, rounded to the currency's decimals as
             // MONEDA holds them; a currency it lacks leaves the amount.
-            const QVariant decimales = ValorDocumento(QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {moneda});
-            if (!decimales.isValid())
+            fw::db::TDbConnection* conexion = ConexionDocumento();
+            const std::optional<int> decimales =
+                conexion ? fw::funciones::DecimalesMonedaRegistrada(*conexion, moneda) : std::nullopt;
+            if (!decimales)
                 return;
             importe = fw::funciones::ImporteLineaEnCascada(f("Cantidad")->AsFloat(), f("Precio")->AsFloat(),
                                                            f("Dto1")->AsFloat(), f("Dto2")->AsFloat(), f("Dto3")->AsFloat(),
-                                                           NumeroAlb(decimales));
+                                                           *decimales);
         }
         PonerImporteLinea(importe);
         ImporteCalculadoLinea = qMakePair(de, f("Importe")->AsString());

@@ -129,8 +129,7 @@ const TTablasPedido kPedidoProveedor{"LPEDIDOC", "PEDIDOC", "NumeroPedido"};
 // A currency's decimals; 0 (whole units) for a missing currency.
 int DecimalesMonedaPedido(TDbConnection& Conexion, int CodigoMoneda, TDbError* Error)
 {
-    return static_cast<int>(NumeroDe(
-        Primero(Conexion, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {CodigoMoneda}, Error)));
+    return DecimalesMonedaRegistrada(Conexion, CodigoMoneda, Error).value_or(0);
 }
 
 // The pending quantity's amount on an order line, in the order's currency
@@ -412,6 +411,15 @@ double ImportePteEnviarLinea(const TReglasPteEnviar& Reglas, const TLineaPteEnvi
     const double original =
         ImporteLineaEnCascada(pendiente, L.Precio, L.Dto1, L.Dto2, L.Dto3, Reglas.Decimales(L.CodigoMoneda));
     return RedondearDecimales(Reglas.DecimalesBase, ValorAlCambioSinRedondeo(original, L.Cambio, Reglas.CambioInvertido));
+}
+
+std::optional<int> DecimalesMonedaRegistrada(TDbConnection& Conexion, int CodigoMoneda, TDbError* Error)
+{
+    const QVariant d =
+        Primero(Conexion, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {CodigoMoneda}, Error);
+    if (!d.isValid())
+        return std::nullopt;
+    return static_cast<int>(NumeroDe(d));
 }
 
 double ImporteLineaEnCascada(long double Cantidad, long double Precio, long double Dto1, long double Dto2,

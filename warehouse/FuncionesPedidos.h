@@ -26,6 +26,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace fw::db {
 class TDbConnection;
@@ -102,6 +103,10 @@ QHash<int, double> CantidadesPteRecibirPedido(TDbConnection& Conexion, int Numer
 // The pending amount of a purchase-order line, in the company's currency.
 double fnTalven_ImportePteRecibirPedido(TDbConnection& Conexion, int NumeroPedido, int Linea,
                                         TDbError* Error = nullptr);
+
+// A currency's decimals as MONEDA holds them; none for a currency it lacks
+// (or a failed statement, told in Error).
+std::optional<int> DecimalesMonedaRegistrada(TDbConnection& Conexion, int CodigoMoneda, TDbError* Error = nullptr);
 
 // Cantidad at Precio less three discounts in cascade: the product rounded
 // to Decimales, then each discount applied to what is left and rounded

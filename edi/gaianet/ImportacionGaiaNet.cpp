@@ -123,13 +123,12 @@ bool MonedaSocioGaiaNet(fw::db::TDbConnection& c, TSocioGaiaNet& Socio, const QS
     Socio.CodigoMoneda = TMDAlmacen::MonedaDocumentoSocio(Socio.CodigoMoneda);
     if (MDAlmacen)
         return TMDAlmacen::ComprobarMonedaImporteLinea(Socio.CodigoMoneda, Documento, false);
-    const QVariant decimales =
-        PrimerValorGaiaNet(c, QStringLiteral("SELECT Decimales FROM MONEDA WHERE Codigo = ?"), {Socio.CodigoMoneda});
-    if (Socio.CodigoMoneda == 0 || !decimales.isValid()) {
+    const std::optional<int> decimales = fw::funciones::DecimalesMonedaRegistrada(c, Socio.CodigoMoneda);
+    if (Socio.CodigoMoneda == 0 || !decimales) {
         MensajeAviso(TMDAlmacen::TextoMonedaImporteLinea(Socio.CodigoMoneda, Documento, false));
         return false;
     }
-    Socio.Decimales = decimales.toInt();
+    Socio.Decimales = *decimales;
     return true;
 }
 
